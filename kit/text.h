@@ -1,0 +1,11 @@
+// Text crosses between the program and Qt only here.  The program's text is
+// 8-bit in the host set, Windows-1252; its five undefined bytes (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) map to the C1 controls of the same value and back.
+#pragma once
+#include <QString>
+#include <string>
+
+QString KitTextToQt(const char* text);
+QString KitTextToQt(const char* text, size_t len);
+// Characters the host set lacks become '?'.
+std::string KitTextFromQt(const QString& text);

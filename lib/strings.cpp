@@ -1,0 +1,44 @@
+#include "lib/strings.h"
+
+#include <cstring>
+
+#include "lib/memory.h"
+
+namespace {
+
+int Fold(char c) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return static_cast<signed char>(c);
+}
+
+}  // namespace
+
+char* StrNDup(const char* s, ptrdiff_t n) {
+    if (n < 0) n = 0;
+    auto* copy = static_cast<char*>(myalloc(static_cast<size_t>(n) + 1));
+    if (s && n > 0) std::memcpy(copy, s, static_cast<size_t>(n));
+    copy[n] = '\0';
+    return copy;
+}
+
+char* StrDup(const char* s) {
+    if (!s) return nullptr;
+    return StrNDup(s, static_cast<ptrdiff_t>(std::strlen(s)));
+}
+
+int StrICmp(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        int fa = Fold(*a), fb = Fold(*b);
+        if (fa != fb) return fa - fb;
+        if (fa == 0) return 0;
+    }
+}
+
+int StrNICmp(const char* a, const char* b, size_t n) {
+    for (; n > 0; --n, ++a, ++b) {
+        int fa = Fold(*a), fb = Fold(*b);
+        if (fa != fb) return fa - fb;
+        if (fa == 0) return 0;
+    }
+    return 0;
+}

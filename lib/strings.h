@@ -1,0 +1,14 @@
+// String duplication and comparison of 8-bit NUL-terminated text.
+#pragma once
+#include <cstddef>
+
+// A new string of exactly n bytes copied from s (bytes after a NUL within them
+// too) and a NUL; a negative count copies nothing.  Freed with MemFree.
+char* StrNDup(const char* s, ptrdiff_t n);
+// A new copy of s, or null for null.
+char* StrDup(const char* s);
+// Compares with ASCII capitals folded to small letters and nothing else; the
+// difference of the first unequal folded bytes, each taken as a signed byte.
+int StrICmp(const char* a, const char* b);
+// The same over at most n bytes.
+int StrNICmp(const char* a, const char* b, size_t n);

@@ -1,0 +1,16 @@
+#include "res/strings.h"
+
+#include <iterator>
+
+#include "kit/res.h"
+
+namespace {
+
+// The string table, by the ids the program asks for; texts exactly as shown.
+const KitStringRes kStrings[] = {
+    {129, "No errors noticed."},
+};
+
+}  // namespace
+
+void ResRegisterStrings() { KitResRegisterStrings(kStrings, std::size(kStrings)); }

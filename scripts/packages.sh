@@ -1,0 +1,40 @@
+#!/bin/bash
+# Installs the Debian packages that Pelicarte needs, when they are missing.
+#   packages.sh run    what building and running the program needs
+#   packages.sh test   that, and what every test needs (servers, fuzzing, X)
+# The one list of packages: both README commands come through here.
+set -euo pipefail
+mode=${1:-run}
+
+build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
+run_pkgs=(fonts-liberation fontconfig)
+# Test peers grow with the program: each kind of server the tests start is listed here.
+test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth)
+
+pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
+[ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+echo "Installing: ${missing[*]}"
+# Servers installed for the tests must not start as system services: the tests
+# start their own instances on loopback.  A policy that denies every service
+# start is in place while apt runs, unless the machine already has one.
+policy=/usr/sbin/policy-rc.d
+made_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | $sudo tee "$policy" > /dev/null
+  $sudo chmod 755 "$policy"
+  made_policy=1
+fi
+cleanup() { [ "$made_policy" = 1 ] && $sudo rm -f "$policy"; }
+trap cleanup EXIT
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo -E apt-get install -y -q --no-install-recommends "${missing[@]}"

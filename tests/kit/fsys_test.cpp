@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "kit/fsys.h"
+
+namespace fs = std::filesystem;
+
+TEST(KitFsys, FileAttributesOfARealFile) {
+    fs::path dir = fs::temp_directory_path() / "pelicarte-fsys-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "page.html") << "<html>12</html>";
+    struct utimbuf times = {1000000000, 1234567890};
+    ASSERT_EQ(utime((dir / "page.html").c_str(), &times), 0);
+
+    FILE_SPEC spec{};
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir(dir.c_str(), &spec.dir));
+    std::strcpy(spec.name, "page.html");
+    EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_EXIST), 1);
+    EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_READ), 1);
+    EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_SIZE), 15);
+    EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_MTIME), 1234567890);
+    EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_DIRNAME), 0);
+
+    std::strcpy(spec.name, "missing.html");
+    EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_EXIST), 0);
+    fs::remove_all(dir);
+}
+
+TEST(KitFsys, DirectoryConversionKeepsBytesAndRefusesWhatDoesNotFit) {
+    DIRECTORY dir{};
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir("/home/Ann/Web Pages", &dir));
+    char buf[64];
+    ASSERT_TRUE(xvt_fsys_convert_dir_to_str(&dir, buf, sizeof buf));
+    EXPECT_STREQ(buf, "/home/Ann/Web Pages");
+    EXPECT_FALSE(xvt_fsys_convert_dir_to_str(&dir, buf, 19));  // 19 characters need 20 bytes
+    EXPECT_TRUE(xvt_fsys_convert_dir_to_str(&dir, buf, 20));
+    std::string huge(KIT_PATH_MAX, 'a');
+    EXPECT_FALSE(xvt_fsys_convert_str_to_dir(huge.c_str(), &dir));
+}

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lib/memory.h"
+#include "lib/strings.h"
+
+TEST(Strings, DupCopiesAndNullStaysNull) {
+    EXPECT_EQ(StrDup(nullptr), nullptr);
+    char* s = StrDup("abc");
+    EXPECT_STREQ(s, "abc");
+    MemFree(s);
+}
+
+TEST(Strings, NDupCopiesExactlyCountBytesEvenPastANul) {
+    char* two = StrNDup("abc", 2);
+    EXPECT_STREQ(two, "ab");
+    MemFree(two);
+    const char src[] = {'a', '\0', 'b', 'c'};
+    char* raw = StrNDup(src, 4);
+    EXPECT_EQ(std::string(raw, 5), std::string("a\0bc\0", 5));
+    MemFree(raw);
+    char* none = StrNDup("abc", -3);
+    EXPECT_STREQ(none, "");
+    MemFree(none);
+}
+
+TEST(Strings, ICmpFoldsOnlyAsciiCapitals) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"Pelicarte", "pELICARTE", 0},
+        {"a", "ab", -1},                // NUL minus 'b'
+        {"b", "a", 1},
+        {"\xC9", "\xE9", -1},           // E-acute is not folded: -55 against -23
+        {"[", "a", -1},                 // '[' stands between the capitals and small letters
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        int r = StrICmp(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    EXPECT_EQ(StrICmp("a", "ab"), -'b');
+    EXPECT_EQ(StrICmp("\xC9", "\xE9"), static_cast<signed char>('\xC9') - static_cast<signed char>('\xE9'));
+}
