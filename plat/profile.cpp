@@ -176,33 +176,32 @@ std::vector<std::string> ListNames(const Profile& profile, const char* section) 
     return names;
 }
 
-bool DeleteSection(Profile* profile, std::string_view section) {
+// Drops the lines of the named sections for which drop(line, is a header)
+// holds; answers whether any went.
+template <class Drop>
+bool RemoveLines(Profile* profile, std::string_view section, Drop drop) {
     std::vector<std::string> kept;
     bool in = false;
     for (std::string& line : profile->lines) {
         std::string_view name;
-        if (SectionHeader(line, &name)) in = SameName(name, section);
-        if (!in) kept.push_back(std::move(line));
+        bool header = SectionHeader(line, &name);
+        if (header) in = SameName(name, section);
+        if (!in || !drop(line, header)) kept.push_back(std::move(line));
     }
     bool changed = kept.size() != profile->lines.size();
     profile->lines = std::move(kept);
     return changed;
 }
 
+bool DeleteSection(Profile* profile, std::string_view section) {
+    return RemoveLines(profile, section, [](const std::string&, bool) { return true; });
+}
+
 bool DeleteKey(Profile* profile, std::string_view section, std::string_view key) {
-    std::vector<std::string> kept;
-    bool in = false;
-    for (std::string& line : profile->lines) {
-        std::string_view name, k, value;
-        if (SectionHeader(line, &name))
-            in = SameName(name, section);
-        else if (in && Entry(line, &k, &value) && SameName(k, key))
-            continue;
-        kept.push_back(std::move(line));
-    }
-    bool changed = kept.size() != profile->lines.size();
-    profile->lines = std::move(kept);
-    return changed;
+    return RemoveLines(profile, section, [key](const std::string& line, bool header) {
+        std::string_view k, value;
+        return !header && Entry(line, &k, &value) && SameName(k, key);
+    });
 }
 
 // Replaces the first matching key, or adds the key at the end of the first
