@@ -26,5 +26,9 @@ function(pelicarte_link_cycle a b)
   get_target_property(tb ${b} TYPE)
   if(ta STREQUAL "STATIC_LIBRARY" AND tb STREQUAL "STATIC_LIBRARY")
     target_link_libraries(${a} PUBLIC ${b})
+    # Any member of a cycle may be pulled in late (even for a template
+    # instantiation another archive needs) and then need the other side
+    # again: list the cycle often enough on every link line.
+    set_property(TARGET ${a} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()
 endfunction()

@@ -16,3 +16,12 @@ void MemFree(void* ptr);
 
 // The largest block of the original data model; larger requests are warned about.
 constexpr size_t MEM_BLOCK_LIMIT = 65535;
+
+// The base of the library's records (tasks, stored documents, their readers
+// and writers): they come from the program allocator, so that running short
+// purges the caches and finally ends the program with "out of memory" like
+// every other allocation, instead of throwing.
+struct MemObject {
+    static void* operator new(size_t size) { return myalloc(size); }
+    static void operator delete(void* ptr) { MemFree(ptr); }
+};
