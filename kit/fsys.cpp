@@ -7,6 +7,9 @@
 
 namespace {
 
+DIRECTORY g_saved_dir;
+bool g_dir_saved = false;
+
 std::string SpecPath(const FILE_SPEC* spec) {
     std::string dir(spec->dir.path, strnlen(spec->dir.path, sizeof spec->dir.path));
     std::string name(spec->name, strnlen(spec->name, sizeof spec->name));
@@ -49,4 +52,46 @@ long xvt_fsys_get_file_attr(const FILE_SPEC* spec, long attr) {
     case XVT_FILE_ATTR_MTIME: return static_cast<long>(st.st_mtime);
     default: return 0;
     }
+}
+
+BOOLEAN xvt_fsys_set_file_attr(FILE_SPEC* spec, long attr, const char* value) {
+    if (!spec || !value) return FALSE;
+    char* field;
+    size_t room;
+    switch (attr) {
+    case XVT_FILE_ATTR_CREATOR: field = spec->creator; room = sizeof spec->creator; break;
+    case XVT_FILE_ATTR_TYPE: field = spec->type; room = sizeof spec->type; break;
+    default: return FALSE;
+    }
+    size_t len = strnlen(value, room);
+    if (len >= room) return FALSE;
+    std::memcpy(field, value, len);
+    field[len] = '\0';
+    return TRUE;
+}
+
+BOOLEAN xvt_fsys_get_dir(DIRECTORY* dir) {
+    if (!dir) return FALSE;
+    if (!getcwd(dir->path, sizeof dir->path)) {
+        dir->path[0] = '\0';
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOLEAN xvt_fsys_set_dir(const DIRECTORY* dir) {
+    if (!dir) return FALSE;
+    std::string path(dir->path, strnlen(dir->path, sizeof dir->path));
+    if (path.empty()) return FALSE;
+    return chdir(path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOLEAN xvt_fsys_save_dir() {
+    g_dir_saved = xvt_fsys_get_dir(&g_saved_dir) == TRUE;
+    return g_dir_saved ? TRUE : FALSE;
+}
+
+BOOLEAN xvt_fsys_restore_dir() {
+    if (!g_dir_saved) return FALSE;
+    return xvt_fsys_set_dir(&g_saved_dir);
 }

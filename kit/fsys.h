@@ -12,6 +12,8 @@ enum : long {
     XVT_FILE_ATTR_DIRNAME = 4,  // 1 when it is a directory
     XVT_FILE_ATTR_SIZE = 7,     // size in bytes
     XVT_FILE_ATTR_MTIME = 9,    // modification time, seconds since 1970
+    XVT_FILE_ATTR_CREATOR = 11, // set only: the platform's creator code
+    XVT_FILE_ATTR_TYPE = 14,    // set only: the platform's file type code
 };
 
 // The directory's path into buf; false when it does not fit in size bytes.
@@ -20,3 +22,20 @@ BOOLEAN xvt_fsys_convert_dir_to_str(const DIRECTORY* dir, char* buf, ptrdiff_t s
 BOOLEAN xvt_fsys_convert_str_to_dir(const char* path, DIRECTORY* dir);
 // The attribute of the specified file; 0 for a file that does not exist.
 long xvt_fsys_get_file_attr(const FILE_SPEC* spec, long attr);
+
+// Sets a platform file attribute (creator or type code).  Files here keep no
+// such codes: the value is only noted in the specification's own field, and
+// the answer is TRUE for both codes (FALSE for any other attribute, or a code
+// longer than the field).
+BOOLEAN xvt_fsys_set_file_attr(FILE_SPEC* spec, long attr, const char* value);
+
+// The current directory is the process's working directory.  get_dir answers
+// FALSE when the path does not fit a DIRECTORY; set_dir FALSE when it cannot
+// be entered (the current directory is then unchanged).
+BOOLEAN xvt_fsys_get_dir(DIRECTORY* dir);
+BOOLEAN xvt_fsys_set_dir(const DIRECTORY* dir);
+// Saves the current directory, and goes back to it: one level, so a second
+// save replaces the first.  restore answers FALSE when nothing was saved or
+// the saved directory cannot be entered any more.
+BOOLEAN xvt_fsys_save_dir();
+BOOLEAN xvt_fsys_restore_dir();

@@ -1,5 +1,7 @@
 #include "lib/store.h"
 
+#include "lib/mime.h"
+
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -49,53 +51,6 @@ uint32_t GuessExpiry(uint32_t modified, uint32_t date) {
     if (date < modified) return date;  // modified in the future: no lifetime to go by
     uint64_t expiry = uint64_t(date) + (date - modified);
     return expiry > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(expiry);
-}
-
-// The type of a body by its first bytes, for documents finished as "*/*".
-// The content-type module offers the same rules to the rest of the program.
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char a = s[i], b = prefix[i];
-        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-        if (a != b) return false;
-    }
-    return true;
-}
-
-bool LooksLikeHtml(std::string_view s) {
-    size_t lt = s.find('<');
-    if (lt == std::string_view::npos) return false;
-    s.remove_prefix(lt);
-    for (std::string_view tag : {"<HTML>", "<HEAD", "<TITLE>", "<BODY>", "<PRE>", "<PLAINTEXT>"})
-        if (StartsWithNoCase(s, tag)) return true;
-    return s.size() >= 4 && (s[1] == 'H' || s[1] == 'h') && s[3] == '>';
-}
-
-const char* SniffType(const unsigned char* bytes, size_t count) {
-    std::string_view s(reinterpret_cast<const char*>(bytes), count < 512 ? count : 512);
-    size_t newlines = 0, text = 0, control = 0, high = 0;
-    for (unsigned char b : s) {
-        if (b == '\n') ++newlines;
-        else if (b == '\t' || (b >= 32 && b <= 127)) ++text;
-        else if (b < 32) ++control;
-        else ++high;
-    }
-    auto starts = [&](std::string_view sig) { return s.substr(0, sig.size()) == sig; };
-    if (control > 0 && text + newlines < 16 * control + high) {
-        if (starts("GIF")) return "image/gif";
-        if (starts("\xFF\xD8\xFF\xE0")) return "image/jpeg";
-        if (starts(std::string_view("MM\0", 3))) return "image/tiff";
-        if (starts(".snd")) return "audio/basic";
-        if (starts("\x1F\x9D")) return "x-compress";
-        if (starts("\x1F\x8B")) return "x-gzip";
-        return "application/octet-stream";
-    }
-    if (LooksLikeHtml(s)) return "text/html";
-    if (starts("%!")) return "application/postscript";
-    auto npos = std::string_view::npos;
-    if (s.find("#define") != npos && s.find("_width") != npos && s.find("_bits") != npos) return "image/x-xbitmap";
-    return "text/plain";
 }
 
 bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -159,13 +114,13 @@ void WriterFail(StoreWriter* writer, bool disk, const char* message) {
 void WriterDiskFailure(StoreWriter* writer) { WriterFail(writer, true, "can't write to disk?"); }
 
 const char* SniffBody(const StoredDoc* doc) {
-    if (doc->storage == STORE_IN_MEMORY) return SniffType(doc->buffer, doc->length);
+    if (doc->storage == STORE_IN_MEMORY) return MimeSniff(doc->buffer, doc->length);
     unsigned char first[kSniffFileBytes];
     FILE* f = std::fopen(doc->file.c_str(), "rb");
     if (!f) return nullptr;
     size_t n = std::fread(first, 1, doc->length < sizeof first ? doc->length : sizeof first, f);
     std::fclose(f);
-    return SniffType(first, n);
+    return MimeSniff(first, n);
 }
 
 std::string FormatV(const char* format, va_list args) {

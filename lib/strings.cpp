@@ -42,3 +42,23 @@ int StrNICmp(const char* a, const char* b, size_t n) {
     }
     return 0;
 }
+
+const char* StrIPrefix(const char* prefix, const char* text) {
+    if (!prefix) return text;
+    if (!text) return nullptr;
+    for (; *prefix; ++prefix, ++text) {
+        if (Fold(*prefix) != Fold(*text)) return nullptr;  // also when text ends first
+    }
+    return text;
+}
+
+bool StrCopyFits(const char* src, size_t len, char* buf, size_t size) {
+    if (!buf || size == 0) return false;
+    if (len >= size) {
+        buf[0] = '\0';
+        return false;
+    }
+    if (len > 0) std::memmove(buf, src, len);
+    buf[len] = '\0';
+    return true;
+}

@@ -12,3 +12,12 @@ char* StrDup(const char* s);
 int StrICmp(const char* a, const char* b);
 // The same over at most n bytes.
 int StrNICmp(const char* a, const char* b, size_t n);
+// Copies len bytes of src and a NUL into buf when they fit in size bytes and
+// answers true; otherwise leaves buf "" (when size allows even that) and
+// answers false.  src and buf may overlap.
+bool StrCopyFits(const char* src, size_t len, char* buf, size_t size);
+
+// When text begins with prefix (ASCII letters compared without case), the
+// position in text just after it; else null.  A null prefix matches any text;
+// a null text gives null.
+const char* StrIPrefix(const char* prefix, const char* text);

@@ -25,6 +25,37 @@ bool NameFromFileSpec(const FILE_SPEC* spec, char* buf, ptrdiff_t size) {
     return true;
 }
 
+bool NameToFileSpec(const char* path, FILE_SPEC* spec) {
+    if (!path || !spec) return false;
+    std::memset(spec, 0, sizeof *spec);
+    const char* sep = std::strrchr(path, NAME_SEPARATOR);
+    const char* name = sep ? sep + 1 : path;
+    size_t name_len = std::strlen(name);
+    if (name_len >= sizeof spec->name) return false;
+    if (!sep) {
+        if (!xvt_fsys_get_dir(&spec->dir)) return false;
+    } else if (!xvt_fsys_convert_str_to_dir(NameFolderOf(path).c_str(), &spec->dir)) {
+        return false;
+    }
+    std::memcpy(spec->name, name, name_len + 1);
+    return true;
+}
+
+bool NameToFileSpecCanon(const char* path, FILE_SPEC* spec) {
+    std::string canon;
+    return NameCanonicalString(path, canon) && NameToFileSpec(canon.c_str(), spec);
+}
+
+bool NameTestFileAttr(const char* path, long attr) {
+    FILE_SPEC spec;
+    return NameToFileSpec(path, &spec) && xvt_fsys_get_file_attr(&spec, attr) == 1;
+}
+
+bool NameTestDirAttr(const char* path, long attr) {
+    if (!path || NameIsUrl(path)) return false;
+    return NameTestFileAttr(NameFolderOf(path).c_str(), attr);
+}
+
 namespace {
 
 char* HomeJoin(const char* name) {

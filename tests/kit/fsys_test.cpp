@@ -44,3 +44,39 @@ TEST(KitFsys, DirectoryConversionKeepsBytesAndRefusesWhatDoesNotFit) {
     std::string huge(KIT_PATH_MAX, 'a');
     EXPECT_FALSE(xvt_fsys_convert_str_to_dir(huge.c_str(), &dir));
 }
+
+TEST(KitFsys, CurrentDirectorySetSavedAndRestored) {
+    fs::path start = fs::current_path();
+    fs::path dir = fs::temp_directory_path() / "pelicarte-fsys-dirs";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Sub");
+    dir = fs::canonical(dir);
+
+    DIRECTORY d{};
+    ASSERT_TRUE(xvt_fsys_save_dir());
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir((dir / "Sub").c_str(), &d));
+    ASSERT_TRUE(xvt_fsys_set_dir(&d));
+    DIRECTORY now{};
+    ASSERT_TRUE(xvt_fsys_get_dir(&now));
+    EXPECT_EQ(std::string(now.path), (dir / "Sub").string());
+
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir((dir / "sub").c_str(), &d));  // names keep their case
+    EXPECT_FALSE(xvt_fsys_set_dir(&d));
+    ASSERT_TRUE(xvt_fsys_get_dir(&now));
+    EXPECT_EQ(std::string(now.path), (dir / "Sub").string());  // unchanged after a failure
+
+    ASSERT_TRUE(xvt_fsys_restore_dir());
+    EXPECT_EQ(fs::current_path(), start);
+    fs::remove_all(dir);
+}
+
+TEST(KitFsys, PlatformFileCodesAreNotedInTheSpecificationOnly) {
+    FILE_SPEC spec{};
+    EXPECT_TRUE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_CREATOR, "HTML"));
+    EXPECT_TRUE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_TYPE, "TEXT"));
+    EXPECT_STREQ(spec.creator, "HTML");
+    EXPECT_STREQ(spec.type, "TEXT");
+    EXPECT_FALSE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_SIZE, "1"));
+    EXPECT_FALSE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_TYPE, "a code far too long"));
+    EXPECT_STREQ(spec.type, "TEXT");
+}

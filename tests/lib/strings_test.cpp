@@ -45,3 +45,14 @@ TEST(Strings, ICmpFoldsOnlyAsciiCapitals) {
     EXPECT_EQ(StrICmp("a", "ab"), -'b');
     EXPECT_EQ(StrICmp("\xC9", "\xE9"), static_cast<signed char>('\xC9') - static_cast<signed char>('\xE9'));
 }
+
+TEST(Strings, IPrefixAnswersThePositionAfterAPrefixOfAnyCase) {
+    const char* text = "mailto:x";
+    EXPECT_EQ(StrIPrefix("MAILTO:", text), text + 7);
+    EXPECT_EQ(StrIPrefix("mailto:", "mail"), nullptr);  // the text ends first
+    EXPECT_EQ(StrIPrefix("text/", "image/gif"), nullptr);
+    EXPECT_EQ(StrIPrefix("", text), text);
+    EXPECT_EQ(StrIPrefix(nullptr, text), text);
+    EXPECT_EQ(StrIPrefix("a", nullptr), nullptr);
+    EXPECT_EQ(StrIPrefix("\xC9", "\xE9"), nullptr);  // only ASCII letters fold
+}
