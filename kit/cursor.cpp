@@ -92,6 +92,8 @@ CURSOR KitCursorOf(WINDOW win) {
 WINDOW KitPointerTrapOwner() { return KitObjectFind(g_trap) ? g_trap : NULL_WIN; }
 long KitBusyCursorCount() { return g_busy_count; }
 long KitHideCursorCount() { return g_hide_count; }
+bool KitBusyCursorShown() { return g_busy_shown; }
+bool KitPointerHidden() { return g_hidden; }
 
 void KitCursorResetCounters() {
     g_busy_count = 0;

@@ -27,6 +27,9 @@ void xvt_win_release_pointer();
 CURSOR KitCursorOf(WINDOW win);
 WINDOW KitPointerTrapOwner();
 long KitBusyCursorCount();
+// The wait cursor is up now; the pointer is hidden now.
+bool KitBusyCursorShown();
+bool KitPointerHidden();
 long KitHideCursorCount();
 void KitCursorResetCounters();
 // The window is going: its trap ends.

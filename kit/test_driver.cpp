@@ -286,6 +286,8 @@ QRegion pending(WINDOW win) {
 long beeps() { return KitScrBeepCount(); }
 long busy_cursors() { return KitBusyCursorCount(); }
 long hidden_pointers() { return KitHideCursorCount(); }
+bool busy_shown() { return KitBusyCursorShown(); }
+bool pointer_hidden() { return KitPointerHidden(); }
 CURSOR cursor(WINDOW win) { return KitCursorOf(win); }
 WINDOW trap_owner() { return KitPointerTrapOwner(); }
 
@@ -337,6 +339,11 @@ void scroll_drag(WINDOW win, SCROLL_TYPE type, int pos) {
 
 void scroll_release(WINDOW win, SCROLL_TYPE type) {
     if (QScrollBar* bar = BarOf(win, type)) bar->setSliderDown(false);
+}
+
+int scroll_thumb(WINDOW win, SCROLL_TYPE type) {
+    QScrollBar* bar = BarOf(win, type);
+    return bar ? bar->sliderPosition() : -1;
 }
 
 void close_box(WINDOW win) {

@@ -175,6 +175,9 @@ QRegion pending(WINDOW win);
 long beeps();
 long busy_cursors();
 long hidden_pointers();
+// The wait cursor shows now; the pointer is hidden now.
+bool busy_shown();
+bool pointer_hidden();
 CURSOR cursor(WINDOW win);
 WINDOW trap_owner();
 
@@ -193,6 +196,8 @@ void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button = Qt::
 void scroll_action(WINDOW win, SCROLL_TYPE type, QAbstractSlider::SliderAction action);
 void scroll_drag(WINDOW win, SCROLL_TYPE type, int pos);
 void scroll_release(WINDOW win, SCROLL_TYPE type);
+// Where the bar shows its thumb.
+int scroll_thumb(WINDOW win, SCROLL_TYPE type);
 // Closing the window's frame as the close box does.
 void close_box(WINDOW win);
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -60,7 +61,17 @@ KitContainer::KitContainer(WINDOW handle, QWidget* parent, Qt::WindowFlags flags
 void KitContainer::resizeEvent(QResizeEvent*) { KitWinLayout(handle_); }
 void KitContainer::closeEvent(QCloseEvent* event) { AskToClose(handle_, event); }
 
-KitSubWindow::KitSubWindow(WINDOW handle) : handle_(handle) { setAttribute(Qt::WA_DeleteOnClose, false); }
+KitSubWindow::KitSubWindow(WINDOW handle) : handle_(handle) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The system menu's shortcuts would take keys the program owns (Ctrl+W
+    // closes a sub-window on this platform): only Ctrl+F4 closes, as it asks.
+    if (QMenu* menu = systemMenu())
+        for (QAction* action : menu->actions()) {
+            bool closes = action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4));
+            action->setShortcuts(closes ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_F4)}
+                                        : QList<QKeySequence>{});
+        }
+}
 void KitSubWindow::closeEvent(QCloseEvent* event) { AskToClose(handle_, event); }
 
 KitMainWindow::KitMainWindow() { setAttribute(Qt::WA_DeleteOnClose, false); }
