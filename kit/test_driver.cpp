@@ -272,6 +272,18 @@ QImage shown(WINDOW win) {
     return s ? KitSurfaceShown(*s, s->image.rect()) : QImage();
 }
 
+QImage grab_frame(WINDOW win) {
+    KitObject* obj = KitObjectFind(win);
+    if (!obj || !obj->frame) return QImage();
+    return obj->frame->grab().toImage();
+}
+
+QPoint client_origin(WINDOW win) {
+    KitObject* obj = KitObjectFind(win);
+    if (!obj || !obj->frame || !obj->client) return QPoint();
+    return obj->client->mapTo(obj->frame, QPoint(0, 0));
+}
+
 uint32_t pixel(WINDOW win, int x, int y) {
     KitSurface* s = KitSurfaceOf(win);
     if (!s || !s->image.rect().contains(x, y)) return 0xFFFFFFFFu;

@@ -168,6 +168,11 @@ long live_palettes();
 QImage grab(WINDOW win);
 // What the screen shows of it (quantised on display types 1 to 4).
 QImage shown(WINDOW win);
+// The window as the screen shows it, frame included (for the task window:
+// the main window with its MDI area and children).
+QImage grab_frame(WINDOW win);
+// Where the client area's origin lies in grab_frame's picture.
+QPoint client_origin(WINDOW win);
 // One pixel of the backing image as 0x00RRGGBB.
 uint32_t pixel(WINDOW win, int x, int y);
 // The window's invalid region, waiting for its E_UPDATE.
