@@ -17,6 +17,7 @@
 #include "kit/object.h"
 #include "kit/task.h"
 #include "kit/timer.h"
+#include "kit/typeface.h"
 #include "kit/update.h"
 #include "kit/win.h"
 
@@ -131,6 +132,7 @@ void xvt_app_create(int argc, char** argv, unsigned long, EVENT_HANDLER task_han
     term.reset();
     UnwatchTerm();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    KitTypefaceForgetFaces();
 }
 
 void xvt_app_destroy() {

@@ -24,6 +24,7 @@ namespace {
 bool g_fixed = false;
 std::map<long, long> g_overrides;
 std::map<long, long> g_set;  // the attributes the program set
+std::map<long, long> g_native;  // what the platform said, asked once per style
 
 // Fixed metrics (our choice of values): control sizes, scroll bars, frames
 // and the menu bar, at 96 pixels per inch on a 640 x 480 screen.
@@ -135,7 +136,11 @@ long xvt_vobj_get_attr(WINDOW obj, long attr) {
     default: break;
     }
     if (g_fixed && kFixed.count(attr)) return kFixed.at(attr);
-    return Native(attr);
+    // Measuring makes widgets: each answer is kept until the style changes.
+    if (auto it = g_native.find(attr); it != g_native.end()) return it->second;
+    long value = Native(attr);
+    if (HaveApp()) g_native[attr] = value;
+    return value;
 }
 
 void xvt_vobj_set_attr(WINDOW, long attr, long value) {
@@ -154,6 +159,7 @@ void xvt_vobj_set_attr(WINDOW, long attr, long value) {
 void KitAttrSetFixedMetrics(bool on) { g_fixed = on; }
 
 void KitAttrApplyStyle() {
+    g_native.clear();
     if (!HaveApp()) return;
     bool fixed_now = dynamic_cast<FixedStyle*>(QApplication::style()) != nullptr;
     if (g_native_style.isEmpty() && !fixed_now) g_native_style = QApplication::style()->name();

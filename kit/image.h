@@ -16,7 +16,7 @@ enum IMAGE_FORMAT : int {
 // A new image, all pixels 0 (black); null for a bad format or size.
 IMAGE xvt_image_create(IMAGE_FORMAT format, short width, short height);
 void xvt_image_destroy(IMAGE image);
-// A writable pointer to the row: 1 byte a pixel (mapped) or 4 (RGB).  It stays
+// A writable pointer to the row: 1 byte a pixel (mapped) or 4 (the others).  It stays
 // valid until the image is destroyed: kit images never share their pixels.
 unsigned char* xvt_image_get_scanline(IMAGE image, short row);
 void xvt_image_set_ncolors(IMAGE image, short ncolors);

@@ -80,9 +80,14 @@ void KitTaskMoveClient(const QRect& rect) {
 }
 
 QMargins KitTaskChildMargins() {
-    QMdiSubWindow probe;
-    if (g_area) probe.setStyle(g_area->style());
-    return probe.contentsMargins();
+    if (!g_area) return QMargins();
+    // A sub-window has its frame only once it is in an area; this one never shows.
+    auto* probe = new QMdiSubWindow;
+    g_area->addSubWindow(probe);
+    QMargins margins = probe->contentsMargins();
+    g_area->removeSubWindow(probe);
+    delete probe;
+    return margins;
 }
 
 WINDOW KitTaskActiveChild() { return KitObjectFind(g_active) ? g_active : NULL_WIN; }

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <strings.h>
 
 #include "kit/attr.h"
@@ -33,7 +35,7 @@ QString QtFamily(const std::string& family) {
     return KitTextToQt(family.c_str());
 }
 
-QFont RealFont(const KitFontSpec& spec, int ppi) {
+QFont MakeFont(const KitFontSpec& spec, int ppi) {
     QFont f(QtFamily(spec.family));
     f.setPixelSize(PixelSize(spec, ppi));
     f.setBold(spec.style & FS_BOLD);
@@ -42,6 +44,29 @@ QFont RealFont(const KitFontSpec& spec, int ppi) {
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
+
+struct Realised {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+// Layout measures every run of text: faces are made once per family, pixel
+// size and the two styles that count.  They must go before the application.
+std::map<std::tuple<std::string, int, unsigned long>, Realised> g_faces;
+
+const Realised& Realise(const KitFontSpec& spec, int ppi) {
+    auto& cache = g_faces;
+    auto key = std::make_tuple(spec.family, PixelSize(spec, ppi), spec.style & (FS_BOLD | FS_ITALIC));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 512) cache.clear();
+        QFont f = MakeFont(spec, ppi);
+        it = cache.emplace(key, Realised{f, QFontMetrics(f)}).first;
+    }
+    return it->second;
+}
+
+QFont RealFont(const KitFontSpec& spec, int ppi) { return Realise(spec, ppi).font; }
 
 // The glyphs drawn in fixed metrics: a real monospaced face in each fixed cell.
 QFont CellFont(const KitFontSpec& spec, int ppi) {
@@ -57,15 +82,14 @@ KitFontMetrics KitTypefaceMetrics(const KitFontSpec& spec, int ppi) {
         int s = PixelSize(spec, ppi);
         return KitFontMetrics{s / 8, s - s / 4, s / 4};
     }
-    QFontMetrics fm(RealFont(spec, ppi));
+    const QFontMetrics& fm = Realise(spec, ppi).metrics;
     return KitFontMetrics{fm.leading(), fm.ascent(), fm.descent()};
 }
 
 int KitTypefaceTextWidth(const KitFontSpec& spec, int ppi, const char* text, size_t len) {
     if (!text || len == 0) return 0;
     if (Fixed()) return static_cast<int>(len) * std::max(1, PixelSize(spec, ppi) / 2);
-    QFontMetrics fm(RealFont(spec, ppi));
-    return fm.horizontalAdvance(KitTextToQt(text, len));
+    return Realise(spec, ppi).metrics.horizontalAdvance(KitTextToQt(text, len));
 }
 
 std::string KitTypefaceMappedFamily(const KitFontSpec& spec) {
@@ -97,7 +121,10 @@ void KitTypefaceDraw(QPainter& painter, const KitFontSpec& spec, int ppi, int x,
 void KitTypefaceSetFamilies(const std::vector<std::string>& families) { g_families = families; }
 void KitTypefaceSetMapRule(KitFontMapRule rule) { g_rule = rule ? rule : KitTypefaceDefaultRule; }
 
+void KitTypefaceForgetFaces() { g_faces.clear(); }
+
 void KitTypefaceReset() {
+    KitTypefaceForgetFaces();
     g_families = kDefaultFamilies;
     g_rule = KitTypefaceDefaultRule;
 }

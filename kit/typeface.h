@@ -27,6 +27,9 @@ std::vector<std::string> KitTypefaceFamilies();
 void KitTypefaceDraw(QPainter& painter, const KitFontSpec& spec, int ppi, int x, int y, const char* text,
                      size_t len);
 
+// Drops the faces made so far (before the application goes).
+void KitTypefaceForgetFaces();
+
 // The fake font database of fixed metrics (the test driver sets it up).
 // The mapping rule answers the family drawn for a requested one.
 using KitFontMapRule = std::string (*)(const std::string& requested, const std::vector<std::string>& installed);

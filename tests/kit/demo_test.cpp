@@ -165,6 +165,13 @@ TEST(KitDemonstration, EveryPrimitiveDrawnInAnMdiChildIsSavedAsAPicture) {
     };
     for (const Case& c : cases) EXPECT_EQ(kittest::pixel(win, c.x, c.y), c.want) << c.what;
     EXPECT_EQ(kittest::pixel(win, 385, 220), kPaper);
+    // The frame the attributes give is the one the platform draws.
+    RCT outer, client;
+    xvt_vobj_get_outer_rect(win, &outer);
+    xvt_vobj_get_client_rect(win, &client);
+    EXPECT_EQ(outer.left, 20 - xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_WIDTH));
+    EXPECT_EQ(outer.bottom, 270 + xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_HEIGHT));
+    EXPECT_EQ(outer.top, 20 - xvt_vobj_get_attr(NULL_WIN, ATTR_TITLE_HEIGHT) - xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_HEIGHT));
     // The screen shows exactly the backing image.
     QImage screen = kittest::grab_frame(win).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(screen.copy(QRect(kittest::client_origin(win), pixels.size())), pixels);

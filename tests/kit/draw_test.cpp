@@ -321,3 +321,30 @@ TEST(KitFonts, OpaqueTextFillsItsCellsWithTheBackColour) {
     xvt_dwin_draw_text(win, 10, 80, "ii", 1);
     EXPECT_EQ(kittest::pixel(win, 10, 68), kWhite);
 }
+
+TEST(KitDrawing, TheRecorderSeesEachCallWithItsToolsAndClip) {
+    kittest::App app;
+    WINDOW win = Canvas(app);
+    WINDOW other = Canvas(app);
+    app.record_draws(win);
+    Tools(win, PAT_SOLID, P_DASH, kRed, PAT_HOLLOW, 0, M_XOR);
+    RCT r{1, 2, 3, 4};
+    xvt_dwin_draw_rect(win, &r);
+    xvt_dwin_draw_rect(other, &r);  // not recorded
+    RCT clip{0, 0, 50, 60};
+    xvt_dwin_set_clip(win, &clip);
+    xvt_dwin_draw_text(win, 5, 20, "status", -1);
+    const std::vector<kittest::DrawCall>& calls = app.draws();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].call, "draw_rect");
+    EXPECT_EQ(calls[0].args, (std::vector<long>{1, 2, 3, 4}));
+    EXPECT_EQ(calls[0].tools.mode, M_XOR);
+    EXPECT_EQ(calls[0].tools.pen.style, P_DASH);
+    EXPECT_FALSE(calls[0].clipped);
+    EXPECT_EQ(calls[1].call, "draw_text");
+    EXPECT_EQ(calls[1].text, "status");
+    EXPECT_TRUE(calls[1].clipped);
+    EXPECT_EQ((std::vector<int>{calls[1].clip.bottom, calls[1].clip.right}), (std::vector<int>{50, 60}));
+    app.clear_draws();
+    EXPECT_TRUE(app.draws().empty());
+}
