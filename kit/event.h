@@ -3,6 +3,7 @@
 #pragma once
 #include "kit/types.h"
 
+// The numbers are ours, but for E_CONTROL's.
 enum EVENT_TYPE : int {
     E_CREATE = 0,  // before the creating call returns; children and app data exist
     E_DESTROY = 1,  // children first; the handle dies afterwards

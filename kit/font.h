@@ -15,7 +15,8 @@ constexpr long FONT_PART_FAMILY = 0x1;
 constexpr long FONT_PART_SIZE = 0x2;
 constexpr long FONT_PART_STYLE = 0x4;
 
-// A new font: family "system", 10 points, no style.
+// A new font, and the font of a new window (our choice): family "system",
+// 10 points, no style.
 FONT_OBJ xvt_font_create();
 void xvt_font_destroy(FONT_OBJ font);
 void xvt_font_copy(FONT_OBJ dst, FONT_OBJ src, long mask);
