@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+#include "kit/types.h"
+
 struct KitStringRes {
     long id;
     const char* text;  // exactly as the program shows it
@@ -16,3 +18,46 @@ void KitResClearStrings();
 // The string of the id into buf, cut to size - 1 bytes; null when the id has no
 // string (buf is then "").
 char* xvt_res_get_str(long id, char* buf, long size);
+
+// One record of a window definition: the window first, then one per control,
+// ended by a record of kind WIN_NONE.  Positions and sizes are pixels.
+struct WIN_DEF {
+    WIN_TYPE kind;
+    RCT rct;           // windows: the client area (see xvt_win_create)
+    const char* text;  // title, label or text; may be null
+    long id;           // the window's resource id, or the control's id
+    long flags;        // window flags (WSF_*) or control flags
+    long menu_bar;     // windows: the menu bar's resource id, 0 for none
+};
+
+struct KitWinRes {
+    long id;
+    const WIN_DEF* defs;  // ended by a record of kind WIN_NONE
+};
+
+// Adds window definitions; an id registered again takes the newer one.  The
+// tables must outlive the program's use of them.
+void KitResRegisterWindows(const KitWinRes* table, size_t count);
+void KitResClearWindows();
+
+// An editable copy of the definition and its controls (the texts inside the
+// same block), or null when there is none.  The caller may change the kind,
+// rectangle, flags and menu bar before creating; it frees the copy with
+// xvt_res_free_win_def.
+WIN_DEF* xvt_res_get_win_def(long id);
+void xvt_res_free_win_def(WIN_DEF* def);
+
+// Pictures and cursors: PNG or BMP bytes compiled into the program.
+struct KitPictureRes {
+    long id;
+    const unsigned char* data;
+    size_t size;
+    short hot_x, hot_y;  // cursors: the hot spot
+};
+
+void KitResRegisterPictures(const KitPictureRes* table, size_t count);
+void KitResRegisterCursors(const KitPictureRes* table, size_t count);
+void KitResClearPictures();
+// The registered bytes of a picture or cursor, or null.
+const KitPictureRes* KitResPicture(long id);
+const KitPictureRes* KitResCursor(long id);

@@ -1,11 +1,25 @@
 // The kit's test driver: what tests use to drive the program as a user would
-// and to observe what it shows.  Only tests link it.
+// and to observe what it shows.  Only tests link it.  Everything runs on Qt's
+// offscreen platform with a virtual clock.
 #pragma once
+#include <QAbstractSlider>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kit/cursor.h"
 #include "kit/dm.h"
+#include "kit/dwin.h"
+#include "kit/event.h"
+#include "kit/scroll.h"
+#include "kit/typeface.h"
+#include "kit/types.h"
 
 namespace kittest {
 
@@ -37,5 +51,187 @@ public:
 private:
     KitBoxPresenter previous_;
 };
+
+// The environment of one application, fixed before it starts.
+struct Options {
+    // 96 pixels per inch, a 640 x 480 screen, fixed control and frame sizes
+    // and the formula font (kit/typeface.h).
+    bool fixed_metrics = true;
+    // Attributes answered with these values (screen size, display type,
+    // control sizes, colour 100 ...).
+    std::map<long, long> attrs;
+    // The fake font database of fixed metrics: empty keeps "System",
+    // "Fixed", "Courier", "Times", "Helvetica"; a null rule keeps the default.
+    std::vector<std::string> font_families;
+    KitFontMapRule font_rule = nullptr;
+    // The command line after the program's name.
+    std::vector<std::string> args;
+    std::string task_title = "Pelicarte";
+    uint32_t clock_start = 100000;
+};
+
+// One event as a handler received it.
+struct Event {
+    WINDOW win;
+    EVENT ev;
+};
+
+// One drawing call.
+struct DrawCall {
+    WINDOW win;
+    std::string call;
+    std::vector<long> args;
+    std::string text;
+    DRAW_CTOOLS tools;
+    bool clipped;
+    RCT clip;
+};
+
+// A kit application in test mode: made by the constructor (which returns
+// after the task window's E_CREATE), destroyed by the destructor.  Declare
+// what the handlers use before the App, so that it outlives their E_DESTROYs.
+// Kit boxes are recorded while it lives.  One at a time.
+class App {
+public:
+    explicit App(EVENT_HANDLER task_handler = nullptr, Options options = Options());
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    WINDOW task() const;
+    WINDOW screen() const;
+
+    // Processes events until nothing is pending; no time passes.
+    void run_pending();
+    // Moves the virtual clock on by ms, firing every timer that falls due on
+    // the way at its own tick, in deadline order, with pending events
+    // processed after each.
+    void advance(uint32_t ms);
+    uint32_t now() const;
+    // Runs body inside the event loop, which ends when body returns.
+    void run_in_loop(const std::function<void()>& body);
+    // xvt_app_destroy ran (it ends no test).
+    bool destroyed() const;
+    // Sends E_QUIT as the session would; answers whether the program allowed it.
+    bool quit(BOOLEAN query);
+
+    // Every event handlers received, in order.
+    const std::vector<Event>& events() const;
+    std::vector<EVENT_TYPE> event_types(WINDOW win) const;
+    // The rectangles of the E_UPDATEs the window received.
+    std::vector<RCT> updates(WINDOW win) const;
+    void clear_events();
+
+    // The drawing calls of one window (null: all windows) from now on.
+    void record_draws(WINDOW win);
+    const std::vector<DrawCall>& draws() const;
+    void clear_draws();
+
+    const BoxRecorder& boxes() const { return boxes_; }
+
+private:
+    BoxRecorder boxes_;
+    uint32_t (*old_clock_)() = nullptr;
+};
+
+// The kit objects alive now.
+struct ObjectInfo {
+    WINDOW handle;
+    WIN_TYPE type;
+    long res_id;
+    long ctl_id;
+    std::string title;
+    WINDOW parent;
+    bool visible;
+    bool enabled;
+    RCT rect;  // outer rectangle
+    long data;
+    int z;  // higher lies on top among windows of the same parent
+};
+std::vector<ObjectInfo> objects();
+// The first live object found so; null when none.
+WINDOW find_by_res(long res_id);
+WINDOW find_by_title(const std::string& title);
+WINDOW find_by_type(WIN_TYPE type);
+// The active MDI child, and the object with the keyboard focus.
+WINDOW active();
+WINDOW focused();
+bool valid(WINDOW win);
+// Live kit objects (windows, controls, pixmaps; the screen and task windows
+// not counted), images and palettes: for leak checks.
+size_t live_objects();
+long live_images();
+long live_palettes();
+
+// Observation.
+// A copy of the window's backing image.
+QImage grab(WINDOW win);
+// What the screen shows of it (quantised on display types 1 to 4).
+QImage shown(WINDOW win);
+// The window as the screen shows it, frame included (for the task window:
+// the main window with its MDI area and children).
+QImage grab_frame(WINDOW win);
+// Where the client area's origin lies in grab_frame's picture.
+QPoint client_origin(WINDOW win);
+// One pixel of the backing image as 0x00RRGGBB.
+uint32_t pixel(WINDOW win, int x, int y);
+// The window's invalid region, waiting for its E_UPDATE.
+QRegion pending(WINDOW win);
+long beeps();
+long busy_cursors();
+long hidden_pointers();
+// The wait cursor shows now; the pointer is hidden now.
+bool busy_shown();
+bool pointer_hidden();
+CURSOR cursor(WINDOW win);
+WINDOW trap_owner();
+
+// Events through Qt, as the user makes them, onto the window's client area.
+// Key: a press and a release (text as the keyboard would give it).
+void press_key(WINDOW win, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               const QString& text = QString());
+// Committed input-method text.
+void commit_text(WINDOW win, const QString& text);
+// Mouse: kind E_MOUSE_DOWN, E_MOUSE_UP, E_MOUSE_DBL or E_MOUSE_MOVE at a
+// client point (held: the buttons down during a move).
+void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button = Qt::LeftButton,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton);
+// Scroll bars of a window: an arrow or page action, a drag of the thumb to
+// pos, its release.
+void scroll_action(WINDOW win, SCROLL_TYPE type, QAbstractSlider::SliderAction action);
+void scroll_drag(WINDOW win, SCROLL_TYPE type, int pos);
+void scroll_release(WINDOW win, SCROLL_TYPE type);
+// Where the bar shows its thumb.
+int scroll_thumb(WINDOW win, SCROLL_TYPE type);
+// Closing the window's frame as the close box does.
+void close_box(WINDOW win);
+
+// Kit events sent straight to a handler.
+long send(WINDOW win, EVENT ev);
+EVENT mouse_event(EVENT_TYPE kind, short v, short h, short button = MOUSE_LEFT, bool shift = false,
+                  bool control = false);
+EVENT char_event(int ch, bool shift = false, bool control = false);
+EVENT scroll_event(SCROLL_TYPE type, SCROLL_CONTROL what, short pos = 0);
+EVENT control_event(long id, WIN_TYPE type, WINDOW ctl);
+EVENT focus_event(bool active);
+EVENT size_event(short width, short height);
+EVENT close_event();
+EVENT user_event(long id, long value);
+EVENT help_event(WINDOW obj, long tag);
+EVENT command_event(long tag, bool shift = false, bool control = false);
+
+// Memory and errors.
+// The heap under xvt_mem_* fails after the first after_calls calls (negative:
+// never), or for requests above above_size bytes (0: never), while it lives.
+class FailingHeap {
+public:
+    FailingHeap(long after_calls, size_t above_size);
+    ~FailingHeap();
+    FailingHeap(const FailingHeap&) = delete;
+    FailingHeap& operator=(const FailingHeap&) = delete;
+};
+// Reports a kit error as the kit does (the program's hook first); answers
+// whether the hook took it.
+bool raise_error(uint32_t id, const char* text);
 
 }  // namespace kittest

@@ -14,11 +14,22 @@ const char16_t kHigh[32] = {
 
 char16_t ToUnicode(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c; }
 
-char FromUnicode(char16_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+bool ByteOf(char16_t u, unsigned char* byte) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        *byte = static_cast<unsigned char>(u);
+        return true;
+    }
     for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == u) return static_cast<char>(0x80 + i);
-    return '?';
+        if (kHigh[i] == u) {
+            *byte = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    return false;
+}
+
+char FromUnicode(char16_t u) {
+    unsigned char byte;
+    return ByteOf(u, &byte) ? static_cast<char>(byte) : '?';
 }
 
 }  // namespace
@@ -46,4 +57,11 @@ std::string KitTextFromQt(const QString& text) {
         out += FromUnicode(c.unicode());
     }
     return out;
+}
+
+bool KitTextByteFromQt(QChar c, unsigned char* byte) {
+    unsigned char b = 0;
+    if (c.isSurrogate() || !ByteOf(c.unicode(), &b)) return false;
+    if (byte) *byte = b;
+    return true;
 }

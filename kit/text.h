@@ -9,3 +9,5 @@ QString KitTextToQt(const char* text);
 QString KitTextToQt(const char* text, size_t len);
 // Characters the host set lacks become '?'.
 std::string KitTextFromQt(const QString& text);
+// The host byte of one character; false when the host set lacks it.
+bool KitTextByteFromQt(QChar c, unsigned char* byte);

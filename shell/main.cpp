@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "lib/lhtml/tags.h"
+#include "res/strings.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
+#include "shell/task.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     AppInstallMemFuncs();
     AppInitHomeDir();
     HtmlInitTables();
-    std::printf("Pelicarte %s\n", PELICARTE_VERSION);
+    ResRegisterStrings();
+    AppRun(argc, argv);
     return 0;
 }

@@ -1,0 +1,126 @@
+#include "kit/font.h"
+
+#include <cstring>
+
+#include "kit/attr.h"
+#include "kit/mem.h"
+#include "kit/surface.h"
+#include "kit/typeface.h"
+
+struct KitFont {
+    KitFontSpec spec;
+    int ppi = 96;  // of the window it was mapped to
+};
+
+namespace {
+
+char* CopyOut(const std::string& text, char* buf, long size) {
+    if (!buf || size <= 0) return buf;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return buf;
+}
+
+void SetOut(int* out, int value) {
+    if (out) *out = value;
+}
+
+void MetricsOut(const KitFontMetrics& m, int* leading, int* ascent, int* descent) {
+    SetOut(leading, m.leading);
+    SetOut(ascent, m.ascent);
+    SetOut(descent, m.descent);
+}
+
+}  // namespace
+
+FONT_OBJ xvt_font_create() { return new KitFont; }
+
+void xvt_font_destroy(FONT_OBJ font) { delete font; }
+
+void xvt_font_copy(FONT_OBJ dst, FONT_OBJ src, long mask) {
+    if (!dst || !src || dst == src) return;
+    if (mask & FONT_PART_FAMILY) dst->spec.family = src->spec.family;
+    if (mask & FONT_PART_SIZE) dst->spec.size = src->spec.size;
+    if (mask & FONT_PART_STYLE) dst->spec.style = src->spec.style;
+    if (mask == -1) dst->ppi = src->ppi;
+}
+
+void xvt_font_set_family(FONT_OBJ font, const char* family) {
+    if (font) font->spec.family = family ? family : "";
+}
+
+char* xvt_font_get_family(FONT_OBJ font, char* buf, long size) {
+    return CopyOut(font ? font->spec.family : std::string(), buf, size);
+}
+
+void xvt_font_set_size(FONT_OBJ font, long points) {
+    if (font) font->spec.size = points;
+}
+
+long xvt_font_get_size(FONT_OBJ font) { return font ? font->spec.size : 0; }
+
+void xvt_font_set_style(FONT_OBJ font, unsigned long style) {
+    if (font) font->spec.style = style;
+}
+
+unsigned long xvt_font_get_style(FONT_OBJ font) { return font ? font->spec.style : 0; }
+
+void xvt_font_map(FONT_OBJ font, WINDOW win) {
+    if (!font) return;
+    KitSurface* s = KitSurfaceOf(win);
+    font->ppi = s ? s->ppi_y : static_cast<int>(xvt_vobj_get_attr(NULL_WIN, ATTR_PPI_Y));
+}
+
+char* xvt_font_get_family_mapped(FONT_OBJ font, char* buf, long size) {
+    return CopyOut(font ? KitTypefaceMappedFamily(font->spec) : std::string(), buf, size);
+}
+
+void xvt_font_get_metrics(FONT_OBJ font, int* leading, int* ascent, int* descent) {
+    if (!font) return MetricsOut(KitFontMetrics{0, 0, 0}, leading, ascent, descent);
+    MetricsOut(KitTypefaceMetrics(font->spec, font->ppi), leading, ascent, descent);
+}
+
+long xvt_fmap_get_families(PRINT_RCD*, char** families, long max) {
+    if (!families || max <= 0) return 0;
+    long n = 0;
+    for (const std::string& f : KitTypefaceFamilies()) {
+        if (n >= max) break;
+        char* copy = static_cast<char*>(xvt_mem_alloc(f.size() + 1));
+        if (!copy) break;
+        std::memcpy(copy, f.c_str(), f.size() + 1);
+        families[n++] = copy;
+    }
+    return n;
+}
+
+void xvt_dwin_set_font(WINDOW win, FONT_OBJ font) {
+    if (KitSurface* s = KitSurfaceOf(win); s && font) s->font = font->spec;
+}
+
+FONT_OBJ xvt_dwin_get_font(WINDOW win) {
+    FONT_OBJ font = xvt_font_create();
+    if (KitSurface* s = KitSurfaceOf(win)) {
+        font->spec = s->font;
+        font->ppi = s->ppi_y;
+    }
+    return font;
+}
+
+void xvt_dwin_set_font_family(WINDOW win, const char* family) {
+    if (KitSurface* s = KitSurfaceOf(win)) s->font.family = family ? family : "";
+}
+
+void xvt_dwin_set_font_size(WINDOW win, long points) {
+    if (KitSurface* s = KitSurfaceOf(win)) s->font.size = points;
+}
+
+void xvt_dwin_set_font_style(WINDOW win, unsigned long style) {
+    if (KitSurface* s = KitSurfaceOf(win)) s->font.style = style;
+}
+
+void xvt_dwin_get_font_metrics(WINDOW win, int* leading, int* ascent, int* descent) {
+    KitSurface* s = KitSurfaceOf(win);
+    if (!s) return MetricsOut(KitFontMetrics{0, 0, 0}, leading, ascent, descent);
+    MetricsOut(KitTypefaceMetrics(s->font, s->ppi_y), leading, ascent, descent);
+}

@@ -1,0 +1,128 @@
+#include "kit/scroll.h"
+
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "kit/object.h"
+
+namespace {
+
+// A scroll-bar control keeps its one bar in the slot of its direction.
+KitScrollBar* BarOf(WINDOW win, SCROLL_TYPE type) {
+    KitObject* obj = KitObjectFind(win);
+    if (!obj) return nullptr;
+    if (obj->type == CTL_HSCROLL) return &obj->bars[HSCROLL];
+    if (obj->type == CTL_VSCROLL) return &obj->bars[VSCROLL];
+    if (type != HSCROLL && type != VSCROLL) return nullptr;
+    return &obj->bars[type];
+}
+
+// Qt's bar shows the program's values: the thumb runs over min .. max - proportion.
+void Show(const KitScrollBar& b) {
+    QScrollBar* bar = b.widget;
+    if (!bar) return;
+    QSignalBlocker block(bar);
+    long top = std::max(b.min, b.max - b.prop);
+    bar->setRange(static_cast<int>(b.min), static_cast<int>(top));
+    bar->setPageStep(static_cast<int>(std::max(1L, b.prop)));
+    bar->setSingleStep(1);
+    bar->setValue(static_cast<int>(std::clamp(b.pos, b.min, top)));
+}
+
+void Send(WINDOW win, SCROLL_TYPE type, SCROLL_CONTROL what, int pos) {
+    KitObject* obj = KitObjectFind(win);
+    if (!obj) return;
+    EVENT ev{};
+    if (obj->type == CTL_HSCROLL || obj->type == CTL_VSCROLL) {
+        ev.type = E_CONTROL;
+        ev.v.ctl.id = obj->ctl_id;
+        ev.v.ctl.ci.type = obj->type;
+        ev.v.ctl.ci.win = win;
+        ev.v.ctl.ci.v.scroll.what = what;
+        ev.v.ctl.ci.v.scroll.pos = static_cast<short>(pos);
+        KitSend(obj->parent, ev);
+        return;
+    }
+    ev.type = type == VSCROLL ? E_VSCROLL : E_HSCROLL;
+    ev.v.scroll.what = what;
+    ev.v.scroll.pos = static_cast<short>(pos);
+    KitSend(win, ev);
+}
+
+SCROLL_CONTROL ActionCode(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SC_LINE_UP;
+    case QAbstractSlider::SliderSingleStepAdd: return SC_LINE_DOWN;
+    case QAbstractSlider::SliderPageStepSub: return SC_PAGE_UP;
+    case QAbstractSlider::SliderPageStepAdd: return SC_PAGE_DOWN;
+    case QAbstractSlider::SliderMove: return SC_THUMBTRACK;
+    default: return SC_NONE;
+    }
+}
+
+}  // namespace
+
+void KitScrollAttach(KitObject& obj, SCROLL_TYPE type, QScrollBar* bar) {
+    KitScrollBar& slot = obj.bars[type];
+    slot.widget = bar;
+    bar->setFocusPolicy(Qt::NoFocus);
+    Show(slot);
+    WINDOW win = obj.handle;
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [win, type, bar](int action) {
+        SCROLL_CONTROL what = ActionCode(action);
+        KitScrollBar* b = BarOf(win, type);
+        if (what == SC_NONE || !b) return;
+        if (what == SC_THUMBTRACK) {
+            // The thumb follows the drag; it goes back on release.
+            Send(win, type, what, bar->sliderPosition());
+            return;
+        }
+        // Qt has stepped the thumb already: put it back before the program
+        // decides, so that it moves only when the program sets a position.
+        bar->setSliderPosition(static_cast<int>(b->pos));
+        Send(win, type, what, static_cast<int>(b->pos));
+    });
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [win, type, bar] {
+        Send(win, type, SC_THUMB, bar->sliderPosition());
+        if (KitScrollBar* b = BarOf(win, type)) Show(*b);
+    });
+}
+
+void xvt_sbar_set_range(WINDOW win, SCROLL_TYPE type, long min, long max) {
+    if (KitScrollBar* b = BarOf(win, type)) {
+        b->min = min;
+        b->max = max;
+        Show(*b);
+    }
+}
+
+void xvt_sbar_get_range(WINDOW win, SCROLL_TYPE type, long* min, long* max) {
+    KitScrollBar* b = BarOf(win, type);
+    if (min) *min = b ? b->min : 0;
+    if (max) *max = b ? b->max : 0;
+}
+
+void xvt_sbar_set_proportion(WINDOW win, SCROLL_TYPE type, long proportion) {
+    if (KitScrollBar* b = BarOf(win, type)) {
+        b->prop = proportion;
+        Show(*b);
+    }
+}
+
+long xvt_sbar_get_proportion(WINDOW win, SCROLL_TYPE type) {
+    KitScrollBar* b = BarOf(win, type);
+    return b ? b->prop : 0;
+}
+
+void xvt_sbar_set_pos(WINDOW win, SCROLL_TYPE type, long pos) {
+    if (KitScrollBar* b = BarOf(win, type)) {
+        b->pos = pos;
+        Show(*b);
+    }
+}
+
+long xvt_sbar_get_pos(WINDOW win, SCROLL_TYPE type) {
+    KitScrollBar* b = BarOf(win, type);
+    return b ? b->pos : 0;
+}

@@ -1,0 +1,26 @@
+// A window's own scroll bars (and scroll-bar controls).
+#pragma once
+#include "kit/types.h"
+
+enum SCROLL_TYPE : int {
+    HSCROLL = 0,
+    VSCROLL = 1,
+};
+
+// The thumb runs over min .. max - proportion.  Setting never sends an event,
+// and the getters answer the values as set.  A scroll-bar control has one bar,
+// whatever the type given.
+void xvt_sbar_set_range(WINDOW win, SCROLL_TYPE type, long min, long max);
+void xvt_sbar_get_range(WINDOW win, SCROLL_TYPE type, long* min, long* max);
+void xvt_sbar_set_proportion(WINDOW win, SCROLL_TYPE type, long proportion);
+long xvt_sbar_get_proportion(WINDOW win, SCROLL_TYPE type);
+void xvt_sbar_set_pos(WINDOW win, SCROLL_TYPE type, long pos);
+long xvt_sbar_get_pos(WINDOW win, SCROLL_TYPE type);
+
+// Inside the kit and for its test driver.
+class QScrollBar;
+struct KitObject;
+// Makes bar one of obj's scroll bars: user actions go to obj as E_HSCROLL or
+// E_VSCROLL (to its parent as E_CONTROL for a scroll-bar control), and the
+// bar never moves by itself.
+void KitScrollAttach(KitObject& obj, SCROLL_TYPE type, QScrollBar* bar);

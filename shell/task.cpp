@@ -1,0 +1,22 @@
+#include "shell/task.h"
+
+#include "kit/app.h"
+
+long AppTaskEventHandler(WINDOW, EVENT* ev) {
+    switch (ev->type) {
+    case E_CLOSE: xvt_app_destroy(); break;
+    case E_QUIT:
+        // Nothing is left unsaved yet: a question is answered yes, and a
+        // session that ends takes the program with it.
+        if (ev->v.query) xvt_app_allow_quit();
+        else xvt_app_destroy();
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void AppRun(int argc, char** argv) {
+    const KIT_CONFIG config = {1000, 103, "Pelicart", "Pelicarte", "Pelicarte"};
+    xvt_app_create(argc, argv, 0, AppTaskEventHandler, &config);
+}
