@@ -5,18 +5,6 @@
 
 namespace {
 
-void PutEscaped(StoreWriter* writer, const char* text) {
-    for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-            case '&': StoreWriterPuts(writer, "&amp;"); break;
-            case '<': StoreWriterPuts(writer, "&lt;"); break;
-            case '>': StoreWriterPuts(writer, "&gt;"); break;
-            case '"': StoreWriterPuts(writer, "&quot;"); break;
-            default: StoreWriterPutc(writer, static_cast<unsigned char>(*p));
-        }
-    }
-}
-
 // Each page has a writer of its own.  One that fails on the way finishes as
 // the store's "Out of Resources" page, whose id is then the answer.
 StoreId TitlePage(int status, const char* title) {
@@ -35,11 +23,23 @@ StoreId EmptyPage(int status, const char* type) {
 
 }  // namespace
 
+void StorePutEscaped(StoreWriter* writer, const char* text) {
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+            case '&': StoreWriterPuts(writer, "&amp;"); break;
+            case '<': StoreWriterPuts(writer, "&lt;"); break;
+            case '>': StoreWriterPuts(writer, "&gt;"); break;
+            case '"': StoreWriterPuts(writer, "&quot;"); break;
+            default: StoreWriterPutc(writer, static_cast<unsigned char>(*p));
+        }
+    }
+}
+
 void StorePutHead(StoreWriter* writer, const char* title) {
     StoreWriterPuts(writer, "<HEAD><TITLE>");
-    PutEscaped(writer, title);
+    StorePutEscaped(writer, title);
     StoreWriterPuts(writer, "</TITLE></HEAD><BODY><H1>");
-    PutEscaped(writer, title);
+    StorePutEscaped(writer, title);
     StoreWriterPuts(writer, "</H1>");
 }
 

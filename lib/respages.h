@@ -10,6 +10,9 @@
 // again and "</H1>".  The title is escaped ('&', '<', '>', '"'), since it
 // may quote a server or a file name.
 void StorePutHead(StoreWriter* writer, const char* title);
+// Writes the text with '&', '<', '>' and '"' as their entities: what any page
+// built from outside text (names, addresses, server replies) writes it through.
+void StorePutEscaped(StoreWriter* writer, const char* text);
 // Writes "</BODY>".
 void StorePutTail(StoreWriter* writer);
 

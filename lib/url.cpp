@@ -1,5 +1,6 @@
 #include "lib/url.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,4 +157,24 @@ char* UrlResolve(const char* link_in, const char* doc_url, const char* base_href
         result = canon;
     }
     return Answer(result, out, out_size);
+}
+
+std::string UrlEncodeName(const char* name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    if (!name) return out;
+    const char* slash = std::strchr(name, kSep);
+    const char* colon = std::strchr(name, ':');
+    if (name[0] != kSep && colon && (!slash || colon < slash)) out = "./";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
+        bool escape = *p <= ' ' || *p == 0x7F || std::strchr("\"#%<>?", *p);
+        if (escape) {
+            out += '%';
+            out += kHex[*p >> 4];
+            out += kHex[*p & 0xF];
+        } else {
+            out += static_cast<char>(*p);
+        }
+    }
+    return out;
 }

@@ -2,6 +2,7 @@
 // typed location) against the page it stands in.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // Resolves link against the page's BASE HREF (base_href, used only when it has
 // a scheme or begins with '/') or else its own URL or path (doc_url), into out:
@@ -19,3 +20,11 @@
 // same buffer as out.
 char* UrlResolve(const char* link, const char* doc_url, const char* base_href, char* out,
                  size_t out_size, char* frag, size_t frag_size);
+
+// A local name or path as it may stand in a link value: the bytes that would
+// end the value, begin a query or a fragment, or read as an escape (control
+// bytes, the blank, '"', '#', '%', '<', '>', '?' and DEL) become %XX, '/' and
+// every other byte stay.  A relative name whose first segment holds ':' gets
+// "./" in front, so that it cannot read as a scheme ("mailto:x" is a file
+// here, not an address).
+std::string UrlEncodeName(const char* name);

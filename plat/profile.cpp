@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "plat/replace.h"
+
 namespace {
 
 std::string g_dir;
@@ -239,29 +241,11 @@ bool SetKey(Profile* profile, std::string_view section, std::string_view key, st
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the new text beside the file and renames it into place, so that the
-// file is either the old one or the new one whole, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text, const struct stat* old) {
-    size_t slash = path.rfind('/');
-    std::string temp = slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
-    temp += ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && (!old || fchmod(fd, old->st_mode & 07777) == 0) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+bool ReplaceFile(const std::string& path, const std::string& text) {
+    PlatReplacement replacement;
+    if (!PlatReplaceBegin(&replacement, path.c_str(), 0600)) return false;
+    if (std::fwrite(text.data(), 1, text.size(), replacement.file) != text.size()) return false;
+    return PlatReplaceCommit(&replacement);
 }
 
 uint32_t CopyValue(std::string_view text, char* buf, uint32_t size) {
@@ -342,5 +326,5 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
                    : !value ? DeleteKey(&profile, section, key)
                             : SetKey(&profile, section, key, value);
     if (!changed) return true;
-    return ReplaceFile(path, JoinLines(profile), load == Load::kRead ? &st : nullptr);
+    return ReplaceFile(path, JoinLines(profile));
 }

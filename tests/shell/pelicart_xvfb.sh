@@ -1,6 +1,6 @@
 #!/bin/bash
 # pelicart on a real X display: its task window opens, and the end of the
-# session (SIGTERM) ends the program cleanly.  Skipped (77) without xvfb-run.
+# session (SIGTERM) ends the program cleanly.  Skipped (77) without Xvfb.
 #   pelicart_xvfb.sh PATH-TO-PELICART
 set -u
 
@@ -29,14 +29,26 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 exe=$1
-for tool in xvfb-run xwininfo; do
+for tool in Xvfb xwininfo; do
   command -v "$tool" > /dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export PELICARTE_HOME=$work/home
 unset QT_QPA_PLATFORM
-timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$exe" "$work/out"
+# The server picks a free display itself (-displayfd), so runs side by side
+# never take the same one.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=:$(head -n 1 "$work/display")
+timeout 120 "$0" --inside "$exe" "$work/out"
 status=$?
 cat "$work/out"
 if grep -qE "Sanitizer|runtime error" "$work/out"; then

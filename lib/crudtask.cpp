@@ -1,0 +1,174 @@
+#include "lib/crudtask.h"
+
+#include <ctime>
+
+#include "lib/error.h"
+
+namespace {
+
+int g_active = 0;
+CrudPumpTask* g_pump = nullptr;
+// Counts what the request layer did (a request started or ended, a partial
+// reply passed on): progress of a pass that the tasks' own flags do not show,
+// since request tasks and the pump never answer progress.
+uint64_t g_events = 0;
+
+void SleepAMillisecond(int) {
+    timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+CrudWaitHook g_waitHook = SleepAMillisecond;
+
+// A reply that no routine receives: the store would keep it on its open list
+// for a reader that never comes.  A cached one stays for the cache; one with
+// readers goes when the last of them closes.
+void ReleaseUnclaimed(StoreId id) {
+    StoredDoc* doc = StoreFindById(id);
+    if (doc && doc->list == StoreList::Open) StoreDocDrop(doc);
+}
+
+// Starts the waiting requests of a list while slots are free.  A request
+// answered at once is freed under the walk, and its done routine may have
+// submitted more: the walk goes on from whatever follows the one before it.
+void StartWaiting(Crud* first) {
+    for (Crud* c = first; c->kind != CRUD_SENTINEL && g_active < CRUD_MAX_ACTIVE;) {
+        if (c->served || c->task) {
+            c = c->next;
+            continue;
+        }
+        Crud* prev = c->prev;
+        CrudId id = c->id;
+        new CrudTask(c);
+        c = prev->next->id == id ? prev->next->next : prev->next;
+    }
+}
+
+bool RunQueueEmpty() { return CrudRunQueue()->kind == CRUD_SENTINEL; }
+
+// One pass; true when something moved.
+bool RunPass() {
+    uint64_t before = g_events;
+    TaskRunRound();
+    bool progressed = g_events != before;
+    if (Task* root = TaskRoot())
+        for (Task* c = root->child; c && !progressed; c = c->next)
+            if (c->flags & TASK_PROGRESSED) progressed = true;
+    return progressed;
+}
+
+bool OutsidePasses(const char* wait) {
+    if (TaskDepth() == 0) return true;
+    InternalError(wait);
+    return false;
+}
+
+}  // namespace
+
+CrudTask::CrudTask(Crud* request_) : Task(nullptr), request(request_) {
+    ++g_active;
+    ++g_events;
+    request->served = true;
+    reply = CrudDispatch(request);
+    if (reply) CrudTaskFinish(this);
+}
+
+int CrudTask::Step() {
+    if (!request) return 0;
+    Task* protocol = request->task;
+    // An aborted request's reply is not taken, even from a task that has just finished.
+    if (!protocol || (request->flags & CRUD_ABORTED)) return CrudTaskFinish(this);
+    if (protocol->flags & TASK_DONE) {
+        reply = protocol->result;
+        return CrudTaskFinish(this);
+    }
+    if ((protocol->flags & TASK_PROGRESSED) && protocol->result && request->data) {
+        ++g_events;
+        request->data(request->context, protocol->result);
+    }
+    return TaskWait(this, protocol->result);
+}
+
+int CrudTaskFinish(CrudTask* task) {
+    Crud* r = task->request;
+    if (!r) return 0;
+    task->request = nullptr;
+    --g_active;
+    ++g_events;
+    StoreId reply = task->reply;
+    if (reply && r->kind == CRUD_RETRIEVE) StoreCacheAdd(reply, r->url, CrudCredentialKey(r->credential));
+    if (reply && r->done) {
+        r->done(r->context, reply);
+    } else {
+        if (reply) ReleaseUnclaimed(reply);
+        if (r->release) r->release(r->context);
+    }
+    if (Task* protocol = r->task) {
+        StoreId partial = protocol->result;
+        r->task = nullptr;
+        delete protocol;  // closes its connection and abandons an unfinished reply
+        if (partial && partial != reply) ReleaseUnclaimed(partial);
+    }
+    CrudFree(r);
+    return TaskFinish(task, reply);
+}
+
+CrudPumpTask::CrudPumpTask() : Task(nullptr) {}
+
+CrudPumpTask::~CrudPumpTask() {
+    if (g_pump == this) g_pump = nullptr;
+}
+
+int CrudPumpTask::Step() {
+    StartWaiting(CrudRunQueue());
+    StartWaiting(CrudPrefetchQueue());
+    StoreExpire();
+    return 0;
+}
+
+int CrudStartPump() {
+    if (!g_pump) g_pump = new CrudPumpTask;
+    return 0;
+}
+
+int CrudActiveCount() { return g_active; }
+
+void CrudRunAll() {
+    if (!OutsidePasses("Recursive call to CrudRunAll")) return;
+    CrudStartPump();
+    for (;;) {
+        bool progressed = RunPass();
+        if (RunQueueEmpty()) return;
+        if (!progressed) g_waitHook(CRUD_WAIT_MILLIS);
+    }
+}
+
+int CrudWait(Crud* request) {
+    if (!CrudIsQueued(request)) return 1;
+    if (!OutsidePasses("Recursive call to CrudWait")) return 0;
+    CrudId id = request->id;
+    CrudStartPump();
+    for (;;) {
+        bool progressed = RunPass();
+        if (!CrudIsQueuedId(id)) return 1;
+        if (!progressed) g_waitHook(CRUD_WAIT_MILLIS);
+    }
+}
+
+int CrudIsQueued(const Crud* request) {
+    for (const Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next)
+        if (c == request) return 1;
+    return 0;
+}
+
+bool CrudIsQueuedId(CrudId id) {
+    for (const Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next)
+        if (c->id == id) return true;
+    return false;
+}
+
+CrudWaitHook CrudSetWaitHook(CrudWaitHook hook) {
+    CrudWaitHook previous = g_waitHook;
+    g_waitHook = hook ? hook : SleepAMillisecond;
+    return previous;
+}

@@ -1,0 +1,66 @@
+// Running requests: the queue pump starts a request task for each waiting
+// request while fewer than six run, and each request task dispatches its
+// request, watches the protocol task a back-end attached, passes partial
+// replies to the data routine, and at the end files the reply in the cache,
+// calls the done routine and frees the request.  And the waits that run
+// passes until requests have left the run queue.
+#pragma once
+#include <cstdint>
+
+#include "lib/crud.h"
+#include "lib/tasks.h"
+
+// No more request tasks than this run at once.
+constexpr int CRUD_MAX_ACTIVE = 6;
+
+// One running request.  Its constructor dispatches the request, and a request
+// answered at once ends there: its done routine runs inside the constructor.
+struct CrudTask : Task {
+    explicit CrudTask(Crud* request);
+    int Step() override;
+
+    StoreId reply = 0;  // the back-end's immediate answer or the protocol task's result
+    Crud* request;      // freed when the task finishes
+};
+
+// Ends the request: files a retrieve's reply in the cache, calls the done
+// routine with a non-zero reply (or the release routine when it is not
+// called), releases a reply nobody receives, deletes the protocol task, frees
+// the request and finishes the task.  Answers 0.
+int CrudTaskFinish(CrudTask* task);
+
+// The one pump of the program: at each pass it starts the waiting requests of
+// the run queue, then of the prefetch list, while fewer than CRUD_MAX_ACTIVE
+// run, and expires the cache.  It never counts as progress and never ends.
+struct CrudPumpTask : Task {
+    CrudPumpTask();
+    ~CrudPumpTask() override;
+    int Step() override;
+};
+
+// Makes the pump when there is none.  Answers 0.
+int CrudStartPump();
+// The number of request tasks made and not yet finished.
+int CrudActiveCount();
+
+// The waits: passes over the task tree (at least one) until the run queue is
+// empty, or until the request has left it.  Between passes that made no
+// progress they sleep in the wait hook, so they never spin.  They start the
+// pump when there is none.  Inside a pass they would never return: they
+// report the internal error and come back at once (CrudWait then answers 0).
+void CrudRunAll();
+int CrudWait(Crud* request);
+// 1 while the request is on the run queue (waiting or running), else 0.  The
+// pointer is only compared, never followed, so it may be stale; CrudWait and
+// loops that run passes go by the id, which no later request takes.
+int CrudIsQueued(const Crud* request);
+bool CrudIsQueuedId(CrudId id);
+
+// The wait hook sleeps until a socket is ready or the next tick is due, at
+// most the milliseconds given.  The sockets layer installs one over poll; the
+// one in place until then sleeps a millisecond.  Null puts that one back;
+// answers the hook in place before.
+using CrudWaitHook = void (*)(int maxMillis);
+CrudWaitHook CrudSetWaitHook(CrudWaitHook hook);
+// The longest sleep of a wait between two passes.
+constexpr int CRUD_WAIT_MILLIS = 50;
