@@ -37,4 +37,4 @@ cleanup() { [ "$made_policy" = 1 ] && $sudo rm -f "$policy"; }
 trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
-$sudo -E apt-get install -y -q --no-install-recommends "${missing[@]}"
+${sudo:+$sudo -E} apt-get install -y -q --no-install-recommends "${missing[@]}"
