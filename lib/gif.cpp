@@ -205,16 +205,26 @@ GifLzwDecoder::GifLzwDecoder(StoreReader* reader, uint32_t minCodeSize)
       nextCode(clearCode + 2),
       sizeLimit(2 * clearCode),
       blocks(new GifSubBlockReader(reader)) {
+    std::memset(prefix, 0, sizeof prefix);
+    std::memset(suffix, 0, sizeof suffix);
+    std::memset(length, 0, sizeof length);
+    // The roots stand for themselves and never change.
+    for (uint32_t i = 0; i < clearCode; ++i) {
+        suffix[i] = static_cast<uint8_t>(i);
+        length[i] = 1;
+    }
     GifLzwReset(this);
 }
 
 GifLzwDecoder::~GifLzwDecoder() { delete blocks; }
 
 void GifLzwReset(GifLzwDecoder* lzw) {
-    for (uint32_t i = 0; i < GIF_MAX_CODES; ++i) {
+    // Only the entries made since the last reset are not zero already.
+    uint32_t made = lzw->nextCode < GIF_MAX_CODES ? lzw->nextCode : GIF_MAX_CODES;
+    for (uint32_t i = lzw->clearCode; i < made; ++i) {
         lzw->prefix[i] = 0;
-        lzw->suffix[i] = i < lzw->clearCode ? static_cast<uint8_t>(i) : 0;
-        lzw->length[i] = i < lzw->clearCode ? 1 : 0;
+        lzw->suffix[i] = 0;
+        lzw->length[i] = 0;
     }
     lzw->codeSize = lzw->initialCodeSize;
     lzw->nextCode = lzw->clearCode + 2;
