@@ -122,8 +122,9 @@ void xvt_app_create(int argc, char** argv, unsigned long, EVENT_HANDLER task_han
     int qt_argc = argc;
     QApplication app(qt_argc, argv);
     RecordArgs(qt_argc, argv);
-    Begin(task_handler, config);
+    // Before the task window shows: a session may end as soon as it sees it.
     std::unique_ptr<QSocketNotifier> term = WatchTerm();
+    Begin(task_handler, config);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
         if (!KitAppQuit(TRUE)) manager.cancel();
     });

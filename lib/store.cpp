@@ -325,10 +325,19 @@ int StoreReaderGetc(StoreReader* reader) {
 
 int32_t StoreReaderRead(StoreReader* reader, int32_t count, void* buf) {
     if (!reader || !reader->open) return -1;
-    auto* out = static_cast<unsigned char*>(buf);
-    int32_t n = 0;
-    for (int c; n < count && (c = StoreReaderGetc(reader)) != -1; ++n) out[n] = static_cast<unsigned char>(c);
-    return n;
+    uint32_t n = StoreReaderRemaining(reader);
+    if (count <= 0 || !n) return 0;
+    if (n > uint32_t(count)) n = uint32_t(count);
+    // One block at a time: no writer can move the body during the call.
+    StoredDoc* doc = reader->doc;
+    if (doc->storage == STORE_IN_MEMORY) {
+        std::memcpy(buf, doc->buffer + reader->position, n);
+    } else {
+        if (!reader->file && !ReaderOpenFile(reader)) return 0;
+        n = static_cast<uint32_t>(std::fread(buf, 1, n, reader->file));
+    }
+    reader->position += n;
+    return static_cast<int32_t>(n);
 }
 
 int32_t StoreReaderReadLine(StoreReader* reader, int32_t size, char* buf) {

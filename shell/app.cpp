@@ -13,6 +13,8 @@
 
 namespace fs = std::filesystem;
 
+COLOR SysBackColor = 0xFFFFFF;
+
 namespace {
 
 std::string g_home;

@@ -1,5 +1,6 @@
 // The program's life: its home directory and start-up services.
 #pragma once
+#include "kit/types.h"
 
 // Works out the home directory and makes sure it exists: $PELICARTE_HOME when
 // set, else $XDG_CONFIG_HOME/pelicarte, else ~/.config/pelicarte; created with
@@ -11,3 +12,8 @@ bool AppInitHomeDir();
 const char* AppHomeDir();
 // The folder of the files installed beside the program, or "" when there is none.
 const char* AppDataDir();
+
+// The page background colour (kit colour, no name tag), read from the kit when
+// the task window is made; white until then.  Windows and views without a
+// page clear with it, and a GIF's transparent colour shows it.
+extern COLOR SysBackColor;

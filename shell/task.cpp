@@ -1,9 +1,12 @@
 #include "shell/task.h"
 
 #include "kit/app.h"
+#include "kit/attr.h"
+#include "shell/app.h"
 
 long AppTaskEventHandler(WINDOW, EVENT* ev) {
     switch (ev->type) {
+    case E_CREATE: SysBackColor = KitColorRgb(static_cast<COLOR>(xvt_vobj_get_attr(NULL_WIN, ATTR_BACK_COLOR))); break;
     case E_CLOSE: xvt_app_destroy(); break;
     case E_QUIT:
         // Nothing is left unsaved yet: a question is answered yes, and a

@@ -356,6 +356,27 @@ TEST_F(Store, ReadersOfAPartialBodySeeEachFlushWhileTheWriterGoesOn) {
     EXPECT_FALSE(Exists(path));
 }
 
+TEST_F(Store, BlockReadsStopAtTheLastFlushInMemoryAndInAFile) {
+    for (size_t size : {3000, 40000}) {
+        std::string body = Binary(size);
+        StoreWriter w;
+        StoreReader* r = StoreOpen(BeginFlushed(&w, body, int32_t(size / 2)), nullptr);
+        std::string got(size + 10, '\0');
+        int32_t first = StoreReaderRead(r, int32_t(size + 10), got.data());
+        EXPECT_EQ(first, int32_t(size / 2)) << size;
+        StoreWriterWrite(&w, int32_t(size - size / 2), body.data() + size / 2);
+        StoreWriterFlush(&w);
+        int32_t second = StoreReaderRead(r, int32_t(size + 10), got.data() + first);
+        EXPECT_EQ(second, int32_t(size - size / 2)) << size;
+        got.resize(size_t(first + second));
+        EXPECT_EQ(got, body) << size;
+        EXPECT_EQ(w.doc->storage, size > 16384 ? STORE_IN_FILE : STORE_IN_MEMORY) << size;
+        EXPECT_EQ(StoreReaderRead(r, 10, got.data()), 0) << size;
+        StoreWriterFinish(&w);
+        StoreClose(r);  // the last reader of a finished document takes it away
+    }
+}
+
 TEST_F(Store, ALocalPathAskedOfAPartialBodyLetsTheWriterGoOnInTheFile) {
     std::string body = Pattern(3000);
     StoreWriter w;
