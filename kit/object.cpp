@@ -67,6 +67,8 @@ void KitObjectDestroy(WINDOW handle) {
     KitTimerForgetOwner(handle);
     KitPointerForget(handle);
     KitTaskForget(handle);
+    // Destroying a modal dialog ends its loop (once its handlers return).
+    if (obj->modal_loop) obj->modal_loop->quit();
     if (KitObject* p = KitObjectFind(obj->parent)) {
         auto& list = p->children;
         list.erase(std::remove(list.begin(), list.end(), handle), list.end());

@@ -19,16 +19,27 @@ void KitResClearStrings();
 // string (buf is then "").
 char* xvt_res_get_str(long id, char* buf, long size);
 
-// One record of a window definition: the window first, then one per control,
-// ended by a record of kind WIN_NONE.  Positions and sizes are pixels.
+// One record of a window or dialog definition: the window or dialog first,
+// then one per control, ended by a record of kind WIN_NONE.  Positions and
+// sizes are pixels.
 struct WIN_DEF {
     WIN_TYPE kind;
-    RCT rct;           // windows: the client area (see xvt_win_create)
+    RCT rct;           // windows: the client area (see xvt_win_create); dialogs: dlg.h
     const char* text;  // title, label or text; may be null
     long id;           // the window's resource id, or the control's id
-    long flags;        // window flags (WSF_*) or control flags
+    long flags;        // window flags (WSF_*) or control flags (CTL_FLAG_*)
     long menu_bar;     // windows: the menu bar's resource id, 0 for none
+    long placement = 0;  // dialogs: how the program places it (the program's numbers; 0 centred)
 };
+
+// Where a layout is given in dialog units: 1.5 pixels across and 1.625
+// down per unit, so that a Windows-style template keeps its proportions.
+constexpr short KitDluX(int units) { return static_cast<short>(units * 3 / 2); }
+constexpr short KitDluY(int units) { return static_cast<short>(units * 13 / 8); }
+// The rectangle of a template's x, y, width and height in dialog units.
+constexpr RCT KitDluRect(int x, int y, int width, int height) {
+    return RCT{KitDluY(y), KitDluX(x), KitDluY(y + height), KitDluX(x + width)};
+}
 
 struct KitWinRes {
     long id;
@@ -46,6 +57,15 @@ void KitResClearWindows();
 // xvt_res_free_win_def.
 WIN_DEF* xvt_res_get_win_def(long id);
 void xvt_res_free_win_def(WIN_DEF* def);
+
+// Dialog definitions (the same records; dlg.h), registered and copied as
+// window definitions are.
+void KitResRegisterDialogs(const KitWinRes* table, size_t count);
+void KitResClearDialogs();
+WIN_DEF* xvt_res_get_dlg_def(long id);
+void xvt_res_free_dlg_def(WIN_DEF* def);
+
+
 
 // Pictures and cursors: PNG or BMP bytes compiled into the program.
 struct KitPictureRes {

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "kit/attr.h"
+#include "kit/control.h"
 #include "kit/object.h"
 #include "kit/scroll.h"
 #include "kit/surface.h"
@@ -117,6 +118,7 @@ WINDOW KitWinFinish(WINDOW h) {
 bool KitWinShowing(WINDOW win) {
     for (KitObject* obj = KitObjectFind(win); obj; obj = KitObjectFind(obj->parent)) {
         if (obj->place == KitPlace::Task || obj->place == KitPlace::Screen) return true;
+        if (obj->place == KitPlace::Dialog) return obj->visible;
         if (obj->place == KitPlace::Utility || obj->place == KitPlace::Pixmap || !obj->visible) return false;
     }
     return false;
@@ -211,7 +213,9 @@ WINDOW xvt_win_create_def(const WIN_DEF* def, WINDOW parent, unsigned long, EVEN
     if (!def || def->kind == WIN_NONE) return NULL_WIN;
     WINDOW h = KitWinBuild(def->kind, &def->rct, def->text, def->menu_bar, parent, def->flags, handler, app_data,
                            def->id);
-    return h ? KitWinFinish(h) : NULL_WIN;
+    if (!h) return NULL_WIN;
+    KitControlCreateAll(def + 1, h);
+    return KitWinFinish(h);
 }
 
 EVENT_HANDLER xvt_win_get_handler(WINDOW win) {
@@ -260,7 +264,8 @@ WINDOW xvt_win_get_at_point(PNT screen_point) {
     std::vector<KitObject*> objects = KitObjectList();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         KitObject* obj = *it;
-        if ((obj->place == KitPlace::Tool || obj->place == KitPlace::Own) && obj->visible && obj->frame &&
+        if ((obj->place == KitPlace::Tool || obj->place == KitPlace::Own || obj->place == KitPlace::Dialog) &&
+            obj->visible && obj->frame &&
             obj->frame->frameGeometry().contains(g))
             return Deepest(obj, g);
     }
