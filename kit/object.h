@@ -75,6 +75,7 @@ struct KitObject {
     long cursor = 0;
     QRegion invalid;  // waiting for an E_UPDATE, client coordinates
     std::unique_ptr<KitPart> control;  // a control's own state
+    std::unique_ptr<KitPart> menu;     // the window's own menu bar (menu.h)
     QPointer<QEventLoop> modal_loop;   // a modal dialog's nested loop: it ends with the dialog
 
     KitObject();

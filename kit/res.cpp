@@ -23,6 +23,16 @@ DefTable& Dialogs() {
     return dialogs;
 }
 
+std::map<long, KitMenuRes>& Menus() {
+    static std::map<long, KitMenuRes> menus;
+    return menus;
+}
+
+std::map<long, KitAccelRes>& Accelerators() {
+    static std::map<long, KitAccelRes> accelerators;
+    return accelerators;
+}
+
 std::map<long, KitPictureRes>& Pictures() {
     static std::map<long, KitPictureRes> pictures;
     return pictures;
@@ -109,6 +119,22 @@ void KitResRegisterDialogs(const KitWinRes* table, size_t count) { RegisterDefs(
 void KitResClearDialogs() { Dialogs().clear(); }
 WIN_DEF* xvt_res_get_dlg_def(long id) { return CopyDefs(Dialogs(), id); }
 void xvt_res_free_dlg_def(WIN_DEF* def) { std::free(def); }
+
+void KitResRegisterMenus(const KitMenuRes* table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Menus()[table[i].id] = table[i];
+}
+
+void KitResClearMenus() { Menus().clear(); }
+
+const KitMenuRes* KitResMenu(long id) { return Find(Menus(), id); }
+
+void KitResRegisterAccelerators(const KitAccelRes* table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Accelerators()[table[i].id] = table[i];
+}
+
+void KitResClearAccelerators() { Accelerators().clear(); }
+
+const KitAccelRes* KitResAccelerators(long id) { return Find(Accelerators(), id); }
 
 void KitResRegisterPictures(const KitPictureRes* table, size_t count) {
     for (size_t i = 0; i < count; ++i) Pictures()[table[i].id] = table[i];

@@ -65,6 +65,48 @@ void KitResClearDialogs();
 WIN_DEF* xvt_res_get_dlg_def(long id);
 void xvt_res_free_dlg_def(WIN_DEF* def);
 
+// Menu bars, written as an outline: one line per item in order, its depth
+// giving the nesting (0 for the bar's own entries, 1 for their items, 2 for
+// the items of a submenu ...).  A line with items below it is a submenu.
+// Separators are lines with MI_SEPARATOR and no text (menu.h has the flags).
+struct KIT_MENU_LINE {
+    int depth;
+    long tag;          // the command id sent as E_COMMAND; 0 for a submenu
+    const char* text;  // as shown: "&" marks the mnemonic, shortcut texts stay as written
+    long flags = 0;    // MI_*
+};
+
+struct KitMenuRes {
+    long id;
+    const KIT_MENU_LINE* lines;
+    size_t count;
+};
+
+void KitResRegisterMenus(const KitMenuRes* table, size_t count);
+void KitResClearMenus();
+const KitMenuRes* KitResMenu(long id);
+// The menu bar as a tree the caller may change (menu.h); null when the id
+// has none.  Freed with xvt_res_free_menu_tree.
+MENU_ITEM* xvt_res_get_menu(long id);
+void xvt_res_free_menu_tree(MENU_ITEM* tree);
+
+// Accelerators: a key with its modifiers gives a command id.  The kit uses
+// the table KIT_ACCEL_TABLE (menu.h tells how).
+struct KIT_ACCEL {
+    int key;        // 'A'..'Z', '0'..'9', K_BS, K_DEL, K_INS, K_ENTER, K_TAB, K_ESC, K_UP .. K_END, K_F(1..12)
+    int modifiers;  // ACCEL_CTRL | ACCEL_SHIFT | ACCEL_ALT, exactly as pressed
+    long tag;
+};
+
+struct KitAccelRes {
+    long id;
+    const KIT_ACCEL* keys;  // the first entry of a key wins
+    size_t count;
+};
+
+void KitResRegisterAccelerators(const KitAccelRes* table, size_t count);
+void KitResClearAccelerators();
+const KitAccelRes* KitResAccelerators(long id);
 
 
 // Pictures and cursors: PNG or BMP bytes compiled into the program.

@@ -24,6 +24,7 @@
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/mem.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/palette.h"
 #include "kit/print.h"
@@ -780,6 +781,29 @@ void focus(WINDOW obj) {
     }
     if (KitObjectFind(obj)) xvt_scr_set_focus_vobj(obj);
 }
+
+long menu_bar(WINDOW win) { return KitMenuBarId(win); }
+
+MenuItem menu_item(WINDOW win, long tag) {
+    MenuItem out;
+    KitMenuState state;
+    if (!KitMenuItem(win, tag, &state)) return out;
+    out.exists = true;
+    out.text = state.text;
+    out.enabled = !(state.flags & MI_DISABLED);
+    out.checked = state.flags & MI_CHECKED;
+    return out;
+}
+
+WINDOW shown_menu_owner() { return KitMenuShownOwner(); }
+
+std::string shown_menu_text(long tag) {
+    std::string out;
+    KitMenuShownText(tag, &out);
+    return out;
+}
+
+bool choose(long tag) { return KitMenuChoose(tag); }
 
 void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
 

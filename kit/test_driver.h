@@ -289,6 +289,23 @@ void double_click_row(WINDOW list, int row);
 // The user moves the keyboard focus to the object (a control or window).
 void focus(WINDOW obj);
 
+// Menus.
+struct MenuItem {
+    bool exists = false;
+    std::string text;
+    bool enabled = false;
+    bool checked = false;
+};
+// The resource id of the window's menu bar (0: none, or set from a tree).
+long menu_bar(WINDOW win);
+MenuItem menu_item(WINDOW win, long tag);
+// The window whose menu bar the task window shows, and the text it shows for an item.
+WINDOW shown_menu_owner();
+std::string shown_menu_text(long tag);
+// Chooses the item from the menu bar shown, as the user does: false when it
+// is not there or cannot be chosen (greyed, or in a greyed submenu).
+bool choose(long tag);
+
 // Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
 void force_print_invalid(bool invalid);
 

@@ -5,6 +5,7 @@
 
 #include "kit/attr.h"
 #include "kit/control.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/scroll.h"
 #include "kit/surface.h"
@@ -46,7 +47,6 @@ void AddBar(KitObject& obj, SCROLL_TYPE type) {
 
 WINDOW KitWinBuild(WIN_TYPE kind, const RCT* rct, const char* title, long menu_bar, WINDOW parent_handle,
                    long flags, EVENT_HANDLER handler, long app_data, long res_id) {
-    (void)menu_bar;  // windows have no menu bar of their own yet
     KitObject* parent = ParentOf(parent_handle);
     if (!parent || parent->dying) return NULL_WIN;
     KitPlace place = PlaceFor(*parent, flags);
@@ -99,6 +99,7 @@ WINDOW KitWinBuild(WIN_TYPE kind, const RCT* rct, const char* title, long menu_b
     obj->surface->ppi_x = static_cast<int>(xvt_vobj_get_attr(NULL_WIN, ATTR_PPI_X));
     obj->surface->ppi_y = static_cast<int>(xvt_vobj_get_attr(NULL_WIN, ATTR_PPI_Y));
     KitWinPlace(h, rct ? *rct : RCT{0, 0, 0, 0});
+    KitMenuSetBar(h, menu_bar);
     return h;
 }
 

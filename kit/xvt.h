@@ -1,6 +1,7 @@
 // The GUI kit as the program sees it: every kit call the program makes.
 #pragma once
 
+#include "kit/accel.h"
 #include "kit/app.h"
 #include "kit/attr.h"
 #include "kit/ctl.h"
@@ -15,6 +16,7 @@
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/mem.h"
+#include "kit/menu.h"
 #include "kit/palette.h"
 #include "kit/pixmap.h"
 #include "kit/print.h"
