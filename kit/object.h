@@ -74,6 +74,7 @@ struct KitObject {
     std::unique_ptr<KitSurface> surface;
     long cursor = 0;
     QRegion invalid;  // waiting for an E_UPDATE, client coordinates
+    int border = 0;   // a line around the client area, inside the rectangle (picture buttons)
     std::unique_ptr<KitPart> control;  // a control's own state
     std::unique_ptr<KitPart> menu;     // the window's own menu bar (menu.h)
     QPointer<QEventLoop> modal_loop;   // a modal dialog's nested loop: it ends with the dialog

@@ -33,6 +33,11 @@ std::map<long, KitAccelRes>& Accelerators() {
     return accelerators;
 }
 
+std::map<long, const char*>& Toolbars() {
+    static std::map<long, const char*> toolbars;
+    return toolbars;
+}
+
 std::map<long, KitPictureRes>& Pictures() {
     static std::map<long, KitPictureRes> pictures;
     return pictures;
@@ -135,6 +140,17 @@ void KitResRegisterAccelerators(const KitAccelRes* table, size_t count) {
 void KitResClearAccelerators() { Accelerators().clear(); }
 
 const KitAccelRes* KitResAccelerators(long id) { return Find(Accelerators(), id); }
+
+void KitResRegisterToolbars(const KitStringRes* table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Toolbars()[table[i].id] = table[i].text;
+}
+
+void KitResClearToolbars() { Toolbars().clear(); }
+
+const char* xvt_res_get_toolbar_text(long id) {
+    const char* const* text = Find(Toolbars(), id);
+    return text ? *text : nullptr;
+}
 
 void KitResRegisterPictures(const KitPictureRes* table, size_t count) {
     for (size_t i = 0; i < count; ++i) Pictures()[table[i].id] = table[i];

@@ -108,6 +108,11 @@ void KitResRegisterAccelerators(const KitAccelRes* table, size_t count);
 void KitResClearAccelerators();
 const KitAccelRes* KitResAccelerators(long id);
 
+// Toolbar texts (toolbar.h), by id.
+void KitResRegisterToolbars(const KitStringRes* table, size_t count);
+void KitResClearToolbars();
+// The registered text, or null.
+const char* xvt_res_get_toolbar_text(long id);
 
 // Pictures and cursors: PNG or BMP bytes compiled into the program.
 struct KitPictureRes {

@@ -178,10 +178,11 @@ void KitWinLayout(WINDOW win) {
     if (!obj || !obj->container || !obj->canvas) return;
     int w = obj->container->width(), h = obj->container->height();
     int vb = BarExtent(*obj, VSCROLL), hb = BarExtent(*obj, HSCROLL);
-    int cw = std::max(0, w - vb), ch = std::max(0, h - hb);
-    obj->canvas->setGeometry(0, 0, cw, ch);
-    if (QScrollBar* bar = obj->bars[VSCROLL].widget) bar->setGeometry(cw, 0, vb, ch);
-    if (QScrollBar* bar = obj->bars[HSCROLL].widget) bar->setGeometry(0, ch, cw, hb);
+    int b = obj->border;
+    int cw = std::max(0, w - vb - 2 * b), ch = std::max(0, h - hb - 2 * b);
+    obj->canvas->setGeometry(b, b, cw, ch);
+    if (QScrollBar* bar = obj->bars[VSCROLL].widget) bar->setGeometry(b + cw, b, vb, ch);
+    if (QScrollBar* bar = obj->bars[HSCROLL].widget) bar->setGeometry(b, b + ch, cw, hb);
     KitWinSyncSize(win, false);
 }
 
