@@ -126,8 +126,10 @@ void xvt_app_create(int argc, char** argv, unsigned long, EVENT_HANDLER task_han
     int qt_argc = argc;
     QApplication app(qt_argc, argv);
     RecordArgs(qt_argc, argv);
-    Begin(task_handler, config);
+    // Watched before the task window shows: a session may end at once, and
+    // the signal's own action would end the program uncleanly.
     std::unique_ptr<QSocketNotifier> term = WatchTerm();
+    Begin(task_handler, config);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {
         if (!KitAppQuit(TRUE)) manager.cancel();
     });
