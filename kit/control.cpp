@@ -344,9 +344,7 @@ WINDOW KitControlCreate(const WIN_DEF& def, WINDOW parent_handle, long app_data)
     obj->created = true;
     obj->visible = !(def.flags & CTL_FLAG_INVISIBLE);
     obj->enabled = !(def.flags & CTL_FLAG_DISABLED);
-    auto part = std::make_unique<KitControl>();
-    part->flags = def.flags;
-    obj->control = std::move(part);
+    obj->control = std::make_unique<KitControl>();
     QWidget* widget = MakeWidget(*obj, parent->client);
     obj->frame = widget;
     KitObjectTagWidget(widget, h);
@@ -369,9 +367,7 @@ void KitControlCreateAll(const WIN_DEF* defs, WINDOW parent) {
 bool KitControlIs(const KitObject& obj) { return PartOf(obj) != nullptr; }
 
 void KitControlMove(KitObject& obj, const RCT& rct) {
-    KitControl* part = PartOf(obj);
-    if (!part || !obj.frame) return;
-    part->rect = rct;
+    if (!PartOf(obj) || !obj.frame) return;
     QRect r = KitRectToQt(rct);
     if (auto* combo = qobject_cast<QComboBox*>(obj.frame.data())) {
         // The rectangle holds the open list too: the box is one edit high.

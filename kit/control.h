@@ -12,10 +12,8 @@
 #include "kit/object.h"
 #include "kit/res.h"
 
-struct KitControl : KitPart {
-    long flags = 0;
-    RCT rect{};  // as last placed: drop-downs show less than they were given
-};
+// Marks a native control among the kit's objects (its flags are the object's).
+struct KitControl : KitPart {};
 
 // Makes the control of the record in parent with the app data; null when the
 // parent cannot hold controls or the kind is none.  Sends no event.
