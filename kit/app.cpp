@@ -13,7 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kit/accel.h"
 #include "kit/attr.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/task.h"
 #include "kit/timer.h"
@@ -101,6 +103,8 @@ void Begin(EVENT_HANDLER task_handler, const KIT_CONFIG* config) {
     screen->visible = true;
     g_task = KitTaskCreate(screen->handle, config ? config->task_title : "", task_handler);
     KitObjectFind(g_task)->visible = true;
+    if (config) KitMenuSetBar(g_task, config->menu_bar_id);
+    KitAccelInstall();
     QMainWindow* main = KitTaskMainWindow();
     main->show();
     main->activateWindow();
@@ -122,7 +126,8 @@ void xvt_app_create(int argc, char** argv, unsigned long, EVENT_HANDLER task_han
     int qt_argc = argc;
     QApplication app(qt_argc, argv);
     RecordArgs(qt_argc, argv);
-    // Before the task window shows: a session may end as soon as it sees it.
+    // Watched before the task window shows: a session may end at once, and
+    // the signal's own action would end the program uncleanly.
     std::unique_ptr<QSocketNotifier> term = WatchTerm();
     Begin(task_handler, config);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager& manager) {

@@ -1,7 +1,10 @@
 #include "kit/fsys.h"
 
 #include <cstring>
+#include <dirent.h>
+#include <fnmatch.h>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +19,17 @@ std::string SpecPath(const FILE_SPEC* spec) {
     if (dir.empty() || dir == ".") return name;
     if (dir.back() != '/') dir += '/';
     return dir + name;
+}
+
+bool IsDir(const dirent* entry) {
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) return entry->d_type == DT_DIR;
+    struct stat st;
+    return stat(entry->d_name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HasType(const char* name, const char* type) {
+    size_t n = std::strlen(name), t = std::strlen(type);
+    return n > t && name[n - t - 1] == '.' && strcasecmp(name + n - t, type) == 0;
 }
 
 }  // namespace
@@ -94,4 +108,21 @@ BOOLEAN xvt_fsys_save_dir() {
 BOOLEAN xvt_fsys_restore_dir() {
     if (!g_dir_saved) return FALSE;
     return xvt_fsys_set_dir(&g_saved_dir);
+}
+
+SLIST xvt_fsys_list_files(const char* type, const char* pattern, BOOLEAN include_dirs) {
+    DIR* d = opendir(".");
+    if (!d) return nullptr;
+    SLIST list = xvt_slist_create();
+    while (const dirent* entry = readdir(d)) {
+        if (IsDir(entry)) {
+            if (include_dirs) xvt_slist_add_at_elt(list, nullptr, entry->d_name, 0);
+            continue;
+        }
+        if (type && *type && !HasType(entry->d_name, type)) continue;
+        if (pattern && *pattern && fnmatch(pattern, entry->d_name, 0) != 0) continue;
+        xvt_slist_add_at_elt(list, nullptr, entry->d_name, 0);
+    }
+    closedir(d);
+    return list;
 }

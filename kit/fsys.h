@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 
+#include "kit/slist.h"
 #include "kit/types.h"
 
 // File attributes asked of xvt_fsys_get_file_attr.
@@ -39,3 +40,11 @@ BOOLEAN xvt_fsys_set_dir(const DIRECTORY* dir);
 // the saved directory cannot be entered any more.
 BOOLEAN xvt_fsys_save_dir();
 BOOLEAN xvt_fsys_restore_dir();
+
+// The names in the current directory, in the platform's order, names that
+// begin with "." ("." and ".." too) included.  A type (an extension such as
+// "gif", compared without case) and a pattern (a shell pattern such as
+// "*.htm*") narrow the files when given; directories are listed, whatever
+// their names, only when include_dirs is set.  Null when the directory
+// cannot be read; the caller destroys the list.
+SLIST xvt_fsys_list_files(const char* type, const char* pattern, BOOLEAN include_dirs);

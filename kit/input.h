@@ -10,6 +10,7 @@
 #include "kit/types.h"
 
 void KitInputMouse(WINDOW win, EVENT_TYPE type, const QMouseEvent& event);
+// The key press as E_CHARs to win (none for keys the kit does not pass on).
 void KitInputKey(WINDOW win, const QKeyEvent& event);
 void KitInputText(WINDOW win, const QString& committed);
 void KitInputFocus(WINDOW win, bool gained);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kit/cursor.h"
+#include "kit/menu.h"
 #include "kit/surface.h"
 #include "kit/task.h"
 #include "kit/timer.h"
@@ -67,6 +68,9 @@ void KitObjectDestroy(WINDOW handle) {
     KitTimerForgetOwner(handle);
     KitPointerForget(handle);
     KitTaskForget(handle);
+    KitMenuForget(handle);
+    // Destroying a modal dialog ends its loop (once its handlers return).
+    if (obj->modal_loop) obj->modal_loop->quit();
     if (KitObject* p = KitObjectFind(obj->parent)) {
         auto& list = p->children;
         list.erase(std::remove(list.begin(), list.end(), handle), list.end());

@@ -3,6 +3,7 @@
 // turns handles into records.  Handles come from a counter and are never
 // reused, so a stale handle can never name a newer object.
 #pragma once
+#include <QEventLoop>
 #include <QPointer>
 #include <QRegion>
 #include <QScrollBar>
@@ -35,9 +36,15 @@ enum class KitPlace {
     Mdi,      // an MDI child of the task window
     Tool,     // a small floating tool window
     Own,      // a native window of its own (a child of the screen window)
+    Dialog,   // a dialog: a native window of its own, listed under the task window
     Utility,  // a hidden utility window: never shown, activated or listed
     Child,    // a child window or control inside its parent's client area
     Pixmap,   // an off-screen drawing target
+};
+
+// What a module keeps on an object of its kind; it goes with the object.
+struct KitPart {
+    virtual ~KitPart() = default;
 };
 
 struct KitObject {
@@ -67,6 +74,10 @@ struct KitObject {
     std::unique_ptr<KitSurface> surface;
     long cursor = 0;
     QRegion invalid;  // waiting for an E_UPDATE, client coordinates
+    int border = 0;   // a line around the client area, inside the rectangle (picture buttons)
+    std::unique_ptr<KitPart> control;  // a control's own state
+    std::unique_ptr<KitPart> menu;     // the window's own menu bar (menu.h)
+    QPointer<QEventLoop> modal_loop;   // a modal dialog's nested loop: it ends with the dialog
 
     KitObject();
     ~KitObject();

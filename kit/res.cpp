@@ -11,9 +11,31 @@ std::map<long, const char*>& Strings() {
     return strings;
 }
 
-std::map<long, const WIN_DEF*>& Windows() {
-    static std::map<long, const WIN_DEF*> windows;
+using DefTable = std::map<long, const WIN_DEF*>;
+
+DefTable& Windows() {
+    static DefTable windows;
     return windows;
+}
+
+DefTable& Dialogs() {
+    static DefTable dialogs;
+    return dialogs;
+}
+
+std::map<long, KitMenuRes>& Menus() {
+    static std::map<long, KitMenuRes> menus;
+    return menus;
+}
+
+std::map<long, KitAccelRes>& Accelerators() {
+    static std::map<long, KitAccelRes> accelerators;
+    return accelerators;
+}
+
+std::map<long, const char*>& Toolbars() {
+    static std::map<long, const char*> toolbars;
+    return toolbars;
 }
 
 std::map<long, KitPictureRes>& Pictures() {
@@ -26,7 +48,8 @@ std::map<long, KitPictureRes>& Cursors() {
     return cursors;
 }
 
-const KitPictureRes* Find(const std::map<long, KitPictureRes>& table, long id) {
+template <class Res>
+const Res* Find(const std::map<long, Res>& table, long id) {
     auto it = table.find(id);
     return it == table.end() ? nullptr : &it->second;
 }
@@ -51,16 +74,18 @@ char* xvt_res_get_str(long id, char* buf, long size) {
     return buf;
 }
 
-void KitResRegisterWindows(const KitWinRes* table, size_t count) {
+namespace {
+
+void RegisterDefs(DefTable& defs, const KitWinRes* table, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (table[i].defs) Windows()[table[i].id] = table[i].defs;
+        if (table[i].defs) defs[table[i].id] = table[i].defs;
 }
 
-void KitResClearWindows() { Windows().clear(); }
-
-WIN_DEF* xvt_res_get_win_def(long id) {
-    auto it = Windows().find(id);
-    if (it == Windows().end()) return nullptr;
+// An editable copy of a definition in one block: the records, then their
+// texts, so that one free releases all.
+WIN_DEF* CopyDefs(const DefTable& defs, long id) {
+    auto it = defs.find(id);
+    if (it == defs.end()) return nullptr;
     const WIN_DEF* src = it->second;
     size_t records = 1;  // the end record
     size_t text_bytes = 0;
@@ -68,7 +93,6 @@ WIN_DEF* xvt_res_get_win_def(long id) {
         ++records;
         if (d->text) text_bytes += std::strlen(d->text) + 1;
     }
-    // One block: the records, then their texts, so one free releases all.
     char* block = static_cast<char*>(std::malloc(records * sizeof(WIN_DEF) + text_bytes));
     if (!block) return nullptr;
     WIN_DEF* out = reinterpret_cast<WIN_DEF*>(block);
@@ -89,7 +113,44 @@ WIN_DEF* xvt_res_get_win_def(long id) {
     return out;
 }
 
+}  // namespace
+
+void KitResRegisterWindows(const KitWinRes* table, size_t count) { RegisterDefs(Windows(), table, count); }
+void KitResClearWindows() { Windows().clear(); }
+WIN_DEF* xvt_res_get_win_def(long id) { return CopyDefs(Windows(), id); }
 void xvt_res_free_win_def(WIN_DEF* def) { std::free(def); }
+
+void KitResRegisterDialogs(const KitWinRes* table, size_t count) { RegisterDefs(Dialogs(), table, count); }
+void KitResClearDialogs() { Dialogs().clear(); }
+WIN_DEF* xvt_res_get_dlg_def(long id) { return CopyDefs(Dialogs(), id); }
+void xvt_res_free_dlg_def(WIN_DEF* def) { std::free(def); }
+
+void KitResRegisterMenus(const KitMenuRes* table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Menus()[table[i].id] = table[i];
+}
+
+void KitResClearMenus() { Menus().clear(); }
+
+const KitMenuRes* KitResMenu(long id) { return Find(Menus(), id); }
+
+void KitResRegisterAccelerators(const KitAccelRes* table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Accelerators()[table[i].id] = table[i];
+}
+
+void KitResClearAccelerators() { Accelerators().clear(); }
+
+const KitAccelRes* KitResAccelerators(long id) { return Find(Accelerators(), id); }
+
+void KitResRegisterToolbars(const KitStringRes* table, size_t count) {
+    for (size_t i = 0; i < count; ++i) Toolbars()[table[i].id] = table[i].text;
+}
+
+void KitResClearToolbars() { Toolbars().clear(); }
+
+const char* xvt_res_get_toolbar_text(long id) {
+    const char* const* text = Find(Toolbars(), id);
+    return text ? *text : nullptr;
+}
 
 void KitResRegisterPictures(const KitPictureRes* table, size_t count) {
     for (size_t i = 0; i < count; ++i) Pictures()[table[i].id] = table[i];

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "kit/attr.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/text.h"
 #include "kit/widget.h"
@@ -31,6 +32,7 @@ void Activated(QMdiSubWindow* sub) {
     g_active = now;
     if (old) SendFocus(old, false);
     if (now && g_active == now) SendFocus(now, true);
+    KitMenuRefresh();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kit/test_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -10,14 +12,22 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <deque>
 
 #include "kit/app.h"
 #include "kit/attr.h"
+#include "kit/control.h"
+#include "kit/ctl.h"
+#include "kit/dlg.h"
 #include "kit/errmsg.h"
+#include "kit/font.h"
 #include "kit/image.h"
+#include "kit/list.h"
 #include "kit/mem.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/palette.h"
+#include "kit/print.h"
 #include "kit/screen.h"
 #include "kit/surface.h"
 #include "kit/task.h"
@@ -73,6 +83,172 @@ QScrollBar* BarOf(WINDOW win, SCROLL_TYPE type) {
 
 }  // namespace
 
+struct Script::Answer {
+    ModalKind kind = MODAL_DIALOG;
+    long res_id = 0;
+    std::function<void(WINDOW)> dialog;
+    FL_STATUS status = FL_CANCEL;
+    std::string path;
+    bool ok = false;
+    std::string family;
+    long size = 0;
+    unsigned long style = 0;
+};
+
+namespace {
+
+std::deque<Script::Answer> g_answers;
+std::vector<Shown> g_shown;
+
+const char* KindName(ModalKind kind) {
+    switch (kind) {
+    case MODAL_DIALOG: return "modal dialog";
+    case MODAL_FILE_OPEN: return "file-open dialog";
+    case MODAL_FILE_SAVE: return "file-save dialog";
+    case MODAL_FONT: return "font dialog";
+    case MODAL_PAGE_SETUP: return "page setup dialog";
+    }
+    return "dialog";
+}
+
+// The next answer when it is for this kind of dialog; else the test fails.
+bool NextAnswer(ModalKind kind, const std::string& what, Script::Answer* out) {
+    if (g_answers.empty()) {
+        ADD_FAILURE() << KindName(kind) << " " << what << " was shown with no answer scripted";
+        return false;
+    }
+    if (g_answers.front().kind != kind) {
+        ADD_FAILURE() << KindName(kind) << " " << what << " was shown where the script expected a "
+                      << KindName(g_answers.front().kind);
+        return false;
+    }
+    *out = std::move(g_answers.front());
+    g_answers.pop_front();
+    return true;
+}
+
+void AnswerDialog(WINDOW dlg) {
+    KitObject* obj = KitObjectFind(dlg);
+    if (!obj) return;
+    std::string what = "\"" + obj->title + "\" (" + std::to_string(obj->res_id) + ")";
+    g_shown.push_back(Shown{MODAL_DIALOG, obj->res_id, obj->title, ""});
+    Script::Answer answer;
+    bool ok = NextAnswer(MODAL_DIALOG, what, &answer);
+    if (ok && answer.res_id != 0 && answer.res_id != obj->res_id) {
+        ADD_FAILURE() << "modal dialog " << what << " was shown where the script expected dialog " << answer.res_id;
+        ok = false;
+    }
+    // The dialog shows and takes the activation before the user answers.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (ok && answer.dialog && KitObjectFind(dlg)) answer.dialog(dlg);
+    if (!KitObjectFind(dlg)) return;
+    // What the answer set going may close it yet.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!KitObjectFind(dlg)) return;
+    if (ok) ADD_FAILURE() << "modal dialog " << what << " is still open after its scripted answer";
+    xvt_vobj_destroy(dlg);
+}
+
+FL_STATUS AnswerFile(KitFileKind kind, const FILE_SPEC*, const char* prompt, std::string* path) {
+    ModalKind modal = kind == KIT_FILE_OPEN ? MODAL_FILE_OPEN : MODAL_FILE_SAVE;
+    g_shown.push_back(Shown{modal, 0, prompt ? prompt : "", ""});
+    Script::Answer answer;
+    if (!NextAnswer(modal, "\"" + g_shown.back().text + "\"", &answer)) {
+        g_shown.back().answer = "cancel";
+        return FL_CANCEL;
+    }
+    *path = answer.path;
+    g_shown.back().answer = answer.path.empty() ? std::to_string(answer.status) : answer.path;
+    return answer.status;
+}
+
+BOOLEAN AnswerFont(FONT_OBJ font) {
+    char family[256];
+    xvt_font_get_family(font, family, sizeof family);
+    g_shown.push_back(Shown{MODAL_FONT, 0, family, "cancel"});
+    Script::Answer answer;
+    if (!NextAnswer(MODAL_FONT, std::string("for \"") + family + "\"", &answer) || !answer.ok) return FALSE;
+    xvt_font_set_family(font, answer.family.c_str());
+    xvt_font_set_size(font, answer.size);
+    unsigned long bits = FS_BOLD | FS_ITALIC;
+    xvt_font_set_style(font, (xvt_font_get_style(font) & ~bits) | (answer.style & bits));
+    g_shown.back().answer = answer.family + " " + std::to_string(answer.size) + " " + std::to_string(answer.style);
+    return TRUE;
+}
+
+BOOLEAN AnswerPageSetup(PRINT_RCD*) {
+    g_shown.push_back(Shown{MODAL_PAGE_SETUP, 0, "", "cancel"});
+    Script::Answer answer;
+    if (!NextAnswer(MODAL_PAGE_SETUP, "", &answer) || !answer.ok) return FALSE;
+    g_shown.back().answer = "ok";
+    return TRUE;
+}
+
+void Push(Script::Answer answer) { g_answers.push_back(std::move(answer)); }
+
+Script::Answer Make(ModalKind kind) {
+    Script::Answer a;
+    a.kind = kind;
+    return a;
+}
+
+}  // namespace
+
+Script& Script::dialog(std::function<void(WINDOW)> answer, long res_id) {
+    Answer a = Make(MODAL_DIALOG);
+    a.dialog = std::move(answer);
+    a.res_id = res_id;
+    Push(std::move(a));
+    return *this;
+}
+
+Script& Script::file_open(FL_STATUS status, const std::string& path) {
+    Answer a = Make(MODAL_FILE_OPEN);
+    a.status = status;
+    a.path = path;
+    Push(std::move(a));
+    return *this;
+}
+
+Script& Script::file_save(FL_STATUS status, const std::string& path) {
+    Answer a = Make(MODAL_FILE_SAVE);
+    a.status = status;
+    a.path = path;
+    Push(std::move(a));
+    return *this;
+}
+
+Script& Script::font(const std::string& family, long size, unsigned long style) {
+    Answer a = Make(MODAL_FONT);
+    a.ok = true;
+    a.family = family;
+    a.size = size;
+    a.style = style;
+    Push(std::move(a));
+    return *this;
+}
+
+Script& Script::font_cancel() {
+    Push(Make(MODAL_FONT));
+    return *this;
+}
+
+Script& Script::page_setup(bool ok) {
+    Answer a = Make(MODAL_PAGE_SETUP);
+    a.ok = ok;
+    Push(std::move(a));
+    return *this;
+}
+
+const std::vector<Shown>& Script::shown() const { return g_shown; }
+size_t Script::unused() const { return g_answers.size(); }
+
+void Script::clear() {
+    g_answers.clear();
+    g_shown.clear();
+}
+
 BoxRecorder::BoxRecorder() : previous_(KitSetBoxPresenter(RecordingPresenter)) { Log().clear(); }
 
 BoxRecorder::~BoxRecorder() {
@@ -109,6 +285,11 @@ App::App(EVENT_HANDLER task_handler, Options options) {
     KitTypefaceSetMapRule(options.font_rule);
     KitScrResetCounters();
     KitCursorResetCounters();
+    script_.clear();
+    KitSetModalHook(AnswerDialog);
+    KitSetFilePresenter(AnswerFile);
+    KitSetFontPresenter(AnswerFont);
+    KitSetPageSetupPresenter(AnswerPageSetup);
 
     std::vector<std::string> argv_text = {"pelicart"};
     argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
@@ -124,6 +305,13 @@ App::App(EVENT_HANDLER task_handler, Options options) {
 App::~App() {
     if (!KitAppDestroyed()) xvt_app_destroy();
     run_pending();
+    if (script_.unused() > 0) ADD_FAILURE() << script_.unused() << " scripted answers were never used";
+    script_.clear();
+    KitSetModalHook(nullptr);
+    KitSetFilePresenter(nullptr);
+    KitSetFontPresenter(nullptr);
+    KitSetPageSetupPresenter(nullptr);
+    KitPrintForceInvalid(false);
     KitSetEventObserver(nullptr);
     KitSetDrawObserver(nullptr);
     KitAttrClearOverrides();
@@ -304,7 +492,9 @@ CURSOR cursor(WINDOW win) { return KitCursorOf(win); }
 WINDOW trap_owner() { return KitPointerTrapOwner(); }
 
 void press_key(WINDOW win, int qt_key, Qt::KeyboardModifiers modifiers, const QString& text) {
-    QWidget* target = win ? CanvasOf(win) : QApplication::focusWidget();
+    QWidget* target = QApplication::focusWidget();
+    if (KitObject* obj = KitObjectFind(win)) target = obj->canvas ? obj->canvas.data() : obj->frame.data();
+    else if (win) target = nullptr;
     if (!target) return;
     QKeyEvent press(QEvent::KeyPress, qt_key, modifiers, text);
     QApplication::sendEvent(target, &press);
@@ -448,6 +638,174 @@ EVENT command_event(long tag, bool shift, bool control) {
     ev.v.cmd.control = control;
     return ev;
 }
+
+namespace {
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QPointF local(at);
+    QMouseEvent ev(type, local, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &ev);
+}
+
+// The widget the user acts on, when it is there to act on.
+QWidget* ControlWidget(WINDOW ctl) {
+    KitObject* obj = KitObjectFind(ctl);
+    if (!obj || !obj->frame || !obj->frame->isVisible()) return nullptr;
+    return obj->frame;
+}
+
+int KeyOf(QChar c) {
+    if (c.isLetter() && c.toUpper().unicode() < 0x80) return Qt::Key_A + (c.toUpper().unicode() - 'A');
+    if (c.isDigit() && c.unicode() < 0x80) return Qt::Key_0 + (c.unicode() - '0');
+    if (c == ' ') return Qt::Key_Space;
+    return Qt::Key_unknown;
+}
+
+}  // namespace
+
+std::string text(WINDOW obj) {
+    KitObject* o = KitObjectFind(obj);
+    if (!o) return std::string();
+    return KitControlIs(*o) ? KitControlText(*o) : o->title;
+}
+
+bool checked(WINDOW ctl) { return xvt_ctl_is_checked(ctl); }
+
+std::vector<std::string> rows(WINDOW list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < xvt_list_count_all(list); ++i) {
+        if (QListWidget* l = KitControlList(list)) out.push_back(KitControlRowText(l->item(i)->data(Qt::UserRole)));
+        else out.push_back(KitControlRowText(KitControlCombo(list)->itemData(i)));
+    }
+    return out;
+}
+
+std::vector<int> selected_rows(WINDOW list) {
+    std::vector<int> out;
+    for (int i = 0; i < xvt_list_count_all(list); ++i)
+        if (xvt_list_is_sel(list, i)) out.push_back(i);
+    return out;
+}
+
+bool row_shown(WINDOW list, int row) {
+    QListWidget* l = KitControlList(list);
+    if (!l || row < 0 || row >= l->count()) return false;
+    return l->viewport()->rect().intersects(l->visualItemRect(l->item(row)));
+}
+
+void click(WINDOW ctl) {
+    KitObject* obj = KitObjectFind(ctl);
+    if (obj && obj->canvas) {
+        // A kit window (a picture button): through its client area.
+        RCT c;
+        xvt_vobj_get_client_rect(ctl, &c);
+        PNT middle{static_cast<short>(c.bottom / 2), static_cast<short>(c.right / 2)};
+        mouse(ctl, E_MOUSE_DOWN, middle);
+        if (KitObjectFind(ctl)) mouse(ctl, E_MOUSE_UP, middle);
+        return;
+    }
+    QWidget* w = ControlWidget(ctl);
+    if (!w) return;
+    QPointer<QWidget> alive = w;
+    QPoint middle = w->rect().center();
+    // A check box or radio button takes clicks on its box and label, which
+    // begin at its left.
+    if (obj->type == CTL_CHECKBOX || obj->type == CTL_RADIO) middle.setX(std::min(middle.x(), 6));
+    SendMouse(w, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    if (alive) SendMouse(w, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+}
+
+void type_text(WINDOW edit, const QString& typed) {
+    QWidget* w = ControlWidget(edit);
+    if (!w) return;
+    focus(edit);
+    QPointer<QWidget> alive = w;
+    for (QChar c : typed) {
+        if (!alive) return;
+        Qt::KeyboardModifiers mods = c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier;
+        QKeyEvent press(QEvent::KeyPress, KeyOf(c), mods, QString(c));
+        QApplication::sendEvent(w, &press);
+        if (!alive) return;
+        QKeyEvent release(QEvent::KeyRelease, KeyOf(c), mods, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+namespace {
+
+// The middle of a list box's row, in its viewport, brought into view first.
+QWidget* RowPlace(WINDOW list, int row, QPoint* at) {
+    QListWidget* l = KitControlList(list);
+    if (!l || !ControlWidget(list) || row < 0 || row >= l->count()) return nullptr;
+    l->scrollToItem(l->item(row));
+    *at = l->visualItemRect(l->item(row)).center();
+    return l->viewport();
+}
+
+}  // namespace
+
+void pick_row(WINDOW list, int row) {
+    if (KitControlCombo(list)) {
+        if (ControlWidget(list) && KitControlCombo(list)->isEnabled()) KitControlComboPick(list, row);
+        return;
+    }
+    QPoint at;
+    QWidget* view = RowPlace(list, row, &at);
+    if (!view) return;
+    QPointer<QWidget> alive = view;
+    SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    if (alive) SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+void double_click_row(WINDOW list, int row) {
+    QPoint at;
+    QWidget* view = RowPlace(list, row, &at);
+    if (!view) return;
+    QPointer<QWidget> alive = view;
+    const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {{QEvent::MouseButtonPress, Qt::LeftButton},
+                                                               {QEvent::MouseButtonRelease, Qt::NoButton},
+                                                               {QEvent::MouseButtonDblClick, Qt::LeftButton},
+                                                               {QEvent::MouseButtonRelease, Qt::NoButton}};
+    for (const auto& [type, held] : steps) {
+        if (!alive) return;
+        SendMouse(view, type, at, Qt::LeftButton, held);
+    }
+}
+
+void focus(WINDOW obj) {
+    KitObject* o = KitObjectFind(obj);
+    if (!o) return;
+    if (o->frame && !o->frame->window()->isActiveWindow()) {
+        o->frame->window()->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    if (KitObjectFind(obj)) xvt_scr_set_focus_vobj(obj);
+}
+
+long menu_bar(WINDOW win) { return KitMenuBarId(win); }
+
+MenuItem menu_item(WINDOW win, long tag) {
+    MenuItem out;
+    KitMenuState state;
+    if (!KitMenuItem(win, tag, &state)) return out;
+    out.exists = true;
+    out.text = state.text;
+    out.enabled = !(state.flags & MI_DISABLED);
+    out.checked = state.flags & MI_CHECKED;
+    return out;
+}
+
+WINDOW shown_menu_owner() { return KitMenuShownOwner(); }
+
+std::string shown_menu_text(long tag) {
+    std::string out;
+    KitMenuShownText(tag, &out);
+    return out;
+}
+
+bool choose(long tag) { return KitMenuChoose(tag); }
+
+void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
 
 FailingHeap::FailingHeap(long after_calls, size_t above_size) { KitHeapFailAfter(after_calls, above_size); }
 FailingHeap::~FailingHeap() { KitHeapFailNever(); }

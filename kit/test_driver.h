@@ -34,8 +34,8 @@ struct FatalExit : std::runtime_error {
     explicit FatalExit(const std::string& text) : std::runtime_error(text) {}
 };
 
-// Records every kit box while it lives (each is answered at once with OK);
-// a fatal box is recorded and then thrown as FatalExit.
+// Records every kit box while it lives (each is answered at once with OK,
+// its only answer); a fatal box is recorded and then thrown as FatalExit.
 class BoxRecorder {
 public:
     BoxRecorder();
@@ -68,6 +68,49 @@ struct Options {
     std::vector<std::string> args;
     std::string task_title = "Pelicarte";
     uint32_t clock_start = 100000;
+};
+
+// The modal dialogs of the kit other than its boxes.
+enum ModalKind { MODAL_DIALOG, MODAL_FILE_OPEN, MODAL_FILE_SAVE, MODAL_FONT, MODAL_PAGE_SETUP };
+
+// A modal dialog the program showed: what it asked and what it was answered.
+struct Shown {
+    ModalKind kind;
+    long res_id;         // dialogs: the definition's id
+    std::string text;    // dialogs: the title; file dialogs: the prompt; font: the family asked
+    std::string answer;  // file dialogs: the path or the status; font: "family size style" or "cancel"
+};
+
+// The answers to the modal dialogs the program will show, in the order it
+// shows them, and the log of those it showed.  A modal dialog that comes
+// with no answer left, or another kind than the next answer, fails the
+// test and is cancelled (a program-built dialog is destroyed); so is one
+// still open once its answer has run.  Answers never used fail the test when
+// the App ends.
+class Script {
+public:
+    // The next modal dialog (of definition res_id; 0 for any): answer runs
+    // inside its loop once it shows, and must end it (click its OK button,
+    // say).  It may advance the clock, read and fill the controls.
+    Script& dialog(std::function<void(WINDOW dlg)> answer, long res_id = 0);
+    // The next file dialog answers status; path is the choice for FL_OK,
+    // FL_NOT_READABLE and FL_IS_DIR (the kit tests the file behind an FL_OK).
+    Script& file_open(FL_STATUS status, const std::string& path = std::string());
+    Script& file_save(FL_STATUS status, const std::string& path = std::string());
+    // The next font dialog answers OK with the font, or is cancelled.
+    Script& font(const std::string& family, long size, unsigned long style);
+    Script& font_cancel();
+    Script& page_setup(bool ok);
+
+    const std::vector<Shown>& shown() const;
+    size_t unused() const;
+
+    struct Answer;
+
+private:
+    friend class App;
+    Script() = default;
+    void clear();
 };
 
 // One event as a handler received it.
@@ -128,9 +171,11 @@ public:
     void clear_draws();
 
     const BoxRecorder& boxes() const { return boxes_; }
+    Script& script() { return script_; }
 
 private:
     BoxRecorder boxes_;
+    Script script_;
     uint32_t (*old_clock_)() = nullptr;
 };
 
@@ -187,7 +232,9 @@ CURSOR cursor(WINDOW win);
 WINDOW trap_owner();
 
 // Events through Qt, as the user makes them, onto the window's client area.
-// Key: a press and a release (text as the keyboard would give it).
+// Key: a press and a release (text as the keyboard would give it), onto the
+// window's client area, a control or the task window (null: the widget
+// with the keyboard focus).
 void press_key(WINDOW win, int qt_key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                const QString& text = QString());
 // Committed input-method text.
@@ -219,6 +266,48 @@ EVENT close_event();
 EVENT user_event(long id, long value);
 EVENT help_event(WINDOW obj, long tag);
 EVENT command_event(long tag, bool shift = false, bool control = false);
+
+// Controls.
+// What the control shows (an edit's text, a label ...) or the window's title, whole.
+std::string text(WINDOW obj);
+bool checked(WINDOW ctl);
+// The rows of a list box, drop-down or list-edit, and the selected ones.
+std::vector<std::string> rows(WINDOW list);
+std::vector<int> selected_rows(WINDOW list);
+// Whether a list box shows the row (scrolled into its view).
+bool row_shown(WINDOW list, int row);
+// What the user does, through Qt; each gives exactly the events the user's
+// action gives.  A hidden control cannot be acted on; a disabled one ignores it.
+// A press and a release in the middle of a control (a picture button too).
+void click(WINDOW ctl);
+// Gives the edit (or list-edit) the focus, then types one key a character.
+void type_text(WINDOW edit, const QString& text);
+// A click on a list box's row; the choice of a row from a drop-down's or
+// list-edit's list.
+void pick_row(WINDOW list, int row);
+void double_click_row(WINDOW list, int row);
+// The user moves the keyboard focus to the object (a control or window).
+void focus(WINDOW obj);
+
+// Menus.
+struct MenuItem {
+    bool exists = false;
+    std::string text;
+    bool enabled = false;
+    bool checked = false;
+};
+// The resource id of the window's menu bar (0: none, or set from a tree).
+long menu_bar(WINDOW win);
+MenuItem menu_item(WINDOW win, long tag);
+// The window whose menu bar the task window shows, and the text it shows for an item.
+WINDOW shown_menu_owner();
+std::string shown_menu_text(long tag);
+// Chooses the item from the menu bar shown, as the user does: false when it
+// is not there or cannot be chosen (greyed, or in a greyed submenu).
+bool choose(long tag);
+
+// Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
+void force_print_invalid(bool invalid);
 
 // Memory and errors.
 // The heap under xvt_mem_* fails after the first after_calls calls (negative:

@@ -85,6 +85,8 @@ using IMAGE = KitImage*;
 struct KitPalette;
 using PALETTE = KitPalette*;
 struct PRINT_RCD;
+// A menu bar or submenu: an array of items ended by an all-zero record (menu.h).
+struct MENU_ITEM;
 
 // A directory as the kit holds it: the path bytes as given, '/' separated.
 constexpr size_t KIT_PATH_MAX = 4096;

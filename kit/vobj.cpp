@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kit/attr.h"
+#include "kit/control.h"
 #include "kit/object.h"
 #include "kit/surface.h"
 #include "kit/task.h"
@@ -32,7 +33,7 @@ QPoint FromScreen(const KitObject* obj, QPoint p) {
 
 bool HasNativeTitle(const KitObject& obj) {
     return obj.place == KitPlace::Mdi || obj.place == KitPlace::Tool || obj.place == KitPlace::Own ||
-           obj.place == KitPlace::Task;
+           obj.place == KitPlace::Task || obj.place == KitPlace::Dialog;
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ RCT* xvt_vobj_get_outer_rect(WINDOW obj, RCT* rct) {
     case KitPlace::Task:
     case KitPlace::Tool:
     case KitPlace::Own:
+    case KitPlace::Dialog:
         if (o->frame) *rct = KitRectFromQt(o->frame->frameGeometry());
         break;
     default:
@@ -73,6 +75,10 @@ RCT* xvt_vobj_get_client_rect(WINDOW obj, RCT* rct) {
     *rct = RCT{0, 0, 0, 0};
     KitObject* o = KitObjectFind(obj);
     if (!o) return rct;
+    if (KitControlIs(*o)) {
+        *rct = KitControlClientRect(*o);
+        return rct;
+    }
     QSize size;
     switch (o->place) {
     case KitPlace::Screen: *rct = ScreenRect(); return rct;
@@ -96,13 +102,17 @@ void xvt_vobj_move(WINDOW obj, const RCT* rct) {
         KitWinPlace(obj, *rct);
         return;
     }
+    if (KitControlIs(*o)) {
+        KitControlMove(*o, *rct);
+        return;
+    }
     if (o->frame) o->frame->setGeometry(KitRectToQt(*rct));
 }
 
 char* xvt_vobj_get_title(WINDOW obj, char* buf, long size) {
     if (!buf || size <= 0) return buf;
     KitObject* o = KitObjectFind(obj);
-    std::string title = o ? o->title : std::string();
+    std::string title = o ? (KitControlIs(*o) ? KitControlText(*o) : o->title) : std::string();
     size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
     std::memcpy(buf, title.data(), n);
     buf[n] = '\0';
@@ -112,6 +122,10 @@ char* xvt_vobj_get_title(WINDOW obj, char* buf, long size) {
 void xvt_vobj_set_title(WINDOW obj, const char* title) {
     KitObject* o = KitObjectFind(obj);
     if (!o) return;
+    if (KitControlIs(*o)) {
+        KitControlSetText(*o, title);
+        return;
+    }
     o->title = title ? title : "";
     if (HasNativeTitle(*o) && o->frame) o->frame->setWindowTitle(KitTextToQt(o->title.c_str()));
 }

@@ -59,6 +59,20 @@ KitContainer::KitContainer(WINDOW handle, QWidget* parent, Qt::WindowFlags flags
     : QWidget(parent, flags), handle_(handle) {}
 
 void KitContainer::resizeEvent(QResizeEvent*) { KitWinLayout(handle_); }
+
+void KitContainer::paintEvent(QPaintEvent*) {
+    KitObject* obj = KitObjectFind(handle_);
+    if (!obj || obj->border <= 0) return;
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    int b = obj->border;
+    QRect r = rect();
+    p.drawRect(QRect(r.left(), r.top(), r.width(), b));
+    p.drawRect(QRect(r.left(), r.bottom() - b + 1, r.width(), b));
+    p.drawRect(QRect(r.left(), r.top(), b, r.height()));
+    p.drawRect(QRect(r.right() - b + 1, r.top(), b, r.height()));
+}
 void KitContainer::closeEvent(QCloseEvent* event) { AskToClose(handle_, event); }
 
 KitSubWindow::KitSubWindow(WINDOW handle) : handle_(handle) {

@@ -42,6 +42,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window's border line, when it has one (KitObject::border).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     WINDOW handle_;

@@ -4,6 +4,8 @@
 #include <QScrollBar>
 
 #include "kit/attr.h"
+#include "kit/control.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/scroll.h"
 #include "kit/surface.h"
@@ -45,7 +47,6 @@ void AddBar(KitObject& obj, SCROLL_TYPE type) {
 
 WINDOW KitWinBuild(WIN_TYPE kind, const RCT* rct, const char* title, long menu_bar, WINDOW parent_handle,
                    long flags, EVENT_HANDLER handler, long app_data, long res_id) {
-    (void)menu_bar;  // windows have no menu bar of their own yet
     KitObject* parent = ParentOf(parent_handle);
     if (!parent || parent->dying) return NULL_WIN;
     KitPlace place = PlaceFor(*parent, flags);
@@ -98,6 +99,7 @@ WINDOW KitWinBuild(WIN_TYPE kind, const RCT* rct, const char* title, long menu_b
     obj->surface->ppi_x = static_cast<int>(xvt_vobj_get_attr(NULL_WIN, ATTR_PPI_X));
     obj->surface->ppi_y = static_cast<int>(xvt_vobj_get_attr(NULL_WIN, ATTR_PPI_Y));
     KitWinPlace(h, rct ? *rct : RCT{0, 0, 0, 0});
+    KitMenuSetBar(h, menu_bar);
     return h;
 }
 
@@ -117,6 +119,7 @@ WINDOW KitWinFinish(WINDOW h) {
 bool KitWinShowing(WINDOW win) {
     for (KitObject* obj = KitObjectFind(win); obj; obj = KitObjectFind(obj->parent)) {
         if (obj->place == KitPlace::Task || obj->place == KitPlace::Screen) return true;
+        if (obj->place == KitPlace::Dialog) return obj->visible;
         if (obj->place == KitPlace::Utility || obj->place == KitPlace::Pixmap || !obj->visible) return false;
     }
     return false;
@@ -175,10 +178,11 @@ void KitWinLayout(WINDOW win) {
     if (!obj || !obj->container || !obj->canvas) return;
     int w = obj->container->width(), h = obj->container->height();
     int vb = BarExtent(*obj, VSCROLL), hb = BarExtent(*obj, HSCROLL);
-    int cw = std::max(0, w - vb), ch = std::max(0, h - hb);
-    obj->canvas->setGeometry(0, 0, cw, ch);
-    if (QScrollBar* bar = obj->bars[VSCROLL].widget) bar->setGeometry(cw, 0, vb, ch);
-    if (QScrollBar* bar = obj->bars[HSCROLL].widget) bar->setGeometry(0, ch, cw, hb);
+    int b = obj->border;
+    int cw = std::max(0, w - vb - 2 * b), ch = std::max(0, h - hb - 2 * b);
+    obj->canvas->setGeometry(b, b, cw, ch);
+    if (QScrollBar* bar = obj->bars[VSCROLL].widget) bar->setGeometry(b + cw, b, vb, ch);
+    if (QScrollBar* bar = obj->bars[HSCROLL].widget) bar->setGeometry(b, b + ch, cw, hb);
     KitWinSyncSize(win, false);
 }
 
@@ -211,7 +215,9 @@ WINDOW xvt_win_create_def(const WIN_DEF* def, WINDOW parent, unsigned long, EVEN
     if (!def || def->kind == WIN_NONE) return NULL_WIN;
     WINDOW h = KitWinBuild(def->kind, &def->rct, def->text, def->menu_bar, parent, def->flags, handler, app_data,
                            def->id);
-    return h ? KitWinFinish(h) : NULL_WIN;
+    if (!h) return NULL_WIN;
+    KitControlCreateAll(def + 1, h);
+    return KitWinFinish(h);
 }
 
 EVENT_HANDLER xvt_win_get_handler(WINDOW win) {
@@ -260,7 +266,8 @@ WINDOW xvt_win_get_at_point(PNT screen_point) {
     std::vector<KitObject*> objects = KitObjectList();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         KitObject* obj = *it;
-        if ((obj->place == KitPlace::Tool || obj->place == KitPlace::Own) && obj->visible && obj->frame &&
+        if ((obj->place == KitPlace::Tool || obj->place == KitPlace::Own || obj->place == KitPlace::Dialog) &&
+            obj->visible && obj->frame &&
             obj->frame->frameGeometry().contains(g))
             return Deepest(obj, g);
     }

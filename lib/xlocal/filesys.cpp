@@ -1,7 +1,6 @@
 #include "lib/xlocal/filesys.h"
 
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,16 +66,13 @@ int NameWalkDir(const char* folder, NameWalkFn fn, void* arg) {
     DIRECTORY back, dir;
     if (!folder || !xvt_fsys_get_dir(&back) || !xvt_fsys_convert_str_to_dir(folder, &dir)) return 0;
     if (!xvt_fsys_set_dir(&dir)) return 0;
-    std::vector<std::string> names;
-    if (DIR* d = opendir(".")) {
-        while (const dirent* entry = readdir(d)) names.emplace_back(entry->d_name);
-        closedir(d);
-    }
-    for (const std::string& name : names) {
-        if (fn) fn(arg, name.c_str());
-    }
+    SLIST names = xvt_fsys_list_files(nullptr, nullptr, TRUE);
+    int count = xvt_slist_count(names);
+    for (SLIST_ELT e = xvt_slist_get_first(names); e; e = xvt_slist_get_next(names, e))
+        if (fn) fn(arg, xvt_slist_get(names, e, nullptr));
+    xvt_slist_destroy(names);
     xvt_fsys_set_dir(&back);
-    return static_cast<int>(names.size());
+    return count;
 }
 
 const char* NameFileTypeCode(const char* path, const char* mime) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <utime.h>
+#include <vector>
 
 #include "kit/fsys.h"
+#include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -79,4 +82,40 @@ TEST(KitFsys, PlatformFileCodesAreNotedInTheSpecificationOnly) {
     EXPECT_FALSE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_SIZE, "1"));
     EXPECT_FALSE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_TYPE, "a code far too long"));
     EXPECT_STREQ(spec.type, "TEXT");
+}
+
+TEST(KitFsys, ListingTheCurrentDirectoryKeepsDotNamesAndNarrowsFiles) {
+    testsupport::TempFolder dir;
+    dir.Write("index.html", "x");
+    dir.Write("photo.GIF", "x");
+    dir.Write("logo.gif", "x");
+    dir.Write(".hidden", "x");
+    dir.MakeDir("Pages.gif");
+    testsupport::WorkingDir cwd(dir.path());
+    auto names = [](const char* type, const char* pattern, BOOLEAN dirs) {
+        std::vector<std::string> out;
+        SLIST list = xvt_fsys_list_files(type, pattern, dirs);
+        for (SLIST_ELT e = xvt_slist_get_first(list); e; e = xvt_slist_get_next(list, e))
+            out.push_back(xvt_slist_get(list, e, nullptr));
+        xvt_slist_destroy(list);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Case {
+        const char* type;
+        const char* pattern;
+        BOOLEAN dirs;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, TRUE, {".", "..", ".hidden", "Pages.gif", "index.html", "logo.gif", "photo.GIF"}},
+        {nullptr, nullptr, FALSE, {".hidden", "index.html", "logo.gif", "photo.GIF"}},
+        {"gif", nullptr, FALSE, {"logo.gif", "photo.GIF"}},
+        {nullptr, "*.htm*", TRUE, {".", "..", "Pages.gif", "index.html"}},
+        {"", "", FALSE, {".hidden", "index.html", "logo.gif", "photo.GIF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type ? c.type : "-") + " " + (c.pattern ? c.pattern : "-"));
+        EXPECT_EQ(names(c.type, c.pattern, c.dirs), c.want);
+    }
 }
