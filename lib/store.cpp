@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "lib/error.h"
+#include "lib/http.h"
 #include "lib/respages.h"
 #include "lib/xlocal/tempdir.h"
 
@@ -41,16 +42,6 @@ StoreId TakeId() {
         }
         if (!g_idsWrapped || !StoreFindById(id)) return id;
     }
-}
-
-// The expiry a reply without one gets: it is expected to stay unchanged for
-// as long again as it had been unchanged when it was fetched.  The HTTP
-// client computes the same for the replies it receives.
-uint32_t GuessExpiry(uint32_t modified, uint32_t date) {
-    if (date == 0 || date < modified) date = Now();
-    if (date < modified) return date;  // modified in the future: no lifetime to go by
-    uint64_t expiry = uint64_t(date) + (date - modified);
-    return expiry > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(expiry);
 }
 
 bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -270,7 +261,7 @@ bool StoreIsFresh(const char* url) {
 uint32_t StoreDocExpiry(const StoredDoc* doc) {
     if (!doc) return 0;
     if (doc->expires) return doc->expires;
-    if (doc->modified) return GuessExpiry(doc->modified, doc->date);
+    if (doc->modified) return HttpGuessExpiry(doc->modified, doc->date);
     return doc->date;
 }
 
