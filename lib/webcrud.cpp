@@ -141,7 +141,10 @@ StoreId HttpStartTask(Crud* request, const char* method, const char* urlText, St
     if (rest) {
         size_t end = std::strcspn(rest, "/?");
         hostPart.assign(rest, end);
-        if (rest[end]) path = rest[end] == '/' ? std::string(rest + end) : "/" + std::string(rest + end);
+        if (rest[end]) {
+            path = rest + end;
+            if (path[0] != '/') path.insert(path.begin(), '/');
+        }
         if (size_t at = hostPart.rfind('@'); at != std::string::npos) hostPart.erase(0, at + 1);
     }
     std::string hostName = hostPart.substr(0, hostPart.find(':'));
