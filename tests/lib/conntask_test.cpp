@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "lib/conntask.h"
+#include "lib/crudtask.h"
 #include "lib/sock.h"
 #include "plat/tick.h"
 #include "plat/winsock.h"
@@ -212,4 +214,25 @@ TEST(ConnTask, ReadsABoundedAmountInOnePass) {
     EXPECT_EQ(seen.data.size(), big.size());
     EXPECT_EQ(seen.data, big);
     for (uint64_t n : seen.receivedPerPass) EXPECT_LE(n, CONN_PASS_BYTES + uint64_t(CONN_BUFFER_SIZE));
+}
+
+TEST(ConnWait, WaitsSleepInPollUntilTheServerAnswers) {
+    // The peer answers only after a while; a wait that spun would run a pass
+    // every few microseconds meanwhile.
+    ScriptedServer server(std::vector<ScriptedReply>{{"late\r\n", false, true}});
+    std::thread releaser([&server] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        server.Release();
+    });
+    Seen seen;
+    new Client(server.port(), &seen, {kHello});
+    uint64_t before = TaskRoundCount();
+    while (!seen.done) {
+        TaskRunRound();
+        if (!seen.done) ConnWait(CRUD_WAIT_MILLIS);
+    }
+    uint64_t passes = TaskRoundCount() - before;
+    releaser.join();
+    EXPECT_EQ(seen.lines, std::vector<std::string>{"late"});
+    EXPECT_LT(passes, 200u);
 }

@@ -216,3 +216,14 @@ TEST(Webcrud, GetsThroughARealProxy) {
     EXPECT_EQ(r.body, "through the proxy\n");
     EXPECT_NE(proxy.Log().find("/p.txt"), std::string::npos) << proxy.Log();
 }
+
+TEST(Webcrud, ReachesServersThroughTheResolverWhenANameServerIsSet) {
+    NetworkPrefs prefs;
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfound");
+    for (const char* nameServer : {"127.0.0.1", "0.0.0.0"}) {
+        SCOPED_TRACE(nameServer);
+        prefs.SetNameServer(nameServer);
+        std::string url = "http://localhost:" + std::to_string(server.port()) + "/";
+        EXPECT_EQ(RunRequest(CrudNewGet(url.c_str(), nullptr)).body, "found");
+    }
+}
