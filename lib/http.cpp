@@ -242,24 +242,24 @@ constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
 }  // namespace
 
 HttpTask::HttpTask(const char* connectHost, uint16_t port, const char* method_, const char* path_, Crud* request_,
-                   const char* url_, const char* host_, StoreId ownBody_)
+                   const char* url_, std::vector<std::string> lines_, StoreId body_, bool ownsBody_)
     : Task(nullptr),
       request(request_),
       method(method_),
       path(path_),
       url(url_ ? url_ : ""),
-      host(host_ ? host_ : ""),
+      lines(std::move(lines_)),
       conn(nullptr),
-      body(ownBody_ ? ownBody_ : request_->body),
-      ownBody(ownBody_) {
+      body(body_),
+      ownsBody(ownsBody_) {
     conn = new ConnTask(this, connectHost, port, request->status);
     conn->mode |= CONN_ECHO;
 }
 
 HttpTask::~HttpTask() {
     delete bodyReader;
-    if (ownBody)
-        if (StoredDoc* doc = StoreFindById(ownBody)) StoreDocDrop(doc);
+    if (ownsBody && body)
+        if (StoredDoc* doc = StoreFindById(body)) StoreDocDrop(doc);
 }
 
 int HttpTask::Step() {
@@ -267,42 +267,49 @@ int HttpTask::Step() {
     return HttpReadResponse(this);
 }
 
-int HttpSendRequest(HttpTask* t) {
-    if (!ConnIsOpen(t->conn)) return TaskFinish(t, StoreErrorPage("couldn't find server"));
-    Crud* r = t->request;
-    std::vector<std::string> lines;
-    lines.push_back(std::string(t->method) + " " + t->path + " HTTP/1.0");
-    if (!t->host.empty()) lines.push_back("Host: " + t->host);
-    lines.push_back("User-Agent: Cordelina/0.2");
-    lines.push_back("Accept: */*");
-    lines.push_back("Accept: application/x-pelidoc");
-    lines.push_back("Accept: abuse/random");
+const char* HttpRequestLines(const Crud* r, const char* method, const char* path, const char* host, StoreId body,
+                             std::vector<std::string>* lines) {
+    lines->clear();
+    lines->push_back(std::string(method) + " " + path + " HTTP/1.0");
+    if (host && *host) lines->push_back(std::string("Host: ") + host);
+    lines->push_back("User-Agent: Cordelina/0.2");
+    lines->push_back("Accept: */*");
+    lines->push_back("Accept: application/x-pelidoc");
+    lines->push_back("Accept: abuse/random");
     const Credential* cred = r->credential ? r->credential : CrudDefaultCredential();
-    lines.push_back(std::string("From: ") + (cred->from ? cred->from : SockDefaultFrom()));
-    lines.push_back(std::string("Authorization: ") + (cred->scheme ? cred->scheme : "") + " " +
-                    (cred->value ? cred->value : ""));
+    lines->push_back(std::string("From: ") + (cred->from ? cred->from : SockDefaultFrom()));
+    lines->push_back(std::string("Authorization: ") + (cred->scheme ? cred->scheme : "") + " " +
+                     (cred->value ? cred->value : ""));
     if (r->referrer) {
         std::string referer = RefererOf(r->referrer);
-        if (!referer.empty()) lines.push_back("Referer: " + referer);
+        if (!referer.empty()) lines->push_back("Referer: " + referer);
     }
     if ((r->flags & CRUD_REVALIDATE) && r->ifModifiedSince)
-        lines.push_back(std::string("If-Modified-Since: ") + HttpFormatDate(r->ifModifiedSince));
+        lines->push_back(std::string("If-Modified-Since: ") + HttpFormatDate(r->ifModifiedSince));
+    if (body) {
+        // Looked at, not opened: closing the one reader of a document nobody
+        // else holds would delete it.
+        const StoredDoc* doc = StoreFindById(body);
+        if (!doc || doc->storage == STORE_HEAD_ONLY) return "couldn't read the document to send";
+        if (!doc->type.empty() && doc->type != "*/*") lines->push_back("Content-Type: " + doc->type);
+        lines->push_back("Content-Length: " + std::to_string(doc->length));
+    }
+    for (const std::string& line : *lines)
+        if (HasControlByte(line)) return "refused a request holding control characters";
+    return nullptr;
+}
+
+int HttpSendRequest(HttpTask* t) {
+    if (!ConnIsOpen(t->conn)) return TaskFinish(t, StoreErrorPage("couldn't find server"));
     if (t->body) {
         StoredDocInfo info;
         t->bodyReader = StoreOpen(t->body, &info);
         if (!t->bodyReader) return TaskFinish(t, StoreErrorPage("couldn't read the document to send"));
-        if (info.type && *info.type && std::strcmp(info.type, "*/*") != 0)
-            lines.push_back(std::string("Content-Type: ") + info.type);
-        lines.push_back("Content-Length: " + std::to_string(info.length));
         t->bodyLeft = info.length;
     }
-    // A link, a Location or a setting could otherwise add lines of its own
-    // to the request: nothing is sent.
-    for (const std::string& line : lines)
-        if (HasControlByte(line)) return TaskFinish(t, StoreErrorPage("refused a request holding control characters"));
-    for (const std::string& line : lines) ConnWriteLine(t->conn, line.c_str());
+    for (const std::string& line : t->lines) ConnWriteLine(t->conn, line.c_str());
     ConnWriteLine(t->conn, "");
-    CrudSetStatus(r, "connected, waiting for reply");
+    CrudSetStatus(t->request, "connected, waiting for reply");
     t->bodyBytes = 0;
     if (t->bodyReader) {
         t->state = HttpTask::SENDING_BODY;

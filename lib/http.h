@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/conntask.h"
 #include "lib/crud.h"
@@ -29,13 +30,13 @@ struct HttpReplyHeader {
 
 struct HttpTask : Task {
     // HttpTaskInit: a task under the root with its connection to the host and
-    // port (echo on).  The method is one of the back-end's texts; the path
-    // is what follows it on the request line; url is the URL asked for, the
-    // base of a relative Location; host is the Host header's value ("" for
-    // none).  A non-zero `ownBody` is a body document made for this request:
-    // it is sent in place of the request's own and dropped with the task.
+    // port (echo on).  The method is one of the back-end's texts; the path is
+    // what follows it on the request line; url is the URL asked for, the base
+    // of a relative Location; lines are the request's header lines
+    // (HttpRequestLines).  A non-zero body is the document sent after them;
+    // `ownsBody` drops it with the task.
     HttpTask(const char* connectHost, uint16_t port, const char* method, const char* path, Crud* request,
-             const char* url, const char* host, StoreId ownBody = 0);
+             const char* url, std::vector<std::string> lines, StoreId body, bool ownsBody);
     // HttpTaskDestroy: the connection goes with the task, an unfinished
     // document is abandoned.
     ~HttpTask() override;
@@ -48,7 +49,7 @@ struct HttpTask : Task {
     const char* method;
     std::string path;
     std::string url;
-    std::string host;
+    std::vector<std::string> lines;
     ConnTask* conn;
     HttpReplyHeader reply;
     char line[CONN_BUFFER_SIZE];
@@ -59,15 +60,23 @@ struct HttpTask : Task {
     uint64_t bodyBytes = 0;
     // The body being sent.
     StoreId body = 0;
-    StoreId ownBody = 0;
+    bool ownsBody = false;
     StoreReader* bodyReader = nullptr;
     uint32_t bodyLeft = 0;
 };
 
+// The header lines of a request, up to the empty line that ends them: the
+// request line, the Host (when `host` is not ""), the program's own headers,
+// the request's From, Authorization, Referer (a network URL only) and
+// If-Modified-Since, and the body document's Content-Type and
+// Content-Length.  Null with the lines made, or the reason they must not be
+// sent: a control byte in the method, the path or a value (a link, a
+// Location or a setting could otherwise add lines of its own), or a body
+// document that cannot be read.
+const char* HttpRequestLines(const Crud* request, const char* method, const char* path, const char* host,
+                             StoreId body, std::vector<std::string>* lines);
 // The first step: the request lines (and the body) are queued on the
-// connection.  Finishes the task with an error page when the connection
-// failed, or when the method, path or a header value holds a control byte
-// (nothing is sent then).
+// connection; an error page when the connection could not be made.
 int HttpSendRequest(HttpTask* task);
 // Handles what the last read gave, by the task's state.
 int HttpReadResponse(HttpTask* task);

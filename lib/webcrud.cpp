@@ -158,8 +158,14 @@ StoreId HttpStartTask(Crud* request, const char* method, const char* urlText, St
     uint16_t port;
     if (!SplitPort(connectHost, &port)) return StoreErrorPage("bad port number");
     if (connectHost.empty()) return StoreErrorPage("couldn't find server");
+    // Checked before any connection is made: a request that must not be
+    // sent never reaches the server at all.
+    StoreId sent = body ? body : request->body;
+    std::vector<std::string> lines;
+    if (const char* refused = HttpRequestLines(request, method, path.c_str(), AuthorityOf(url).c_str(), sent, &lines))
+        return StoreErrorPage(refused);
     request->task = new HttpTask(connectHost.c_str(), port, method, path.c_str(), request, url.c_str(),
-                                 AuthorityOf(url).c_str(), body);
+                                 std::move(lines), sent, body != 0);
     return 0;
 }
 

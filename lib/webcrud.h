@@ -17,8 +17,9 @@ StoreId HttpStartGet(Crud* request);
 // Attaches an HttpTask for the method and URL: to the URL's server when it
 // is an http:// URL that needs no proxy, else to the proxy with the whole
 // URL as the path.  0, or an error page id: no proxy set where one is
-// needed, no host, a bad port.  A non-zero body is a document made for this
-// request, sent in place of its own and dropped with the task.
+// needed, no host, a bad port, a request that must not be sent
+// (HttpRequestLines).  A non-zero body is a document made for this request,
+// sent in place of its own and dropped with the task.
 StoreId HttpStartTask(Crud* request, const char* method, const char* url, StoreId body = 0);
 
 // True when the host (without port) is in the never-proxy list: one of its
