@@ -140,13 +140,14 @@ int ConnTask::Step() {
     uint64_t pass = TaskRoundCount();
     if (pass != passSeen) {
         passSeen = pass;
-        passBytes = 0;
+        passBytes = passSent = 0;
     }
     if (connectEnded) {
         if (passBytes >= CONN_PASS_BYTES) return 0;
         if ((mode & CONN_SENDING) && !(mode & CONN_FAILED) && socket >= 0) {
             ConnFlush(this);
-            if (ConnPending(this) < CONN_OUTPUT_ROOM || (mode & CONN_FAILED)) return 1;
+            if (mode & CONN_FAILED) return 1;
+            if (ConnPending(this) < CONN_OUTPUT_ROOM && passSent < CONN_PASS_BYTES) return 1;
         }
         return ConnHasLine(this) ? 1 : 0;
     }
@@ -204,6 +205,7 @@ void ConnFlush(ConnTask* c) {
         }
         if (n == 0) break;  // the peer takes no more now: the rest waits
         c->outputSent += static_cast<size_t>(n);
+        c->passSent += static_cast<uint32_t>(n);
     }
     if (c->outputSent == c->output.size()) {
         c->output.clear();

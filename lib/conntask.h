@@ -22,9 +22,10 @@ constexpr unsigned CONN_SENDING = 0x10; // the parent has more to send: ready wh
 constexpr int32_t CONN_BUFFER_SIZE = 4096;
 // The connect must end within this many milliseconds of the connection's creation.
 constexpr uint32_t CONN_CONNECT_MILLIS = 60000;
-// A connection reads no more than this in one pass over the task tree, and
-// then reports no progress for the rest of the pass: passes stay short while
-// data keeps arriving, and the other tasks get their turn.
+// A connection reads no more than this in one pass over the task tree (and
+// asks a sending parent for no more than this), and then reports no progress
+// for the rest of the pass: passes stay short while data keeps flowing, and
+// the other tasks get their turn.
 constexpr uint32_t CONN_PASS_BYTES = 256 * 1024;
 // A sending parent is stepped while less than this waits to be sent.
 constexpr size_t CONN_OUTPUT_ROOM = 64 * 1024;
@@ -76,8 +77,9 @@ struct ConnTask : Task {
     bool ended = false;     // the peer closed its side
     bool skipping = false;  // dropping the rest of a line too long for the buffer
     std::string peer;       // "host:port", for messages
-    uint64_t passSeen = 0;  // the pass whose bytes passBytes counts
+    uint64_t passSeen = 0;  // the pass whose bytes passBytes and passSent count
     uint32_t passBytes = 0;
+    uint32_t passSent = 0;
     ConnTask* nextLive = nullptr;  // the list of every connection, for the waits
     ConnTask* prevLive = nullptr;
 };
