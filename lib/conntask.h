@@ -105,7 +105,9 @@ size_t ConnPending(const ConnTask* c);
 // True when input is waiting (or the connection failed or ended, so that the
 // parent hears of it).
 bool ConnReadable(ConnTask* c);
-// True when the parent can read what it asked for (Algorithms of the step).
+// True when the parent can read what it asked for: a line (or the expected
+// count), input of any size with line mode off, or news of a failure or of
+// the end.  Reads what has arrived into the buffer; never waits.
 bool ConnHasLine(ConnTask* c);
 // Line mode with no expected count: the next line (ConnTakeLine).  Otherwise
 // up to size bytes, buffered ones first.  -1 when the connection has failed;
