@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "lib/error.h"
+#include "lib/http.h"
 #include "lib/respages.h"
 #include "lib/xlocal/tempdir.h"
 
@@ -43,16 +44,6 @@ StoreId TakeId() {
     }
 }
 
-// The expiry a reply without one gets: it is expected to stay unchanged for
-// as long again as it had been unchanged when it was fetched.  The HTTP
-// client computes the same for the replies it receives.
-uint32_t GuessExpiry(uint32_t modified, uint32_t date) {
-    if (date == 0 || date < modified) date = Now();
-    if (date < modified) return date;  // modified in the future: no lifetime to go by
-    uint64_t expiry = uint64_t(date) + (date - modified);
-    return expiry > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(expiry);
-}
-
 bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 void RemoveBodyFile(StoredDoc* doc) {
@@ -69,7 +60,9 @@ FILE* MoveBodyToFile(StoredDoc* doc, uint32_t n) {
     char path[4096];
     if (!NameTempFile(path, sizeof path)) return nullptr;
     doc->file = path;
-    FILE* f = std::fopen(path, "wb");
+    // The name's file exists and is empty.  Opening it with truncation would
+    // make the file system write the whole body out at its close.
+    FILE* f = std::fopen(path, "r+b");
     if (!f || (n && std::fwrite(doc->buffer, 1, n, f) != n) || std::fflush(f) != 0) {
         if (f) std::fclose(f);
         RemoveBodyFile(doc);
@@ -270,7 +263,7 @@ bool StoreIsFresh(const char* url) {
 uint32_t StoreDocExpiry(const StoredDoc* doc) {
     if (!doc) return 0;
     if (doc->expires) return doc->expires;
-    if (doc->modified) return GuessExpiry(doc->modified, doc->date);
+    if (doc->modified) return HttpGuessExpiry(doc->modified, doc->date);
     return doc->date;
 }
 
@@ -497,8 +490,27 @@ int StoreWriterPutc(StoreWriter* writer, int byte) {
 int32_t StoreWriterWrite(StoreWriter* writer, int32_t count, const void* bytes) {
     if (!writer || !writer->open) return -1;
     const auto* p = static_cast<const unsigned char*>(bytes);
-    for (int32_t i = 0; i < count; ++i)
-        if (StoreWriterPutc(writer, p[i]) == -1) return -1;
+    for (int32_t left = count; left > 0;) {
+        // A full body grows (or moves to its file) by the rule of one byte at a time.
+        if (writer->position >= writer->capacity) {
+            if (StoreWriterPutc(writer, *p) == -1) return -1;
+            ++p;
+            --left;
+            continue;
+        }
+        uint32_t n = writer->capacity - writer->position;
+        if (n > static_cast<uint32_t>(left)) n = static_cast<uint32_t>(left);
+        StoredDoc* doc = writer->doc;
+        if (doc->storage == STORE_IN_MEMORY) {
+            std::memcpy(doc->buffer + writer->position, p, n);
+        } else if (!writer->file || std::fwrite(p, 1, n, writer->file) != n) {
+            WriterDiskFailure(writer);
+            return -1;
+        }
+        writer->position += n;
+        p += n;
+        left -= static_cast<int32_t>(n);
+    }
     return count;
 }
 

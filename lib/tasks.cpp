@@ -7,6 +7,7 @@ namespace {
 bool g_rootMade = false;
 Task* g_root = nullptr;
 int g_depth = 0;
+uint64_t g_rounds = 0;
 
 // Marks the child a walk visits and the sibling it goes to next, which it
 // has already remembered: deleting either during the visit would send the
@@ -114,8 +115,11 @@ int TaskRunRound() {
         ~Depth() { --g_depth; }  // also when a routine of a step throws
     } depth;
     if (g_depth != 1 || !g_root) return 0;
+    ++g_rounds;
     return TaskRun(g_root);
 }
+
+uint64_t TaskRoundCount() { return g_rounds; }
 
 int TaskDepth() { return g_depth; }
 

@@ -66,6 +66,9 @@ void TaskChildrenDone(Task* task);
 // One pass over the tree.  Inside a pass it does nothing and answers 0, so
 // work that runs passes itself (waits, modal prompts) must first ask TaskDepth.
 int TaskRunRound();
+// The number of passes begun since the run started: work that is bounded
+// per pass (a connection's reading) tells one pass from the next by it.
+uint64_t TaskRoundCount();
 // The number of passes running: 0 outside, 1 inside every step and every
 // routine a step calls.
 int TaskDepth();

@@ -1,8 +1,10 @@
 // The program's entry.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "lib/lhtml/tags.h"
+#include "lib/sock.h"
 #include "res/strings.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
     }
     AppInstallMemFuncs();
     AppInitHomeDir();
+    // Socket tracing is asked for by the variable's presence, whatever its value.
+    SockSetTrace(std::getenv("InstrumentedXComm") != nullptr);
     HtmlInitTables();
     ResRegisterStrings();
     AppRun(argc, argv);

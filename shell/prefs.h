@@ -10,3 +10,19 @@ struct PrefPair {
     char* first;
     char* second;  // may be null
 };
+
+// The network settings, read from the preferences file and set from the
+// General Preferences dialog.  The texts are owned (myalloc or StrDup), null
+// for none.
+// The proxy server: a host name, optionally ":" and a port (80 without one).
+extern char* Proxy;
+// Non-zero: http:// requests go through the proxy too, unless their host is
+// in NeverProxy.
+extern int AlwaysProxy;
+// Domains separated by commas whose hosts are always reached directly.
+extern char* NeverProxy;
+// The name server as a dotted address; null or "0.0.0.0" for none (the
+// system resolver is used then).
+extern char* NameServer;
+// The user's mail address: the From address of requests and mail when set.
+extern char* MailAddress;

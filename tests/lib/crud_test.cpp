@@ -112,8 +112,8 @@ TEST(Dispatch, AnswersByTheFormOfTheUrl) {
          StatusPageText("usage: mailto:user@host")},
         {"a mailbox without a user", CrudNewGet(nullptr, popForm), false, 500,
          StatusPageText("use as pop:user@host")},
-        {"a network name, until the web client stands", CrudNewGet("http://127.0.0.1:9/x", nullptr), false, 500,
-         StatusPageText("couldn't contact server")},
+        {"a network name, to a port where nothing listens", CrudNewGet("http://127.0.0.1:9/x", nullptr), false,
+         500, StatusPageText("couldn't find server")},
         {"a local name", CrudNewDelete("/nonexistent-pelicarte-test/x"), false, 403, ""},
     };
     cases[4].request->flags |= CRUD_HEAD_ONLY;

@@ -23,6 +23,7 @@ Reply ReadReply(StoreId id) {
     reply.type = info.type ? info.type : "";
     reply.length = info.length;
     reply.modified = info.modified;
+    reply.expires = info.expires;
     reply.flags = info.flags;
     if (info.name) reply.name = info.name;
     for (int c; (c = StoreGetc(r)) != -1;) reply.body += static_cast<char>(c);

@@ -15,6 +15,7 @@ struct Reply {
     std::string type;
     uint32_t length = 0;
     uint32_t modified = 0;
+    uint32_t expires = 0;
     unsigned flags = 0;
     std::optional<std::string> name;
     std::string body;

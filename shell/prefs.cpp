@@ -1,0 +1,7 @@
+#include "shell/prefs.h"
+
+char* Proxy = nullptr;
+int AlwaysProxy = 0;
+char* NeverProxy = nullptr;
+char* NameServer = nullptr;
+char* MailAddress = nullptr;

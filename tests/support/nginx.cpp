@@ -1,0 +1,54 @@
+#include "tests/support/nginx.h"
+
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+NginxServer::NginxServer(const std::string& serverLines) {
+    folder_.MakeDir("www");
+    folder_.MakeDir("tmp");
+    // A port taken between the look and the start makes nginx end at once: try another.
+    for (int attempt = 0; attempt < 5 && !daemon_.running(); ++attempt) {
+        port_ = FreeLoopbackPort();
+        std::string d = folder_.path();
+        std::string conf;
+        if (geteuid() == 0) conf += "user " + CurrentUserName() + " " + CurrentGroupName() + ";\n";
+        conf += "worker_processes 1;\ndaemon off;\npid " + d + "/nginx.pid;\nerror_log " + d + "/error.log info;\n";
+        conf += "events { worker_connections 64; }\n";
+        conf += "http {\n  access_log " + d + "/access.log;\n";
+        for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+            conf += std::string("  ") + temp + "_temp_path " + d + "/tmp/" + temp + ";\n";
+        conf +=
+            "  types { text/html html htm; text/plain txt; image/gif gif; image/png png; image/jpeg jpg; }\n"
+            "  default_type application/octet-stream;\n"
+            "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    root " + root() + ";\n"
+            "    if_modified_since before;\n"
+            "    dav_methods PUT DELETE MKCOL;\n    create_full_put_path on;\n    client_max_body_size 0;\n" +
+            Replace(serverLines, "@PORT@", std::to_string(port_)) + "\n  }\n}\n";
+        folder_.Write("nginx.conf", conf);
+        daemon_.Start({"nginx", "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"}, d + "/output.log", port_);
+    }
+}
+
+std::string NginxServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string NginxServer::Put(const std::string& name, const std::string& bytes) const {
+    return folder_.Write("www/" + name, bytes);
+}
+
+std::string NginxServer::Read(const std::string& name) const { return folder_.Read("www/" + name); }
+
+std::string NginxServer::Log() const { return folder_.Read("error.log") + folder_.Read("output.log"); }
+
+}  // namespace testsupport

@@ -1,0 +1,30 @@
+// nginx (Debian nginx-light) on 127.0.0.1 and a free port, with a generated
+// configuration in a temporary folder: static files under root(), PUT,
+// DELETE and MKCOL through the WebDAV module anywhere, 304 for a copy
+// modified at or before If-Modified-Since, and whatever the test adds to the
+// server block.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "tests/support/daemon.h"
+
+namespace testsupport {
+
+class NginxServer : public DaemonFixture {
+public:
+    // `serverLines` go into the server block as they stand; "@PORT@" in them
+    // becomes the port.
+    explicit NginxServer(const std::string& serverLines = "");
+    // The folder served at "/".
+    std::string root() const { return folder_.Path("www"); }
+    // "http://127.0.0.1:PORT" and the path.
+    std::string Url(const std::string& path) const;
+    // Writes a file under the served folder; answers its path.
+    std::string Put(const std::string& name, const std::string& bytes) const;
+    std::string Read(const std::string& name) const;
+    // The server's own log, for a failing test to show.
+    std::string Log() const;
+};
+
+}  // namespace testsupport
