@@ -9,7 +9,8 @@ mode=${1:-run}
 build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
 run_pkgs=(fonts-liberation fontconfig)
 # Test peers grow with the program: each kind of server the tests start is listed here.
-test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth)
+test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth
+  libxml2-dev)  # libxml2: the parse benchmark's comparison
 
 pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
