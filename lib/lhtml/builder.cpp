@@ -192,16 +192,21 @@ void SetLevelToP(HtmlCtx* ctx, int32_t level) {
     }
 }
 
+void RemoveEntry(HtmlCtx* ctx, int32_t i) {
+    for (int32_t j = i; j + 1 < ctx->depth; ++j) {
+        ctx->open_codes[j] = ctx->open_codes[j + 1];
+        ctx->open_offsets[j] = ctx->open_offsets[j + 1];
+    }
+    --ctx->depth;
+}
+
 // Takes the innermost open element with the code off the stack.
 void RemoveOpen(HtmlCtx* ctx, TagCode code) {
     for (int32_t i = ctx->depth - 1; i >= 0; --i) {
-        if (ctx->open_codes[i] != code) continue;
-        for (int32_t j = i; j + 1 < ctx->depth; ++j) {
-            ctx->open_codes[j] = ctx->open_codes[j + 1];
-            ctx->open_offsets[j] = ctx->open_offsets[j + 1];
+        if (ctx->open_codes[i] == code) {
+            RemoveEntry(ctx, i);
+            return;
         }
-        --ctx->depth;
-        return;
     }
 }
 
@@ -290,7 +295,10 @@ size_t ReopenInline(HtmlCtx* ctx, size_t start, int32_t level, int32_t prev_leve
 }
 
 // Starts a paragraph with the saved anchor's start marker and opens A for it.
-size_t ReopenAnchor(HtmlCtx* ctx, int32_t level) {
+// When its end tag has come already, last_at gets the A's entry: it ends with
+// this paragraph, even one that ends at a line break.
+size_t ReopenAnchor(HtmlCtx* ctx, int32_t level, int32_t& last_at) {
+    last_at = -1;
     const char* anchor = ctx->saved_anchor;
     if (!anchor) return 0;
     size_t len = ELEM_MARKER_HEAD + ElemPayloadLen(anchor);
@@ -298,7 +306,19 @@ size_t ReopenAnchor(HtmlCtx* ctx, int32_t level) {
     std::memcpy(ctx->paragraph, anchor, len);
     HtmlNestPush(ctx, TAG_A);
     ctx->open_offsets[ctx->depth - 1] = 0;
-    if (ctx->depth - 1 > level + 1) SwapEntries(ctx, ctx->depth - 1, ctx->depth - 2);
+    int32_t at = ctx->depth - 1;
+    if (at > level + 1) {
+        SwapEntries(ctx, at, at - 1);
+        --at;
+    }
+    ctx->anchor_reopened = 1;
+    if (ctx->anchor_closing) {
+        // Its end tag has come: this paragraph is its last, and closes it.
+        MemFree(ctx->saved_anchor);
+        ctx->saved_anchor = nullptr;
+        ctx->anchor_closing = 0;
+        last_at = at;
+    }
     return len;
 }
 
@@ -468,11 +488,27 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
     return v;
 }
 
+// The code of a container start marker waiting on the item stack behind at
+// most a parse-error note and one blank (the blank of a collapsed run, read
+// ahead of it), when the tokenizer has opened its element as the innermost
+// one; -1 otherwise.  Closing the paragraph must leave that element open.
+int PendingStart(const HtmlCtx* ctx) {
+    size_t i = ctx->item_count;
+    const unsigned char* items = ctx->items;
+    if (i >= 7 && items[i - 1] == ELEM_MARK && items[i - 4] == TAG_ERROR && items[i - 3] == 3 && items[i - 2] == 0)
+        i -= 7;
+    if (i >= 1 && HtmlIsSpace(items[i - 1])) --i;
+    if (i < ELEM_MARKER_HEAD || items[i - 1] != ELEM_MARK) return -1;
+    int code = items[i - 4];
+    return code != TAG_END && HtmlIsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
+}
+
 // The paragraph text of a node, read up to the item that ends it.
 void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev) {
     bool verbatim = HtmlIsVerbatim(ctx, node);
+    int32_t last_anchor_at = -1;
     size_t v = (node->flags & ELEM_IMPLICIT_P) ? ReopenInline(ctx, 0, level, prev_level, prev)
-                                               : ReopenAnchor(ctx, level);
+                                               : ReopenAnchor(ctx, level, last_anchor_at);
     prev_level = level;
     bool line_end = false;
     bool last_space = false;  // the last item put into the text is white space
@@ -484,6 +520,9 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         if ((c == '\n' || c == '\r') && verbatim && inner != TAG_TEXTAREA && inner != TAG_SELECT) {
             cont = true;
             v = CloseInline(ctx, v, level);
+            // An anchor whose end tag has come goes no further than this line.
+            if (last_anchor_at >= 0 && last_anchor_at < ctx->depth && ctx->open_codes[last_anchor_at] == TAG_A)
+                RemoveEntry(ctx, last_anchor_at);
             prev_level = ctx->depth;
             if (c == '\r') {
                 int lf = Next(ctx);
@@ -495,7 +534,12 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         Head h{0, -1};
         if (c == ELEM_MARK) h = ReadHead(ctx);
         bool container_start = c == ELEM_MARK && h.code != TAG_END && HtmlIsContainer(h.code);
-        if (v > HTML_PARAGRAPH_SOFT) {
+        // An end marker closing an inline element of this paragraph belongs
+        // to it, past the soft limit too (the paragraph keeps room for it):
+        // read again in the next block it would close nothing there.
+        bool inline_end = c == ELEM_MARK && h.code == TAG_END && ctx->item_count &&
+                          !TagInBlockRange(ctx->items[ctx->item_count - 1]) && ctx->depth > level + 1;
+        if (v > HTML_PARAGRAPH_SOFT && !inline_end) {
             // The item starts the next paragraph; an element it opened stays open.
             if (c == ELEM_MARK) {
                 PutHead(ctx, h);
@@ -591,6 +635,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         }
     }
     if (!verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA && last_space && v > 0) --v;
+    if (held < 0) held = PendingStart(ctx);
     if (ctx->depth != level && !line_end) v = CloseToLevel(ctx, level, v, held);
     // Every byte is written: the text needs no zero-filled block.
     auto* text = static_cast<char*>(xvt_mem_alloc(v + 1));
@@ -617,6 +662,8 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
             auto* anchor = static_cast<char*>(myalloc(ELEM_MARKER_HEAD + h.len + 1));
             ReadMarkerInto(ctx, anchor, h);
             ctx->saved_anchor = anchor;
+            ctx->anchor_reopened = 0;
+            ctx->anchor_closing = 0;
             RemoveOpen(ctx, TAG_A);
             continue;
         }

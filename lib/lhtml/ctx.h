@@ -59,6 +59,10 @@ struct HtmlCtx {
     // A copy of an A start marker met between blocks, reopened at the start of
     // each following paragraph until its end tag comes.
     char* saved_anchor;
+    uint16_t anchor_reopened;  // the saved anchor has stood in a paragraph
+    // Its end tag came before it stood in any paragraph: it is reopened once
+    // more, in the next one, so that an empty anchor keeps its place.
+    uint16_t anchor_closing;
     // HtmlBuildList calls in progress; block lists nest at most 100 deep.
     int32_t nested_lists;
     HtmlBuilder* builder;

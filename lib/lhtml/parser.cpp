@@ -151,8 +151,14 @@ void ReadEndTag(HtmlCtx* ctx, TagCode k) {
         }
         for (int32_t j = at; j < ctx->depth; ++j) HtmlPushEndMarker(ctx, ctx->open_codes[j]);
     } else if (k == TAG_A && ctx->saved_anchor) {
-        MemFree(ctx->saved_anchor);
-        ctx->saved_anchor = nullptr;
+        // An anchor closed before any paragraph opened it again would be lost
+        // with its name: it goes into the next paragraph, and ends there.
+        if (ctx->anchor_reopened) {
+            MemFree(ctx->saved_anchor);
+            ctx->saved_anchor = nullptr;
+        } else {
+            ctx->anchor_closing = 1;
+        }
     }
     if (marked) HtmlPushError(ctx, HTML_ERR_END_MISMATCH, k, true);
     if (attrs) HtmlPushError(ctx, HTML_ERR_END_ATTRS, k, true);

@@ -99,6 +99,8 @@ TEST(HtmlTreeBuilder, ParagraphsAndBlocks) {
         {"<html><head></head></html>", "", "lead | trail"},
         {"<html><body>x</body></html>", "P\"x\"", "lead | trail"},
         {"<html><body>x", "P\"x\"", "lead | trail 13:BODY"},
+        // An empty anchor between blocks keeps its name in the next paragraph.
+        {"<A NAME=top></A><H2>Title</H2>", "P\"<A NAME=top>{3:A}</A>\" H2(P\"Title\")", "lead | trail"},
     });
 }
 
@@ -192,6 +194,40 @@ TEST(HtmlTreeBuilder, ParagraphFullOfMarkersEndsWithErrorSeventeen) {
     }
     EXPECT_EQ(starts, (std::vector<std::string>{"<B>x<B>x", "{17}x<B>", "<B>{17}x"}));
     HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, TheSizeSplitKeepsElementsWhole) {
+    kittest::BoxRecorder boxes;
+    const std::string fill(HTML_PARAGRAPH_SOFT + 1, 'x');
+    struct Case {
+        std::string page;
+        const char* second;  // the paragraph after the split
+    } cases[] = {
+        // The split falls at the blank before a start tag the tokenizer has
+        // read ahead: the element stays open for the next paragraph.
+        {"<P>" + fill + " <B>bold</B> after", "<B>bold</B> after"},
+        // An end tag at the split closes its element in the paragraph it is in.
+        {"<P><B>" + fill.substr(4) + "</B>rest", "rest"},
+    };
+    for (const Case& c : cases) {
+        HtmlDoc* doc = HtmlParseBytes(c.page);
+        ASSERT_NE(doc->tree, nullptr);
+        ASSERT_NE(doc->tree->next, nullptr);
+        EXPECT_TRUE(ElemIsBalanced(doc->tree->text, static_cast<size_t>(doc->tree->length)));
+        EXPECT_EQ(HtmlDumpTree(doc->tree->next), std::string("P\"") + c.second + "\"");
+        HtmlDocFree(doc);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(HtmlTreeBuilder, AnAnchorClosedBetweenBlocksEndsInTheNextParagraph) {
+    // It stands in one paragraph, even one that ends at a line break.
+    ExpectTrees({
+        {"<A NAME=x><PRE></A>\nfirst\nsecond</PRE>", "PRE(P\"<A NAME=x>{3:A}</A>\" P~\"first\" P~\"second\")",
+         "lead | trail"},
+        {"<A NAME=x></A>", "P\"<A NAME=x>{3:A}</A>\"", "lead | trail"},
+        {"<A NAME=x><P>one<P>two</A><P>three", "P\"<A NAME=x>one</A>\" P\"<A NAME=x>two</A>\" P\"three\"", "lead | trail"},
+    });
 }
 
 TEST(HtmlTreeBuilder, BlocksNestAHundredDeepAndThenTakeText) {

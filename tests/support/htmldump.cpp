@@ -14,7 +14,10 @@ namespace {
 
 std::string CodeName(int code) {
     const char* name = HtmlTagName(code);
-    return name ? name : "#" + std::to_string(code);
+    if (name) return name;
+    std::string number = "#";
+    number += std::to_string(code);
+    return number;
 }
 
 void Escape(std::string& out, const char* p, size_t n) {
@@ -75,7 +78,9 @@ std::string HtmlDumpText(const char* text, size_t len) {
             size_t n = step - ELEM_MARKER_HEAD;
             int code = ElemCode(p);
             if (code == TAG_END) {
-                out += "</" + (n ? CodeName(static_cast<unsigned char>(payload[0])) : std::string("?")) + ">";
+                out += "</";
+                out += n ? CodeName(static_cast<unsigned char>(payload[0])) : std::string("?");
+                out += '>';
             } else if (code == TAG_ERROR) {
                 out += '{';
                 if (n >= 2) out += std::to_string((static_cast<unsigned char>(payload[0]) << 8) |
@@ -84,7 +89,8 @@ std::string HtmlDumpText(const char* text, size_t len) {
                     out += ':' + CodeName(static_cast<unsigned char>(payload[2]));
                 out += '}';
             } else {
-                out += code == TAG_UNKNOWN ? "<?" : code == TAG_COMMENT ? "<!" : "<" + CodeName(code);
+                out += '<';
+                out += code == TAG_UNKNOWN ? "?" : code == TAG_COMMENT ? "!" : CodeName(code);
                 Escape(out, payload, n);
                 out += '>';
             }
