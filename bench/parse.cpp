@@ -1,7 +1,8 @@
 // Parse benchmark: parses every .html and .htm file under the folders given
 // (read into memory first) and prints the throughput in megabytes per second
 // of processor time and the peak memory of a parse; with libxml2's HTML parser installed, the
-// same figures for htmlReadMemory over the same files, and the ratio.
+// same figures for htmlReadMemory over the same files, and the ratio; and the
+// throughput of writing the parsed pages back to memory.
 //
 //   bench_parse [--passes N] [--alone] FOLDER...
 //
@@ -14,23 +15,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/pages.h"
 #include "kit/dm.h"
 #include "kit/mem.h"
 #include "lib/lhtml/parser.h"
 #include "lib/lhtml/source.h"
 #include "lib/lhtml/tags.h"
+#include "lib/lhtml/writer.h"
+#include "lib/memory.h"
 
 #ifdef PELICARTE_HAVE_LIBXML2
 #include <libxml/HTMLparser.h>
 #endif
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -73,28 +74,13 @@ const KitMemFuncs CountingFuncs = {CountAlloc, CountFree, CountRealloc, CountZal
 std::map<std::string, int> g_boxes;
 void CountBox(KitBoxKind, const char* text) { ++g_boxes[text]; }
 
-bool IsPage(const fs::path& p) {
-    std::string ext = p.extension().string();
-    return ext == ".html" || ext == ".htm";
-}
-
 std::vector<Page> ReadPages(const std::vector<std::string>& folders) {
     std::vector<Page> pages;
-    for (const std::string& folder : folders) {
-        std::error_code ec;
-        if (!fs::is_directory(folder, ec)) {
-            std::printf("skipped: %s is not a folder\n", folder.c_str());
-            continue;
-        }
-        for (fs::recursive_directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
-            if (ec) break;
-            if (!it->is_regular_file() || !IsPage(it->path())) continue;
-            std::ifstream in(it->path(), std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            pages.push_back({it->path().string(), std::move(bytes)});
-        }
+    for (const std::string& path : BenchPagePaths(folders)) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        pages.push_back({path, std::move(bytes)});
     }
-    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.path < b.path; });
     return pages;
 }
 
@@ -170,6 +156,27 @@ int main(int argc, char** argv) {
 #else
     std::printf("libxml2 comparison skipped: libxml2 (Debian libxml2-dev) was not found at build time\n");
 #endif
+
+    // Writing: every page parsed once, then written to memory in each pass.
+    {
+        std::vector<HtmlDoc*> docs;
+        for (const Page& p : pages) docs.push_back(ParsePage(p));
+        double write_time = 1e30;
+        size_t written = 0;
+        for (int pass = 0; pass < passes; ++pass) {
+            written = 0;
+            double start = CpuNow();
+            for (HtmlDoc* doc : docs) {
+                char* text = HtmlWriteMemory(doc, false);
+                written += text ? std::strlen(text) : 0;
+                MemFree(text);
+            }
+            write_time = std::min(write_time, CpuNow() - start);
+        }
+        for (HtmlDoc* doc : docs) HtmlDocFree(doc);
+        std::printf("Pelicarte HtmlWriteMemory: %7.1f MB/s (%.1f MB written)\n",
+                    static_cast<double>(written) / 1e6 / write_time, static_cast<double>(written) / 1e6);
+    }
 
     // Memory, one page at a time: the peak of the parse above what was live
     // before it, and the tree that remains, against four times the page.
