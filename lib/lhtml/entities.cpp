@@ -40,6 +40,7 @@ const WinCharEntry WinCharTable[] = {
 
 namespace {
 const char* g_char_text[256];
+bool g_char_text_built = false;
 
 // The host table's rows by name for the exact match: open addressing over a
 // power of two, each slot the row + 1 (0 empty); the first row of a name wins.
@@ -71,10 +72,11 @@ void EntityBuildCharTextTable() {
     for (const EntityEntry* e = HtmlHostEntityTable; e->name; ++e) g_char_text[e->code] = e->name;
     // The double quote is always written plain.
     g_char_text[static_cast<unsigned char>('"')] = nullptr;
+    g_char_text_built = true;
 }
 
 const char* HtmlCharText(unsigned char c) {
-    HtmlInitTables();
+    if (!g_char_text_built) HtmlInitTables();
     return g_char_text[c];
 }
 

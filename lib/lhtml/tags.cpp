@@ -141,7 +141,7 @@ void HtmlTermTables() {}
 
 int HtmlFindTag(const char* name) {
     if (!name || !*name) return -1;
-    HtmlInitTables();
+    if (!g_tables_built) HtmlInitTables();
     // Names longer than the longest tag's are no tags; the rest are folded once.
     char upper[16];
     size_t len = 0;
@@ -165,7 +165,7 @@ int HtmlTagCode(const char* name) {
 }
 
 const TagEntry* HtmlTagByCode(int code) {
-    HtmlInitTables();
+    if (!g_tables_built) HtmlInitTables();
     code = NormalCode(code);
     if (code < 0 || code > 255) return nullptr;
     return g_tag_by_code[code];

@@ -1,5 +1,6 @@
 #include "lib/lhtml/writer.h"
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +252,17 @@ bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) 
     return true;
 }
 
+// The length of what HtmlPutChar writes for each character.
+int WrittenWidth(int c) {
+    static const auto widths = [] {
+        std::array<uint8_t, 256> w{};
+        char buf[16];
+        for (int b = 0; b < 256; ++b) w[b] = static_cast<uint8_t>(std::strlen(WrittenChar(b, buf)));
+        return w;
+    }();
+    return widths[c & 0xFF];
+}
+
 bool Fail(HtmlCtx* ctx) {
     ctx->wrap = 1;
     return false;
@@ -292,6 +304,8 @@ bool HtmlPutText(HtmlCtx* ctx, const char* s) {
 
 bool HtmlPutChar(HtmlCtx* ctx, int c) {
     c &= 0xFF;
+    // Below 128 only these three have texts (the double quote's is taken away).
+    if (c < 128 && c != '&' && c != '<' && c != '>') return HtmlPutc(ctx, c);
     const char* text = HtmlCharText(static_cast<unsigned char>(c));
     if (!text && c < 128) return HtmlPutc(ctx, c);
     if (text && text[0] != '@') {
@@ -460,8 +474,7 @@ int HtmlWordWidth(const char* p, size_t limit) {
             // What the character is written as: a width taken from the byte
             // alone would differ between a page and the same page saved once,
             // where the character table has rewritten its Windows characters.
-            char written[16];
-            total += static_cast<int>(std::strlen(WrittenChar(c, written)));
+            total += WrittenWidth(c);
         }
         p += len;
         limit -= len;
