@@ -6,7 +6,7 @@
 //
 //   bench_parse [--passes N] [--alone] FOLDER...
 //
-// --alone leaves libxml2 out, for a profile of the program's parser alone.
+// --alone leaves libxml2 and the writing out, for a profile of the parser alone.
 //
 // For example the HTML books of the Rust documentation:
 //   bench_parse $(rustc --print sysroot)/share/doc/rust/html/{book,reference}
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
 #endif
 
     // Writing: every page parsed once, then written to memory in each pass.
-    {
+    if (!alone) {
         std::vector<HtmlDoc*> docs;
         for (const Page& p : pages) docs.push_back(ParsePage(p));
         double write_time = 1e30;
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
     // Memory, one page at a time: the peak of the parse above what was live
     // before it, and the tree that remains, against four times the page.
     KitMemSetFuncs(&CountingFuncs);
-    size_t worst_peak = 0, worst_tree = 0, worst_size = 0;
+    size_t worst_peak = 0, worst_tree = 0, worst_size = 0, largest_peak = 0, largest_tree = 0;
     double worst_ratio = 0;
     for (const Page& p : pages) {
         size_t before = g_live;
@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
         size_t tree = g_live - before;
         size_t peak = g_peak - before;
         HtmlDocFree(doc);
+        if (p.bytes.size() == largest) {
+            largest_peak = peak;
+            largest_tree = tree;
+        }
         double ratio = static_cast<double>(peak) / static_cast<double>(4 * p.bytes.size() + tree);
         if (ratio > worst_ratio) {
             worst_ratio = ratio;
@@ -201,6 +205,7 @@ int main(int argc, char** argv) {
     KitMemSetFuncs(nullptr);
     std::printf("peak memory of a parse: at most %.2f of (4 x page + tree); worst page %zu bytes: peak %zu, tree %zu\n",
                 worst_ratio, worst_size, worst_peak, worst_tree);
+    std::printf("largest page %zu bytes: peak %zu, tree %zu\n", largest, largest_peak, largest_tree);
 
     for (const auto& [text, count] : g_boxes) std::printf("box shown %d times: %s\n", count, text.c_str());
     return 0;
