@@ -26,9 +26,9 @@ function(pelicarte_link_cycle a b)
   get_target_property(tb ${b} TYPE)
   if(ta STREQUAL "STATIC_LIBRARY" AND tb STREQUAL "STATIC_LIBRARY")
     target_link_libraries(${a} PUBLIC ${b})
-    # Any member of a cycle may be pulled in late (even for a template
-    # instantiation another archive needs) and then need the other side
-    # again: list the cycle often enough on every link line.
+    # An object taken from the last copy of an archive in the cycle (even for
+    # a template instance another library wants) must still find the other
+    # side after it, so the cycle is repeated once more than CMake's default.
     set_property(TARGET ${a} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   endif()
 endfunction()

@@ -10,7 +10,8 @@ build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
 run_pkgs=(fonts-liberation fontconfig)
 # Test peers grow with the program: each kind of server the tests start is listed here.
 test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
-           nginx-light tinyproxy curl libgif-dev)
+           nginx-light tinyproxy curl libgif-dev
+           libxml2-dev)  # giflib and libxml2: the benchmarks' comparisons
 
 pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")

@@ -40,7 +40,31 @@ const WinCharEntry WinCharTable[] = {
 
 namespace {
 const char* g_char_text[256];
+bool g_char_text_built = false;
+
+// The host table's rows by name for the exact match: open addressing over a
+// power of two, each slot the row + 1 (0 empty); the first row of a name wins.
+constexpr size_t NAME_SLOTS = 256;
+int16_t g_name_slots[NAME_SLOTS];
+bool g_names_built = false;
+
+size_t NameHash(const char* name) {
+    size_t h = 5381;
+    for (; *name; ++name) h = h * 33 + static_cast<unsigned char>(*name);
+    return h & (NAME_SLOTS - 1);
 }
+
+void BuildNameSlots() {
+    for (int i = 0; HtmlHostEntityTable[i].name; ++i) {
+        const char* name = HtmlHostEntityTable[i].name + 1;
+        size_t slot = NameHash(name);
+        while (g_name_slots[slot] && std::strcmp(HtmlHostEntityTable[g_name_slots[slot] - 1].name + 1, name) != 0)
+            slot = (slot + 1) & (NAME_SLOTS - 1);
+        if (!g_name_slots[slot]) g_name_slots[slot] = static_cast<int16_t>(i + 1);
+    }
+    g_names_built = true;
+}
+}  // namespace
 
 void EntityBuildCharTextTable() {
     for (const WinCharEntry* w = WinCharTable; w->text; ++w) g_char_text[w->code] = w->text;
@@ -48,17 +72,20 @@ void EntityBuildCharTextTable() {
     for (const EntityEntry* e = HtmlHostEntityTable; e->name; ++e) g_char_text[e->code] = e->name;
     // The double quote is always written plain.
     g_char_text[static_cast<unsigned char>('"')] = nullptr;
+    g_char_text_built = true;
 }
 
 const char* HtmlCharText(unsigned char c) {
-    HtmlInitTables();
+    if (!g_char_text_built) HtmlInitTables();
     return g_char_text[c];
 }
 
 int HtmlFindEntity(const char* name) {
     if (!name) return -1;
-    for (int i = 0; HtmlHostEntityTable[i].name; ++i)
-        if (std::strcmp(HtmlHostEntityTable[i].name + 1, name) == 0) return i;
+    if (!g_names_built) BuildNameSlots();
+    for (size_t slot = NameHash(name); g_name_slots[slot]; slot = (slot + 1) & (NAME_SLOTS - 1))
+        if (std::strcmp(HtmlHostEntityTable[g_name_slots[slot] - 1].name + 1, name) == 0)
+            return g_name_slots[slot] - 1;
     for (int i = 0; HtmlHostEntityTable[i].name; ++i) {
         const char* a = HtmlHostEntityTable[i].name + 1;
         const char* b = name;

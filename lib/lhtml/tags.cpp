@@ -2,6 +2,7 @@
 
 #include "lib/lhtml/entities.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -94,18 +95,24 @@ const TagEntry TagTable[] = {
 
 namespace {
 
+unsigned char Folded(char c) {
+    unsigned char b = static_cast<unsigned char>(c);
+    return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
 bool g_tables_built = false;
 const TagEntry* g_tag_by_code[256];
+// The rows by name folded to upper case: open addressing over a power of two,
+// each slot the row + 1 (0 empty); the first row with a name wins.
+constexpr size_t TAG_SLOTS = 256;
+int8_t g_tag_slots[TAG_SLOTS];
 
-// Compares two names with lower-case ASCII letters folded to upper case.
-bool NamesEqualFolded(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-        if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
-        if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
-        if (ca != cb) return false;
-        if (ca == 0) return true;
-    }
+size_t g_name_len[TAG_TABLE_ROWS];
+size_t g_name_max = 0;  // the longest tag name
+
+size_t UpperHash(const char* upper, size_t len) {
+    return (len * 7 + static_cast<unsigned char>(upper[0]) * 3 + static_cast<unsigned char>(upper[len - 1]) * 5) &
+           (TAG_SLOTS - 1);
 }
 
 // A code read through a signed 8-bit value counts as its unsigned byte.
@@ -119,14 +126,33 @@ void HtmlInitTables() {
     EntityBuildCharTextTable();
     // Later rows win: code 53 ends as UL.
     for (const TagEntry* t = TagTable; t->name; ++t) g_tag_by_code[t->code] = t;
+    for (int i = 0; TagTable[i].name; ++i) {
+        const char* name = TagTable[i].name;
+        g_name_len[i] = std::strlen(name);
+        g_name_max = std::max(g_name_max, g_name_len[i]);
+        size_t slot = UpperHash(name, g_name_len[i]);
+        while (g_tag_slots[slot] && std::strcmp(TagTable[g_tag_slots[slot] - 1].name, name) != 0)
+            slot = (slot + 1) & (TAG_SLOTS - 1);
+        if (!g_tag_slots[slot]) g_tag_slots[slot] = static_cast<int8_t>(i + 1);
+    }
 }
 
 void HtmlTermTables() {}
 
 int HtmlFindTag(const char* name) {
-    if (!name) return -1;
-    for (int i = 0; TagTable[i].name; ++i)
-        if (NamesEqualFolded(name, TagTable[i].name)) return i;
+    if (!name || !*name) return -1;
+    if (!g_tables_built) HtmlInitTables();
+    // Names longer than the longest tag's are no tags; the rest are folded once.
+    char upper[16];
+    size_t len = 0;
+    for (; name[len]; ++len) {
+        if (len == g_name_max || len == sizeof upper) return -1;
+        upper[len] = static_cast<char>(Folded(name[len]));
+    }
+    for (size_t slot = UpperHash(upper, len); g_tag_slots[slot]; slot = (slot + 1) & (TAG_SLOTS - 1)) {
+        int row = g_tag_slots[slot] - 1;
+        if (g_name_len[row] == len && std::memcmp(TagTable[row].name, upper, len) == 0) return row;
+    }
     return -1;
 }
 
@@ -139,7 +165,7 @@ int HtmlTagCode(const char* name) {
 }
 
 const TagEntry* HtmlTagByCode(int code) {
-    HtmlInitTables();
+    if (!g_tables_built) HtmlInitTables();
     code = NormalCode(code);
     if (code < 0 || code > 255) return nullptr;
     return g_tag_by_code[code];

@@ -1,0 +1,28 @@
+// The pages the bench programs read: every .html and .htm file under the
+// folders given, in path order.  A folder that is missing is skipped with a
+// message, so that a corpus absent from a machine fails no run.
+#pragma once
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> BenchPagePaths(const std::vector<std::string>& folders) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            std::printf("skipped: %s is not a folder\n", folder.c_str());
+            continue;
+        }
+        for (fs::recursive_directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
+            if (ec) break;
+            std::string ext = it->path().extension().string();
+            if (it->is_regular_file() && (ext == ".html" || ext == ".htm")) paths.push_back(it->path().string());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}

@@ -1,0 +1,1122 @@
+#include "lib/lhtml/builder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kit/dm.h"
+#include "kit/mem.h"
+#include "lib/error.h"
+#include "lib/lhtml/elemtext.h"
+#include "lib/lhtml/tags.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+
+// The lists of the document while it is built; they become its
+// null-terminated arrays at the end.
+struct HtmlBuilder {
+    std::vector<char*> leading_comments, head_items, links, trailing_comments;
+    std::vector<uint16_t> lead_errors, trail_errors;
+    std::vector<uint8_t> lead_codes, trail_codes;
+    Elem* last_top = nullptr;  // the last top-level node
+    // HTML and BODY entries the builder opened for want of a tag: they are no
+    // tags left unclosed.
+    int32_t implicit_html = 0;
+    int32_t implicit_body = 0;
+};
+
+namespace {
+
+constexpr int32_t MAX_NESTED_LISTS = 100;
+constexpr size_t END_MARKER_LEN = 5;
+constexpr size_t TITLE_MAX = HTML_PARAGRAPH_MAX - 1;
+const char DefaultPrompt[] = "This is a searchable index. Enter search keywords:";
+const char IsindexInput[] = " TYPE=TEXT NAME=ISINDEX";
+
+struct Head {
+    size_t len;
+    int code;
+};
+
+// Bytes that are characters of the text as they stand: not white space, not
+// the start of a tag or a reference, not a byte the tokenizer replaces.
+struct PlainBytes {
+    bool plain[256];
+    constexpr PlainBytes() : plain() {
+        for (int b = 0; b < 256; ++b)
+            plain[b] = b != 0 && b != ELEM_MARK && b != '<' && b != '&' && b != ' ' && b != '\t' && b != '\n' &&
+                       b != '\r';
+    }
+    bool operator[](unsigned char b) const { return plain[b]; }
+};
+constexpr PlainBytes PlainByte;
+
+// The number of plain bytes from p on, at most n, sixteen bytes at a time.
+size_t PlainRun(const unsigned char* p, size_t n) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Bytes v;
+        std::memcpy(&v, p + i, 16);
+        auto hit = (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&') | (v == ' ') | (v == '\t') | (v == '\n') |
+                   (v == '\r');
+        uint64_t lo, hi;
+        std::memcpy(&lo, &hit, 8);
+        std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
+        if (lo) return i + static_cast<size_t>(__builtin_ctzll(lo)) / 8;
+        if (hi) return i + 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
+    }
+    while (i < n && PlainByte[p[i]]) ++i;
+    return i;
+}
+
+// The nodes of one list as they are linked.
+struct NodeList {
+    Elem* first = nullptr;
+    Elem* last = nullptr;
+};
+
+// The item stack's top is taken here without a call: most items the builder
+// reads are marker bytes and payloads standing on it.
+inline int Next(HtmlCtx* ctx) { return ctx->item_count ? ctx->items[--ctx->item_count] : HtmlNextItem(ctx); }
+
+int NextSkipSpace(HtmlCtx* ctx) {
+    int c;
+    do c = Next(ctx);
+    while (c >= 0 && HtmlIsSpace(c));
+    return c;
+}
+
+int NextItem(HtmlCtx* ctx, bool skip_space) { return skip_space ? NextSkipSpace(ctx) : Next(ctx); }
+
+// A byte inside a marker: markers stand whole on the item stack, so the end
+// of input cannot come in the middle of one.
+int MarkerByte(HtmlCtx* ctx) {
+    int c = Next(ctx);
+    return c < 0 ? 0 : c;
+}
+
+Head ReadHead(HtmlCtx* ctx) {
+    size_t hi = static_cast<size_t>(MarkerByte(ctx));
+    size_t lo = static_cast<size_t>(MarkerByte(ctx));
+    int code = MarkerByte(ctx);
+    return {(hi << 8) | lo, code};
+}
+
+void PutHead(HtmlCtx* ctx, Head h) { HtmlPushMarkerHead(ctx, h.code, h.len); }
+void PutBack(HtmlCtx* ctx, int c) { HtmlPush(ctx, c); }
+
+void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
+    size_t from_stack = std::min(n, ctx->item_count);
+    ctx->item_count -= from_stack;
+    HtmlCopyReversed(reinterpret_cast<unsigned char*>(out), ctx->items + ctx->item_count, from_stack);
+    for (size_t i = from_stack; i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+}
+
+// A whole marker, its head already read: the head again and the payload.
+void ReadMarkerInto(HtmlCtx* ctx, char* out, Head h) {
+    out[0] = static_cast<char>(ELEM_MARK);
+    out[1] = static_cast<char>(h.len >> 8);
+    out[2] = static_cast<char>(h.len & 0xFF);
+    out[3] = static_cast<char>(h.code);
+    ReadItemsInto(ctx, out + ELEM_MARKER_HEAD, h.len);
+}
+
+bool IsListItem(int code) { return code == TAG_LI || code == TAG_DD || code == TAG_DT; }
+
+void AddError(HtmlCtx* ctx, std::vector<uint16_t>& numbers, std::vector<uint8_t>& codes, int number, int code) {
+    if (number == 0) {
+        int hi = MarkerByte(ctx);
+        int lo = MarkerByte(ctx);
+        code = MarkerByte(ctx);
+        number = (hi << 8) | lo;
+    }
+    numbers.push_back(static_cast<uint16_t>(number));
+    codes.push_back(static_cast<uint8_t>(code));
+    ctx->document->flags |= HTMLDOC_ERRORS;
+}
+
+// Appends the comments that follow, white space between them skipped; the
+// first other item is put back.
+void ReadComments(HtmlCtx* ctx, std::vector<char*>& list) {
+    for (;;) {
+        int c = NextSkipSpace(ctx);
+        if (c != ELEM_MARK) {
+            PutBack(ctx, c);
+            return;
+        }
+        Head h = ReadHead(ctx);
+        if (h.code != TAG_COMMENT) {
+            PutHead(ctx, h);
+            return;
+        }
+        char* text = HtmlReadPayload(ctx, h.len);
+        list.push_back(text ? text : StrDup(""));
+    }
+}
+
+Elem* NewNode(HtmlCtx* ctx, Elem* parent, TagCode code, char* attrs, uint16_t flags) {
+    auto* node = static_cast<Elem*>(myalloc(sizeof(Elem)));
+    node->index = ctx->node_counter++;
+    node->parent = parent;
+    node->code = code;
+    node->attributes = attrs;
+    node->flags = flags;
+    return node;
+}
+
+Elem* AddNode(HtmlCtx* ctx, NodeList& list, Elem* parent, TagCode code, char* attrs, bool cont) {
+    Elem* node = NewNode(ctx, parent, code, attrs, cont ? ELEM_IMPLICIT_P : 0);
+    if (list.last)
+        list.last->next = node;
+    else
+        list.first = node;
+    list.last = node;
+    return node;
+}
+
+void SwapEntries(HtmlCtx* ctx, int32_t i, int32_t j) {
+    std::swap(ctx->open_codes[i], ctx->open_codes[j]);
+    std::swap(ctx->open_offsets[i], ctx->open_offsets[j]);
+}
+
+// The paragraph's own P entry stands at the level.
+void SetLevelToP(HtmlCtx* ctx, int32_t level) {
+    if (ctx->depth <= level) {
+        HtmlNestPush(ctx, TAG_P);
+    } else {
+        ctx->open_codes[level] = TAG_P;
+        ctx->open_offsets[level] = -1;
+    }
+}
+
+void RemoveEntry(HtmlCtx* ctx, int32_t i) {
+    for (int32_t j = i; j + 1 < ctx->depth; ++j) {
+        ctx->open_codes[j] = ctx->open_codes[j + 1];
+        ctx->open_offsets[j] = ctx->open_offsets[j + 1];
+    }
+    --ctx->depth;
+}
+
+// Takes the innermost open element with the code off the stack.
+void RemoveOpen(HtmlCtx* ctx, TagCode code) {
+    for (int32_t i = ctx->depth - 1; i >= 0; --i) {
+        if (ctx->open_codes[i] == code) {
+            RemoveEntry(ctx, i);
+            return;
+        }
+    }
+}
+
+void GrowParagraph(HtmlCtx* ctx, size_t size) {
+    HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
+}
+
+// Room in the paragraph buffer for need more bytes, the NUL and an end marker
+// for every element above the level, so that closing the paragraph can never
+// pass the paragraph limit.
+bool ParaRoom(HtmlCtx* ctx, size_t v, size_t need, int32_t level) {
+    size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
+    size_t total = v + need + 1 + reserve;
+    if (total > HTML_PARAGRAPH_MAX) return false;
+    GrowParagraph(ctx, total);
+    return true;
+}
+
+// Writes an end marker at v if it fits within the paragraph limit.
+size_t PutEndMarker(HtmlCtx* ctx, size_t v, TagCode code) {
+    if (v + END_MARKER_LEN + 1 > HTML_PARAGRAPH_MAX) return v;
+    GrowParagraph(ctx, v + END_MARKER_LEN + 1);
+    ElemPutEnd(ctx->paragraph + v, code);
+    return v + END_MARKER_LEN;
+}
+
+// Pops every element above the level, writing end markers for the inline
+// ones; an innermost element with the held code (a block whose start marker
+// waits to be read again) stays open on top.
+size_t CloseToLevel(HtmlCtx* ctx, int32_t level, size_t v, int held) {
+    bool keep = held >= 0 && ctx->depth > 0 && HtmlInnermost(ctx) == held;
+    if (keep) --ctx->depth;
+    while (ctx->depth > level) {
+        TagCode code = ctx->open_codes[--ctx->depth];
+        if (!TagInBlockRange(code)) v = PutEndMarker(ctx, v, code);
+    }
+    if (keep) HtmlNestPush(ctx, static_cast<TagCode>(held));
+    return v;
+}
+
+// End markers for the inline elements open above the level, innermost first,
+// leaving them open: a line of preformatted text ends its paragraph.
+size_t CloseInline(HtmlCtx* ctx, size_t v, int32_t level) {
+    size_t need = 0;
+    for (int32_t j = level + 1; j < ctx->depth; ++j)
+        if (!TagInBlockRange(ctx->open_codes[j])) need += END_MARKER_LEN;
+    if (v + need + 1 > HTML_PARAGRAPH_MAX) return v;
+    for (int32_t j = ctx->depth - 1; j > level; --j)
+        if (!TagInBlockRange(ctx->open_codes[j])) v = PutEndMarker(ctx, v, ctx->open_codes[j]);
+    return v;
+}
+
+// The length of the start marker with the code at an offset of a text, 0 when
+// none stands there whole.
+size_t MarkerAt(const char* text, size_t text_len, int32_t offset, TagCode code) {
+    if (!text || offset < 0 || static_cast<size_t>(offset) + ELEM_MARKER_HEAD > text_len) return 0;
+    const char* p = text + offset;
+    if (!ElemIsMarker(p) || ElemCode(p) != code) return 0;
+    size_t len = ELEM_MARKER_HEAD + ElemPayloadLen(p);
+    return static_cast<size_t>(offset) + len <= text_len ? len : 0;
+}
+
+// Copies the start markers of the inline elements still open from the
+// previous line's text, so that the new line opens them again.
+size_t ReopenInline(HtmlCtx* ctx, size_t start, int32_t level, int32_t prev_level, const Elem* prev) {
+    if (!prev || !prev->text || level >= prev_level) return start;
+    int32_t end = prev_level < ctx->depth ? prev_level : ctx->depth;
+    size_t prev_len = ElemTextLimit(prev);
+    size_t total = 0;
+    for (int32_t j = level + 1; j < end; ++j)
+        total += MarkerAt(prev->text, prev_len, ctx->open_offsets[j], ctx->open_codes[j]);
+    bool room = ParaRoom(ctx, start, total, level);
+    size_t v = start;
+    for (int32_t j = level + 1; j < end; ++j) {
+        size_t len = room ? MarkerAt(prev->text, prev_len, ctx->open_offsets[j], ctx->open_codes[j]) : 0;
+        if (len) {
+            std::memcpy(ctx->paragraph + v, prev->text + ctx->open_offsets[j], len);
+            ctx->open_offsets[j] = static_cast<int32_t>(v);
+            v += len;
+        } else {
+            ctx->open_offsets[j] = -1;
+        }
+    }
+    if (end >= 0 && end < ctx->depth) ctx->open_offsets[end] = -1;
+    return v;
+}
+
+// Starts a paragraph with the saved anchor's start marker and opens A for it.
+// When its end tag has come already, last_at gets the A's entry: it ends with
+// this paragraph, even one that ends at a line break.
+size_t ReopenAnchor(HtmlCtx* ctx, int32_t level, int32_t& last_at) {
+    last_at = -1;
+    const char* anchor = ctx->saved_anchor;
+    if (!anchor) return 0;
+    size_t len = ELEM_MARKER_HEAD + ElemPayloadLen(anchor);
+    if (!ParaRoom(ctx, 0, len + END_MARKER_LEN, level)) return 0;
+    std::memcpy(ctx->paragraph, anchor, len);
+    HtmlNestPush(ctx, TAG_A);
+    ctx->open_offsets[ctx->depth - 1] = 0;
+    int32_t at = ctx->depth - 1;
+    if (at > level + 1) {
+        SwapEntries(ctx, at, at - 1);
+        --at;
+    }
+    ctx->anchor_reopened = 1;
+    if (ctx->anchor_closing) {
+        // Its end tag has come: this paragraph is its last, and closes it.
+        MemFree(ctx->saved_anchor);
+        ctx->saved_anchor = nullptr;
+        ctx->anchor_closing = 0;
+        last_at = at;
+    }
+    return len;
+}
+
+void HeadItem(HtmlCtx* ctx, int code, size_t len);
+
+// Reads the title up to its end marker: white space becomes spaces, tags are
+// dropped with error 14.
+char* ReadTitle(HtmlCtx* ctx, int code) {
+    int32_t base = ctx->depth;
+    std::string title;
+    for (;;) {
+        int c = Next(ctx);
+        if (c < 0) break;
+        if (c != ELEM_MARK) {
+            if (title.size() < TITLE_MAX) title += HtmlIsSpace(c) ? ' ' : static_cast<char>(c);
+            continue;
+        }
+        Head h = ReadHead(ctx);
+        if (h.code == TAG_ERROR) {
+            HtmlAddLeadError(ctx, 0, 0);
+        } else if (h.code == TAG_END) {
+            if (ctx->depth <= base) {
+                HtmlMatchEnd(ctx, h.len, code);
+                break;
+            }
+            HtmlMatchEnd(ctx, h.len, HtmlInnermost(ctx));
+        } else {
+            HtmlSkipItems(ctx, h.len);
+            HtmlAddLeadError(ctx, HTML_ERR_TAG_IN_TITLE, h.code);
+        }
+    }
+    return StrNDup(title.data(), static_cast<ptrdiff_t>(title.size()));
+}
+
+void Replace(char*& field, char* value) {
+    MemFree(field);
+    field = value;
+}
+
+// The decimal value of a number attribute, held within 32 bits.
+int32_t DecimalValue(const char* s) {
+    bool negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    int64_t v = 0;
+    for (; *s >= '0' && *s <= '9'; ++s)
+        if (v <= INT32_MAX) v = v * 10 + (*s - '0');
+    if (v > INT32_MAX) v = INT32_MAX;
+    return static_cast<int32_t>(negative ? -v : v);
+}
+
+void HeadLink(HtmlCtx* ctx, const char* payload, size_t len) {
+    HtmlDoc* doc = ctx->document;
+    HtmlBuilder* b = ctx->builder;
+    // Buffers as long as the payload, so that no value is cut.
+    std::vector<char> href(len + 1), title(len + 1), kind(len + 1);
+    ptrdiff_t size = static_cast<ptrdiff_t>(len + 1);
+    bool has_href = HtmlGetAttr(payload, TAG_LINK, href.data(), size, "HREF");
+    bool has_title = HtmlGetAttr(payload, TAG_LINK, title.data(), size, "TITLE");
+    bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind.data(), size, "REL") ||
+                    HtmlGetAttr(payload, TAG_LINK, kind.data(), size, "TYPE");
+    // An UP link without HREF would be lost in the up fields: it is kept whole
+    // in the list, as a STYLE link without HREF is.
+    if (has_kind && has_href && std::strcmp(kind.data(), "UP") == 0) {
+        Replace(doc->up_href, StrDup(href.data()));
+        Replace(doc->up_title, has_title ? StrDup(title.data()) : nullptr);
+        return;
+    }
+    if (has_kind && has_href && std::strcmp(kind.data(), "STYLE") == 0) {
+        Replace(doc->style_href, StrDup(href.data()));
+        return;
+    }
+    while (HtmlIsSpace(static_cast<unsigned char>(*payload))) ++payload;
+    if (*payload) b->links.push_back(StrDup(payload));
+}
+
+void HeadItem(HtmlCtx* ctx, int code, size_t len) {
+    HtmlDoc* doc = ctx->document;
+    HtmlBuilder* b = ctx->builder;
+    char* payload = code != TAG_ERROR ? HtmlReadItems(ctx, len) : nullptr;
+    switch (code) {
+    case TAG_ISINDEX: {
+        doc->flags |= HTMLDOC_ISINDEX;
+        std::vector<char> prompt(len + 1);
+        bool has_prompt =
+            HtmlGetAttr(payload, TAG_ISINDEX, prompt.data(), static_cast<ptrdiff_t>(len + 1), "PROMPT");
+        Replace(doc->isindex_attrs, has_prompt ? StrDup(payload) : nullptr);
+        break;
+    }
+    case TAG_LINK:
+        HeadLink(ctx, payload, len);
+        break;
+    case TAG_BASE: {
+        std::vector<char> href(len + 1);
+        if (HtmlGetAttr(payload, TAG_BASE, href.data(), static_cast<ptrdiff_t>(len + 1), "HREF"))
+            Replace(doc->base_href, StrDup(href.data()));
+        break;
+    }
+    case TAG_TITLE:
+        Replace(doc->title, ReadTitle(ctx, TAG_TITLE));
+        break;
+    case TAG_REFRESH: {
+        std::vector<char> seconds(len + 1);
+        if (HtmlGetAttr(payload, TAG_REFRESH, seconds.data(), static_cast<ptrdiff_t>(len + 1), "SECONDS"))
+            doc->refresh = DecimalValue(seconds.data());
+        break;
+    }
+    case TAG_COMMENT: {
+        // Kept with its '!', so that it is written back as a comment.
+        std::string item = "!";
+        item.append(payload, len);
+        b->head_items.push_back(StrNDup(item.data(), static_cast<ptrdiff_t>(item.size())));
+        break;
+    }
+    case TAG_UNKNOWN:
+        b->head_items.push_back(StrNDup(payload, static_cast<ptrdiff_t>(len)));
+        break;
+    case TAG_ERROR:
+        HtmlAddLeadError(ctx, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// Plain characters straight from input held in memory, as many as come
+// before the next item that needs the tokenizer (a tag, a reference, a byte
+// to replace, a line end in verbatim text), with the same rules as the item
+// loop below: white space runs collapse to one space unless the text keeps
+// them, and the soft and hard limits hold before every character.
+size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
+    if (ctx->item_count || ctx->pushed_back || ctx->raw || !ctx->window) return v;
+    size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
+    if (HTML_PARAGRAPH_MAX < reserve + 2) return v;
+    size_t last = std::min(HTML_PARAGRAPH_SOFT, HTML_PARAGRAPH_MAX - 2 - reserve);  // v before a character
+    if (v > last) return v;
+    const unsigned char* p = ctx->window;
+    const unsigned char* end = ctx->window_end;
+    // Room for the run, which the input left bounds as well.
+    size_t input_left = static_cast<size_t>(end - p);
+    GrowParagraph(ctx, std::min(last + 2, v + input_left + 2));
+    char* out = ctx->paragraph;
+    while (p < end && v <= last) {
+        unsigned char b = *p;
+        if (PlainByte[b]) {
+            size_t n = PlainRun(p, std::min(static_cast<size_t>(end - p), last + 1 - v));
+            std::memcpy(out + v, p, n);
+            v += n;
+            p += n;
+            last_space = false;
+        } else if (!HtmlIsSpace(b)) {
+            break;
+        } else if (collapse) {
+            while (p < end && HtmlIsSpace(*p)) ++p;
+            if (!last_space) {
+                out[v++] = ' ';
+                last_space = true;
+            }
+        } else if (line_ends && (b == '\n' || b == '\r')) {
+            break;
+        } else {
+            out[v++] = static_cast<char>(b);
+            last_space = true;
+            ++p;
+        }
+    }
+    ctx->window = p;
+    return v;
+}
+
+// The code of a container start marker waiting on the item stack behind at
+// most a parse-error note and one blank (the blank of a collapsed run, read
+// ahead of it), when the tokenizer has opened its element as the innermost
+// one; -1 otherwise.  Closing the paragraph must leave that element open.
+int PendingStart(const HtmlCtx* ctx) {
+    size_t i = ctx->item_count;
+    const unsigned char* items = ctx->items;
+    if (i >= 7 && items[i - 1] == ELEM_MARK && items[i - 4] == TAG_ERROR && items[i - 3] == 3 && items[i - 2] == 0)
+        i -= 7;
+    if (i >= 1 && HtmlIsSpace(items[i - 1])) --i;
+    if (i < ELEM_MARKER_HEAD || items[i - 1] != ELEM_MARK) return -1;
+    int code = items[i - 4];
+    return code != TAG_END && HtmlIsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
+}
+
+// The paragraph text of a node, read up to the item that ends it.
+void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev) {
+    bool verbatim = HtmlIsVerbatim(ctx, node);
+    int32_t last_anchor_at = -1;
+    size_t v = (node->flags & ELEM_IMPLICIT_P) ? ReopenInline(ctx, 0, level, prev_level, prev)
+                                               : ReopenAnchor(ctx, level, last_anchor_at);
+    prev_level = level;
+    bool line_end = false;
+    bool last_space = false;  // the last item put into the text is white space
+    int held = -1;
+    int c = NextItem(ctx, !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA);
+    for (;;) {
+        if (c < 0) break;
+        int inner = HtmlInnermost(ctx);
+        if ((c == '\n' || c == '\r') && verbatim && inner != TAG_TEXTAREA && inner != TAG_SELECT) {
+            cont = true;
+            v = CloseInline(ctx, v, level);
+            // An anchor whose end tag has come goes no further than this line.
+            if (last_anchor_at >= 0 && last_anchor_at < ctx->depth && ctx->open_codes[last_anchor_at] == TAG_A)
+                RemoveEntry(ctx, last_anchor_at);
+            prev_level = ctx->depth;
+            if (c == '\r') {
+                int lf = Next(ctx);
+                if (lf != '\n') PutBack(ctx, lf);
+            }
+            line_end = true;
+            break;
+        }
+        Head h{0, -1};
+        if (c == ELEM_MARK) h = ReadHead(ctx);
+        bool container_start = c == ELEM_MARK && h.code != TAG_END && HtmlIsContainer(h.code);
+        // An end marker closing an inline element of this paragraph belongs
+        // to it, past the soft limit too (the paragraph keeps room for it):
+        // read again in the next block it would close nothing there.
+        bool inline_end = c == ELEM_MARK && h.code == TAG_END && ctx->item_count &&
+                          !TagInBlockRange(ctx->items[ctx->item_count - 1]) && ctx->depth > level + 1;
+        if (v > HTML_PARAGRAPH_SOFT && !inline_end) {
+            // The item starts the next paragraph; an element it opened stays open.
+            if (c == ELEM_MARK) {
+                PutHead(ctx, h);
+                if (container_start) held = h.code;
+            } else {
+                PutBack(ctx, c);
+            }
+            break;
+        }
+        bool too_big = false;
+        if (c != ELEM_MARK) {
+            if (ParaRoom(ctx, v, 1, level)) {
+                ctx->paragraph[v++] = static_cast<char>(c);
+                last_space = HtmlIsSpace(c);
+            } else {
+                PutBack(ctx, c);
+                too_big = true;
+            }
+        } else if (h.code == TAG_END) {
+            int closed = MarkerByte(ctx);
+            PutBack(ctx, closed);
+            if (HtmlIsBlockCode(closed) || ctx->depth == level + 1) {
+                if (closed == HtmlInnermost(ctx)) {
+                    HtmlMatchEnd(ctx, h.len, closed);
+                    break;
+                }
+                if (TagInBlockRange(closed)) {
+                    // It closes an outer block: the marker is read again there.
+                    PutHead(ctx, h);
+                    break;
+                }
+            }
+            size_t need = ELEM_MARKER_HEAD + h.len;
+            if (ParaRoom(ctx, v, need, level)) {
+                ReadMarkerInto(ctx, ctx->paragraph + v, h);
+                v += need;
+                if (ctx->depth > 0) --ctx->depth;
+                last_space = false;
+            } else {
+                PutHead(ctx, h);
+                too_big = true;
+            }
+        } else if (TagInBlockRange(h.code) || h.code == TAG_ISINDEX) {
+            PutHead(ctx, h);
+            held = h.code;
+            break;
+        } else if (h.code >= TAG_LINK && h.code <= 22) {
+            HeadItem(ctx, h.code, h.len);
+        } else if (h.code <= TAG_HEAD) {
+            HtmlSkipItems(ctx, h.len);
+            HtmlPushError(ctx, HTML_ERR_STRUCTURE_IN_BODY, h.code, true);
+            if (ctx->depth > 0) --ctx->depth;
+        } else {
+            size_t need = ELEM_MARKER_HEAD + h.len;
+            if (ParaRoom(ctx, v, need, level)) {
+                ReadMarkerInto(ctx, ctx->paragraph + v, h);
+                if (container_start) HtmlNestSetOffset(ctx, static_cast<int32_t>(v), static_cast<TagCode>(h.code));
+                v += need;
+                last_space = false;
+            } else if (container_start) {
+                // The element stays open for the next paragraph, whose first
+                // item its marker must be: the note follows it.
+                HtmlPushError(ctx, HTML_ERR_PARAGRAPH_TOO_BIG, TAG_ERROR, true);
+                PutHead(ctx, h);
+                held = h.code;
+                break;
+            } else {
+                PutHead(ctx, h);
+                too_big = true;
+            }
+        }
+        if (too_big) {
+            HtmlPushError(ctx, HTML_ERR_PARAGRAPH_TOO_BIG, TAG_ERROR, true);
+            break;
+        }
+        bool collapse = !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA;
+        int inner_now = HtmlInnermost(ctx);
+        v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
+                    last_space);
+        c = Next(ctx);
+        if (collapse && c >= 0 && HtmlIsSpace(c)) {
+            // A run of white space is one space, and none after a space the
+            // text already ends with (as after a head item between two runs).
+            int after;
+            do after = Next(ctx);
+            while (after >= 0 && HtmlIsSpace(after));
+            if (last_space) {
+                c = after;
+            } else {
+                PutBack(ctx, after);
+                c = ' ';
+            }
+        }
+    }
+    if (!verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA && last_space && v > 0) --v;
+    if (held < 0) held = PendingStart(ctx);
+    if (ctx->depth != level && !line_end) v = CloseToLevel(ctx, level, v, held);
+    // Every byte is written: the text needs no zero-filled block.
+    auto* text = static_cast<char*>(xvt_mem_alloc(v + 1));
+    if (!text) xvt_dm_post_fatal_exit("%s", "out of memory");
+    if (v) std::memcpy(text, ctx->paragraph, v);
+    text[v] = '\0';
+    node->text = text;
+    node->length = static_cast<int32_t>(v);
+    node->capacity = static_cast<int32_t>(v + 1);
+}
+
+Elem* BuildList(HtmlCtx* ctx, Elem* parent);
+
+// The next node at the level, or null when the level ends.
+Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool& cont, int32_t level) {
+    for (;;) {
+        int c = NextItem(ctx, !verbatim);
+        bool marker = c == ELEM_MARK;
+        Head h{0, -1};
+        if (marker) h = ReadHead(ctx);
+
+        if (marker && h.code == TAG_A && !ctx->saved_anchor && !cont && h.len <= HTML_TAG_TEXT_MAX) {
+            // An anchor between blocks: kept, to open again in each paragraph until it ends.
+            auto* anchor = static_cast<char*>(myalloc(ELEM_MARKER_HEAD + h.len + 1));
+            ReadMarkerInto(ctx, anchor, h);
+            ctx->saved_anchor = anchor;
+            ctx->anchor_reopened = 0;
+            ctx->anchor_closing = 0;
+            RemoveOpen(ctx, TAG_A);
+            continue;
+        }
+
+        Elem* prev = list.last;
+        if (prev && !prev->children &&
+            (IsListItem(prev->code) || prev->code == TAG_PRE || prev->code == TAG_ADDRESS ||
+             prev->code == TAG_BLOCKQUOTE)) {
+            Elem* child = NewNode(ctx, prev, TAG_P, nullptr, prev->code == TAG_PRE ? ELEM_IMPLICIT_P : 0);
+            child->text = static_cast<char*>(myalloc(10));
+            child->capacity = 10;
+            prev->children = child;
+        }
+
+        if (c < 0) return nullptr;
+
+        if (!marker) {
+            SetLevelToP(ctx, level);
+            PutBack(ctx, c);
+            return AddNode(ctx, list, parent, TAG_P, nullptr, cont);
+        }
+
+        if (h.code == TAG_END) {
+            int inner = HtmlInnermost(ctx);
+            if (parent && parent->code != inner && parent->parent && parent->parent->code == inner) {
+                PutHead(ctx, h);
+                return nullptr;
+            }
+            if (HtmlMatchEnd(ctx, h.len, inner) && ctx->depth < level) return nullptr;
+            continue;
+        }
+
+        if (h.code == TAG_ISINDEX) {
+            char* attrs = HtmlReadPayload(ctx, h.len);
+            Elem* node = AddNode(ctx, list, parent, TAG_ISINDEX, attrs, false);
+            --ctx->node_counter;
+            HtmlIsindexForm(ctx, node);
+            continue;
+        }
+
+        if (h.code >= TAG_LINK && h.code <= 22) {
+            HeadItem(ctx, h.code, h.len);
+            continue;
+        }
+
+        if (TagInBlockRange(h.code)) {
+            if (!ElemInList(parent) && IsListItem(h.code)) {
+                // An item outside any list is a paragraph; its attribute text is read as text.
+                cont = false;
+                if (ctx->depth > level) ctx->depth = level;
+                HtmlNestPush(ctx, TAG_P);
+                return AddNode(ctx, list, parent, TAG_P, nullptr, false);
+            }
+            if (parent && IsListItem(parent->code) &&
+                (IsListItem(h.code) || h.code == TAG_DL || h.code == TAG_UL || h.code == TAG_OL)) {
+                PutHead(ctx, h);
+                return nullptr;
+            }
+            cont = false;
+            if (ctx->depth > level + 1) {
+                ctx->open_codes[level] = ctx->open_codes[ctx->depth - 1];
+                ctx->open_offsets[level] = ctx->open_offsets[ctx->depth - 1];
+                ctx->depth = level + 1;
+            }
+            char* attrs = HtmlReadPayload(ctx, h.len);
+            return AddNode(ctx, list, parent, static_cast<TagCode>(h.code), attrs, false);
+        }
+
+        // Inline tags, comments, unknown tags, notes: an implicit paragraph.
+        PutHead(ctx, h);
+        if (!HtmlIsContainer(h.code)) {
+            SetLevelToP(ctx, level);
+        } else if (ctx->depth == level + 1) {
+            // The tokenizer has opened the element already: P goes below it.
+            HtmlNestPush(ctx, TAG_P);
+            SwapEntries(ctx, ctx->depth - 1, ctx->depth - 2);
+        } else if (ctx->depth == level) {
+            HtmlNestPush(ctx, TAG_P);
+        } else {
+            SetLevelToP(ctx, level);
+        }
+        return AddNode(ctx, list, parent, TAG_P, nullptr, cont);
+    }
+}
+
+Elem* BuildList(HtmlCtx* ctx, Elem* parent) {
+    bool verbatim = parent && HtmlIsVerbatim(ctx, parent);
+    int32_t level = ctx->depth;
+    ++ctx->nested_lists;
+    int c = NextItem(ctx, !verbatim);
+    if (c == ELEM_MARK) {
+        Head h = ReadHead(ctx);
+        // A start marker put back after the tokenizer opened its element.
+        if (ctx->depth == level && level > 0 && h.code == HtmlInnermost(ctx)) --level;
+        PutHead(ctx, h);
+    } else {
+        PutBack(ctx, c);
+    }
+    NodeList list;
+    bool cont = false;
+    int32_t prev_level = level;
+    for (;;) {
+        Elem* prev = list.last;
+        Elem* node = NextBlock(ctx, parent, list, verbatim, cont, level);
+        if (!node) break;
+        cont = false;
+        if (node->code >= 48 && node->code <= 71 && ctx->nested_lists < MAX_NESTED_LISTS)
+            node->children = BuildList(ctx, node);
+        else
+            ParagraphText(ctx, node, level, cont, prev_level, prev);
+    }
+    --ctx->nested_lists;
+    return list.first;
+}
+
+void Body(HtmlCtx* ctx) {
+    HtmlDoc* doc = ctx->document;
+    HtmlBuilder* b = ctx->builder;
+    bool body_tag = false;
+    int c = NextSkipSpace(ctx);
+    if (c == ELEM_MARK) {
+        Head h = ReadHead(ctx);
+        if (h.code == TAG_BODY) {
+            body_tag = true;
+            char* attrs = HtmlReadPayload(ctx, h.len);
+            if (!doc->body_attrs)
+                doc->body_attrs = attrs;
+            else
+                MemFree(attrs);
+        } else {
+            PutHead(ctx, h);
+            // A body that begins with an end marker is empty: the marker
+            // closes the element it names (the end of HTML after a head).
+            if (h.code == TAG_END) return;
+        }
+    } else {
+        PutBack(ctx, c);
+    }
+    if (!body_tag && HtmlInnermost(ctx) != TAG_BODY) {
+        HtmlNestPush(ctx, TAG_BODY);
+        ++b->implicit_body;
+        if (ctx->depth > 2) SwapEntries(ctx, ctx->depth - 1, ctx->depth - 2);
+    }
+    Elem* first = BuildList(ctx, nullptr);
+    if (!first) return;
+    if (b->last_top)
+        b->last_top->next = first;
+    else
+        doc->tree = first;
+    Elem* last = first;
+    while (last->next) last = last->next;
+    b->last_top = last;
+}
+
+void HeadSection(HtmlCtx* ctx) {
+    int32_t entry_depth = ctx->depth;
+    for (;;) {
+        int c = NextSkipSpace(ctx);
+        if (c == ELEM_MARK) {
+            Head h = ReadHead(ctx);
+            switch (h.code) {
+            case TAG_END:
+                if (HtmlMatchEnd(ctx, h.len, TAG_HEAD)) return;
+                continue;
+            case TAG_UNKNOWN:
+            case TAG_ERROR:
+            case TAG_LINK:
+            case TAG_ISINDEX:
+            case TAG_BASE:
+            case TAG_TITLE:
+            case TAG_COMMENT:
+                HeadItem(ctx, h.code, h.len);
+                continue;
+            case TAG_BODY:
+                HtmlAddLeadError(ctx, HTML_ERR_BODY_IN_HEAD, TAG_BODY);
+                PutHead(ctx, h);
+                // The BODY the tokenizer opened goes: the HEAD's entry serves as the body's level.
+                if (ctx->depth > 0) --ctx->depth;
+                return;
+            default:
+                PutHead(ctx, h);
+                break;
+            }
+        } else {
+            PutBack(ctx, c);
+        }
+        HtmlAddLeadError(ctx, HTML_ERR_BODY_IN_HEAD, TAG_ERROR);
+        if (entry_depth >= 1 && entry_depth - 1 < ctx->depth) ctx->open_codes[entry_depth - 1] = TAG_BODY;
+        return;
+    }
+}
+
+char** ToArray(std::vector<char*>& list) {
+    if (list.empty()) return nullptr;
+    auto** array = static_cast<char**>(myalloc((list.size() + 1) * sizeof(char*)));
+    std::memcpy(array, list.data(), list.size() * sizeof(char*));
+    list.clear();
+    return array;
+}
+
+void FromArray(char**& array, std::vector<char*>& list) {
+    if (!array) return;
+    for (char** p = array; *p; ++p) list.push_back(*p);
+    MemFree(array);
+    array = nullptr;
+}
+
+template <typename N, typename C>
+void ErrorsToArrays(std::vector<uint16_t>& numbers, std::vector<uint8_t>& codes, N*& out_numbers, C*& out_codes) {
+    if (numbers.empty()) return;
+    out_numbers = static_cast<N*>(myalloc((numbers.size() + 1) * sizeof(N)));
+    out_codes = static_cast<C*>(myalloc((codes.size() + 1) * sizeof(C)));
+    std::memcpy(out_numbers, numbers.data(), numbers.size() * sizeof(N));
+    std::memcpy(out_codes, codes.data(), codes.size() * sizeof(C));
+}
+
+template <typename N, typename C>
+void ErrorsFromArrays(N*& numbers, C*& codes, std::vector<uint16_t>& out_numbers, std::vector<uint8_t>& out_codes) {
+    if (numbers && codes)
+        for (size_t i = 0; numbers[i]; ++i) {
+            out_numbers.push_back(numbers[i]);
+            out_codes.push_back(codes[i]);
+        }
+    MemFree(numbers);
+    MemFree(codes);
+    numbers = nullptr;
+    codes = nullptr;
+}
+
+// Are open elements left that a tag opened?
+bool TagsLeftOpen(const HtmlCtx* ctx) {
+    int32_t html = 0, body = 0;
+    for (int32_t i = 0; i < ctx->depth; ++i) {
+        if (ctx->open_codes[i] == TAG_HTML)
+            ++html;
+        else if (ctx->open_codes[i] == TAG_BODY)
+            ++body;
+        else
+            return true;
+    }
+    return html > ctx->builder->implicit_html || body > ctx->builder->implicit_body;
+}
+
+void ParseDocument(HtmlCtx* ctx) {
+    HtmlDoc* doc = ctx->document;
+    HtmlBuilder* b = ctx->builder;
+    ctx->node_counter = 0;
+    ReadComments(ctx, b->leading_comments);
+
+    bool html_tag = false;
+    int item = Next(ctx);
+    if (item == ELEM_MARK) {
+        Head h = ReadHead(ctx);
+        if (h.code == TAG_HTML) {
+            HtmlSkipItems(ctx, h.len);
+            html_tag = true;
+        } else {
+            PutHead(ctx, h);
+        }
+        ReadComments(ctx, b->leading_comments);
+        item = Next(ctx);
+    }
+    if (!html_tag) {
+        HtmlNestPush(ctx, TAG_HTML);
+        b->implicit_html = 1;
+        if (ctx->depth > 1) SwapEntries(ctx, ctx->depth - 1, ctx->depth - 2);
+    }
+
+    bool ended = false;
+    if (item == ELEM_MARK) {
+        Head h = ReadHead(ctx);
+        if (h.code == TAG_END) {
+            ended = HtmlMatchEnd(ctx, h.len, TAG_HTML);
+        } else if (h.code == TAG_HEAD) {
+            HtmlSkipItems(ctx, h.len);
+            HeadSection(ctx);
+        } else {
+            PutHead(ctx, h);
+        }
+    } else {
+        PutBack(ctx, item);
+    }
+
+    if (!ended) {
+        Body(ctx);
+        // More body after the body's end, up to an end marker.
+        item = NextSkipSpace(ctx);
+        Head end{0, -1};
+        while (item == ELEM_MARK) {
+            Head h = ReadHead(ctx);
+            if (h.code == TAG_END) {
+                end = h;
+                break;
+            }
+            PutHead(ctx, h);
+            Body(ctx);
+            item = Next(ctx);
+        }
+        if (end.code == TAG_END)
+            HtmlMatchEnd(ctx, end.len, TAG_HTML);
+        else
+            PutBack(ctx, item);
+    }
+
+    item = NextSkipSpace(ctx);
+    while (item == ELEM_MARK) {
+        Head h = ReadHead(ctx);
+        if (h.code == TAG_COMMENT) {
+            PutHead(ctx, h);
+            ReadComments(ctx, b->trailing_comments);
+            item = Next(ctx);
+        } else if (h.code == TAG_ERROR) {
+            HtmlAddTrailError(ctx, 0, 0);
+            item = NextSkipSpace(ctx);
+        } else {
+            break;
+        }
+    }
+    if (item >= 0) HtmlAddTrailError(ctx, HTML_ERR_AFTER_END, TAG_ERROR);
+    if (TagsLeftOpen(ctx)) HtmlAddTrailError(ctx, HTML_ERR_NOT_CLOSED, HtmlInnermost(ctx));
+
+    if (doc->flags & HTMLDOC_ISINDEX) {
+        Elem* node = NewNode(ctx, nullptr, TAG_ISINDEX, StrDup(doc->isindex_attrs), 0);
+        --ctx->node_counter;
+        HtmlIsindexForm(ctx, node);
+        if (b->last_top)
+            b->last_top->next = node;
+        else
+            doc->tree = node;
+        b->last_top = node;
+    }
+}
+
+}  // namespace
+
+char* HtmlReadItems(HtmlCtx* ctx, size_t count) {
+    if (count + 1 > ctx->scratch_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->scratch), &ctx->scratch_capacity, count + 400);
+    ReadItemsInto(ctx, ctx->scratch, count);
+    ctx->scratch[count] = '\0';
+    return ctx->scratch;
+}
+
+char* HtmlReadPayload(HtmlCtx* ctx, size_t len) {
+    if (len == 0) return nullptr;
+    auto* s = static_cast<char*>(myalloc(len + 1));
+    ReadItemsInto(ctx, s, len);
+    return s;
+}
+
+void HtmlSkipItems(HtmlCtx* ctx, size_t n) {
+    size_t from_stack = n < ctx->item_count ? n : ctx->item_count;
+    ctx->item_count -= from_stack;
+    for (n -= from_stack; n > 0; --n) Next(ctx);
+}
+
+bool HtmlMatchEnd(HtmlCtx* ctx, size_t len, int expected) {
+    if (len != 1) {
+        InternalError("Bad ending tag");
+        HtmlSkipItems(ctx, len);
+        return false;
+    }
+    int closed = MarkerByte(ctx);
+    if (closed != expected) {
+        HtmlPushError(ctx, HTML_ERR_END_MISMATCH, expected, true);
+        return false;
+    }
+    if (ctx->depth == 0) {
+        InternalError("Nesting all screwed up in input");
+        return false;
+    }
+    --ctx->depth;
+    return true;
+}
+
+void HtmlAddLeadError(HtmlCtx* ctx, int number, int code) {
+    AddError(ctx, ctx->builder->lead_errors, ctx->builder->lead_codes, number, code);
+}
+
+void HtmlAddTrailError(HtmlCtx* ctx, int number, int code) {
+    AddError(ctx, ctx->builder->trail_errors, ctx->builder->trail_codes, number, code);
+}
+
+void HtmlIsindexForm(HtmlCtx* ctx, Elem* node) {
+    char* kept = node->attributes;
+    node->attributes = nullptr;
+    node->code = TAG_FORM;
+    node->index = ctx->node_counter++;
+    const char* url = ctx->document->url;
+    if (url) {
+        const char* slash = std::strrchr(url, '/');
+        std::string action = std::string("ACTION=") + (slash ? slash + 1 : url);
+        node->attributes = StrNDup(action.data(), static_cast<ptrdiff_t>(action.size()));
+    }
+    // A buffer as long as the attribute text, so that no prompt is cut.
+    size_t kept_len = kept ? std::strlen(kept) : 0;
+    std::vector<char> value(kept_len + 1);
+    std::string prompt = HtmlGetAttr(kept, TAG_ISINDEX, value.data(), static_cast<ptrdiff_t>(kept_len + 1), "PROMPT")
+                             ? std::string(value.data())
+                             : std::string(DefaultPrompt);
+    MemFree(kept);
+
+    std::string text;
+    auto start = [&text](TagCode code, const char* payload) {
+        size_t n = std::strlen(payload);
+        text += static_cast<char>(ELEM_MARK);
+        text += static_cast<char>(n >> 8);
+        text += static_cast<char>(n & 0xFF);
+        text += static_cast<char>(code);
+        text += payload;
+    };
+    start(TAG_HR, "");
+    text += prompt;
+    start(TAG_BR, "");
+    start(TAG_INPUT, IsindexInput);
+    start(TAG_HR, "");
+    Elem* child = NewNode(ctx, node, TAG_P, nullptr, 0);
+    child->text = StrNDup(text.data(), static_cast<ptrdiff_t>(text.size()));
+    child->length = static_cast<int32_t>(text.size());
+    child->capacity = child->length + 1;
+    node->children = child;
+    node->flags |= ELEM_ISINDEX_FORM;
+}
+
+bool ElemInList(const Elem* node) {
+    for (; node; node = node->parent)
+        if (node->code >= 48 && node->code <= 53) return true;
+    return false;
+}
+
+HtmlDoc* HtmlParseDocument(HtmlCtx* ctx) {
+    HtmlDoc* doc = ctx->document;
+    HtmlBuilder builder;
+    ctx->builder = &builder;
+    FromArray(doc->leading_comments, builder.leading_comments);
+    FromArray(doc->head_items, builder.head_items);
+    FromArray(doc->links, builder.links);
+    FromArray(doc->trailing_comments, builder.trailing_comments);
+    ErrorsFromArrays(doc->lead_errors, doc->lead_codes, builder.lead_errors, builder.lead_codes);
+    ErrorsFromArrays(doc->trail_errors, doc->trail_codes, builder.trail_errors, builder.trail_codes);
+    if (doc->tree) {
+        builder.last_top = doc->tree;
+        while (builder.last_top->next) builder.last_top = builder.last_top->next;
+    }
+
+    ParseDocument(ctx);
+
+    doc->leading_comments = ToArray(builder.leading_comments);
+    doc->head_items = ToArray(builder.head_items);
+    doc->links = ToArray(builder.links);
+    doc->trailing_comments = ToArray(builder.trailing_comments);
+    ErrorsToArrays(builder.lead_errors, builder.lead_codes, doc->lead_errors, doc->lead_codes);
+    ErrorsToArrays(builder.trail_errors, builder.trail_codes, doc->trail_errors, doc->trail_codes);
+    ctx->builder = nullptr;
+    return doc;
+}

@@ -1,0 +1,100 @@
+// The codec context that the HTML parser and the HTML writer share: the
+// character source or output sink, the nesting stack of open elements and the
+// buffers of one parse or one write.  It lives on the stack of HtmlParse or
+// HtmlWrite; a fresh context is all zero.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "lib/lhtml/elem.h"
+#include "lib/lhtml/tags.h"
+
+struct HtmlDoc;
+struct HtmlBuilder;
+
+// Answers the next byte of the input as 0 to 255, or -1 at the end (and on
+// every call after it).
+using HtmlSource = int (*)(void* context);
+// Takes one character; answers it (0 to 255), or -1 when it cannot be taken.
+using HtmlSink = int (*)(void* context, int c);
+
+struct HtmlCtx {
+    // Writer.
+    int32_t column;
+    uint16_t wrap;
+    HtmlSink sink;
+    void* sink_context;
+    const char* newline;
+
+    // Tokenizer: bytes already produced and waiting to be read again, last in first out.
+    unsigned char* items;
+    size_t item_count;
+    size_t item_capacity;
+    // The text of the tag being read, and payloads the builder reads whole.
+    char* scratch;
+    size_t scratch_capacity;
+
+    // Tree builder: the paragraph being built.
+    char* paragraph;
+    size_t paragraph_capacity;
+
+    // Nesting stack: the open elements, innermost last, with the offset of each
+    // one's start marker in the current paragraph text (-1 when none).
+    TagCode* open_codes;
+    int32_t* open_offsets;
+    int32_t depth;
+    int32_t depth_capacity;
+
+    uint16_t raw;  // a PLAINTEXT start tag was read: all further input is text
+    int32_t node_counter;
+    HtmlDoc* document;
+    HtmlSource source;
+    void* source_context;
+    // Input held in memory is read straight from here instead of through the
+    // source, one byte at a time all the same.
+    const unsigned char* window;
+    const unsigned char* window_end;
+    uint16_t pushed_back;
+    int16_t pushback;
+    // A copy of an A start marker met between blocks, reopened at the start of
+    // each following paragraph until its end tag comes.
+    char* saved_anchor;
+    uint16_t anchor_reopened;  // the saved anchor has stood in a paragraph
+    // Its end tag came before it stood in any paragraph: it is reopened once
+    // more, in the next one, so that an empty anchor keeps its place.
+    uint16_t anchor_closing;
+    // HtmlBuildList calls in progress; block lists nest at most 100 deep.
+    int32_t nested_lists;
+    HtmlBuilder* builder;
+};
+
+// Zero-fills the context and gives both nesting stacks 100 entries; wrapping
+// on, newline "\n".
+void HtmlCtxInit(HtmlCtx* ctx);
+// Frees the item stack, the nesting stacks, the scratch and paragraph buffers
+// and the saved anchor, and clears their pointers.
+void HtmlCtxFree(HtmlCtx* ctx);
+
+// Is the context's innermost open element TEXTAREA, or else the node (or one
+// of its ancestors) PRE, LISTING or PLAINTEXT?  The context may be null.
+bool HtmlIsVerbatim(const HtmlCtx* ctx, const Elem* node);
+
+// The innermost open element's code, 255 when none is open.
+inline int HtmlInnermost(const HtmlCtx* ctx) {
+    return ctx->depth > 0 ? static_cast<int>(ctx->open_codes[ctx->depth - 1]) : static_cast<int>(TAG_ERROR);
+}
+// Opens an element: appends its code with offset -1.
+void HtmlNestPush(HtmlCtx* ctx, TagCode code);
+// Records where the start marker of a just-opened element stands in the
+// paragraph text: the first entry with the code above the last entry that
+// already has an offset.
+void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code);
+
+// Copies n bytes from src to dst in reverse order: the item stack holds text
+// last byte first, so that it is read in order.
+void HtmlCopyReversed(unsigned char* dst, const unsigned char* src, size_t n);
+
+// Makes room for at least `size` entries of elem_size bytes in a buffer that
+// input fills; the block grows (to no more than `limit` entries unless size
+// asks for more) and never loses what it holds.  Running out of memory is fatal.
+void HtmlGrow(void** block, size_t* capacity, size_t size, size_t elem_size = 1, size_t limit = SIZE_MAX);

@@ -1,0 +1,387 @@
+#include "lib/lhtml/parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+#include "lib/error.h"
+#include "lib/lhtml/builder.h"
+#include "lib/lhtml/elemtext.h"
+#include "lib/lhtml/entities.h"
+#include "lib/lhtml/source.h"
+#include "lib/lhtml/tags.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+
+namespace {
+
+inline int Getc(HtmlCtx* ctx) {
+    if (ctx->pushed_back) {
+        ctx->pushed_back = 0;
+        return ctx->pushback;
+    }
+    int c;
+    if (ctx->window) {
+        c = ctx->window < ctx->window_end ? *ctx->window++ : -1;
+    } else {
+        c = ctx->source(ctx->source_context);
+        if (c < 0) return -1;
+        c &= 0xFF;
+    }
+    if (c == 0 || c == ELEM_MARK) c = '?';
+    return c;
+}
+
+const char* const ErrorTexts[HTML_ERROR_COUNT] = {
+    "& followed by an invalid escape sequence",
+    "A termination tag had attributes: %s",
+    "A termination tag did not match the opening tag it should have: %s",
+    "An EOF was read before the closing >: %s",
+    "An attribute was given to a tag which has none: %s",
+    "A bad attribute was given to a tag: %s",
+    "No closing quote for an attribute's value: %s",
+    "No value given for attribute that needs one: %s",
+    "Value given for attribute that shouldn't have one: %s",
+    "Body item found in header: %s",
+    "Header item found in body: %s",
+    "Characters found after page end",
+    "Some tags not closed: %s",
+    "Tag within a title tag: %s",
+    "HEAD, BODY, or HTML tag found inside BODY",
+    "Unknown tag",
+    "Paragraph too big, spit up",
+};
+
+// An end tag that produced only items on the stack, or nothing at all.
+constexpr int READ_AGAIN = -2;
+constexpr int NAME_MAX = 79;
+
+// Is the text being read inside LISTING?  Its paragraph's own P entry and a
+// reopened anchor stand above the LISTING entry; no other element can be
+// opened inside it, since no tag but its end tag is read there.
+bool InListing(const HtmlCtx* ctx) {
+    for (int32_t j = ctx->depth - 1; j >= 0; --j) {
+        TagCode code = ctx->open_codes[j];
+        if (code == TAG_LISTING) return true;
+        if (code != TAG_P && code != TAG_A) return false;
+    }
+    return false;
+}
+
+bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+void FreeList(char** list) {
+    if (!list) return;
+    for (char** p = list; *p; ++p) MemFree(*p);
+    MemFree(list);
+}
+
+// The host code of a numeric reference: a code that the ISO-8859-1 table
+// names becomes the host table's code for the same name.
+int HostCodeOf(unsigned value) {
+    // Built once: for each Latin-1 code the table names, the host code of its name.
+    static const auto table = [] {
+        std::array<int16_t, 256> codes;
+        codes.fill(-1);
+        for (const EntityEntry* e = HtmlLatin1EntityTable; e->name; ++e) {
+            if (codes[e->code] != -1) continue;  // the first row with the code decides
+            int row = HtmlFindEntity(e->name + 1);
+            codes[e->code] = static_cast<int16_t>(row >= 0 ? HtmlHostEntityTable[row].code : -1);
+        }
+        return codes;
+    }();
+    return value > 255 ? -1 : table[value];
+}
+
+int ReadReference(HtmlCtx* ctx) {
+    int c = Getc(ctx);
+    if (c == '#') {
+        uint16_t value = 0;  // sixteen bits: larger numbers wrap, as they always have
+        for (c = Getc(ctx); IsDigit(c); c = Getc(ctx))
+            value = static_cast<uint16_t>(value * 10 + (c - '0'));
+        if (c != ';') HtmlUngetc(ctx, c);
+        int host = HostCodeOf(value);
+        int ch = host >= 0 ? host : (value & 0xFF);
+        return (ch == 0 || ch == 127) ? '?' : ch;
+    }
+    char name[NAME_MAX + 1];
+    int len = 0;
+    while (len < NAME_MAX && IsLetter(c)) {
+        name[len++] = static_cast<char>(c);
+        c = Getc(ctx);
+    }
+    name[len] = '\0';
+    bool semicolon = c == ';';
+    if (!semicolon) HtmlUngetc(ctx, c);
+    int row = HtmlFindEntity(name);
+    if (row >= 0) return HtmlHostEntityTable[row].code;
+    // Not a reference after all: the note, then the text as it stood.
+    if (semicolon) HtmlPush(ctx, ';');
+    HtmlPushText(ctx, name, static_cast<size_t>(len));
+    HtmlPush(ctx, '&');
+    HtmlPushError(ctx, HTML_ERR_BAD_ENTITY, TAG_ERROR, false);
+    return ELEM_MARK;
+}
+
+// A known end tag: end markers for the elements it closes, innermost first,
+// after any error notes.  The nesting stack is left as it is: the builder pops
+// each element as it consumes its end marker.
+void ReadEndTag(HtmlCtx* ctx, TagCode k) {
+    int c = Getc(ctx);
+    while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
+    bool attrs = c != '>';
+    while (c >= 0 && c != '>') c = Getc(ctx);
+
+    bool marked = false;
+    int32_t at = -1;
+    for (int32_t j = ctx->depth - 1; j >= 0; --j) {
+        TagCode open = ctx->open_codes[j];
+        if (open == k) {
+            at = j;
+            break;
+        }
+        if (open != TAG_P && !(open == TAG_A && ctx->saved_anchor)) marked = true;
+    }
+    if (at >= 0) {
+        if (k == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1])) {
+            MemFree(ctx->saved_anchor);
+            ctx->saved_anchor = nullptr;
+        }
+        for (int32_t j = at; j < ctx->depth; ++j) HtmlPushEndMarker(ctx, ctx->open_codes[j]);
+    } else if (k == TAG_A && ctx->saved_anchor) {
+        // An anchor closed before any paragraph opened it again would be lost
+        // with its name: it goes into the next paragraph, and ends there.
+        if (ctx->anchor_reopened) {
+            MemFree(ctx->saved_anchor);
+            ctx->saved_anchor = nullptr;
+        } else {
+            ctx->anchor_closing = 1;
+        }
+    }
+    if (marked) HtmlPushError(ctx, HTML_ERR_END_MISMATCH, k, true);
+    if (attrs) HtmlPushError(ctx, HTML_ERR_END_ATTRS, k, true);
+}
+
+// Answers the 0x7F of a marker whose length and code are read next.
+int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
+    HtmlPushMarkerHead(ctx, code, len);
+    --ctx->item_count;
+    return ELEM_MARK;
+}
+
+int ReadTag(HtmlCtx* ctx) {
+    int c = Getc(ctx);
+    while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
+    char name[NAME_MAX + 2];
+    int len = 0;
+    bool end = false;
+    if (c == '/') {
+        name[len++] = '/';
+        end = true;
+        c = Getc(ctx);
+        while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
+    }
+    if (!end && c == '!') {
+        name[len++] = '!';
+    } else {
+        int start = len;
+        while (len - start < NAME_MAX && (IsLetter(c) || IsDigit(c))) {
+            name[len++] = static_cast<char>(c);
+            c = Getc(ctx);
+        }
+        HtmlUngetc(ctx, c);
+    }
+    name[len] = '\0';
+
+    if (InListing(ctx) && StrICmp(name, "/LISTING") != 0) {
+        // Inside LISTING only its own end tag is a tag: the rest is text.
+        HtmlPushText(ctx, name, static_cast<size_t>(len));
+        return '<';
+    }
+    const char* base = end ? name + 1 : name;
+    int row = HtmlFindTag(base);
+    if (row < 0) {
+        size_t max = HTML_TAG_TEXT_MAX - static_cast<size_t>(len);
+        size_t rest = HtmlReadTagText(ctx, max);
+        HtmlPushText(ctx, name, static_cast<size_t>(len));
+        return AnswerMarker(ctx, TAG_UNKNOWN, rest + static_cast<size_t>(len));
+    }
+    const TagEntry& tag = TagTable[row];
+    if (end) {
+        ReadEndTag(ctx, tag.code);
+        return READ_AGAIN;
+    }
+    if (tag.code == TAG_SP) {
+        Getc(ctx);
+        return 160;
+    }
+    if (tag.flags & TAG_CONTAINER) HtmlNestPush(ctx, tag.code);
+    size_t n = HtmlReadTagText(ctx);
+    if (tag.code == TAG_PLAINTEXT) ctx->raw = 1;
+    return AnswerMarker(ctx, tag.code, n);
+}
+
+}  // namespace
+
+const char* HtmlErrorText(int number) {
+    if (number < 1 || number > HTML_ERROR_COUNT) return nullptr;
+    return ErrorTexts[number - 1];
+}
+
+int HtmlGetc(HtmlCtx* ctx) { return Getc(ctx); }
+
+int HtmlUngetc(HtmlCtx* ctx, int c) {
+    ctx->pushed_back = 1;
+    ctx->pushback = static_cast<int16_t>(c < 0 ? -1 : c);
+    return 1;
+}
+
+bool HtmlPush(HtmlCtx* ctx, int byte) {
+    if (byte < 0) return true;
+    if (ctx->item_count >= ctx->item_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + 1000);
+    ctx->items[ctx->item_count++] = static_cast<unsigned char>(byte);
+    return true;
+}
+
+void HtmlPushText(HtmlCtx* ctx, const char* text, size_t len) {
+    if (ctx->item_count + len > ctx->item_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + len + 1000);
+    HtmlCopyReversed(ctx->items + ctx->item_count, reinterpret_cast<const unsigned char*>(text), len);
+    ctx->item_count += len;
+}
+
+void HtmlPushMarkerHead(HtmlCtx* ctx, int code, size_t len) {
+    const char head[4] = {static_cast<char>(ELEM_MARK), static_cast<char>((len >> 8) & 0xFF),
+                          static_cast<char>(len & 0xFF), static_cast<char>(code)};
+    HtmlPushText(ctx, head, 4);
+}
+
+void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code) {
+    const char marker[5] = {static_cast<char>(ELEM_MARK), 0, 1, static_cast<char>(TAG_END), static_cast<char>(code)};
+    HtmlPushText(ctx, marker, 5);
+}
+
+void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
+    const char note[7] = {static_cast<char>(ELEM_MARK), 0, 3, static_cast<char>(TAG_ERROR),
+                          static_cast<char>((number >> 8) & 0xFF), static_cast<char>(number & 0xFF),
+                          static_cast<char>(code)};
+    if (whole)
+        HtmlPushText(ctx, note, 7);
+    else
+        HtmlPushText(ctx, note + 1, 6);
+    if (ctx->document) ctx->document->flags |= HTMLDOC_ERRORS;
+}
+
+namespace {
+
+// The rest of a tag held in memory, up to its '>', pushed at once; len bytes
+// of it are already in the scratch buffer.
+size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
+    const unsigned char* p = ctx->window;
+    const void* close = std::memchr(p, '>', static_cast<size_t>(ctx->window_end - p));
+    const unsigned char* end = close ? static_cast<const unsigned char*>(close) : ctx->window_end;
+    size_t keep = std::min(static_cast<size_t>(end - p), max - len);
+    ctx->window = close ? end + 1 : end;
+    if (!close) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
+    if (ctx->item_count + keep + len > ctx->item_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + keep + len + 1000);
+    unsigned char* out = ctx->items + ctx->item_count;
+    HtmlCopyReversed(out, p, keep);
+    // The tokenizer never lets a NUL or 0x7F through.
+    for (unsigned char bad : {static_cast<unsigned char>(0), ELEM_MARK})
+        for (auto* q = keep ? static_cast<unsigned char*>(std::memchr(out, bad, keep)) : nullptr; q;
+             q = static_cast<unsigned char*>(std::memchr(q, bad, keep - static_cast<size_t>(q - out))))
+            *q = '?';
+    ctx->item_count += keep;
+    HtmlPushText(ctx, ctx->scratch, len);
+    return len + keep;
+}
+
+}  // namespace
+
+size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) {
+    size_t len = 0;
+    bool eof = false;
+    for (;;) {
+        if (!ctx->pushed_back && ctx->window) return PushTagTextFromWindow(ctx, len, max);
+        int c = Getc(ctx);
+        if (c == '>') break;
+        if (c < 0) {
+            eof = true;
+            break;
+        }
+        if (len >= max) continue;  // the rest of an overlong tag is dropped
+        if (len >= ctx->scratch_capacity)
+            HtmlGrow(reinterpret_cast<void**>(&ctx->scratch), &ctx->scratch_capacity, len + 400);
+        ctx->scratch[len++] = static_cast<char>(c);
+    }
+    if (eof) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
+    HtmlPushText(ctx, ctx->scratch, len);
+    return len;
+}
+
+int HtmlNextItem(HtmlCtx* ctx) {
+    for (;;) {
+        if (ctx->item_count) return ctx->items[--ctx->item_count];
+        int c = Getc(ctx);
+        if (ctx->raw) return c;
+        if (c == '&' && !InListing(ctx)) return ReadReference(ctx);
+        if (c != '<') return c;
+        int item = ReadTag(ctx);
+        if (item != READ_AGAIN) return item;
+    }
+}
+
+int HtmlBadParserGetc(void*) {
+    InternalError("bad parser state!");
+    return -1;
+}
+
+HtmlDoc* HtmlParse(HtmlDoc* doc, HtmlSource source, void* source_context) {
+    HtmlInitTables();
+    if (!doc) doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
+    HtmlCtx ctx;
+    HtmlCtxInit(&ctx);
+    ctx.source = source;
+    ctx.source_context = source_context;
+    ctx.document = doc;
+    // Text in memory is read from its bytes directly; the cursor is moved on
+    // as the source itself would have moved it.
+    const char** cursor = nullptr;
+    HtmlMemory* memory = nullptr;
+    if (source == HtmlGetcString && source_context) {
+        cursor = static_cast<const char**>(source_context);
+        if (*cursor) {
+            ctx.window = reinterpret_cast<const unsigned char*>(*cursor);
+            ctx.window_end = ctx.window + std::strlen(*cursor);
+        }
+    } else if (source == HtmlGetcMemory && source_context) {
+        memory = static_cast<HtmlMemory*>(source_context);
+        ctx.window = reinterpret_cast<const unsigned char*>(memory->next);
+        ctx.window_end = reinterpret_cast<const unsigned char*>(memory->end);
+    }
+    HtmlParseDocument(&ctx);
+    if (cursor && ctx.window) *cursor = reinterpret_cast<const char*>(ctx.window);
+    if (memory) memory->next = reinterpret_cast<const char*>(ctx.window);
+    ctx.source = HtmlBadParserGetc;
+    ctx.source_context = nullptr;
+    HtmlCtxFree(&ctx);
+    return doc;
+}
+
+void HtmlDocFree(HtmlDoc* doc) {
+    if (!doc) return;
+    for (char* s : {doc->url, doc->collection_url, doc->title, doc->style_href, doc->up_href, doc->up_title,
+                    doc->base_href, doc->body_attrs, doc->isindex_attrs})
+        MemFree(s);
+    for (char** list : {doc->links, doc->leading_comments, doc->head_items, doc->trailing_comments}) FreeList(list);
+    MemFree(doc->lead_errors);
+    MemFree(doc->lead_codes);
+    MemFree(doc->trail_errors);
+    MemFree(doc->trail_codes);
+    ElemFreeList(doc->tree);
+    MemFree(doc);
+}

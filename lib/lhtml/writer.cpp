@@ -1,0 +1,628 @@
+#include "lib/lhtml/writer.h"
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "kit/mem.h"
+#include "lib/error.h"
+#include "lib/lhtml/entities.h"
+#include "lib/lhtml/tags.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+
+namespace {
+
+constexpr int32_t WRAP_COLUMN = 72;
+constexpr int32_t WORD_COLUMN = 80;
+constexpr size_t MEM_SINK_STEP = 20000;
+const char DefaultPrompt[] = "This is a searchable index. Enter search keywords:";
+
+// The ISO-8859-1 row with the name, or null.
+const EntityEntry* Latin1Row(const char* name) {
+    if (!name) return nullptr;
+    for (const EntityEntry* e = HtmlLatin1EntityTable; e->name; ++e)
+        if (std::strcmp(e->name, name) == 0) return e;
+    return nullptr;
+}
+
+bool EndsWith(const char* s, char c) {
+    size_t n = std::strlen(s);
+    return n > 0 && s[n - 1] == c;
+}
+
+// Text inside a tag: a space past column 72 is no place to break a line there,
+// since it may stand in a quoted value.
+bool PutTagText(HtmlCtx* ctx, const char* s, size_t n) {
+    uint16_t wrap = ctx->wrap;
+    ctx->wrap = 0;
+    bool ok = HtmlPutn(ctx, s, n);
+    ctx->wrap = wrap;
+    return ok;
+}
+
+bool PutTagText(HtmlCtx* ctx, const char* s) { return PutTagText(ctx, s, std::strlen(s)); }
+
+// Attribute text after a tag name, as it stood: it begins with whatever
+// ended the name in the source.
+bool PutAttrText(HtmlCtx* ctx, const char* attrs) { return !attrs || PutTagText(ctx, attrs); }
+
+// An attribute value as the attribute reader reads it back: quoted when it
+// holds a blank or is empty (or always, when asked), bare when it holds a
+// double quote, which a quoted value cannot.  A value with both a blank and a
+// double quote, or beginning with one, has no form that reads back the same:
+// it is quoted with its double quotes as references.
+bool PutValue(HtmlCtx* ctx, const char* value, bool always_quote) {
+    bool blank = false, quote = false;
+    for (const char* p = value; *p; ++p) {
+        blank |= HtmlIsSpace(static_cast<unsigned char>(*p));
+        quote |= *p == '"';
+    }
+    if (quote && !blank && value[0] != '"') return PutTagText(ctx, value);
+    if (!quote && !blank && *value && !always_quote) return PutTagText(ctx, value);
+    if (!PutTagText(ctx, "\"")) return false;
+    for (const char* p = value; *p; ++p)
+        if (!(*p == '"' ? PutTagText(ctx, "&#34;") : PutTagText(ctx, p, 1))) return false;
+    return PutTagText(ctx, "\"");
+}
+
+bool Newline(HtmlCtx* ctx) { return HtmlPuts(ctx, ctx->newline); }
+
+// The text HtmlPutChar writes for a character, into buf (16 bytes).
+const char* WrittenChar(int c, char* buf) {
+    const char* text = HtmlCharText(static_cast<unsigned char>(c));
+    if (text && text[0] != '@') {
+        std::snprintf(buf, 16, "%s%s", text, text[0] == '&' && !EndsWith(text, ';') ? ";" : "");
+    } else if (const EntityEntry* row = c >= 128 || text ? Latin1Row(text) : nullptr) {
+        std::snprintf(buf, 16, "&#%03d;", row->code);
+    } else {
+        buf[0] = static_cast<char>(c);
+        buf[1] = '\0';
+    }
+    return buf;
+}
+
+bool InRawText(const Elem* node) {
+    for (; node; node = node->parent)
+        if (node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) return true;
+    return false;
+}
+
+bool IsGeneratedIsindex(const Elem* node) { return node->code == TAG_FORM && (node->flags & ELEM_ISINDEX_FORM); }
+
+// Does the text begin with an anchor's start marker and a blank?  Without
+// its paragraph's start tag that anchor would be read as one standing
+// between blocks, and the blank after it would be lost.
+bool BeginsWithAnchorAndBlank(const Elem* node) {
+    size_t limit = ElemTextLimit(node);
+    if (limit < ELEM_MARKER_HEAD || !ElemIsMarker(node->text) || ElemCode(node->text) != TAG_A) return false;
+    size_t len = ElemItemLen(node->text, limit);
+    return len < limit && HtmlIsSpace(static_cast<unsigned char>(node->text[len]));
+}
+
+// Does the text write nothing, holding no more than parse-error notes?
+bool WritesNothing(const Elem* node) {
+    const char* p = node->text;
+    size_t limit = ElemTextLimit(node);
+    while (limit > 0 && *p) {
+        size_t len = ElemItemLen(p, limit);
+        if (len < ELEM_MARKER_HEAD || !ElemIsMarker(p) || ElemCode(p) != TAG_ERROR) return false;
+        p += len;
+        limit -= len;
+    }
+    return true;
+}
+
+// An empty paragraph with nothing to show for it is made again by the reader
+// only as the one child of these blocks.
+bool ParentMakesEmptyParagraph(const Elem* node) {
+    int code = node->parent->code;
+    return !node->next && (code == TAG_LI || code == TAG_DD || code == TAG_DT || code == TAG_PRE ||
+                           code == TAG_ADDRESS || code == TAG_BLOCKQUOTE);
+}
+
+// A paragraph needs no start tag when it has none in the source (a line of
+// preformatted text) or stands plainly first in a block, unless the reader
+// could not tell it was there.
+bool HasStartTag(const Elem* node) {
+    if (node->code != TAG_P) return HtmlTagByCode(node->code) != nullptr;
+    if (node->flags & ELEM_IMPLICIT_P) return false;
+    const Elem* parent = node->parent;
+    if (node->attributes || !parent || parent->children != node || parent->code < 54 || parent->code > 71)
+        return true;
+    if (BeginsWithAnchorAndBlank(node)) return true;
+    return WritesNothing(node) && !ElemIsPreformatted(node) && !ParentMakesEmptyParagraph(node);
+}
+
+bool WriteStartTag(HtmlCtx* ctx, const Elem* node, bool& started) {
+    started = HasStartTag(node);
+    if (!started) return true;
+    if (!HtmlPutc(ctx, '<') || !HtmlPuts(ctx, HtmlTagName(node->code)) || !PutAttrText(ctx, node->attributes) ||
+        !HtmlPutc(ctx, '>'))
+        return false;
+    // Everything after a PLAINTEXT start tag is read as text: no markup may follow.
+    if (node->code == TAG_PLAINTEXT) ctx->raw = 1;
+    return true;
+}
+
+bool WriteEndTag(HtmlCtx* ctx, const Elem* node) {
+    if (node->code == TAG_P || IsGeneratedIsindex(node) || ctx->raw || !HtmlIsContainer(node->code)) return true;
+    return HtmlPuts(ctx, "</") && HtmlPuts(ctx, HtmlTagName(node->code)) && HtmlPutc(ctx, '>');
+}
+
+// One node's element-marked text.  Open inline elements are closed by name
+// from the stack, whatever code an end marker carries.
+//
+// Outside preformatted text and TEXTAREA, white space is written as the
+// reader reads it back: one blank for a run, none at the start or the end.
+// The parse-error notes are not written, so the blanks on both sides of one
+// would otherwise stand doubled, or lead or trail the paragraph, and the next
+// save would differ from this one.
+bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) {
+    const uint16_t start_wrap = ctx->wrap;
+    // LISTING and PLAINTEXT read their text as it stands: it is written so.
+    const bool raw_text = InRawText(node);
+    const bool collapsed = !ElemIsPreformatted(node);
+    bool in_textarea = false;
+    bool written = false;         // something visible of this text is out
+    const char* pending = nullptr;  // a blank waiting for the next visible item
+    const char* p = node->text;
+    size_t limit = ElemTextLimit(node);
+    // The blank goes out before the next visible item (at p), as a line
+    // break when the word that begins there would pass column 80.
+    auto flush = [&](size_t left) {
+        const char* blank = pending;
+        pending = nullptr;
+        if (!blank || !written) return true;
+        if (ctx->wrap && ctx->column + HtmlWordWidth(p, left) > WORD_COLUMN) return Newline(ctx);
+        return HtmlPutChar(ctx, ' ');
+    };
+    while (limit > 0 && *p) {
+        size_t len = ElemItemLen(p, limit);
+        bool note = len >= ELEM_MARKER_HEAD && ElemIsMarker(p) && ElemCode(p) == TAG_ERROR;
+        if (!ElemIsMarker(p)) {
+            int c = static_cast<unsigned char>(*p);
+            bool ok;
+            if (raw_text) {
+                ok = HtmlPutc(ctx, c);
+            } else if (HtmlIsSpace(c) && collapsed && !in_textarea) {
+                if (!pending) pending = p;
+                ok = true;
+            } else if (HtmlIsSpace(c) && ctx->wrap && ctx->column + HtmlWordWidth(p, limit) > WORD_COLUMN) {
+                ok = Newline(ctx);
+            } else {
+                ok = flush(limit) && HtmlPutChar(ctx, c);
+            }
+            if (!ok) return false;
+            written |= !HtmlIsSpace(c) || !collapsed || in_textarea || raw_text;
+        } else if (len >= ELEM_MARKER_HEAD && !note) {
+            int code = ElemCode(p);
+            const char* payload = p + ELEM_MARKER_HEAD;
+            size_t n = len - ELEM_MARKER_HEAD;
+            const TagEntry* tag = code == TAG_END || code == TAG_UNKNOWN ? nullptr : HtmlTagByCode(code);
+            // Only what writes something is visible: an end marker with no
+            // open name to close, or a code without a tag, writes nothing.
+            bool visible = code == TAG_END ? !names.empty() && !ctx->raw : (code == TAG_UNKNOWN || tag);
+            if (code == TAG_END && n && static_cast<unsigned char>(payload[0]) == TAG_TEXTAREA) {
+                // Only the TEXTAREA's own end gives the paragraph its wrapping back.
+                ctx->wrap = start_wrap;
+                in_textarea = false;
+            }
+            if (visible) {
+                // A form control starts a line of its own where a blank (or
+                // the start of the text) stands before it, so that the line
+                // break reads back as that blank.
+                bool control = code == TAG_INPUT || code == TAG_SELECT || code == TAG_OPTION;
+                if (control && ctx->column != 0 && ctx->wrap && (pending || !written)) {
+                    pending = nullptr;
+                    if (!Newline(ctx)) return false;
+                }
+                if (!flush(limit)) return false;
+                written = true;
+            }
+            if (code == TAG_END) {
+                if (visible) {
+                    const char* name = names.back();
+                    names.pop_back();
+                    if (!HtmlPuts(ctx, "</") || !HtmlPuts(ctx, name) || !HtmlPutc(ctx, '>')) return false;
+                }
+            } else if (code == TAG_UNKNOWN) {
+                if (!HtmlPutc(ctx, '<') || !PutTagText(ctx, payload, n) || !HtmlPutc(ctx, '>')) return false;
+            } else if (tag) {
+                if (code == TAG_TEXTAREA) {
+                    ctx->wrap = 0;
+                    in_textarea = true;
+                }
+                if (tag->flags & TAG_CONTAINER) names.push_back(tag->name);
+                if (!HtmlPutc(ctx, '<') || !HtmlPuts(ctx, tag->name) || !PutTagText(ctx, payload, n) ||
+                    !HtmlPutc(ctx, '>'))
+                    return false;
+            }
+        }
+        if (len == 0) break;
+        p += len;
+        limit -= len;
+    }
+    return true;
+}
+
+// The length of what HtmlPutChar writes for each character.
+int WrittenWidth(int c) {
+    static const auto widths = [] {
+        std::array<uint8_t, 256> w{};
+        char buf[16];
+        for (int b = 0; b < 256; ++b) w[b] = static_cast<uint8_t>(std::strlen(WrittenChar(b, buf)));
+        return w;
+    }();
+    return widths[c & 0xFF];
+}
+
+bool Fail(HtmlCtx* ctx) {
+    ctx->wrap = 1;
+    return false;
+}
+
+}  // namespace
+
+bool HtmlPutc(HtmlCtx* ctx, int c) {
+    ++ctx->column;
+    if (ctx->column > WRAP_COLUMN && c == ' ' && ctx->wrap) {
+        const char* nl = ctx->newline;
+        c = static_cast<unsigned char>(nl[0]);
+        if (nl[0] && nl[1]) {
+            if (ctx->sink(ctx->sink_context, c) == -1) return false;
+            c = static_cast<unsigned char>(nl[1]);
+        }
+    }
+    if (c == '\n' || c == '\r') ctx->column = 0;
+    return ctx->sink(ctx->sink_context, c) != -1;
+}
+
+bool HtmlPuts(HtmlCtx* ctx, const char* s) {
+    for (; s && *s; ++s)
+        if (!HtmlPutc(ctx, static_cast<unsigned char>(*s))) return false;
+    return true;
+}
+
+bool HtmlPutn(HtmlCtx* ctx, const char* s, size_t n) {
+    for (size_t i = 0; i < n && s[i]; ++i)
+        if (!HtmlPutc(ctx, static_cast<unsigned char>(s[i]))) return false;
+    return true;
+}
+
+bool HtmlPutText(HtmlCtx* ctx, const char* s) {
+    for (; s && *s; ++s)
+        if (!HtmlPutChar(ctx, static_cast<unsigned char>(*s))) return false;
+    return true;
+}
+
+bool HtmlPutChar(HtmlCtx* ctx, int c) {
+    c &= 0xFF;
+    // Below 128 only these three have texts (the double quote's is taken away).
+    if (c < 128 && c != '&' && c != '<' && c != '>') return HtmlPutc(ctx, c);
+    const char* text = HtmlCharText(static_cast<unsigned char>(c));
+    if (!text && c < 128) return HtmlPutc(ctx, c);
+    if (text && text[0] != '@') {
+        char buf[16];
+        return HtmlPuts(ctx, WrittenChar(c, buf));
+    }
+    return HtmlPutNumRef(ctx, c);
+}
+
+bool HtmlPutNumRef(HtmlCtx* ctx, int c) {
+    c &= 0xFF;
+    const EntityEntry* row = Latin1Row(HtmlCharText(static_cast<unsigned char>(c)));
+    if (!row) return HtmlPutc(ctx, c);
+    char digits[4] = {static_cast<char>('0' + row->code / 100), static_cast<char>('0' + row->code / 10 % 10),
+                      static_cast<char>('0' + row->code % 10), 0};
+    return HtmlPuts(ctx, "&#") && HtmlPuts(ctx, digits) && HtmlPutc(ctx, ';');
+}
+
+char* HtmlCharToEntity(int c, char* buf) {
+    c &= 0xFF;
+    const char* text = HtmlCharText(static_cast<unsigned char>(c));
+    if (!text) {
+        buf[0] = static_cast<char>(c);
+        buf[1] = '\0';
+    } else if (text[0] == '@') {
+        const EntityEntry* row = Latin1Row(text);
+        if (row) {
+            std::snprintf(buf, 16, "&#%d;", row->code);
+        } else {
+            buf[0] = static_cast<char>(c);
+            buf[1] = '\0';
+        }
+    } else {
+        std::snprintf(buf, 16, "%s%s", text, text[0] == '&' && !EndsWith(text, ';') ? ";" : "");
+    }
+    return buf;
+}
+
+void HtmlHostToLatin1(char* s) {
+    for (; s && *s; ++s) {
+        auto c = static_cast<unsigned char>(*s);
+        if (c < 128) continue;
+        if (const EntityEntry* row = Latin1Row(HtmlCharText(c))) *s = static_cast<char>(row->code);
+    }
+}
+
+void HtmlLatin1ToHost(char* s) {
+    for (; s && *s; ++s) {
+        auto c = static_cast<unsigned char>(*s);
+        if (c < 128) continue;
+        for (const EntityEntry* e = HtmlLatin1EntityTable; e->name; ++e) {
+            if (e->code != c) continue;
+            int row = HtmlFindEntity(e->name + 1);
+            if (row >= 0) *s = static_cast<char>(HtmlHostCharTable()[row].code);
+            break;
+        }
+    }
+}
+
+bool HtmlPutLink(HtmlCtx* ctx, const char* href, const char* rel, const char* title) {
+    if (!href) return true;
+    if (!HtmlPuts(ctx, "<LINK HREF=") || !PutValue(ctx, href, false) || !HtmlPuts(ctx, " REL=") ||
+        !HtmlPuts(ctx, rel))
+        return false;
+    if (title && (!HtmlPuts(ctx, " TITLE=") || !PutValue(ctx, title, false))) return false;
+    return HtmlPutc(ctx, '>') && Newline(ctx);
+}
+
+bool HtmlWriteHead(HtmlCtx* ctx, bool force_head) {
+    const HtmlDoc* doc = ctx->document;
+    if (!HtmlPuts(ctx, "<HTML>")) return false;
+    bool links = doc->links && doc->links[0];
+    if (force_head || doc->title || doc->style_href || links || doc->up_href || doc->base_href ||
+        (doc->flags & HTMLDOC_ISINDEX)) {
+        if (!HtmlPuts(ctx, "<HEAD>") || !Newline(ctx)) return false;
+        if (doc->title && (!HtmlPuts(ctx, "<TITLE>") || !HtmlPutText(ctx, doc->title) ||
+                           !HtmlPuts(ctx, "</TITLE>") || !Newline(ctx)))
+            return false;
+        if (!HtmlPutLink(ctx, doc->style_href, "STYLE", nullptr) ||
+            !HtmlPutLink(ctx, doc->up_href, "UP", doc->up_title))
+            return false;
+        // The attribute texts the parser keeps are raw: written as they stood.
+        for (char** link = doc->links; link && *link; ++link)
+            if (!HtmlPuts(ctx, "<LINK ") || !PutTagText(ctx, *link) || !HtmlPutc(ctx, '>') || !Newline(ctx))
+                return false;
+        for (char** item = doc->head_items; item && *item; ++item)
+            if (!HtmlPutc(ctx, '<') || !PutTagText(ctx, *item) || !HtmlPutc(ctx, '>') || !Newline(ctx)) return false;
+        if (doc->base_href || force_head) {
+            const char* base = doc->base_href ? doc->base_href : (doc->url ? doc->url : "");
+            if (!HtmlPuts(ctx, "<BASE HREF=") || !PutValue(ctx, base, false) || !HtmlPutc(ctx, '>') ||
+                !Newline(ctx))
+                return false;
+        }
+        if ((doc->flags & HTMLDOC_ISINDEX) && (!HtmlPuts(ctx, "<ISINDEX") || !PutAttrText(ctx, doc->isindex_attrs) ||
+                                               !HtmlPutc(ctx, '>') || !Newline(ctx)))
+            return false;
+        if (!HtmlPuts(ctx, "</HEAD>")) return false;
+    }
+    if (!HtmlPuts(ctx, "<BODY") || !PutAttrText(ctx, doc->body_attrs) || !HtmlPutc(ctx, '>')) return false;
+    // The refresh period goes first in the body: in the head the reader would
+    // take REFRESH for the end of the head.
+    if (doc->refresh) {
+        char tag[40];
+        std::snprintf(tag, sizeof tag, "<REFRESH SECONDS=%d>", static_cast<int>(doc->refresh));
+        return HtmlPuts(ctx, tag);
+    }
+    return true;
+}
+
+bool HtmlWriteIsindex(HtmlCtx* ctx, const Elem* form) {
+    // The prompt stands between the form's first marker that is no line break
+    // and the marker after it.
+    const Elem* child = form->children;
+    std::string prompt;
+    bool found = false;
+    if (child && child->text) {
+        const char* p = child->text;
+        size_t limit = ElemTextLimit(child);
+        while (limit > 0 && *p && (!ElemIsMarker(p) || (limit >= ELEM_MARKER_HEAD && ElemCode(p) == TAG_BR))) {
+            size_t len = ElemItemLen(p, limit);
+            p += len;
+            limit -= len;
+        }
+        if (limit > 0 && *p) {
+            found = true;
+            size_t len = ElemItemLen(p, limit);
+            p += len;
+            limit -= len;
+            while (limit > 0 && *p && !ElemIsMarker(p)) {
+                prompt += *p++;
+                --limit;
+            }
+        }
+    }
+    bool plain = !found || prompt == DefaultPrompt;
+    if (plain && !HtmlPuts(ctx, "<ISINDEX>")) return false;
+    if (!plain && (!HtmlPuts(ctx, "<ISINDEX PROMPT=") || !PutValue(ctx, prompt.c_str(), true) || !HtmlPutc(ctx, '>')))
+        return false;
+    // In preformatted text a line end is a line of text.
+    return ElemIsPreformatted(form) || Newline(ctx);
+}
+
+int HtmlWordWidth(const char* p, size_t limit) {
+    while (limit > 0 && HtmlIsSpace(static_cast<unsigned char>(*p))) {
+        ++p;
+        --limit;
+    }
+    int total = 0;
+    while (limit > 0 && *p && total < WORD_COLUMN) {
+        size_t len = ElemItemLen(p, limit);
+        if (ElemIsMarker(p)) {
+            if (len < ELEM_MARKER_HEAD) break;
+            const char* name;
+            if (ElemCode(p) == TAG_ERROR) {
+                // A note is never written: it takes no room on the line.
+            } else if (ElemCode(p) == TAG_END) {
+                name = len > ELEM_MARKER_HEAD ? HtmlTagName(static_cast<unsigned char>(p[ELEM_MARKER_HEAD])) : nullptr;
+                total += static_cast<int>(name ? std::strlen(name) : 0) + 5;
+            } else {
+                name = HtmlTagName(ElemCode(p));
+                total += static_cast<int>((name ? std::strlen(name) : 0) + len);
+            }
+        } else {
+            int c = static_cast<unsigned char>(*p);
+            if (HtmlIsSpace(c)) break;
+            // What the character is written as: a width taken from the byte
+            // alone would differ between a page and the same page saved once,
+            // where the character table has rewritten its Windows characters.
+            total += WrittenWidth(c);
+        }
+        p += len;
+        limit -= len;
+    }
+    return total;
+}
+
+bool HtmlWriteElems(HtmlCtx* ctx, const Elem* first) {
+    std::vector<const char*> names;  // the inline containers open in the text
+    const Elem* node = first;
+    while (node) {
+        if (IsGeneratedIsindex(node)) {
+            // Written as the tag it stands for, unless the head carries it already.
+            if (!(ctx->document->flags & HTMLDOC_ISINDEX) && !HtmlWriteIsindex(ctx, node)) return Fail(ctx);
+        } else {
+            if (node->code == TAG_PRE || node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) ctx->wrap = 0;
+            bool started;
+            if (!WriteStartTag(ctx, node, started)) return Fail(ctx);
+            if (node->children) {
+                node = node->children;
+                continue;
+            }
+            if (node->text) {
+                if (!WriteText(ctx, node, names)) return Fail(ctx);
+                if (!names.empty()) {
+                    // Left open, the names would be closed by the end
+                    // markers of other paragraphs: they are closed here.
+                    InternalError("Nesting level all wonky");
+                    for (; !names.empty() && !ctx->raw; names.pop_back())
+                        if (!HtmlPuts(ctx, "</") || !HtmlPuts(ctx, names.back()) || !HtmlPutc(ctx, '>'))
+                            return Fail(ctx);
+                    names.clear();
+                }
+                if (!Newline(ctx)) return Fail(ctx);
+            } else if (started && ctx->wrap && !Newline(ctx)) {
+                return Fail(ctx);
+            }
+        }
+        if (node->next) {
+            if (!WriteEndTag(ctx, node)) return Fail(ctx);
+            node = node->next;
+            continue;
+        }
+        while (node && !node->next) {
+            if (!WriteEndTag(ctx, node)) return Fail(ctx);
+            node = node->parent;
+        }
+        if (!node) break;
+        ctx->wrap = !HtmlIsVerbatim(nullptr, node);
+        if (!WriteEndTag(ctx, node)) return Fail(ctx);
+        node = node->next;
+    }
+    ctx->wrap = 1;
+    return true;
+}
+
+bool HtmlWriteComments(HtmlCtx* ctx, char** comments) {
+    for (char** c = comments; c && *c; ++c)
+        if (!HtmlPuts(ctx, "<!") || !PutTagText(ctx, *c) || !HtmlPutc(ctx, '>') || !Newline(ctx)) return false;
+    return true;
+}
+
+bool HtmlWriteDoc(HtmlCtx* ctx, bool force_head) {
+    ctx->column = 0;
+    if (!HtmlWriteComments(ctx, ctx->document->leading_comments) || !HtmlWriteHead(ctx, force_head) ||
+        !HtmlWriteElems(ctx, ctx->document->tree))
+        return false;
+    if (ctx->raw) return true;  // after PLAINTEXT any more would be read as its text
+    return HtmlPuts(ctx, "</BODY></HTML>") && Newline(ctx) &&
+           HtmlWriteComments(ctx, ctx->document->trailing_comments);
+}
+
+bool HtmlWrite(HtmlDoc* doc, bool force_head, bool lf_only, HtmlSink sink, void* sink_context) {
+    HtmlInitTables();
+    HtmlCtx ctx{};
+    ctx.sink = sink;
+    ctx.sink_context = sink_context;
+    ctx.newline = lf_only ? "\n" : "\r\n";
+    ctx.document = doc;
+    return HtmlWriteDoc(&ctx, force_head);
+}
+
+int HtmlMemSink(void* state, int c) {
+    auto* m = static_cast<HtmlMemSinkState*>(state);
+    if (m->count + 1 >= m->capacity) {
+        // Doubling, by 20000 bytes at the least, keeps a large page linear.
+        size_t capacity = m->capacity + (m->capacity > MEM_SINK_STEP ? m->capacity : MEM_SINK_STEP);
+        void* grown = xvt_mem_realloc(m->buffer, capacity);
+        if (!grown) return -1;
+        m->buffer = static_cast<char*>(grown);
+        m->capacity = capacity;
+    }
+    m->buffer[m->count++] = static_cast<char>(c);
+    return c & 0xFF;
+}
+
+int HtmlFileSink(void* stream, int c) {
+    return std::putc(c, static_cast<FILE*>(stream)) == EOF ? -1 : (c & 0xFF);
+}
+
+char* HtmlWriteMemory(HtmlDoc* doc, bool force_head) {
+    HtmlMemSinkState state{};
+    bool ok = HtmlWrite(doc, force_head, false, HtmlMemSink, &state);
+    if (!ok) {
+        MemFree(state.buffer);
+        return nullptr;
+    }
+    if (!state.buffer) return StrDup("");
+    state.buffer[state.count] = '\0';
+    return state.buffer;
+}
+
+int HtmlWriteFile(HtmlDoc* doc, const char* path, bool force_head) {
+    if (!path || !*path) return -2;
+    // Saving over a symbolic link saves over the file it names.
+    std::string target = path;
+    struct stat st;
+    bool exists = lstat(path, &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!realpath(path, resolved)) return -2;
+        target = resolved;
+        exists = stat(resolved, &st) == 0;
+    }
+    // The new text goes to a fresh file in the same folder, which replaces the
+    // old one only once it is whole.
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return -2;
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    FILE* stream = fdopen(fd, "wb");
+    if (!stream) {
+        close(fd);
+        unlink(temp.c_str());
+        return -2;
+    }
+    bool ok = HtmlWrite(doc, force_head, false, HtmlFileSink, stream);
+    ok = std::fflush(stream) == 0 && ok;
+    ok = ok && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = std::fclose(stream) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0) return 1;
+    unlink(temp.c_str());
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Parses arbitrary bytes as a page: whatever they hold, the parse ends with a
+// tree whose paragraph texts are whole markers and characters within the
+// paragraph limit, and reads nothing past the input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/dm.h"
+#include "lib/lhtml/elem.h"
+#include "lib/lhtml/elemtext.h"
+#include "lib/lhtml/parser.h"
+#include "lib/lhtml/source.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+
+namespace {
+
+void QuietBoxes(KitBoxKind, const char*) {}
+
+void CheckText(const Elem* node) {
+    if (!node->text) return;
+    size_t len = static_cast<size_t>(node->length);
+    if (len + 1 > HTML_PARAGRAPH_MAX || node->capacity < node->length + 1 || node->text[len] != '\0')
+        std::abort();
+    // Every marker lies wholly inside the text.
+    size_t at = 0;
+    while (at < len) {
+        const char* p = node->text + at;
+        if (*p == '\0') std::abort();
+        size_t step = ElemIsMarker(p) ? ELEM_MARKER_HEAD + (len - at >= ELEM_MARKER_HEAD ? ElemPayloadLen(p) : 0) : 1;
+        if (at + step > len) std::abort();
+        at += step;
+    }
+}
+
+void CheckTree(const Elem* list) {
+    // Iteratively, as a hostile page may nest deeply.
+    const Elem* node = list;
+    while (node) {
+        CheckText(node);
+        if (node->children) {
+            if (node->children->parent != node) std::abort();
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next) node = node->parent;
+        if (node) node = node->next;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool init = (KitSetBoxPresenter(QuietBoxes), HtmlInitTables(), true);
+    (void)init;
+    // Exactly the bytes, so the sanitizer sees any read beyond them.
+    auto* bytes = static_cast<char*>(std::malloc(size ? size : 1));
+    if (size) std::memcpy(bytes, data, size);
+    HtmlMemory memory{bytes, bytes + size};
+    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
+    doc->url = StrDup("http://host/dir/page.html");
+    HtmlParse(doc, HtmlGetcMemory, &memory);
+    CheckTree(doc->tree);
+    HtmlDocFree(doc);
+    std::free(bytes);
+    return 0;
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/test_driver.h"
+#include "lib/lhtml/elemtext.h"
+#include "lib/lhtml/parser.h"
+#include "tests/support/htmldump.h"
+
+namespace {
+
+const char* const PageUrl = "http://example.org/docs/page.html";
+
+std::string Fixture(const std::string& name) {
+    const char* root = std::getenv("PELICARTE_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/tests/fixtures/html/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TreeCase {
+    std::string page;
+    const char* tree;
+    const char* errors;
+};
+
+void ExpectTrees(const std::vector<TreeCase>& cases) {
+    for (const TreeCase& c : cases) {
+        HtmlDoc* doc = HtmlParseBytes(c.page, PageUrl);
+        EXPECT_EQ(HtmlDumpTree(doc->tree), c.tree) << c.page;
+        EXPECT_EQ(HtmlDumpErrors(doc), c.errors) << c.page;
+        HtmlDocFree(doc);
+    }
+}
+
+std::vector<std::string> Strings(char** list) {
+    std::vector<std::string> out;
+    for (char** p = list; p && *p; ++p) out.push_back(*p);
+    return out;
+}
+
+const Elem* Last(const Elem* list) {
+    while (list && list->next) list = list->next;
+    return list;
+}
+
+}  // namespace
+
+TEST(HtmlTreeBuilder, FixturePagesGiveTheirTrees) {
+    ExpectTrees({
+        {Fixture("plain.html"), "P\"Plain words only, no tags at all.\"", "lead | trail"},
+        {Fixture("lists.html"),
+         "P\"An item outside any list\" UL[ TYPE=disc](LI(P\"One\") LI(P\"\") LI(P\"Three\") "
+         "OL(LI(P\"Nested\"))) DL(DT(P\"Term\") DD(P\"Definition\"))",
+         "lead | trail"},
+        {Fixture("pre.html"),
+         "PRE(P\"\" P~\"first <B>bold</B>\" P~\"<B>still</B> plain\" P~\"\" P~\"  indented\" P~\"last\") "
+         "P\"After the rule.\"",
+         "lead | trail"},
+        {Fixture("listing.html"),
+         "LISTING(P\"&amp; <b>raw</b> &lt;\") P\"A\" PLAINTEXT(P\"&amp; <b>raw</b>\" P~\"</PLAINTEXT> to the end\")",
+         "lead | trail 13:P"},
+        {Fixture("entities.html"),
+         "P\"AT{1}&T & \\xA0 < x \\xC9\\xE9 A??A {1}&bogus; \\x93quoted\\x94 caf\\xE9 \\xA0end\"", "lead | trail"},
+        {Fixture("unknown.html"),
+         "P\"Before <FONT SIZE=2>small</FONT> <?BLINK class=x>odd<?/BLINK> <!-- note --> after.\"", "lead | trail"},
+        {Fixture("endtags.html"), "P\"<B>bold{2:B}</B> <B><I>both{3:B}</I></B> after{3:I}\" P\"stray{3:TT} end\"",
+         "lead | trail"},
+        {Fixture("anchor.html"),
+         "H2(P\"<A NAME=top>Title</A>\") P\"<A NAME=top>Under the anchor.</A>\" P\"Outside.\"", "lead | trail"},
+        {Fixture("isindex.html"),
+         "P\"Search below.\" FORM?[ACTION=page.html](P\"<HR>Words:<BR><INPUT TYPE=TEXT NAME=ISINDEX><HR>\") "
+         "P\"More.\" FORM?[ACTION=page.html](P\"<HR>This is a searchable index. Enter search "
+         "keywords:<BR><INPUT TYPE=TEXT NAME=ISINDEX><HR>\")",
+         "lead | trail"},
+        {Fixture("body.html"), "P\"One{15:BODY}two {3:BODY}\" P\"After the body. {3:HTML}\"", "lead 10:BODY | trail 12"},
+        {Fixture("refresh.html"), "P\"{3:HEAD}\" P\"This page moves.\"", "lead 10 | trail 13:BODY"},
+    });
+}
+
+TEST(HtmlTreeBuilder, ParagraphsAndBlocks) {
+    ExpectTrees({
+        {"<P>one   \n two  ", "P\"one two\"", "lead | trail"},
+        {"<p>a <b>b<p>c", "P\"a <B>b</B>\" P\"c\"", "lead | trail"},
+        {"<b>bold<p>para</b>", "P\"<B>bold</B>\" P\"para{3:B}\"", "lead | trail"},
+        {"<h1>Head</h1><p align=center>c", "H1(P\"Head\") P[ align=center]\"c\"", "lead | trail"},
+        {"<center>x</center>y", "P\"<CENTER>x</CENTER>y\"", "lead | trail"},
+        {"<p>x<body>y", "P\"x{15:BODY}y\"", "lead | trail"},
+        {"<blockquote>q</blockquote><address></address>", "BLOCKQUOTE(P\"q\") ADDRESS(P\"\")", "lead | trail"},
+        {"<form action=x><input name=a><select><option>1<option>2</select><textarea>a\n  b</textarea></form>",
+         "FORM[ action=x](P\"<INPUT name=a><SELECT><OPTION>1<OPTION>2</SELECT><TEXTAREA>a\\x0A  b</TEXTAREA>\")",
+         "lead | trail"},
+        {"<ul><li>a<ul><li>b</ul></ul>", "UL(LI(P\"a\") UL(LI(P\"b\")))", "lead | trail"},
+        {"<html><head></head></html>", "", "lead | trail"},
+        {"<html><body>x</body></html>", "P\"x\"", "lead | trail"},
+        {"<html><body>x", "P\"x\"", "lead | trail 13:BODY"},
+        // An empty anchor between blocks keeps its name in the next paragraph.
+        {"<A NAME=top></A><H2>Title</H2>", "P\"<A NAME=top>{3:A}</A>\" H2(P\"Title\")", "lead | trail"},
+    });
+}
+
+TEST(HtmlTreeBuilder, HeadItemsFillTheDocumentsFields) {
+    HtmlDoc* doc = HtmlParseBytes(Fixture("head.html"), PageUrl);
+    EXPECT_STREQ(doc->title, "The  head page");
+    EXPECT_STREQ(doc->up_href, "../index.html");
+    EXPECT_STREQ(doc->up_title, "Contents page");
+    EXPECT_STREQ(doc->style_href, "house.stl");
+    EXPECT_EQ(Strings(doc->links), (std::vector<std::string>{"REL=stylesheet HREF=\"a.css?x=1&y=2\""}));
+    EXPECT_STREQ(doc->base_href, "http://example.org/docs/");
+    EXPECT_EQ(Strings(doc->head_items), (std::vector<std::string>{"!-- made by hand --", "META NAME=generator"}));
+    EXPECT_EQ(Strings(doc->leading_comments), (std::vector<std::string>{"DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\""}));
+    EXPECT_EQ(Strings(doc->trailing_comments), (std::vector<std::string>{"-- after the end --"}));
+    EXPECT_STREQ(doc->isindex_attrs, " PROMPT=\"Search the docs:\"");
+    EXPECT_STREQ(doc->body_attrs, " BGCOLOR=white");
+    EXPECT_EQ(doc->flags, HTMLDOC_ISINDEX | HTMLDOC_ERRORS);
+    EXPECT_EQ(HtmlDumpErrors(doc), "lead 14:B | trail");
+    // The head's ISINDEX stands as a form after every other top-level node.
+    const Elem* form = Last(doc->tree);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(HtmlDumpTree(form),
+              "FORM?[ACTION=page.html](P\"<HR>Search the docs:<BR><INPUT TYPE=TEXT NAME=ISINDEX><HR>\")");
+    HtmlDocFree(doc);
+
+    doc = HtmlParseBytes(Fixture("refresh.html"));
+    EXPECT_EQ(doc->refresh, 30);
+    EXPECT_STREQ(doc->title, "Moving on");
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, HeadItemsOutOfPlace) {
+    ExpectTrees({
+        {"<HEAD>text", "P\"text\"", "lead 10 | trail 13:BODY"},
+        {"<HEAD><P>x</HEAD>", "P\"x{3:HEAD}\"", "lead 10 | trail 13:BODY"},
+        {"<P>a <LINK HREF=x REL=next> b<TITLE>late</TITLE>", "P\"a b\"", "lead | trail"},
+        {"<TITLE>a<B>b</B>", "", "lead 14:B | trail 13:TITLE"},
+    });
+    // An UP link without HREF has no up fields to go to: it is kept as a LINK.
+    HtmlDoc* doc = HtmlParseBytes("<HEAD><LINK REL=UP TITLE=t><LINK REL=STYLE></HEAD>");
+    EXPECT_EQ(doc->up_href, nullptr);
+    EXPECT_EQ(Strings(doc->links), (std::vector<std::string>{"REL=UP TITLE=t", "REL=STYLE"}));
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, IsindexFormTakesItsActionFromTheUrl) {
+    struct Case {
+        const char* url;
+        const char* tree;
+    } cases[] = {
+        {"http://h/a/search.html", "FORM?[ACTION=search.html](P\"<HR>Find<BR><INPUT TYPE=TEXT NAME=ISINDEX><HR>\")"},
+        {"plainname", "FORM?[ACTION=plainname](P\"<HR>Find<BR><INPUT TYPE=TEXT NAME=ISINDEX><HR>\")"},
+        {nullptr, "FORM?(P\"<HR>Find<BR><INPUT TYPE=TEXT NAME=ISINDEX><HR>\")"},
+    };
+    for (const Case& c : cases) {
+        HtmlDoc* doc = HtmlParseBytes("<ISINDEX PROMPT=Find>", c.url);
+        EXPECT_EQ(HtmlDumpTree(doc->tree), c.tree);
+        ASSERT_NE(doc->tree, nullptr);
+        EXPECT_EQ(doc->tree->children->length, 4 + 39);
+        HtmlDocFree(doc);
+    }
+}
+
+TEST(HtmlTreeBuilder, LongParagraphsSplitBeforeTheLimit) {
+    // Past 64035 bytes a paragraph ends before its next item.
+    std::string words;
+    while (words.size() < 70000) words += "abcd ";
+    HtmlDoc* doc = HtmlParseBytes("<P>" + words);
+    ASSERT_NE(doc->tree, nullptr);
+    ASSERT_NE(doc->tree->next, nullptr);
+    EXPECT_EQ(doc->tree->length, static_cast<int32_t>(HTML_PARAGRAPH_SOFT) + 1);
+    EXPECT_EQ(doc->tree->next->next, nullptr);
+    // Nothing is lost: the split falls between two letters of a word.
+    EXPECT_EQ(doc->tree->length + doc->tree->next->length, 69999);
+    EXPECT_EQ(doc->flags & HTMLDOC_ERRORS, 0);
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, ParagraphFullOfMarkersEndsWithErrorSeventeen) {
+    // Every bold start stays open, so each paragraph keeps room to close them
+    // all; the item that does not fit starts the next paragraph after the
+    // note, and an element it opened stays open before the note.
+    std::string page = "<P>";
+    for (int i = 0; i < 16000; ++i) page += "<B>x";
+    HtmlDoc* doc = HtmlParseBytes(page);
+    std::vector<std::string> starts;
+    for (const Elem* p = doc->tree; p; p = p->next) {
+        EXPECT_LT(static_cast<size_t>(p->length), HTML_PARAGRAPH_MAX);
+        EXPECT_TRUE(ElemIsBalanced(p->text, static_cast<size_t>(p->length)));
+        starts.push_back(HtmlDumpText(p->text, 12).substr(0, 8));
+    }
+    EXPECT_EQ(starts, (std::vector<std::string>{"<B>x<B>x", "{17}x<B>", "<B>{17}x"}));
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, TheSizeSplitKeepsElementsWhole) {
+    kittest::BoxRecorder boxes;
+    const std::string fill(HTML_PARAGRAPH_SOFT + 1, 'x');
+    struct Case {
+        std::string page;
+        const char* second;  // the paragraph after the split
+    } cases[] = {
+        // The split falls at the blank before a start tag the tokenizer has
+        // read ahead: the element stays open for the next paragraph.
+        {"<P>" + fill + " <B>bold</B> after", "<B>bold</B> after"},
+        // An end tag at the split closes its element in the paragraph it is in.
+        {"<P><B>" + fill.substr(4) + "</B>rest", "rest"},
+    };
+    for (const Case& c : cases) {
+        HtmlDoc* doc = HtmlParseBytes(c.page);
+        ASSERT_NE(doc->tree, nullptr);
+        ASSERT_NE(doc->tree->next, nullptr);
+        EXPECT_TRUE(ElemIsBalanced(doc->tree->text, static_cast<size_t>(doc->tree->length)));
+        EXPECT_EQ(HtmlDumpTree(doc->tree->next), std::string("P\"") + c.second + "\"");
+        HtmlDocFree(doc);
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(HtmlTreeBuilder, AnAnchorClosedBetweenBlocksEndsInTheNextParagraph) {
+    // It stands in one paragraph, even one that ends at a line break.
+    ExpectTrees({
+        {"<A NAME=x><PRE></A>\nfirst\nsecond</PRE>", "PRE(P\"<A NAME=x>{3:A}</A>\" P~\"first\" P~\"second\")",
+         "lead | trail"},
+        {"<A NAME=x></A>", "P\"<A NAME=x>{3:A}</A>\"", "lead | trail"},
+        {"<A NAME=x><P>one<P>two</A><P>three", "P\"<A NAME=x>one</A>\" P\"<A NAME=x>two</A>\" P\"three\"", "lead | trail"},
+    });
+}
+
+TEST(HtmlTreeBuilder, BlocksNestAHundredDeepAndThenTakeText) {
+    std::string page;
+    for (int i = 0; i < 120; ++i) page += "<BLOCKQUOTE>";
+    page += "deep";
+    HtmlDoc* doc = HtmlParseBytes(page);
+    const Elem* node = doc->tree;
+    for (int depth = 1; depth < 100; ++depth) {
+        ASSERT_NE(node->children, nullptr) << depth;
+        EXPECT_EQ(node->text, nullptr) << depth;
+        node = node->children;
+    }
+    // The hundredth holds text of its own; the deeper ones follow it as siblings.
+    EXPECT_EQ(node->code, TAG_BLOCKQUOTE);
+    EXPECT_STREQ(node->text, "");
+    EXPECT_STREQ(Last(node)->text, "deep");
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, NoBoxesForOrdinaryMisnesting) {
+    kittest::BoxRecorder boxes;
+    const char* pages[] = {"<b><i>x</b></i>", "<ul><li><b>a<li>b</b></ul>", "<pre><i>a\nb</pre>c</i>",
+                           "<a href=x><p>a<ul><li>b</a></ul>"};
+    for (const char* page : pages) HtmlDocFree(HtmlParseBytes(page));
+    EXPECT_TRUE(boxes.boxes().empty());
+}

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kit/test_driver.h"
+#include "lib/lhtml/ctx.h"
+#include "lib/lhtml/parser.h"
+#include "lib/lhtml/source.h"
+#include "lib/memory.h"
+#include "tests/support/htmldump.h"
+
+namespace {
+
+// The tokenizer's whole item stream for a text, dumped as element-marked text
+// (the items are that text's bytes).  Nothing pops the nesting stack here, as
+// the tree builder would: an element stays open once its start tag is read.
+std::string Items(const std::string& input) {
+    HtmlCtx ctx;
+    HtmlCtxInit(&ctx);
+    HtmlDoc doc{};
+    ctx.document = &doc;
+    HtmlMemory memory{input.data(), input.data() + input.size()};
+    ctx.source = HtmlGetcMemory;
+    ctx.source_context = &memory;
+    std::string items;
+    for (int c; (c = HtmlNextItem(&ctx)) != -1;) items += static_cast<char>(c);
+    HtmlCtxFree(&ctx);
+    return HtmlDumpText(items.data(), items.size());
+}
+
+std::string Drain(HtmlSource source, void* context) {
+    std::string out;
+    for (int c; (c = source(context)) != -1;) out += static_cast<char>(c);
+    return out;
+}
+
+struct ItemCase {
+    const char* input;
+    const char* items;
+};
+
+void ExpectItems(const ItemCase* cases, size_t n) {
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(Items(cases[i].input), cases[i].items) << cases[i].input;
+}
+
+}  // namespace
+
+TEST(HtmlTokenizer, DecodesReferencesAndKeepsUnknownOnesAsTextWithANote) {
+    const ItemCase cases[] = {
+        {"AT&T", "AT{1}&T"},
+        {"&amp;", "&"},
+        {"&nbsp;", "\\xA0"},  // a glyph name is taken as an entity name
+        {"&lt x", "< x"},
+        {"&Eacute;&eacute;&EACUTE;", "\\xC9\\xE9\\xC9"},
+        {"&bogus;", "{1}&bogus;"},
+        {"& alone", "{1}& alone"},
+        {"&#65;&#0;&#127;&#321;", "A??A"},
+        {"&#233x", "\\xE9x"},
+        {"&#60;b>", "<b>"},  // a referenced '<' is a character, never a tag
+        {"caf\xE9 \x7F\x01", "caf\\xE9 ?\\x01"},
+    };
+    ExpectItems(cases, std::size(cases));
+    EXPECT_EQ(Items(std::string("a\0b", 3)), "a?b");
+}
+
+TEST(HtmlTokenizer, EndTagsCloseWhatTheyPassWithTheirNotes) {
+    const ItemCase cases[] = {
+        {"<b>x</b foo>y", "<B>x{2:B}</B>y"},
+        {"<b><i>x</b>", "<B><I>x{3:B}</I></B>"},
+        {"<b><p>x</b>", "<B><P>x</P></B>"},  // only P passed: no error
+        {"x</b>y", "xy"},                    // nothing open: nothing at all
+        {"<b>x</i>y", "<B>x{3:I}y"},
+        {"<b></B  >", "<B></B>"},
+        {"<br></br>", "<BR>"},
+    };
+    ExpectItems(cases, std::size(cases));
+}
+
+TEST(HtmlTokenizer, TagsBecomeMarkersWithTheirRawText) {
+    const ItemCase cases[] = {
+        {"<A HREF=\"a&amp;b\">", "<A HREF=\"a&amp;b\">"},
+        {"<foo bar>x</foo>", "<?foo bar>x<?/foo>"},
+        {"< b >", "<B >"},  // white space before the name is skipped
+        {"<3>", "<?3>"},
+        {"<!-- a > b -->", "<!-- a > b -->"},
+        {"<p>x<b", "<P>x<B>{4:B}"},
+        {"<sp>x", "\\xA0x"},
+        {"<HR SIZE=2>", "<HR SIZE=2>"},
+    };
+    ExpectItems(cases, std::size(cases));
+}
+
+TEST(HtmlTokenizer, PlaintextAndListingTakeTheirContentAsText) {
+    const ItemCase cases[] = {
+        {"<plaintext><b>&amp;</plaintext>", "<PLAINTEXT><b>&amp;</plaintext>"},
+        {"<listing>&amp; <b>x</b></LiStInG>y", "<LISTING>&amp; <b>x</b></LISTING>y"},
+        {"<listing>< b></listing>", "<LISTING><b></LISTING>"},
+    };
+    ExpectItems(cases, std::size(cases));
+}
+
+TEST(HtmlTokenizer, OverlongTagTextIsCutToTheMarkerLimit) {
+    std::string page = "<IMG ALT=\"" + std::string(HTML_TAG_TEXT_MAX + 500, 'x') + "\">after";
+    std::string items = Items(page);
+    ASSERT_GT(items.size(), 5u);
+    EXPECT_EQ(items.substr(items.size() - 5), "after");
+    EXPECT_EQ(items.size(), std::string("<IMG>after").size() + HTML_TAG_TEXT_MAX);
+}
+
+TEST(HtmlSources, PresentTheirInputAndThenTheEnd) {
+    const char* text = "a\xE9z";
+    const char* cursor = text;
+    EXPECT_EQ(Drain(HtmlGetcString, &cursor), "a\xE9z");
+    EXPECT_EQ(cursor, text + 3);
+    EXPECT_EQ(HtmlGetcString(&cursor), -1);
+
+    std::string bytes("x\0y", 3);
+    HtmlMemory memory{bytes.data(), bytes.data() + bytes.size()};
+    EXPECT_EQ(Drain(HtmlGetcMemory, &memory), bytes);
+
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs("a<b&c", f);
+    std::rewind(f);
+    Text2HtmlState state{0, f};
+    EXPECT_EQ(Drain(text2html, &state), "<PRE>a&#60;b&#38;c</PRE>");
+    EXPECT_EQ(text2html(&state), -1);
+    std::rewind(f);
+    EXPECT_EQ(Drain(HtmlGetcFile, f), "a<b&c");
+    std::fclose(f);
+}
+
+TEST(HtmlSources, AWrongStateOrCursorIsReportedAndEnds) {
+    kittest::BoxRecorder boxes;
+    Text2HtmlState state{99, nullptr};
+    EXPECT_EQ(text2html(&state), -1);
+    const char* none = nullptr;
+    EXPECT_EQ(HtmlGetcString(&none), -1);
+    EXPECT_EQ(boxes.texts(KIT_BOX_ERROR),
+              (std::vector<std::string>{"Internal Error: text2html messed up",
+                                        "Internal Error: lib/lhtml: assertion failed: *ppc != NULL"}));
+}
+
+TEST(HtmlParse, PlainTextAsPreformattedKeepsItsCharacters) {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fputs("if a<b && c\n  then", f);
+    std::rewind(f);
+    Text2HtmlState state{0, f};
+    HtmlDoc* doc = HtmlParse(nullptr, text2html, &state);
+    EXPECT_EQ(HtmlDumpTree(doc->tree), "PRE(P\"if a<b && c\" P~\"  then\")");
+    EXPECT_EQ(doc->flags & HTMLDOC_ERRORS, 0);
+    HtmlDocFree(doc);
+    std::fclose(f);
+}
+
+TEST(HtmlParse, AStringSourceIsReadToItsEnd) {
+    const char* page = "<P>one<P>two";
+    const char* cursor = page;
+    HtmlDoc* doc = HtmlParse(nullptr, HtmlGetcString, &cursor);
+    EXPECT_EQ(HtmlDumpTree(doc->tree), "P\"one\" P\"two\"");
+    EXPECT_EQ(cursor, page + std::strlen(page));
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlParse, ErrorTextsAreNumberedOneToSeventeen) {
+    EXPECT_STREQ(HtmlErrorText(1), "& followed by an invalid escape sequence");
+    EXPECT_STREQ(HtmlErrorText(3), "A termination tag did not match the opening tag it should have: %s");
+    EXPECT_STREQ(HtmlErrorText(15), "HEAD, BODY, or HTML tag found inside BODY");
+    EXPECT_STREQ(HtmlErrorText(17), "Paragraph too big, spit up");
+    EXPECT_EQ(HtmlErrorText(0), nullptr);
+    EXPECT_EQ(HtmlErrorText(18), nullptr);
+}
+
+TEST(HtmlParse, InputCutAnywhereStillGivesADocument) {
+    // Each page ends in the middle of something; the sanitizers watch the reads.
+    const char* cuts[] = {"<", "</", "<a href=", "<a href=\"x", "&", "&#", "&#12", "&amp", "<!", "<!--",
+                          "<title>", "<ul><li>", "<pre>\r", "<textarea>", "<head>", "<plaintext>", "</html>x"};
+    for (const char* cut : cuts) {
+        HtmlDoc* doc = HtmlParseBytes(cut);
+        ASSERT_NE(doc, nullptr) << cut;
+        HtmlDocFree(doc);
+    }
+}

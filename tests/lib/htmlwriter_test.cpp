@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "kit/test_driver.h"
+#include "lib/lhtml/parser.h"
+#include "lib/lhtml/writer.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+#include "tests/support/htmldump.h"
+#include "tests/support/htmlroundtrip.h"
+
+namespace {
+
+int StringSink(void* context, int c) {
+    static_cast<std::string*>(context)->push_back(static_cast<char>(c));
+    return c;
+}
+
+// The page parsed and written with "\n" line ends.
+std::string Rewrite(const std::string& page, bool force_head = false, const char* url = nullptr) {
+    HtmlDoc* doc = HtmlParseBytes(page, url);
+    std::string out;
+    EXPECT_TRUE(HtmlWrite(doc, force_head, true, StringSink, &out));
+    HtmlDocFree(doc);
+    return out;
+}
+
+// The body part of a written page: between "<BODY>" and "</BODY>".
+std::string Body(const std::string& written) {
+    size_t start = written.find("<BODY>");
+    size_t end = written.rfind("</BODY>");
+    if (start == std::string::npos || end == std::string::npos) return written;
+    return written.substr(start + 6, end - start - 6);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> FixturePages() {
+    const char* root = std::getenv("PELICARTE_SOURCE_DIR");
+    std::string dir = std::string(root ? root : ".") + "/tests/fixtures/html/";
+    std::vector<std::string> pages;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') pages.push_back(dir + e->d_name);
+        closedir(d);
+    }
+    return pages;
+}
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char tmpl[] = "/tmp/htmlwriter-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempFolder() {
+        if (DIR* d = opendir(path.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') unlink((path + "/" + e->d_name).c_str());
+            closedir(d);
+        }
+        rmdir(path.c_str());
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(path.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST(HtmlWriter, EveryFixturePageIsAFixedPointAfterOneSave) {
+    std::vector<std::string> pages = FixturePages();
+    ASSERT_GE(pages.size(), 10u);
+    for (const std::string& path : pages) {
+        HtmlRoundTrip r = HtmlRunRoundTrip(ReadFile(path), "http://example.org/docs/page.html");
+        EXPECT_TRUE(r.TextsEqual()) << path << " " << HtmlFirstDifference(r.first, r.second);
+        EXPECT_TRUE(r.DocsEqual()) << path << " " << HtmlFirstDifference(r.before, r.after);
+    }
+}
+
+TEST(HtmlWriter, PagesWithoutHeadFieldsHaveNoHead) {
+    EXPECT_EQ(Rewrite("<P>text"), "<HTML><BODY><P>text\n</BODY></HTML>\n");
+    // Comments and unknown tags alone make no head, and go unwritten.
+    EXPECT_EQ(Rewrite("<HEAD><META NAME=x><!-- c --></HEAD><P>text"), "<HTML><BODY><P>text\n</BODY></HTML>\n");
+    EXPECT_EQ(Rewrite("<REFRESH SECONDS=30><P>text"),
+              "<HTML><BODY><REFRESH SECONDS=30><P>text\n</BODY></HTML>\n");
+    EXPECT_EQ(Rewrite("<P>text", true, "http://h/a.html"),
+              "<HTML><HEAD>\n<BASE HREF=http://h/a.html>\n</HEAD><BODY><P>text\n</BODY></HTML>\n");
+}
+
+TEST(HtmlWriter, HeadItemsComeInTheirOrderWithRawValues) {
+    const char* page =
+        "<!DOCTYPE HTML><HEAD><ISINDEX PROMPT=\"Find it\"><BASE HREF=\"b.html?a=1&b=2\">"
+        "<LINK REL=stylesheet HREF=\"s.css?a&b\"><LINK REL=UP HREF=up.html TITLE=\"Up a level\">"
+        "<META NAME=m><LINK REL=STYLE HREF=\"my style.stl\"><TITLE>A &amp; B</TITLE></HEAD><BODY BGCOLOR=white>x";
+    EXPECT_EQ(Rewrite(page),
+              "<!DOCTYPE HTML>\n<HTML><HEAD>\n<TITLE>A &amp; B</TITLE>\n"
+              "<LINK HREF=\"my style.stl\" REL=STYLE>\n<LINK HREF=up.html REL=UP TITLE=\"Up a level\">\n"
+              "<LINK REL=stylesheet HREF=\"s.css?a&b\">\n<META NAME=m>\n<BASE HREF=b.html?a=1&b=2>\n"
+              "<ISINDEX PROMPT=\"Find it\">\n</HEAD><BODY BGCOLOR=white><P>x\n</BODY></HTML>\n");
+}
+
+TEST(HtmlWriter, ValuesAreQuotedSoThatTheyReadBackTheSame) {
+    struct Case {
+        const char* title;
+        const char* written;
+    } cases[] = {
+        {"plain", "TITLE=plain>"},
+        {"two words", "TITLE=\"two words\">"},
+        {"", "TITLE=\"\">"},
+        {"say\"hi\"", "TITLE=say\"hi\">"},
+        {"\"quoted\" and blank", "TITLE=\"&#34;quoted&#34; and blank\">"},
+    };
+    for (const Case& c : cases) {
+        HtmlDoc* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
+        doc->up_href = StrDup("u.html");
+        doc->up_title = StrDup(c.title);
+        std::string out;
+        ASSERT_TRUE(HtmlWrite(doc, false, true, StringSink, &out));
+        EXPECT_NE(out.find(std::string("REL=UP ") + c.written), std::string::npos) << out;
+        HtmlDoc* again = HtmlParseBytes(out);
+        if (std::strchr(c.title, ' ') == nullptr || std::strchr(c.title, '"') == nullptr) {
+            EXPECT_STREQ(again->up_title, c.title);
+        }
+        HtmlDocFree(again);
+        HtmlDocFree(doc);
+    }
+}
+
+TEST(HtmlWriter, CharactersBecomeReferencesWhereTheyNeedOne) {
+    EXPECT_EQ(Body(Rewrite("<P>a &amp; &lt;b&gt; \"q\" &#160; &eacute; \x95 \x93x\x94 \x99 \x85 \x96")),
+              "<P>a &amp; &lt;b&gt; \"q\" &#160; &eacute; &#183; \"x\" TM ... -\n");
+    char buf[16];
+    EXPECT_STREQ(HtmlCharToEntity(0xA0, buf), "&#160;");
+    EXPECT_STREQ(HtmlCharToEntity(0xE9, buf), "&eacute;");
+    EXPECT_STREQ(HtmlCharToEntity(0x95, buf), "&#183;");
+    EXPECT_STREQ(HtmlCharToEntity('x', buf), "x");
+    char text[] = "caf\xE9 \xA0";
+    HtmlHostToLatin1(text);
+    EXPECT_STREQ(text, "caf\xE9 \xA0");  // the two sets agree on every character the tables name
+    HtmlLatin1ToHost(text);
+    EXPECT_STREQ(text, "caf\xE9 \xA0");
+}
+
+TEST(HtmlWriter, LinesWrapOutsidePreformattedText) {
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "word ";
+    // Wrapping starts once the writer has climbed out of a first block.
+    std::string lead = "<UL><LI>x</UL>";
+    std::string body = Body(Rewrite(lead + "<P>" + words));
+    size_t longest = 0, line = 0;
+    for (char c : body) {
+        line = c == '\n' ? 0 : line + 1;
+        longest = std::max(longest, line);
+    }
+    EXPECT_LE(longest, 80u);
+    EXPECT_GT(std::count(body.begin(), body.end(), '\n'), 2);
+    for (const char* block : {"PRE", "LISTING"}) {
+        std::string out = Body(Rewrite(lead + "<" + block + ">" + words + "</" + block + ">"));
+        EXPECT_NE(out.find(words.substr(0, 149)), std::string::npos) << block;
+    }
+    std::string area = Body(Rewrite(lead + "<P>" + words + "<TEXTAREA>" + words + "</TEXTAREA>"));
+    EXPECT_NE(area.find("<TEXTAREA>" + words + "</TEXTAREA>"), std::string::npos) << area;
+    // A long tag is never broken inside: its value would change.
+    std::string tag = "<IMG ALT=\"" + words + "\">";
+    EXPECT_NE(Body(Rewrite(lead + "<P>" + words + tag)).find(tag), std::string::npos);
+}
+
+TEST(HtmlWriter, ParagraphsWithoutTagsOfTheirOwn) {
+    struct Case {
+        const char* page;
+        const char* body;
+    } cases[] = {
+        {"<UL><LI>one<LI><P ALIGN=right>two<P>three</UL>",
+         "<UL><LI>one\n<LI><P ALIGN=right>two\n<P>three\n</UL>"},
+        {"<PRE>a\n b</PRE>", "<PRE>a\n b\n</PRE>"},
+        {"<H1>Title</H1><BLOCKQUOTE>quote</BLOCKQUOTE>", "<H1>Title\n</H1><BLOCKQUOTE>quote\n</BLOCKQUOTE>"},
+        // An anchor and a blank first in a list item keep the paragraph's tag.
+        {"<UL><LI><P><A HREF=x> text</A></UL>", "<UL><LI><P><A HREF=x> text</A>\n</UL>"},
+        {"<LISTING>&amp; <b></LISTING>", "<LISTING>&amp; <b>\n</LISTING>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Body(Rewrite(c.page)), c.body) << c.page;
+    // PLAINTEXT runs to the end of the file: nothing after it is markup.
+    EXPECT_EQ(Rewrite("<PLAINTEXT>a &amp; <b>\nline"), "<HTML><BODY><PLAINTEXT>a &amp; <b>\nline\n");
+}
+
+TEST(HtmlWriter, IsindexFormsAreWrittenAsTheTag) {
+    EXPECT_EQ(Body(Rewrite("<P>x<ISINDEX>")), "<P>x\n<ISINDEX>\n");
+    EXPECT_EQ(Body(Rewrite("<ISINDEX PROMPT=Find:>")), "<ISINDEX PROMPT=\"Find:\">\n");
+    // One in the head is written there only.
+    std::string out = Rewrite("<HEAD><ISINDEX PROMPT=Find:></HEAD><P>x");
+    EXPECT_EQ(out, "<HTML><HEAD>\n<ISINDEX PROMPT=Find:>\n</HEAD><BODY><P>x\n</BODY></HTML>\n");
+}
+
+TEST(HtmlWriter, TextSpacingReadsBackTheSameWithoutTheNotes) {
+    // Notes are not written; the blanks beside them do not pile up.
+    EXPECT_EQ(Body(Rewrite("<P>a &bad; </zz> b")), "<P>a &amp;bad; </zz> b\n");
+    EXPECT_EQ(Body(Rewrite("<P>a </I> b</I>")), "<P>a b\n");
+    // Where lines wrap, a form control after a blank starts a line; the line
+    // break reads back as the blank.
+    EXPECT_EQ(Body(Rewrite("<UL><LI>x</UL><P>x<INPUT NAME=a> <INPUT NAME=b>")),
+              "<UL><LI>x\n</UL><P>x<INPUT NAME=a>\n<INPUT NAME=b>\n");
+}
+
+TEST(HtmlWriter, AFailingSinkStopsTheWrite) {
+    int calls = 0;
+    auto failing = [](void* context, int) {
+        ++*static_cast<int*>(context);
+        return -1;
+    };
+    HtmlDoc* doc = HtmlParseBytes("<P>text");
+    EXPECT_FALSE(HtmlWrite(doc, false, false, failing, &calls));
+    EXPECT_EQ(calls, 1);
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlWriter, MemoryHoldsLargePagesWhole) {
+    kittest::BoxRecorder boxes;
+    std::string words;
+    while (words.size() < 200000) words += "many words here ";
+    HtmlDoc* doc = HtmlParseBytes("<P>" + words + "<P>" + words + "<P>" + words + "<P>" + words);
+    char* text = HtmlWriteMemory(doc, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(std::strlen(text), 800000u);
+    EXPECT_EQ(std::string(text).substr(std::strlen(text) - 16), "</BODY></HTML>\r\n");
+    MemFree(text);
+    HtmlDocFree(doc);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST(HtmlWriter, FileWritesReplaceTheOldFileOnlyWhenWhole) {
+    TempFolder folder;
+    std::string path = folder.path + "/page.html";
+    {
+        std::ofstream old(path, std::ios::binary);
+        old << std::string(5000, 'o');
+    }
+    chmod(path.c_str(), 0640);
+    HtmlDoc* doc = HtmlParseBytes("<P>new page");
+    ASSERT_EQ(HtmlWriteFile(doc, path.c_str(), false), 1);
+    EXPECT_EQ(ReadFile(path), "<HTML><BODY><P>new page\r\n</BODY></HTML>\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"page.html"});
+    HtmlDocFree(doc);
+
+    // A write that fails on the way (the file size limit here) leaves the old file.
+    std::string words;
+    while (words.size() < 20000) words += "words ";
+    doc = HtmlParseBytes("<P>" + words);
+    std::string before = ReadFile(path);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int result = HtmlWriteFile(doc, path.c_str(), false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"page.html"});
+
+    EXPECT_EQ(HtmlWriteFile(doc, (folder.path + "/missing/page.html").c_str(), false), -2);
+    HtmlDocFree(doc);
+}

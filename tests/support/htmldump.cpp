@@ -1,0 +1,126 @@
+#include "tests/support/htmldump.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lib/lhtml/elemtext.h"
+#include "lib/lhtml/parser.h"
+#include "lib/lhtml/source.h"
+#include "lib/lhtml/tags.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+
+namespace {
+
+std::string CodeName(int code) {
+    const char* name = HtmlTagName(code);
+    if (name) return name;
+    std::string number = "#";
+    number += std::to_string(code);
+    return number;
+}
+
+void Escape(std::string& out, const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c >= 32 && c < 127 && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            out += buf;
+        }
+    }
+}
+
+void DumpNode(std::string& out, const Elem* node) {
+    out += CodeName(node->code);
+    if (node->flags & ELEM_IMPLICIT_P) out += '~';
+    if (node->flags & ELEM_ISINDEX_FORM) out += '?';
+    if (node->attributes) {
+        out += '[';
+        Escape(out, node->attributes, std::strlen(node->attributes));
+        out += ']';
+    }
+    if (node->text) {
+        out += '"';
+        out += HtmlDumpText(node->text, ElemTextLimit(node));
+        out += '"';
+    }
+    if (node->children) {
+        out += '(';
+        out += HtmlDumpTree(node->children);
+        out += ')';
+    }
+}
+
+void DumpErrors(std::string& out, const uint16_t* numbers, const uint8_t* codes) {
+    for (size_t i = 0; numbers && numbers[i]; ++i) {
+        out += ' ' + std::to_string(numbers[i]);
+        if (codes[i] != TAG_ERROR) out += ':' + CodeName(codes[i]);
+    }
+}
+
+}  // namespace
+
+std::string HtmlDumpText(const char* text, size_t len) {
+    std::string out;
+    const char* p = text;
+    size_t left = len;
+    while (left > 0 && *p) {
+        size_t step = ElemItemLen(p, left);
+        if (!ElemIsMarker(p)) {
+            Escape(out, p, 1);
+        } else if (step < ELEM_MARKER_HEAD) {
+            out += "<cut>";
+        } else {
+            const char* payload = p + ELEM_MARKER_HEAD;
+            size_t n = step - ELEM_MARKER_HEAD;
+            int code = ElemCode(p);
+            if (code == TAG_END) {
+                out += "</";
+                out += n ? CodeName(static_cast<unsigned char>(payload[0])) : std::string("?");
+                out += '>';
+            } else if (code == TAG_ERROR) {
+                out += '{';
+                if (n >= 2) out += std::to_string((static_cast<unsigned char>(payload[0]) << 8) |
+                                                  static_cast<unsigned char>(payload[1]));
+                if (n >= 3 && static_cast<unsigned char>(payload[2]) != TAG_ERROR)
+                    out += ':' + CodeName(static_cast<unsigned char>(payload[2]));
+                out += '}';
+            } else {
+                out += '<';
+                out += code == TAG_UNKNOWN ? "?" : code == TAG_COMMENT ? "!" : CodeName(code);
+                Escape(out, payload, n);
+                out += '>';
+            }
+        }
+        p += step;
+        left -= step;
+    }
+    return out;
+}
+
+std::string HtmlDumpTree(const Elem* tree) {
+    std::string out;
+    for (const Elem* node = tree; node; node = node->next) {
+        if (node != tree) out += ' ';
+        DumpNode(out, node);
+    }
+    return out;
+}
+
+std::string HtmlDumpErrors(const HtmlDoc* doc) {
+    std::string out = "lead";
+    DumpErrors(out, doc->lead_errors, doc->lead_codes);
+    out += " | trail";
+    DumpErrors(out, doc->trail_errors, doc->trail_codes);
+    return out;
+}
+
+HtmlDoc* HtmlParseBytes(const std::string& page, const char* url) {
+    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
+    doc->url = StrDup(url);
+    HtmlMemory memory{page.data(), page.data() + page.size()};
+    return HtmlParse(doc, HtmlGetcMemory, &memory);
+}

@@ -1,0 +1,24 @@
+// Compact text forms of parsed pages, for tests that compare trees in tables.
+//
+// A node is its tag name (or its code as #n), '~' when it is an implicit
+// paragraph, '?' when it is a generated ISINDEX form, its attribute text in
+// brackets, its text in quotes and its children in parentheses; siblings are
+// separated by one space:  UL[ TYPE=a](LI(P"one") LI(P"two <B>bold</B>"))
+// In text, start markers are <NAME payload>, end markers </NAME>, comments
+// <!payload>, unknown tags <?payload>, parse-error notes {number:NAME} (just
+// {number} for code 255), and bytes outside printable ASCII \xNN.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "lib/lhtml/elem.h"
+
+struct HtmlDoc;
+
+std::string HtmlDumpText(const char* text, size_t len);
+std::string HtmlDumpTree(const Elem* tree);
+// The lead and trail error lists as "lead 10:BODY 3:B | trail 12".
+std::string HtmlDumpErrors(const HtmlDoc* doc);
+
+// Parses bytes held in memory; the caller frees the document with HtmlDocFree.
+HtmlDoc* HtmlParseBytes(const std::string& page, const char* url = nullptr);
