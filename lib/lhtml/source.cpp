@@ -1,6 +1,7 @@
 #include "lib/lhtml/source.h"
 
 #include "lib/error.h"
+#include "lib/store.h"
 
 namespace {
 
@@ -78,3 +79,5 @@ int HtmlGetcMemory(void* context) {
     if (!m || !m->next || m->next >= m->end) return -1;
     return static_cast<unsigned char>(*m->next++);
 }
+
+int HtmlGetcStore(void* reader) { return StoreGetc(static_cast<StoreReader*>(reader)); }

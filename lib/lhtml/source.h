@@ -23,3 +23,8 @@ struct HtmlMemory {
     const char* end;
 };
 int HtmlGetcMemory(void* memory);
+
+// Over a document of the store; the context is its StoreReader.  Pages from the
+// network and from files are parsed this way, whatever part of their body has
+// arrived (the reader answers -1 at what has been flushed so far).
+int HtmlGetcStore(void* reader);
