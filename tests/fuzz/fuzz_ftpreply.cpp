@@ -12,6 +12,7 @@
 #include "lib/ftplisting.h"
 #include "lib/ftpreply.h"
 #include "lib/store.h"
+#include "tests/fuzz/fuzztext.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ bool HasControl(const std::string& s) {
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7F) return true;
     return false;
-}
-
-std::string PageOf(StoreWriter* w) {
-    StoreReader* r = StoreOpen(StoreFinish(w), nullptr);
-    std::string page;
-    for (int c; (c = StoreGetc(r)) != -1;) page += static_cast<char>(c);
-    StoreClose(r);
-    return page;
 }
 
 void ReadReplies(const std::vector<std::string>& lines) {
@@ -67,7 +60,7 @@ void ListNames(const std::vector<std::string>& lines) {
         FtpListingBegin(&listing, w, host.c_str(), path.c_str());
         FtpListingEntry(listing, w, name.c_str());
         FtpListingEnd(w);
-        std::string page = PageOf(w);
+        std::string page = fuzztext::Page(w);
         if (HasControl(name) || host.find_first_of("&<>\"%/") != std::string::npos) continue;
         // The link's value: escaped only where a '&' stood.
         size_t start = page.find("<LI><A HREF=\"ftp://");
@@ -89,16 +82,7 @@ void ListNames(const std::vector<std::string>& lines) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (lines.size() < 32) {
-        size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        lines.push_back(line.substr(0, line.find('\0')));  // lines arrive as C strings
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    std::vector<std::string> lines = fuzztext::Lines(std::string(reinterpret_cast<const char*>(data), size), 32);
     ReadReplies(lines);
     ListNames(lines);
     return 0;

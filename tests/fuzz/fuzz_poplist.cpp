@@ -11,19 +11,12 @@
 #include "lib/mailmsg.h"
 #include "lib/poplist.h"
 #include "lib/store.h"
+#include "tests/fuzz/fuzztext.h"
 
 namespace {
 
 void Check(bool ok) {
     if (!ok) std::abort();
-}
-
-std::string PageOf(StoreWriter* w) {
-    StoreReader* r = StoreOpen(StoreFinish(w), nullptr);
-    std::string page;
-    for (int c; (c = StoreGetc(r)) != -1;) page += static_cast<char>(c);
-    StoreClose(r);
-    return page;
 }
 
 // The page with its own tags taken out: what is left came from outside.
@@ -42,14 +35,7 @@ std::string WithoutTags(std::string page) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines;
-    for (size_t start = 0; lines.size() < 32;) {
-        size_t nl = text.find('\n', start);
-        std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        lines.push_back(line.substr(0, line.find('\0')));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
+    std::vector<std::string> lines = fuzztext::Lines(text, 32);
 
     PopMailbox box;
     if (PopParseUrl(lines[0].c_str(), &box)) {
@@ -84,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     PopListEntry(w, box, ++n, headers);
     PopListEnd(w);
-    std::string left = WithoutTags(PageOf(w));
+    std::string left = WithoutTags(fuzztext::Page(w));
     Check(left.find_first_of("<>\"") == std::string::npos);
     return 0;
 }
