@@ -16,21 +16,11 @@ void Complete(FtpReply* reply, const char* line) {
     reply->open.clear();
 }
 
-}  // namespace
-
-void FtpReplyClear(FtpReply* reply) { *reply = FtpReply{}; }
-
-bool FtpReplyTake(FtpReply* reply, const char* line) {
-    if (reply->complete) FtpReplyClear(reply);
-    if (!line) line = "";
+// Takes one line of the reply; true when it is the final one.
+bool TakeLine(FtpReply* reply, const char* line) {
     if (reply->text.size() < FTP_REPLY_TEXT_MAX) {
         reply->text += '\n';
         reply->text.append(line, strnlen(line, FTP_REPLY_TEXT_MAX - reply->text.size()));
-    }
-    // A closed connection ends the reply wherever it stands.
-    if (!*line) {
-        Complete(reply, line);
-        return true;
     }
     if (!reply->open.empty()) {
         // RFC 959: only the code followed by a blank closes; the line end
@@ -50,6 +40,21 @@ bool FtpReplyTake(FtpReply* reply, const char* line) {
     if (std::strlen(line) >= 4 && line[3] == '-') return false;
     Complete(reply, line);
     return true;
+}
+
+}  // namespace
+
+void FtpReplyClear(FtpReply* reply) { *reply = FtpReply{}; }
+
+bool FtpReplyTake(FtpReply* reply, const char* line, bool ended) {
+    if (reply->complete) FtpReplyClear(reply);
+    if (!line) line = "";
+    if (*line || !ended) {
+        if (TakeLine(reply, line)) return true;
+    }
+    // A closed connection ends the reply wherever it stands.
+    if (ended) Complete(reply, "");
+    return ended;
 }
 
 FtpTransferState FtpTransferStateOf(const FtpTransfer& transfer) {

@@ -1,7 +1,8 @@
 // Replies of an FTP server's control connection (RFC 959 section 4.2), read
-// the way the connection hands them over: one line at a time, without its
-// line end and trailing white space, an empty line when the server has
-// closed.  SMTP replies (RFC 5321 section 4.2) have the same form.
+// the way the connection task hands them over: one line at a time, without
+// its line end and trailing white space, with the news of the stream's end
+// beside it (ConnAtEnd), since an empty line and the end read alike.  SMTP
+// replies (RFC 5321 section 4.2) have the same form.
 //
 // Also here: the end of a transfer, which the control and the data
 // connection decide together, and the data port of a passive-mode reply.
@@ -26,14 +27,17 @@ struct FtpReply {
     std::string open;
 };
 
-// Takes the next line of the control connection.  A line taken after a
-// complete reply begins the next reply.  Answers true when the line completed
-// the reply: a line that begins with a digit and has no '-' after three
-// characters, or the line that closes an open multi-line reply (its code,
-// then a blank or nothing), or an empty line.  Inside a multi-line reply
-// other lines, even ones that begin with digits, are its text.  Outside one,
-// a line that does not begin with a digit is text too.
-bool FtpReplyTake(FtpReply* reply, const char* line);
+// Takes the next line of the control connection; ended says that the
+// server has closed it and nothing more is buffered (an empty line then is
+// no line).  A line taken after a complete reply begins the next reply.
+// Answers true when the line completed the reply: a line that begins with a
+// digit and has no '-' after three characters, or the line that closes an
+// open multi-line reply (its code, then a blank or nothing).  Inside a
+// multi-line reply other lines, even ones that begin with digits, are its
+// text; outside one, so is a line that does not begin with a digit.  At the
+// end of the stream a reply not completed by its last line is complete
+// with digit 0 and an empty final line: the server hung up.
+bool FtpReplyTake(FtpReply* reply, const char* line, bool ended);
 void FtpReplyClear(FtpReply* reply);
 
 // A transfer (RETR, STOR, NLST) ends well only when the server has answered

@@ -30,13 +30,16 @@ void ReadReplies(const std::vector<std::string>& lines) {
     const uint32_t peer = 0x7F000001;
     FtpReply reply;
     FtpTransfer transfer;
-    for (const std::string& line : lines) {
-        bool complete = FtpReplyTake(&reply, line.c_str());
-        Check(complete == reply.complete);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        bool ended = i + 1 == lines.size();
+        bool complete = FtpReplyTake(&reply, line.c_str(), ended);
+        Check(complete == reply.complete && (complete || !ended));
         Check(reply.text.size() <= FTP_REPLY_TEXT_MAX);
         if (complete) {
             Check(reply.digit >= 0 && reply.digit <= 9 && reply.code >= 0 && reply.code <= 999);
-            Check(reply.line == line && reply.open.empty());
+            Check(reply.open.empty());
+            Check(reply.line == line || (ended && reply.line.empty() && reply.digit == 0));
             if (FtpTransferReply(&transfer, reply) == FTP_TRANSFER_FAILED) transfer = FtpTransfer{};
         }
         if (line.size() % 7 == 0) FtpTransferDataEnd(&transfer);

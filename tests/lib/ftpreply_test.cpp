@@ -12,10 +12,13 @@ struct Taken {
     FtpReply reply;
 };
 
-Taken TakeAll(const std::vector<std::string>& lines) {
+// Takes the lines; with ended, the last comes with the news that the stream ended.
+Taken TakeAll(const std::vector<std::string>& lines, bool ended) {
     Taken t;
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (FtpReplyTake(&t.reply, lines[i].c_str()) && !t.completeAt) t.completeAt = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bool last = ended && i + 1 == lines.size();
+        if (FtpReplyTake(&t.reply, lines[i].c_str(), last) && !t.completeAt) t.completeAt = static_cast<int>(i) + 1;
+    }
     return t;
 }
 
@@ -25,54 +28,61 @@ TEST(FtpReply, ReadsSingleAndMultiLineRepliesToTheirFinalLine) {
     struct Case {
         const char* what;
         std::vector<std::string> lines;
+        bool ended;  // the stream ends with the last line
         int completeAt;
         int digit;
         int code;
+        std::string line;
         std::string text;
     } cases[] = {
-        {"one line", {"220 ready"}, 1, 2, 220, "\n220 ready"},
-        {"a multi-line greeting", {"220-Welcome", "220-to the server", "220 ready", "331 never read"}, 3, 2, 220,
-         "\n220-Welcome\n220-to the server\n220 ready"},
-        {"text lines that begin with digits", {"211-Features:", " MDTM", "123 padded text", "211 End"}, 4, 2, 211,
-         "\n211-Features:\n MDTM\n123 padded text\n211 End"},
-        {"another code and a blank does not close", {"250-Start", "226 not this", "250 this"}, 3, 2, 250,
-         "\n250-Start\n226 not this\n250 this"},
-        {"a closing line whose blank was taken off", {"226-Done", "226"}, 2, 2, 226, "\n226-Done\n226"},
-        {"a line before the code", {"hello there", "530 no"}, 2, 5, 530, "\nhello there\n530 no"},
-        {"a closed connection", {""}, 1, 0, 0, "\n"},
-        {"a close inside a multi-line reply", {"220-Welcome", ""}, 2, 0, 0, "\n220-Welcome\n"},
-        {"a short line", {"22"}, 1, 2, 0, "\n22"},
-        {"a minus after fewer than three digits is no continuation", {"5-x"}, 1, 5, 0, "\n5-x"},
+        {"one line", {"220 ready"}, false, 1, 2, 220, "220 ready", "\n220 ready"},
+        {"a multi-line greeting", {"220-Welcome", "220-to the server", "220 ready", "331 never read"}, false, 3, 2,
+         220, "220 ready", "\n220-Welcome\n220-to the server\n220 ready"},
+        {"text lines that begin with digits", {"211-Features:", " MDTM", "123 padded text", "211 End"}, false, 4, 2,
+         211, "211 End", "\n211-Features:\n MDTM\n123 padded text\n211 End"},
+        {"another code and a blank does not close", {"250-Start", "226 not this", "250 this"}, false, 3, 2, 250,
+         "250 this", "\n250-Start\n226 not this\n250 this"},
+        {"a closing line whose blank was taken off", {"226-Done", "226"}, false, 2, 2, 226, "226", "\n226-Done\n226"},
+        {"an empty line inside is text", {"220-Welcome", "", "220 ready"}, false, 3, 2, 220, "220 ready",
+         "\n220-Welcome\n\n220 ready"},
+        {"a line before the code", {"hello there", "", "530 no"}, false, 3, 5, 530, "530 no",
+         "\nhello there\n\n530 no"},
+        {"a short line", {"22"}, false, 1, 2, 0, "22", "\n22"},
+        {"a minus after fewer than three digits is no continuation", {"5-x"}, false, 1, 5, 0, "5-x", "\n5-x"},
+        {"a final line, then the end", {"221 Bye"}, true, 1, 2, 221, "221 Bye", "\n221 Bye"},
+        {"the end without a reply", {""}, true, 1, 0, 0, "", ""},
+        {"the end inside a multi-line reply", {"220-Welcome", ""}, true, 2, 0, 0, "", "\n220-Welcome"},
+        {"the end after a line that does not finish", {"220-Welcome"}, true, 1, 0, 0, "", "\n220-Welcome"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Taken t = TakeAll(c.lines);
+        Taken t = TakeAll(c.lines, c.ended);
         EXPECT_EQ(t.completeAt, c.completeAt);
         ASSERT_TRUE(t.reply.complete || c.completeAt == 0);
         if (c.completeAt == static_cast<int>(c.lines.size())) {
             EXPECT_EQ(t.reply.digit, c.digit);
             EXPECT_EQ(t.reply.code, c.code);
+            EXPECT_EQ(t.reply.line, c.line);
             EXPECT_EQ(t.reply.text, c.text);
-            EXPECT_EQ(t.reply.line, c.lines.back());
         }
     }
 }
 
 TEST(FtpReply, TwoRepliesInOneSegmentAreReadOneAfterTheOther) {
     FtpReply reply;
-    EXPECT_TRUE(FtpReplyTake(&reply, "150 Opening BINARY mode data connection"));
+    EXPECT_TRUE(FtpReplyTake(&reply, "150 Opening BINARY mode data connection", false));
     EXPECT_EQ(reply.code, 150);
-    EXPECT_TRUE(FtpReplyTake(&reply, "226 Transfer complete"));
+    EXPECT_TRUE(FtpReplyTake(&reply, "226 Transfer complete", false));
     EXPECT_EQ(reply.code, 226);
     EXPECT_EQ(reply.text, "\n226 Transfer complete");
 }
 
 TEST(FtpReply, KeepsAtMost4096CharactersOfText) {
     FtpReply reply;
-    FtpReplyTake(&reply, "220-long");
+    FtpReplyTake(&reply, "220-long", false);
     std::string line(300, 'x');
-    for (int i = 0; i < 40; ++i) EXPECT_FALSE(FtpReplyTake(&reply, line.c_str()));
-    EXPECT_TRUE(FtpReplyTake(&reply, "220 end"));
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(FtpReplyTake(&reply, line.c_str(), false));
+    EXPECT_TRUE(FtpReplyTake(&reply, "220 end", false));
     EXPECT_EQ(reply.text.size(), FTP_REPLY_TEXT_MAX);
     EXPECT_EQ(reply.line, "220 end");
 }
@@ -106,7 +116,7 @@ TEST(FtpTransfer, EndsWellOnlyAfterTheClosingReplyAndTheDataEnd) {
             } else {
                 FtpReply reply;
                 std::string line = c.events[i] < 0 ? "" : std::to_string(c.events[i]) + " text";
-                FtpReplyTake(&reply, line.c_str());
+                FtpReplyTake(&reply, line.c_str(), c.events[i] < 0);
                 state = FtpTransferReply(&transfer, reply);
             }
             EXPECT_EQ(state, c.states[i]) << "event " << i;

@@ -27,7 +27,7 @@ class TestServers : public testsupport::PrivateNetworkTest {};
 // Reads one whole reply of an FTP or SMTP server.
 FtpReply ReadReply(PlainSocket* s) {
     FtpReply reply;
-    while (!FtpReplyTake(&reply, s->ReadLine().c_str())) {}
+    for (std::string line = s->ReadLine(); !FtpReplyTake(&reply, line.c_str(), s->AtEnd()); line = s->ReadLine()) {}
     return reply;
 }
 

@@ -144,12 +144,14 @@ bool PlainSocket::Send(const std::string& bytes) {
 }
 
 bool PlainSocket::Fill(int timeoutMs) {
+    ended_ = true;
     if (fd_ < 0) return false;
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0) return false;
     char buf[4096];
     ssize_t n = recv(fd_, buf, sizeof buf, 0);
     if (n <= 0) return false;
+    ended_ = false;
     buffer_.append(buf, static_cast<size_t>(n));
     return true;
 }

@@ -71,6 +71,9 @@ public:
     // The next line without its CR LF; "" when the peer closed or nothing
     // came within the limit.
     std::string ReadLine(int timeoutMs = 5000);
+    // True when the peer closed (or went silent past a limit) and nothing
+    // read is left: an empty line read then is no line.
+    bool AtEnd() const { return ended_ && buffer_.empty(); }
     // Exactly n bytes, or fewer when the peer closed or time ran out.
     std::string ReadBytes(size_t n, int timeoutMs = 5000);
     // Everything until the peer closes.
@@ -82,6 +85,7 @@ private:
 
     int fd_ = -1;
     std::string buffer_;
+    bool ended_ = false;
 };
 
 }  // namespace testsupport
