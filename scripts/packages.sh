@@ -36,8 +36,6 @@ if [ ! -e "$policy" ]; then
   $sudo chmod 755 "$policy"
   made_policy=1
 fi
-# An if, not "&&": a false test as the trap's last command would become the
-# script's exit status after a good install.
 cleanup() { if [ "$made_policy" = 1 ]; then $sudo rm -f "$policy"; fi; }
 trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive

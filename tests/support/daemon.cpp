@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -21,27 +24,66 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+sockaddr_in Loopback(uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
 int ConnectLoopback(uint16_t port) {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    sockaddr_in a = Loopback(port);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
+// The program's path: itself when it names one, else the first executable
+// of that name on PATH.
+std::string ProgramPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin";
+    for (size_t start = 0; start <= dirs.size();) {
+        size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos) colon = dirs.size();
+        std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = colon + 1;
+    }
+    return name;
+}
+
 }  // namespace
 
-Daemon::~Daemon() { Stop(); }
+uint16_t FreeLoopbackPort() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a = Loopback(0);
+    socklen_t len = sizeof a;
+    uint16_t port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
 
-void Daemon::Start(const std::vector<std::string>& argv, const std::string& log) {
+bool LoopbackPortAnswers(uint16_t port) {
+    int fd = ConnectLoopback(port);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+bool Daemon::Start(const std::vector<std::string>& argv, const std::string& log, uint16_t port) {
     Stop();
     log_ = log;
+    std::string program = ProgramPath(argv.at(0));
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -49,9 +91,10 @@ void Daemon::Start(const std::vector<std::string>& argv, const std::string& log)
     // process that may have threads, only async-signal-safe calls are allowed.
     int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (out < 0 || in < 0) throw std::runtime_error("cannot open the log " + log);
+    sigset_t none;
+    sigemptyset(&none);
     pid_t parent = getpid();
-    pid_t pid = fork();
+    pid_t pid = out >= 0 && in >= 0 ? fork() : -1;
     if (pid == 0) {
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -59,36 +102,48 @@ void Daemon::Start(const std::vector<std::string>& argv, const std::string& log)
         dup2(in, 0);
         dup2(out, 1);
         dup2(out, 2);
-        sigset_t none;
-        sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        execv(args[0], args.data());
+        execv(program.c_str(), args.data());
         _exit(127);
     }
-    close(out);
-    close(in);
-    if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
-    setpgid(pid, pid);  // also here, so the group exists before Stop can name it
+    if (out >= 0) close(out);
+    if (in >= 0) close(in);
+    if (pid < 0) return false;
+    setpgid(pid, pid);  // here too, so that the group exists before Stop names it
     pid_ = pid;
+    for (auto deadline = Clock::now() + std::chrono::seconds(10); Clock::now() < deadline;) {
+        if (Ended()) return false;
+        if (LoopbackPortAnswers(port)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    Stop();
+    return false;
 }
 
-bool Daemon::Running() {
-    if (pid_ < 0) return false;
-    int status;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        kill(-pid_, SIGKILL);  // what it left in its group
-        pid_ = -1;
-        return false;
+bool Daemon::WaitForGreeting(uint16_t port, const std::string& greeting) {
+    for (auto deadline = Clock::now() + std::chrono::seconds(10); Clock::now() < deadline;) {
+        if (Ended()) return false;
+        PlainSocket client(port);
+        if (client.connected() && client.ReadLine(2000).compare(0, greeting.size(), greeting) == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+    return false;
+}
+
+bool Daemon::Ended() {
+    int status;
+    if (pid_ <= 0) return true;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    kill(-pid_, SIGKILL);  // what it left in its group
+    pid_ = -1;
     return true;
 }
 
 void Daemon::Stop() {
-    if (pid_ < 0) return;
+    if (pid_ <= 0) return;
     kill(-pid_, SIGTERM);
-    auto deadline = Clock::now() + std::chrono::seconds(5);
     int status;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
+    for (auto deadline = Clock::now() + std::chrono::seconds(5); waitpid(pid_, &status, WNOHANG) == 0;) {
         if (Clock::now() > deadline) {
             kill(-pid_, SIGKILL);
             waitpid(pid_, &status, 0);
@@ -109,21 +164,22 @@ std::string Daemon::LogTail() const {
     return tail;
 }
 
-void Daemon::WaitUntilAnswering(uint16_t port, const std::string& greeting) {
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        if (!Running()) throw std::runtime_error("the server ended at its start:\n" + LogTail());
-        int fd = ConnectLoopback(port);
-        if (fd >= 0) {
-            close(fd);
-            if (greeting.empty()) return;
-            PlainSocket client(port);
-            std::string line = client.ReadLine(2000);
-            if (line.compare(0, greeting.size(), greeting) == 0) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    throw std::runtime_error("the server does not answer on port " + std::to_string(port) + ":\n" + LogTail());
+void DaemonFixture::StartOrThrow(const std::vector<std::string>& argv, const std::string& logName,
+                                 const std::string& greeting) {
+    if (!daemon_.Start(argv, folder_.Path(logName), port_) ||
+        (!greeting.empty() && !daemon_.WaitForGreeting(port_, greeting)))
+        throw std::runtime_error(argv.at(0) + " does not answer on port " + std::to_string(port_) + ":\n" +
+                                 daemon_.LogTail());
+}
+
+std::string CurrentUserName() {
+    if (passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+    return "root";
+}
+
+std::string CurrentGroupName() {
+    if (group* gr = getgrgid(getegid())) return gr->gr_name;
+    return "root";
 }
 
 PlainSocket::PlainSocket(uint16_t port) : fd_(ConnectLoopback(port)) {}

@@ -4,8 +4,8 @@
 
 namespace testsupport {
 
-DnsServer::DnsServer(const std::string& hosts, const std::vector<std::string>& aliases, uint16_t port)
-    : ServerFixture(port) {
+DnsServer::DnsServer(const std::string& hosts, const std::vector<std::string>& aliases, uint16_t port) {
+    port_ = port;
     chmod(folder_.path().c_str(), 0755);
     std::string file = folder_.Write("hosts", hosts);
     std::vector<std::string> argv = {
@@ -16,8 +16,7 @@ DnsServer::DnsServer(const std::string& hosts, const std::vector<std::string>& a
         // that ends it with the test.
         "--user=root", "--log-queries", "--log-facility=-"};
     for (const std::string& a : aliases) argv.push_back("--cname=" + a);
-    daemon_.Start(argv, folder_.Path("dnsmasq.log"));
-    daemon_.WaitUntilAnswering(port_, "");
+    StartOrThrow(argv, "dnsmasq.log", "");
 }
 
 }  // namespace testsupport

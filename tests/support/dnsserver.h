@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-class DnsServer : public ServerFixture {
+class DnsServer : public DaemonFixture {
 public:
     // hosts: the lines of a hosts file ("127.0.0.9 www.example.test\n").
     // aliases: "alias,target" pairs, answered as a CNAME record for the alias

@@ -18,13 +18,12 @@ FTPServer(("127.0.0.1", int(sys.argv[2])), FTPHandler).serve_forever()
 
 }  // namespace
 
-FtpServer::FtpServer(uint16_t port) : ServerFixture(port) {
+FtpServer::FtpServer(uint16_t port) {
+    port_ = port;
     std::string script = folder_.Write("ftpserver.py", kScript);
     // Debian's interpreter, which has Debian's pyftpdlib; another python3
     // may come first on PATH.
-    daemon_.Start({"/usr/bin/python3", "-u", script, files_.path(), std::to_string(port)},
-                  folder_.Path("ftpserver.log"));
-    daemon_.WaitUntilAnswering(port_, "220");
+    StartOrThrow({"/usr/bin/python3", "-u", script, files_.path(), std::to_string(port)}, "ftpserver.log", "220");
 }
 
 }  // namespace testsupport

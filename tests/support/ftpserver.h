@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-class FtpServer : public ServerFixture {
+class FtpServer : public DaemonFixture {
 public:
     explicit FtpServer(uint16_t port = 21);
 

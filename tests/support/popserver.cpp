@@ -24,8 +24,8 @@ void GiveToMailUser(const std::string& path) {
 
 }  // namespace
 
-PopServer::PopServer(const std::string& user, const std::string& password, uint16_t port)
-    : ServerFixture(port) {
+PopServer::PopServer(const std::string& user, const std::string& password, uint16_t port) {
+    port_ = port;
     const std::string& t = folder_.path();
     chmod(t.c_str(), 0755);
     struct passwd* pw = MailUser();
@@ -54,8 +54,7 @@ PopServer::PopServer(const std::string& user, const std::string& password, uint1
                        "    address = 127.0.0.1\n    port = " + std::to_string(port) + "\n  }\n}\n"
                        "service anvil {\n  chroot =\n}\n";
     std::string file = folder_.Write("dovecot.conf", conf);
-    daemon_.Start({"/usr/sbin/dovecot", "-F", "-c", file}, folder_.Path("dovecot.log"));
-    daemon_.WaitUntilAnswering(port_, "+OK");
+    StartOrThrow({"/usr/sbin/dovecot", "-F", "-c", file}, "dovecot.log", "+OK");
 }
 
 void PopServer::Deliver(const std::string& message) {

@@ -13,7 +13,7 @@
 
 namespace testsupport {
 
-class PopServer : public ServerFixture {
+class PopServer : public DaemonFixture {
 public:
     PopServer(const std::string& user, const std::string& password, uint16_t port = 110);
 

@@ -38,12 +38,12 @@ controller.stop()
 
 }  // namespace
 
-SmtpServer::SmtpServer(uint16_t port) : ServerFixture(port) {
+SmtpServer::SmtpServer(uint16_t port) {
+    port_ = port;
     std::string script = folder_.Write("smtpserver.py", kScript);
     folder_.MakeDir("mail");
-    daemon_.Start({"/usr/bin/python3", "-u", script, folder_.Path("mail"), std::to_string(port)},
-                  folder_.Path("smtpserver.log"));
-    daemon_.WaitUntilAnswering(port_, "220");
+    StartOrThrow({"/usr/bin/python3", "-u", script, folder_.Path("mail"), std::to_string(port)}, "smtpserver.log",
+                 "220");
 }
 
 std::vector<ReceivedMail> SmtpServer::Received() const {

@@ -15,7 +15,7 @@ struct ReceivedMail {
     std::string content;          // the message as sent, dots undone, CR LF kept
 };
 
-class SmtpServer : public ServerFixture {
+class SmtpServer : public DaemonFixture {
 public:
     explicit SmtpServer(uint16_t port = 25);
 
