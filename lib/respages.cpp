@@ -47,6 +47,19 @@ void StorePutTail(StoreWriter* writer) { StoreWriterPuts(writer, "</BODY>"); }
 
 StoreId StoreErrorPage(const char* message) { return TitlePage(500, message); }
 
+StoreId StoreReplyErrorPage(const char* line, const char* text) {
+    StoreWriter writer;
+    StoreWriterBegin(&writer, 500, "text/html");
+    StorePutHead(&writer, line);
+    if (text) {
+        StoreWriterPuts(&writer, "<PRE>");
+        StorePutEscaped(&writer, text);
+        StoreWriterPuts(&writer, "</PRE>");
+    }
+    StorePutTail(&writer);
+    return StoreWriterFinish(&writer);
+}
+
 StoreId StoreOkPage(const char* format, ...) {
     char message[256];
     va_list args;

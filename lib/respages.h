@@ -18,6 +18,9 @@ void StorePutTail(StoreWriter* writer);
 
 // A status-500 "text/html" page with the message as its title.
 StoreId StoreErrorPage(const char* message);
+// A status-500 "text/html" page of a server's refusal: the reply line as its
+// title, then, unless text is null, the reply's lines as preformatted text.
+StoreId StoreReplyErrorPage(const char* line, const char* text);
 // A status-200 "text/html" page whose title is the formatted message, cut to
 // 255 characters.
 StoreId StoreOkPage(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -28,3 +28,6 @@ char* UrlResolve(const char* link, const char* doc_url, const char* base_href, c
 // "./" in front, so that it cannot read as a scheme ("mailto:x" is a file
 // here, not an address).
 std::string UrlEncodeName(const char* name);
+// The reverse of UrlEncodeName for a URL's path: each %XX becomes its byte; a
+// '%' without two hexadecimal digits after it stays as it is.
+std::string UrlDecodeName(const char* text);

@@ -10,8 +10,10 @@ build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
 run_pkgs=(fonts-liberation fontconfig)
 # Test peers grow with the program: each kind of server the tests start is listed here.
 test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
-           nginx-light tinyproxy curl libgif-dev
-           libxml2-dev)  # giflib and libxml2: the benchmarks' comparisons
+           nginx-light tinyproxy curl dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
+           libgif-dev libxml2-dev)  # giflib and libxml2: the benchmarks' comparisons
+# The system services those packages bring.
+test_services=(dovecot nginx tinyproxy)
 
 pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
@@ -40,3 +42,12 @@ trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 ${sudo:+$sudo -E} apt-get install -y -q --no-install-recommends "${missing[@]}"
+# A server package may still enable its service for the next boot: disable
+# (and stop) those of the test servers, which only ever run under a test.
+if [ "$mode" = test ] && command -v systemctl > /dev/null; then
+  for s in "${test_services[@]}"; do
+    if systemctl cat "$s.service" > /dev/null 2>&1; then
+      $sudo systemctl disable --now "$s.service" > /dev/null 2>&1 || $sudo systemctl disable "$s.service" > /dev/null 2>&1 || true
+    fi
+  done
+fi

@@ -129,3 +129,25 @@ TEST(UrlResolve, RefusesAResultThatDoesNotFitAndDropsAFragmentThatDoesNot) {
     EXPECT_STREQ(buf, "http://h/a/x.html");
     EXPECT_STREQ(frag, "f");
 }
+
+TEST(UrlName, EncodesWhatWouldBreakALinkAndDecodesBack) {
+    struct Case {
+        const char* name;
+        const char* encoded;
+    } cases[] = {
+        {"/pub/a b.txt", "/pub/a%20b.txt"},
+        {"/d/q?#x%.html", "/d/q%3F%23x%25.html"},
+        {"/d/\"<x>\"\t\x7F", "/d/%22%3Cx%3E%22%09%7F"},
+        {"mailto:x", "./mailto:x"},  // a file here, not an address
+        {"/d/ü&+.txt", "/d/ü&+.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(UrlEncodeName(c.name), c.encoded);
+        if (c.name[0] == '/') {
+            EXPECT_EQ(UrlDecodeName(c.encoded), c.name);
+        }
+    }
+    // A '%' that begins no escape is kept, in either case of hex digits.
+    EXPECT_EQ(UrlDecodeName("50%/%zz/%4/%4a%4A"), "50%/%zz/%4/JJ");
+}
