@@ -9,7 +9,7 @@ mode=${1:-run}
 build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
 run_pkgs=(fonts-liberation fontconfig)
 # Test peers grow with the program: each kind of server the tests start is listed here.
-test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils libgif-dev)
+test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils libgif-dev poppler-utils)
 
 pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
 [ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
@@ -33,7 +33,7 @@ if [ ! -e "$policy" ]; then
   $sudo chmod 755 "$policy"
   made_policy=1
 fi
-cleanup() { [ "$made_policy" = 1 ] && $sudo rm -f "$policy"; }
+cleanup() { if [ "$made_policy" = 1 ]; then $sudo rm -f "$policy"; fi; }
 trap cleanup EXIT
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
