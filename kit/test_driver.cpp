@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 
 #include "kit/app.h"
 #include "kit/attr.h"
@@ -21,6 +23,7 @@
 #include "kit/dlg.h"
 #include "kit/errmsg.h"
 #include "kit/font.h"
+#include "kit/fsys.h"
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/mem.h"
@@ -806,6 +809,25 @@ std::string shown_menu_text(long tag) {
 bool choose(long tag) { return KitMenuChoose(tag); }
 
 void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
+
+TempHome::TempHome() {
+    namespace fs = std::filesystem;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelicarte-home-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    path_ = fs::canonical(pattern).string();
+    previous_ = fs::current_path().string();
+    fs::current_path(path_);
+    KitFsysSetDefaultDir(path_.c_str());
+}
+
+TempHome::~TempHome() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    KitFsysSetDefaultDir(nullptr);
+    fs::remove_all(path_, ec);
+}
 
 FailingHeap::FailingHeap(long after_calls, size_t above_size) { KitHeapFailAfter(after_calls, above_size); }
 FailingHeap::~FailingHeap() { KitHeapFailNever(); }

@@ -309,6 +309,24 @@ bool choose(long tag);
 // Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
 void force_print_invalid(bool invalid);
 
+// A fresh temporary folder that is the kit's default directory and the
+// working directory while it lives; both are put back, and the folder goes
+// with its contents, after.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::string& path() const { return path_; }
+    // The path of a name inside it.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
 // Memory and errors.
 // The heap under xvt_mem_* fails after the first after_calls calls (negative:
 // never), or for requests above above_size bytes (0: never), while it lives.
