@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -18,6 +20,7 @@
 
 #include "kit/app.h"
 #include "kit/attr.h"
+#include "kit/clipboard.h"
 #include "kit/control.h"
 #include "kit/ctl.h"
 #include "kit/dlg.h"
@@ -315,6 +318,8 @@ App::~App() {
     KitSetFontPresenter(nullptr);
     KitSetPageSetupPresenter(nullptr);
     KitPrintForceInvalid(false);
+    KitClipboardReset();
+    if (QClipboard* cb = QGuiApplication::clipboard()) cb->clear();
     KitSetEventObserver(nullptr);
     KitSetDrawObserver(nullptr);
     KitAttrClearOverrides();
@@ -809,6 +814,30 @@ std::string shown_menu_text(long tag) {
 bool choose(long tag) { return KitMenuChoose(tag); }
 
 void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
+
+std::vector<std::string> clipboard_types() {
+    std::vector<std::string> out;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        for (const QString& f : data->formats()) out.push_back(f.toStdString());
+    return out;
+}
+
+std::string clipboard_data(const std::string& type) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QString::fromStdString(type))) return std::string();
+    return data->data(QString::fromStdString(type)).toStdString();
+}
+
+void clipboard_set(const std::vector<std::pair<std::string, std::string>>& formats) {
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : formats)
+        data->setData(QString::fromStdString(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void clipboard_clear() { QGuiApplication::clipboard()->clear(); }
+
+void force_clipboard_failure(bool fail) { KitClipboardForceFailure(fail); }
 
 TempHome::TempHome() {
     namespace fs = std::filesystem;

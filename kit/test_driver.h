@@ -309,6 +309,16 @@ bool choose(long tag);
 // Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
 void force_print_invalid(bool invalid);
 
+// Clipboard, as other programs see the system clipboard.
+std::vector<std::string> clipboard_types();
+// The bytes under the MIME type, "" when it has none (text/plain in UTF-8).
+std::string clipboard_data(const std::string& type);
+// What another program puts: the clipboard then holds just these (type, bytes).
+void clipboard_set(const std::vector<std::pair<std::string, std::string>>& formats);
+void clipboard_clear();
+// xvt_cb_open answers FALSE while set (until the App ends).
+void force_clipboard_failure(bool fail);
+
 // A fresh temporary folder that is the kit's default directory and the
 // working directory while it lives; both are put back, and the folder goes
 // with its contents, after.

@@ -4,6 +4,7 @@
 #include "kit/accel.h"
 #include "kit/app.h"
 #include "kit/attr.h"
+#include "kit/clipboard.h"
 #include "kit/ctl.h"
 #include "kit/cursor.h"
 #include "kit/dlg.h"
