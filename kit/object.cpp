@@ -6,6 +6,7 @@
 
 #include "kit/cursor.h"
 #include "kit/menu.h"
+#include "kit/print.h"
 #include "kit/surface.h"
 #include "kit/task.h"
 #include "kit/timer.h"
@@ -69,6 +70,7 @@ void KitObjectDestroy(WINDOW handle) {
     KitPointerForget(handle);
     KitTaskForget(handle);
     KitMenuForget(handle);
+    KitPrintForget(handle);
     // Destroying a modal dialog ends its loop (once its handlers return).
     if (obj->modal_loop) obj->modal_loop->quit();
     if (KitObject* p = KitObjectFind(obj->parent)) {

@@ -284,6 +284,7 @@ App::App(EVENT_HANDLER task_handler, Options options) {
     g_record_win = NULL_WIN;
     KitSetEventObserver(ObserveEvent);
     KitSetDrawObserver(ObserveDraw);
+    KitPrintClearJobs();
     KitAppSetTestMode(true);
     KitAttrSetFixedMetrics(options.fixed_metrics);
     for (auto [attr, value] : options.attrs) KitAttrOverride(attr, value);
@@ -318,6 +319,8 @@ App::~App() {
     KitSetFontPresenter(nullptr);
     KitSetPageSetupPresenter(nullptr);
     KitPrintForceInvalid(false);
+    KitPrintToPdf(std::string(), 0);
+    KitPrintClearJobs();
     KitClipboardReset();
     if (QClipboard* cb = QGuiApplication::clipboard()) cb->clear();
     KitSetEventObserver(nullptr);
@@ -814,6 +817,14 @@ std::string shown_menu_text(long tag) {
 bool choose(long tag) { return KitMenuChoose(tag); }
 
 void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
+
+void print_to_pdf(const std::string& path, int ppi) { KitPrintToPdf(path, ppi); }
+
+std::vector<PrintJob> print_jobs() {
+    std::vector<PrintJob> out;
+    for (const KitPrintJob& j : KitPrintJobs()) out.push_back(PrintJob{j.title, j.bands, j.finished});
+    return out;
+}
 
 std::vector<std::string> clipboard_types() {
     std::vector<std::string> out;

@@ -308,6 +308,17 @@ bool choose(long tag);
 
 // Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
 void force_print_invalid(bool invalid);
+// Jobs print into a PDF file of the record's page at ppi pixels per inch
+// instead of on a printer, until the App ends.
+void print_to_pdf(const std::string& path, int ppi = 300);
+// What each job of the App printed: its title, the bands handed out on each
+// page opened, and whether its print window was destroyed.
+struct PrintJob {
+    std::string title;
+    std::vector<int> bands;
+    bool finished;
+};
+std::vector<PrintJob> print_jobs();
 
 // Clipboard, as other programs see the system clipboard.
 std::vector<std::string> clipboard_types();
