@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kit/cursor.h"
+#include "kit/help.h"
 #include "kit/menu.h"
 #include "kit/print.h"
 #include "kit/surface.h"
@@ -70,6 +71,7 @@ void KitObjectDestroy(WINDOW handle) {
     KitPointerForget(handle);
     KitTaskForget(handle);
     KitMenuForget(handle);
+    KitHelpForget(handle);
     KitPrintForget(handle);
     // Destroying a modal dialog ends its loop (once its handlers return).
     if (obj->modal_loop) obj->modal_loop->quit();

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include "kit/errmsg.h"
 #include "kit/font.h"
 #include "kit/fsys.h"
+#include "kit/help.h"
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/mem.h"
@@ -67,6 +69,9 @@ WINDOW g_record_win = NULL_WIN;
 bool g_app_alive = false;
 
 void ObserveEvent(WINDOW win, const EVENT& ev) { g_events.push_back(Event{win, ev}); }
+
+std::vector<HelpCall> g_help_calls;
+void ObserveHelp(const KitHelpCall& call) { g_help_calls.push_back(call); }
 
 void ObserveDraw(WINDOW win, const KitDrawCall& c) {
     if (!g_record_all && win != g_record_win) return;
@@ -284,6 +289,8 @@ App::App(EVENT_HANDLER task_handler, Options options) {
     g_record_win = NULL_WIN;
     KitSetEventObserver(ObserveEvent);
     KitSetDrawObserver(ObserveDraw);
+    g_help_calls.clear();
+    KitSetHelpObserver(ObserveHelp);
     KitPrintClearJobs();
     KitAppSetTestMode(true);
     KitAttrSetFixedMetrics(options.fixed_metrics);
@@ -323,6 +330,8 @@ App::~App() {
     KitPrintClearJobs();
     KitClipboardReset();
     if (QClipboard* cb = QGuiApplication::clipboard()) cb->clear();
+    KitSetHelpObserver(nullptr);
+    g_help_calls.clear();
     KitSetEventObserver(nullptr);
     KitSetDrawObserver(nullptr);
     KitAttrClearOverrides();
@@ -816,6 +825,22 @@ std::string shown_menu_text(long tag) {
 
 bool choose(long tag) { return KitMenuChoose(tag); }
 
+bool help_key_on_item(long tag) {
+    QAction* action = KitMenuShownAction(tag);
+    QMenu* menu = nullptr;
+    if (action)
+        for (QObject* o : action->associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(o))) break;
+    if (!menu) return false;
+    QPointer<QMenu> alive = menu;
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(action);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    if (alive) menu->hide();
+    return true;
+}
+
 void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
 
 void print_to_pdf(const std::string& path, int ppi) { KitPrintToPdf(path, ppi); }
@@ -849,6 +874,14 @@ void clipboard_set(const std::vector<std::pair<std::string, std::string>>& forma
 void clipboard_clear() { QGuiApplication::clipboard()->clear(); }
 
 void force_clipboard_failure(bool fail) { KitClipboardForceFailure(fail); }
+
+const std::vector<HelpCall>& help_calls() { return g_help_calls; }
+
+KitHelpView help_viewer() {
+    KitHelpView view{false, "", "", 0, ""};
+    KitHelpViewerState(&view);
+    return view;
+}
 
 TempHome::TempHome() {
     namespace fs = std::filesystem;

@@ -17,6 +17,7 @@
 #include "kit/dm.h"
 #include "kit/dwin.h"
 #include "kit/event.h"
+#include "kit/help.h"
 #include "kit/scroll.h"
 #include "kit/typeface.h"
 #include "kit/types.h"
@@ -305,6 +306,9 @@ std::string shown_menu_text(long tag);
 // Chooses the item from the menu bar shown, as the user does: false when it
 // is not there or cannot be chosen (greyed, or in a greyed submenu).
 bool choose(long tag);
+// The help key pressed on the item of the shown bar while its menu is open;
+// false when the bar shown has no such item.
+bool help_key_on_item(long tag);
 
 // Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
 void force_print_invalid(bool invalid);
@@ -329,6 +333,12 @@ void clipboard_set(const std::vector<std::pair<std::string, std::string>>& forma
 void clipboard_clear();
 // xvt_cb_open answers FALSE while set (until the App ends).
 void force_clipboard_failure(bool fail);
+
+// Help: the kit's help calls since the App began, and its viewer (shown
+// false when there is none).
+using HelpCall = KitHelpCall;
+const std::vector<HelpCall>& help_calls();
+KitHelpView help_viewer();
 
 // A fresh temporary folder that is the kit's default directory and the
 // working directory while it lives; both are put back, and the folder goes

@@ -14,6 +14,7 @@
 #include "kit/event.h"
 #include "kit/font.h"
 #include "kit/fsys.h"
+#include "kit/help.h"
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/mem.h"
