@@ -10,6 +10,7 @@
 #include "kit/print.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/widget.h"
 
@@ -71,6 +72,7 @@ void KitObjectDestroy(WINDOW handle) {
     KitPointerForget(handle);
     KitTaskForget(handle);
     KitMenuForget(handle);
+    KitTxForgetOwner(handle);
     KitHelpForget(handle);
     KitPrintForget(handle);
     // Destroying a modal dialog ends its loop (once its handlers return).

@@ -39,6 +39,7 @@
 #include "kit/screen.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/update.h"
 #include "kit/vobj.h"
@@ -530,10 +531,11 @@ void commit_text(WINDOW win, const QString& text) {
     QApplication::sendEvent(target, &ev);
 }
 
-void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-           Qt::MouseButtons held) {
-    KitCanvas* target = CanvasOf(win);
-    if (!target) return;
+namespace {
+
+// A mouse event of the kind at a point of the widget.
+void SendMouseEvent(QWidget* target, EVENT_TYPE kind, QPointF local, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButtons buttons = held;
     switch (kind) {
@@ -542,10 +544,16 @@ void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::K
     case E_MOUSE_DBL: type = QEvent::MouseButtonDblClick, buttons |= button; break;
     default: button = Qt::NoButton; break;
     }
-    QPointF local(where.h, where.v);
-    QPointF global = target->mapToGlobal(local);
-    QMouseEvent ev(type, local, local, global, button, buttons, modifiers);
+    QMouseEvent ev(type, local, local, target->mapToGlobal(local), button, buttons, modifiers);
     QApplication::sendEvent(target, &ev);
+}
+
+}  // namespace
+
+void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+           Qt::MouseButtons held) {
+    if (KitCanvas* target = CanvasOf(win))
+        SendMouseEvent(target, kind, QPointF(where.h, where.v), button, modifiers, held);
 }
 
 void scroll_action(WINDOW win, SCROLL_TYPE type, QAbstractSlider::SliderAction action) {
@@ -882,6 +890,28 @@ KitHelpView help_viewer() {
     KitHelpViewerState(&view);
     return view;
 }
+
+PNT text_edit_point(TXEDIT tx, long par, long col) {
+    PNT where{-1, -1};
+    KitTxPoint(tx, par, col, &where);
+    return where;
+}
+
+void text_edit_mouse(TXEDIT tx, EVENT_TYPE kind, long par, long col, Qt::KeyboardModifiers modifiers,
+                     Qt::MouseButtons held) {
+    int x = 0, y = 0;
+    QWidget* target = KitTxMouseTarget(tx, text_edit_point(tx, par, col), &x, &y);
+    if (!target) return;
+    // A click into a window that is not active activates it first.
+    if (kind == E_MOUSE_DOWN && !target->window()->isActiveWindow()) {
+        target->window()->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!(target = KitTxMouseTarget(tx, text_edit_point(tx, par, col), &x, &y))) return;
+    }
+    SendMouseEvent(target, kind, QPointF(x, y), Qt::LeftButton, modifiers, held);
+}
+
+bool text_edit_caret_shown(TXEDIT tx) { return KitTxCaretShown(tx); }
 
 TempHome::TempHome() {
     namespace fs = std::filesystem;

@@ -340,6 +340,14 @@ using HelpCall = KitHelpCall;
 const std::vector<HelpCall>& help_calls();
 KitHelpView help_viewer();
 
+// Text edits.  Where the character at col of paragraph par lies, in its
+// window's client coordinates (the middle of its line).
+PNT text_edit_point(TXEDIT tx, long par, long col);
+// A mouse event there through Qt, as the user makes it (kinds as mouse()).
+void text_edit_mouse(TXEDIT tx, EVENT_TYPE kind, long par, long col,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton);
+bool text_edit_caret_shown(TXEDIT tx);
+
 // A fresh temporary folder that is the kit's default directory and the
 // working directory while it lives; both are put back, and the folder goes
 // with its contents, after.

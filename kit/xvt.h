@@ -28,6 +28,7 @@
 #include "kit/screen.h"
 #include "kit/scroll.h"
 #include "kit/slist.h"
+#include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/toolbar.h"
 #include "kit/types.h"
