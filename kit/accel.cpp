@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 
 #include "kit/attr.h"
+#include "kit/control.h"
 #include "kit/event.h"
+#include "kit/help.h"
+#include "kit/menu.h"
 #include "kit/object.h"
 #include "kit/res.h"
 #include "kit/task.h"
@@ -58,6 +62,34 @@ bool InDialog(const KitObject* obj) {
     return false;
 }
 
+// The help key: E_HELP to the window (or dialog) that has the focus, naming
+// the focused object, or for an item of an open menu to the menu's window.
+bool HelpKey(QObject* receiver, const QKeyEvent& e) {
+    if (e.key() != Qt::Key_F1 || e.modifiers() != Qt::NoModifier) return false;
+    // The platform's own modal dialogs (file, font, page setup) keep the key.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        KitObject* m = KitObjectOfWidget(modal);
+        if (!m || m->frame != modal) return false;
+    }
+    EVENT ev{};
+    ev.type = E_HELP;
+    WINDOW target = NULL_WIN;
+    if (auto* menu = qobject_cast<QMenu*>(receiver)) {
+        long tag;
+        if (!KitMenuActionTag(menu->activeAction(), &tag)) return false;
+        target = KitMenuShownOwner();
+        ev.v.help.tag = tag;
+    } else {
+        KitObject* owner = KitObjectOfWidget(static_cast<QWidget*>(receiver));
+        if (!owner) return false;
+        ev.v.help.obj = owner->handle;
+        target = KitControlIs(*owner) ? owner->parent : owner->handle;
+    }
+    if (!KitObjectFind(target)) return false;
+    KitHelpDeliver(target, ev);
+    return true;
+}
+
 // Sees every key press before the widget it is meant for.
 class AccelFilter : public QObject {
 public:
@@ -66,6 +98,7 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || !receiver->isWidgetType()) return false;
+        if (HelpKey(receiver, *static_cast<QKeyEvent*>(event))) return true;
         // A modal dialog of the kit or of the platform has the keys.
         if (QApplication::activeModalWidget()) return false;
         KitObject* owner = KitObjectOfWidget(static_cast<QWidget*>(receiver));
@@ -79,7 +112,7 @@ protected:
         ev.v.cmd.tag = tag;
         ev.v.cmd.shift = (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier) ? TRUE : FALSE;
         ev.v.cmd.control = (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ControlModifier) ? TRUE : FALSE;
-        KitSend(target, ev);
+        KitHelpDeliver(target, ev);
         return true;
     }
 };

@@ -17,6 +17,7 @@
 #include "kit/attr.h"
 #include "kit/menu.h"
 #include "kit/object.h"
+#include "kit/print.h"
 #include "kit/task.h"
 #include "kit/timer.h"
 #include "kit/typeface.h"
@@ -174,6 +175,16 @@ void xvt_app_process_pending_events() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     KitTimersRunDue();
     KitUpdateFlush();
+}
+
+BOOLEAN xvt_app_escape(int code, PRINT_RCD* rec, long* out) {
+    KitPrintInfo info;
+    if (code != XVT_ESC_GET_PRINTER_INFO || !out || !KitPrintGetInfo(rec, &info)) return FALSE;
+    out[0] = info.height;
+    out[1] = info.width;
+    out[2] = info.ppi_y;
+    out[3] = info.ppi_x;
+    return TRUE;
 }
 
 void KitAppSetTestMode(bool on) {

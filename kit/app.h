@@ -34,6 +34,13 @@ KIT_APP_ARG* xvt_app_get_file(int index);
 // without waiting, then returns.  Re-entrant.
 void xvt_app_process_pending_events();
 
+// Platform services by number.  XVT_ESC_GET_PRINTER_INFO fills out[0..3]
+// with the print record's printable page in printer pixels and the printer's
+// resolution: height, width, vertical and horizontal pixels per inch.  FALSE
+// for an unknown code or a record that cannot print.
+constexpr int XVT_ESC_GET_PRINTER_INFO = 4000;
+BOOLEAN xvt_app_escape(int code, PRINT_RCD* rec, long* out);
+
 // Inside the kit and for its test driver.
 // Test mode: xvt_app_create returns after the task window's E_CREATE, on Qt's
 // offscreen platform, and xvt_app_destroy ends no loop; it is only recorded.

@@ -21,6 +21,7 @@
 #include "kit/scroll.h"
 #include "kit/surface.h"
 #include "kit/text.h"
+#include "kit/textedit.h"
 #include "kit/win.h"
 
 namespace {
@@ -360,7 +361,9 @@ void KitControlCreateAll(const WIN_DEF* defs, WINDOW parent) {
     if (!defs) return;
     for (const WIN_DEF* d = defs; d->kind != WIN_NONE; ++d) {
         if (!KitObjectFind(parent)) return;
-        KitControlCreate(*d, parent, 0);
+        // A text edit is no kit object: the window holds it (xvt_win_get_tx).
+        if (d->kind == CTL_TEXTEDIT) xvt_tx_create_def(d, parent, 0);
+        else KitControlCreate(*d, parent, 0);
     }
 }
 

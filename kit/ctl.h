@@ -20,7 +20,9 @@ constexpr long CTL_FLAG_SORTED = 0x1000;   // list box, drop-down: rows sorted, 
 // The kinds a definition record may give: CTL_BUTTON, CTL_CHECKBOX, CTL_RADIO,
 // CTL_EDIT, CTL_TEXT, CTL_GROUPBOX, CTL_LIST, CTL_DROPDOWN, CTL_LISTEDIT,
 // CTL_HSCROLL, CTL_VSCROLL, CTL_ICON and WIN_PLAIN (a plain child window
-// without a handler until the program sets one).  An icon's text names its
+// without a handler until the program sets one).  In a window's or dialog's
+// definition a CTL_TEXTEDIT record makes a text edit of that window
+// (textedit.h); xvt_ctl_create_def makes none.  An icon's text names its
 // picture: "#" and a picture resource number, or one of the system icons
 // 32512 (application), 32513 (error), 32514 (question), 32515 (warning),
 // 32516 (information).

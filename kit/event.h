@@ -94,6 +94,13 @@ struct CONTROL_INFO {
             SCROLL_CONTROL what;
             short pos;
         } scroll;
+        // A text edit of a dialog (type CTL_TEXTEDIT, win the dialog) gained
+        // or lost the keyboard focus; focus_change is always TRUE.
+        struct {
+            BOOLEAN focus_change;
+            BOOLEAN active;
+            TXEDIT tx;
+        } tx;
     } v;
 };
 

@@ -94,6 +94,15 @@ long xvt_fmap_get_families(PRINT_RCD*, char** families, long max) {
     return n;
 }
 
+KitFontSpec KitFontSpecOf(FONT_OBJ font) { return font ? font->spec : KitFontSpec(); }
+
+FONT_OBJ KitFontMake(const KitFontSpec& spec, int ppi) {
+    FONT_OBJ font = xvt_font_create();
+    font->spec = spec;
+    font->ppi = ppi;
+    return font;
+}
+
 void xvt_dwin_set_font(WINDOW win, FONT_OBJ font) {
     if (KitSurface* s = KitSurfaceOf(win); s && font) s->font = font->spec;
 }

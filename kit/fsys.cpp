@@ -13,6 +13,15 @@ namespace {
 DIRECTORY g_saved_dir;
 bool g_dir_saved = false;
 
+std::string WorkingDir() {
+    char buf[KIT_PATH_MAX];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+// Taken when the program loads, before anything can change directory.
+const std::string g_start_dir = WorkingDir();
+std::string g_default_dir = g_start_dir;
+
 std::string SpecPath(const FILE_SPEC* spec) {
     std::string dir(spec->dir.path, strnlen(spec->dir.path, sizeof spec->dir.path));
     std::string name(spec->name, strnlen(spec->name, sizeof spec->name));
@@ -126,3 +135,23 @@ SLIST xvt_fsys_list_files(const char* type, const char* pattern, BOOLEAN include
     closedir(d);
     return list;
 }
+
+BOOLEAN xvt_fsys_get_default_dir(DIRECTORY* dir) {
+    if (!dir) return FALSE;
+    if (!xvt_fsys_convert_str_to_dir(g_default_dir.c_str(), dir)) {
+        dir->path[0] = '\0';
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOLEAN xvt_fsys_rem_file(const FILE_SPEC* spec) {
+    if (!spec) return FALSE;
+    std::string path = SpecPath(spec);
+    // unlink never takes a directory, however empty.
+    return !path.empty() && unlink(path.c_str()) == 0 ? TRUE : FALSE;
+}
+
+SLIST xvt_fsys_list_drives() { return xvt_slist_create(); }
+
+void KitFsysSetDefaultDir(const char* path) { g_default_dir = path ? path : g_start_dir; }

@@ -48,3 +48,17 @@ BOOLEAN xvt_fsys_restore_dir();
 // their names, only when include_dirs is set.  Null when the directory
 // cannot be read; the caller destroys the list.
 SLIST xvt_fsys_list_files(const char* type, const char* pattern, BOOLEAN include_dirs);
+
+// The default directory: the working directory the program started in (a
+// test may set another).  FALSE when it does not fit a DIRECTORY.
+BOOLEAN xvt_fsys_get_default_dir(DIRECTORY* dir);
+// Removes the specified file; FALSE when it does not exist, is a directory or
+// cannot be removed.
+BOOLEAN xvt_fsys_rem_file(const FILE_SPEC* spec);
+// The platform's drives: paths here have none, so the list is empty.  The
+// caller destroys it.
+SLIST xvt_fsys_list_drives();
+
+// Inside the kit and for its test driver: the default directory from now on
+// (null: the start-up directory again).
+void KitFsysSetDefaultDir(const char* path);

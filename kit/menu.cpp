@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/attr.h"
+#include "kit/help.h"
 #include "kit/object.h"
 #include "kit/res.h"
 #include "kit/task.h"
@@ -111,7 +112,7 @@ void SendCommand(WINDOW owner, long tag) {
     ev.v.cmd.tag = tag;
     ev.v.cmd.shift = (mods & Qt::ShiftModifier) ? TRUE : FALSE;
     ev.v.cmd.control = (mods & Qt::ControlModifier) ? TRUE : FALSE;
-    KitSend(owner, ev);
+    KitHelpDeliver(owner, ev);
 }
 
 void ShowState(QAction* action, const MenuNode& n) {
@@ -272,6 +273,20 @@ bool KitMenuItem(WINDOW win, long tag, KitMenuState* item) {
 void KitMenuRefresh() {
     WINDOW want = Wanted();
     if (want != g_shown) Build(want);
+}
+
+bool KitMenuActionTag(const QAction* action, long* tag) {
+    for (const auto& [t, a] : g_actions)
+        if (a && a == action) {
+            if (tag) *tag = t;
+            return true;
+        }
+    return false;
+}
+
+QAction* KitMenuShownAction(long tag) {
+    auto it = g_actions.find(tag);
+    return it == g_actions.end() ? nullptr : it->second.data();
 }
 
 WINDOW KitMenuShownOwner() { return KitObjectFind(g_shown) ? g_shown : NULL_WIN; }

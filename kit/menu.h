@@ -55,3 +55,8 @@ WINDOW KitMenuShownOwner();
 bool KitMenuShownText(long tag, std::string* text);
 bool KitMenuChoose(long tag);
 void KitMenuForget(WINDOW win);
+// The tag of an item of the shown bar; false for an action that is none.
+class QAction;
+bool KitMenuActionTag(const QAction* action, long* tag);
+// The shown bar's item with the tag, or null.
+QAction* KitMenuShownAction(long tag);

@@ -5,9 +5,12 @@
 #include <map>
 
 #include "kit/cursor.h"
+#include "kit/help.h"
 #include "kit/menu.h"
+#include "kit/print.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/widget.h"
 
@@ -69,6 +72,9 @@ void KitObjectDestroy(WINDOW handle) {
     KitPointerForget(handle);
     KitTaskForget(handle);
     KitMenuForget(handle);
+    KitTxForgetOwner(handle);
+    KitHelpForget(handle);
+    KitPrintForget(handle);
     // Destroying a modal dialog ends its loop (once its handlers return).
     if (obj->modal_loop) obj->modal_loop->quit();
     if (KitObject* p = KitObjectFind(obj->parent)) {

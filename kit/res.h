@@ -30,6 +30,10 @@ struct WIN_DEF {
     long flags;        // window flags (WSF_*) or control flags (CTL_FLAG_*)
     long menu_bar;     // windows: the menu bar's resource id, 0 for none
     long placement = 0;  // dialogs: how the program places it (the program's numbers; 0 centred)
+    // Text edits (CTL_TEXTEDIT): the font (null: the default font) and the
+    // right margin.  flags are its attribute bits, text its first paragraphs.
+    FONT_OBJ font = nullptr;
+    short margin = 0;
 };
 
 // Where a layout is given in dialog units: 1.5 pixels across and 1.625

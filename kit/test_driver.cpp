@@ -3,24 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 
 #include "kit/app.h"
 #include "kit/attr.h"
+#include "kit/clipboard.h"
 #include "kit/control.h"
 #include "kit/ctl.h"
 #include "kit/dlg.h"
 #include "kit/errmsg.h"
 #include "kit/font.h"
+#include "kit/fsys.h"
+#include "kit/help.h"
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/mem.h"
@@ -31,6 +39,7 @@
 #include "kit/screen.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/update.h"
 #include "kit/vobj.h"
@@ -61,6 +70,9 @@ WINDOW g_record_win = NULL_WIN;
 bool g_app_alive = false;
 
 void ObserveEvent(WINDOW win, const EVENT& ev) { g_events.push_back(Event{win, ev}); }
+
+std::vector<HelpCall> g_help_calls;
+void ObserveHelp(const KitHelpCall& call) { g_help_calls.push_back(call); }
 
 void ObserveDraw(WINDOW win, const KitDrawCall& c) {
     if (!g_record_all && win != g_record_win) return;
@@ -278,6 +290,9 @@ App::App(EVENT_HANDLER task_handler, Options options) {
     g_record_win = NULL_WIN;
     KitSetEventObserver(ObserveEvent);
     KitSetDrawObserver(ObserveDraw);
+    g_help_calls.clear();
+    KitSetHelpObserver(ObserveHelp);
+    KitPrintClearJobs();
     KitAppSetTestMode(true);
     KitAttrSetFixedMetrics(options.fixed_metrics);
     for (auto [attr, value] : options.attrs) KitAttrOverride(attr, value);
@@ -312,6 +327,12 @@ App::~App() {
     KitSetFontPresenter(nullptr);
     KitSetPageSetupPresenter(nullptr);
     KitPrintForceInvalid(false);
+    KitPrintToPdf(std::string(), 0);
+    KitPrintClearJobs();
+    KitClipboardReset();
+    if (QClipboard* cb = QGuiApplication::clipboard()) cb->clear();
+    KitSetHelpObserver(nullptr);
+    g_help_calls.clear();
     KitSetEventObserver(nullptr);
     KitSetDrawObserver(nullptr);
     KitAttrClearOverrides();
@@ -510,10 +531,11 @@ void commit_text(WINDOW win, const QString& text) {
     QApplication::sendEvent(target, &ev);
 }
 
-void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-           Qt::MouseButtons held) {
-    KitCanvas* target = CanvasOf(win);
-    if (!target) return;
+namespace {
+
+// A mouse event of the kind at a point of the widget.
+void SendMouseEvent(QWidget* target, EVENT_TYPE kind, QPointF local, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers, Qt::MouseButtons held) {
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButtons buttons = held;
     switch (kind) {
@@ -522,10 +544,16 @@ void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::K
     case E_MOUSE_DBL: type = QEvent::MouseButtonDblClick, buttons |= button; break;
     default: button = Qt::NoButton; break;
     }
-    QPointF local(where.h, where.v);
-    QPointF global = target->mapToGlobal(local);
-    QMouseEvent ev(type, local, local, global, button, buttons, modifiers);
+    QMouseEvent ev(type, local, local, target->mapToGlobal(local), button, buttons, modifiers);
     QApplication::sendEvent(target, &ev);
+}
+
+}  // namespace
+
+void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+           Qt::MouseButtons held) {
+    if (KitCanvas* target = CanvasOf(win))
+        SendMouseEvent(target, kind, QPointF(where.h, where.v), button, modifiers, held);
 }
 
 void scroll_action(WINDOW win, SCROLL_TYPE type, QAbstractSlider::SliderAction action) {
@@ -805,7 +833,104 @@ std::string shown_menu_text(long tag) {
 
 bool choose(long tag) { return KitMenuChoose(tag); }
 
+bool help_key_on_item(long tag) {
+    QAction* action = KitMenuShownAction(tag);
+    QMenu* menu = nullptr;
+    if (action)
+        for (QObject* o : action->associatedObjects())
+            if ((menu = qobject_cast<QMenu*>(o))) break;
+    if (!menu) return false;
+    QPointer<QMenu> alive = menu;
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(action);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    if (alive) menu->hide();
+    return true;
+}
+
 void force_print_invalid(bool invalid) { KitPrintForceInvalid(invalid); }
+
+void print_to_pdf(const std::string& path, int ppi) { KitPrintToPdf(path, ppi); }
+
+std::vector<PrintJob> print_jobs() {
+    std::vector<PrintJob> out;
+    for (const KitPrintJob& j : KitPrintJobs()) out.push_back(PrintJob{j.title, j.bands, j.finished});
+    return out;
+}
+
+std::vector<std::string> clipboard_types() {
+    std::vector<std::string> out;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        for (const QString& f : data->formats()) out.push_back(f.toStdString());
+    return out;
+}
+
+std::string clipboard_data(const std::string& type) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QString::fromStdString(type))) return std::string();
+    return data->data(QString::fromStdString(type)).toStdString();
+}
+
+void clipboard_set(const std::vector<std::pair<std::string, std::string>>& formats) {
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : formats)
+        data->setData(QString::fromStdString(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void clipboard_clear() { QGuiApplication::clipboard()->clear(); }
+
+void force_clipboard_failure(bool fail) { KitClipboardForceFailure(fail); }
+
+const std::vector<HelpCall>& help_calls() { return g_help_calls; }
+
+KitHelpView help_viewer() {
+    KitHelpView view{false, "", "", 0, ""};
+    KitHelpViewerState(&view);
+    return view;
+}
+
+PNT text_edit_point(TXEDIT tx, long par, long col) {
+    PNT where{-1, -1};
+    KitTxPoint(tx, par, col, &where);
+    return where;
+}
+
+void text_edit_mouse(TXEDIT tx, EVENT_TYPE kind, long par, long col, Qt::KeyboardModifiers modifiers,
+                     Qt::MouseButtons held) {
+    int x = 0, y = 0;
+    QWidget* target = KitTxMouseTarget(tx, text_edit_point(tx, par, col), &x, &y);
+    if (!target) return;
+    // A click into a window that is not active activates it first.
+    if (kind == E_MOUSE_DOWN && !target->window()->isActiveWindow()) {
+        target->window()->activateWindow();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!(target = KitTxMouseTarget(tx, text_edit_point(tx, par, col), &x, &y))) return;
+    }
+    SendMouseEvent(target, kind, QPointF(x, y), Qt::LeftButton, modifiers, held);
+}
+
+bool text_edit_caret_shown(TXEDIT tx) { return KitTxCaretShown(tx); }
+
+TempHome::TempHome() {
+    namespace fs = std::filesystem;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pelicarte-home-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+    path_ = fs::canonical(pattern).string();
+    previous_ = fs::current_path().string();
+    fs::current_path(path_);
+    KitFsysSetDefaultDir(path_.c_str());
+}
+
+TempHome::~TempHome() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    KitFsysSetDefaultDir(nullptr);
+    fs::remove_all(path_, ec);
+}
 
 FailingHeap::FailingHeap(long after_calls, size_t above_size) { KitHeapFailAfter(after_calls, above_size); }
 FailingHeap::~FailingHeap() { KitHeapFailNever(); }

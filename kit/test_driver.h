@@ -17,6 +17,7 @@
 #include "kit/dm.h"
 #include "kit/dwin.h"
 #include "kit/event.h"
+#include "kit/help.h"
 #include "kit/scroll.h"
 #include "kit/typeface.h"
 #include "kit/types.h"
@@ -305,9 +306,65 @@ std::string shown_menu_text(long tag);
 // Chooses the item from the menu bar shown, as the user does: false when it
 // is not there or cannot be chosen (greyed, or in a greyed submenu).
 bool choose(long tag);
+// The help key pressed on the item of the shown bar while its menu is open;
+// false when the bar shown has no such item.
+bool help_key_on_item(long tag);
 
 // Printing: xvt_print_is_valid answers FALSE while set (until the App ends).
 void force_print_invalid(bool invalid);
+// Jobs print into a PDF file of the record's page at ppi pixels per inch
+// instead of on a printer, until the App ends.
+void print_to_pdf(const std::string& path, int ppi = 300);
+// What each job of the App printed: its title, the bands handed out on each
+// page opened, and whether its print window was destroyed.
+struct PrintJob {
+    std::string title;
+    std::vector<int> bands;
+    bool finished;
+};
+std::vector<PrintJob> print_jobs();
+
+// Clipboard, as other programs see the system clipboard.
+std::vector<std::string> clipboard_types();
+// The bytes under the MIME type, "" when it has none (text/plain in UTF-8).
+std::string clipboard_data(const std::string& type);
+// What another program puts: the clipboard then holds just these (type, bytes).
+void clipboard_set(const std::vector<std::pair<std::string, std::string>>& formats);
+void clipboard_clear();
+// xvt_cb_open answers FALSE while set (until the App ends).
+void force_clipboard_failure(bool fail);
+
+// Help: the kit's help calls since the App began, and its viewer (shown
+// false when there is none).
+using HelpCall = KitHelpCall;
+const std::vector<HelpCall>& help_calls();
+KitHelpView help_viewer();
+
+// Text edits.  Where the character at col of paragraph par lies, in its
+// window's client coordinates (the middle of its line).
+PNT text_edit_point(TXEDIT tx, long par, long col);
+// A mouse event there through Qt, as the user makes it (kinds as mouse()).
+void text_edit_mouse(TXEDIT tx, EVENT_TYPE kind, long par, long col,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton);
+bool text_edit_caret_shown(TXEDIT tx);
+
+// A fresh temporary folder that is the kit's default directory and the
+// working directory while it lives; both are put back, and the folder goes
+// with its contents, after.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    const std::string& path() const { return path_; }
+    // The path of a name inside it.
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
 
 // Memory and errors.
 // The heap under xvt_mem_* fails after the first after_calls calls (negative:

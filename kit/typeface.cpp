@@ -118,6 +118,10 @@ void KitTypefaceDraw(QPainter& painter, const KitFontSpec& spec, int ppi, int x,
         painter.drawText(QPoint(x + static_cast<int>(i) * w, y), KitTextToQt(text + i, 1));
 }
 
+QFont KitTypefaceQtFont(const KitFontSpec& spec, int ppi) {
+    return Fixed() ? CellFont(spec, ppi) : RealFont(spec, ppi);
+}
+
 void KitTypefaceSetFamilies(const std::vector<std::string>& families) { g_families = families; }
 void KitTypefaceSetMapRule(KitFontMapRule rule) { g_rule = rule ? rule : KitTypefaceDefaultRule; }
 

@@ -27,6 +27,10 @@ std::vector<std::string> KitTypefaceFamilies();
 void KitTypefaceDraw(QPainter& painter, const KitFontSpec& spec, int ppi, int x, int y, const char* text,
                      size_t len);
 
+// The Qt font that draws the spec (with fixed metrics, the real face drawn in
+// the formula's cells), for widgets that lay text out themselves.
+QFont KitTypefaceQtFont(const KitFontSpec& spec, int ppi);
+
 // Drops the faces made so far (before the application goes).
 void KitTypefaceForgetFaces();
 

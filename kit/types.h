@@ -87,6 +87,9 @@ using PALETTE = KitPalette*;
 struct PRINT_RCD;
 // A menu bar or submenu: an array of items ended by an all-zero record (menu.h).
 struct MENU_ITEM;
+// A text edit (textedit.h): a handle of its own kind, never reused.
+using TXEDIT = struct KitTextEditTag*;
+constexpr TXEDIT BAD_TXEDIT = nullptr;
 
 // A directory as the kit holds it: the path bytes as given, '/' separated.
 constexpr size_t KIT_PATH_MAX = 4096;

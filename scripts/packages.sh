@@ -11,7 +11,7 @@ run_pkgs=(fonts-liberation fontconfig)
 # Test peers grow with the program: each kind of server the tests start is listed here.
 test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
            nginx-light tinyproxy curl dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
-           libgif-dev libxml2-dev)  # giflib and libxml2: the benchmarks' comparisons
+           poppler-utils libgif-dev libxml2-dev)  # giflib and libxml2: the benchmarks' comparisons
 # The system services those packages bring.
 test_services=(dovecot nginx tinyproxy)
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/fsys.h"
+#include "kit/test_driver.h"
 #include "tests/support/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -118,4 +119,48 @@ TEST(KitFsys, ListingTheCurrentDirectoryKeepsDotNamesAndNarrowsFiles) {
         SCOPED_TRACE(std::string(c.type ? c.type : "-") + " " + (c.pattern ? c.pattern : "-"));
         EXPECT_EQ(names(c.type, c.pattern, c.dirs), c.want);
     }
+}
+
+TEST(KitFsys, DefaultDirectoryIsWhereTheProgramStartedUnlessATestMovesIt) {
+    DIRECTORY dir{};
+    ASSERT_TRUE(xvt_fsys_get_default_dir(&dir));
+    EXPECT_EQ(std::string(dir.path), fs::current_path().string());
+    std::string home;
+    {
+        kittest::TempHome temp;
+        home = temp.path();
+        ASSERT_TRUE(xvt_fsys_get_default_dir(&dir));
+        EXPECT_EQ(std::string(dir.path), home);
+        DIRECTORY now{};
+        ASSERT_TRUE(xvt_fsys_get_dir(&now));
+        EXPECT_EQ(std::string(now.path), home);
+    }
+    ASSERT_TRUE(xvt_fsys_get_default_dir(&dir));
+    EXPECT_NE(std::string(dir.path), home);
+    EXPECT_FALSE(fs::exists(home));
+}
+
+TEST(KitFsys, RemovingFilesLeavesDirectoriesAlone) {
+    testsupport::TempFolder dir;
+    dir.Write("cache.tmp", "x");
+    dir.MakeDir("Empty");
+    FILE_SPEC spec{};
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir(dir.path().c_str(), &spec.dir));
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {{"cache.tmp", true}, {"cache.tmp", false}, {"Empty", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::strcpy(spec.name, c.name);
+        EXPECT_EQ(bool(xvt_fsys_rem_file(&spec)), c.removed);
+    }
+    EXPECT_FALSE(fs::exists(dir / "cache.tmp"));
+    EXPECT_TRUE(fs::is_directory(dir / "Empty"));
+
+    SLIST drives = xvt_fsys_list_drives();
+    ASSERT_NE(drives, nullptr);
+    EXPECT_EQ(xvt_slist_count(drives), 0);
+    xvt_slist_destroy(drives);
 }
