@@ -96,7 +96,7 @@ KitFilePresenter g_file = NativeFile;
 KitFontPresenter g_font = NativeFont;
 KitPageSetupPresenter g_page_setup = KitPrintPageSetup;
 
-// The chosen path into the specification: directory and name; false when
+// The chosen path into the file record: directory and name; false when
 // either does not fit.
 bool FillSpec(FILE_SPEC* spec, const std::string& path) {
     size_t slash = path.rfind('/');

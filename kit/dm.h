@@ -31,9 +31,9 @@ enum FL_STATUS : int {
     FL_IS_DIR = 4,        // the choice is a directory (spec holds it)
 };
 
-// The file-open dialog.  The specification's directory and name start it,
+// The file-open dialog.  The file record's directory and name start it,
 // its type (such as "gif") offers the names with that extension, the prompt
-// is its title; on FL_OK the specification holds the chosen file.
+// is its title; on FL_OK the file record holds the chosen file.
 FL_STATUS xvt_dm_post_file_open(FILE_SPEC* spec, const char* prompt);
 // The file-save dialog, the same way (no readability test).
 FL_STATUS xvt_dm_post_file_save(FILE_SPEC* spec, const char* prompt);
@@ -46,7 +46,7 @@ BOOLEAN xvt_dm_post_page_setup(PRINT_RCD* rec);
 // Inside the kit and for its test driver.
 enum KitFileKind { KIT_FILE_OPEN, KIT_FILE_SAVE };
 // Shows the dialog; on FL_OK (and FL_NOT_READABLE, FL_IS_DIR) path holds the
-// chosen path.  The kit then fills the specification and tests the file.
+// chosen path.  The kit then fills the file record and tests the file.
 using KitFilePresenter = FL_STATUS (*)(KitFileKind kind, const FILE_SPEC* spec, const char* prompt,
                                        std::string* path);
 using KitFontPresenter = BOOLEAN (*)(FONT_OBJ font);

@@ -25,7 +25,7 @@ BOOLEAN xvt_fsys_convert_str_to_dir(const char* path, DIRECTORY* dir);
 long xvt_fsys_get_file_attr(const FILE_SPEC* spec, long attr);
 
 // Sets a platform file attribute (creator or type code).  Files here keep no
-// such codes: the value is only noted in the specification's own field, and
+// such codes: the value is only noted in the file record's own field, and
 // the answer is TRUE for both codes (FALSE for any other attribute, or a code
 // longer than the field).
 BOOLEAN xvt_fsys_set_file_attr(FILE_SPEC* spec, long attr, const char* value);

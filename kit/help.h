@@ -21,7 +21,7 @@ using XVT_HELP_HOOK = long (*)(XVT_HELP_INFO info, WINDOW win, EVENT* ev);
 constexpr long M_HELP_FIRST = 32450;
 constexpr long M_HELP_LAST = 32462;
 
-// Opens the help file of the specification: its name as it is, else with
+// Opens the help file the file record names: its name as it is, else with
 // ".html" or ".htm" added; null when none of them can be read.
 XVT_HELP_INFO xvt_help_open_helpfile(const FILE_SPEC* spec, unsigned long flags);
 // Closes it (and its viewer).

@@ -98,7 +98,7 @@ struct DIRECTORY {
     char path[KIT_PATH_MAX];
 };
 
-// A file specification: directory, type, name and creator.  The type and creator
+// A file record (FILE_SPEC): directory, type, name and creator.  The type and creator
 // are the platform's file attributes, which this platform does not keep.
 struct FILE_SPEC {
     DIRECTORY dir;

@@ -42,7 +42,7 @@ TEST(KitStandardDialogs, FileDialogsAnswerTheScriptedChoiceAndTestTheFile) {
         FL_STATUS scripted;
         std::string path;
         FL_STATUS want;
-        std::string want_path;  // what the specification holds afterwards
+        std::string want_path;  // what the file record holds afterwards
     };
     const Case cases[] = {
         {"a file", false, FL_OK, page, FL_OK, page},

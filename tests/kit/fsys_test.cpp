@@ -74,7 +74,7 @@ TEST(KitFsys, CurrentDirectorySetSavedAndRestored) {
     fs::remove_all(dir);
 }
 
-TEST(KitFsys, PlatformFileCodesAreNotedInTheSpecificationOnly) {
+TEST(KitFsys, PlatformFileCodesAreNotedInTheFileRecordOnly) {
     FILE_SPEC spec{};
     EXPECT_TRUE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_CREATOR, "HTML"));
     EXPECT_TRUE(xvt_fsys_set_file_attr(&spec, XVT_FILE_ATTR_TYPE, "TEXT"));
