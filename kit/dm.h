@@ -27,8 +27,8 @@ enum FL_STATUS : int {
     FL_BAD = 0,           // the dialog failed, or its choice does not fit a FILE_SPEC
     FL_CANCEL = 1,
     FL_OK = 2,
-    FL_NOT_READABLE = 3,  // open: the chosen file cannot be read (spec holds it)
-    FL_IS_DIR = 4,        // the choice is a directory (spec holds it)
+    FL_NOT_READABLE = 3,  // open: the chosen file cannot be read (the file record holds it)
+    FL_IS_DIR = 4,        // the choice is a directory (the file record holds it)
 };
 
 // The file-open dialog.  The file record's directory and name start it,

@@ -53,7 +53,7 @@ struct KitFontSpec {
     long size = 10;  // points
     unsigned long style = 0;
 };
-// The spec of a font object (the default font's for null), and a new font
-// object of a spec at a resolution.
+// The description of a font object (the default font's for null), and a new font
+// object of a description at a resolution.
 KitFontSpec KitFontSpecOf(FONT_OBJ font);
 FONT_OBJ KitFontMake(const KitFontSpec& spec, int ppi);

@@ -1,4 +1,4 @@
-// Inside the kit: a font spec made real, at a resolution.  With fixed metrics
+// Inside the kit: a font description made real, at a resolution.  With fixed metrics
 // (KitAttrFixedMetrics) the faces come from a formula and a fake family list,
 // so that layout tests know every width:
 //   pixel size s = points * ppi / 72 (truncated, at least 1);
@@ -20,14 +20,14 @@ struct KitFontMetrics {
 
 KitFontMetrics KitTypefaceMetrics(const KitFontSpec& spec, int ppi);
 int KitTypefaceTextWidth(const KitFontSpec& spec, int ppi, const char* text, size_t len);
-// The family really drawn for the spec's family name.
+// The family really drawn for the description's family name.
 std::string KitTypefaceMappedFamily(const KitFontSpec& spec);
 std::vector<std::string> KitTypefaceFamilies();
 // Draws the text with its baseline at y in the painter's pen colour.
 void KitTypefaceDraw(QPainter& painter, const KitFontSpec& spec, int ppi, int x, int y, const char* text,
                      size_t len);
 
-// The Qt font that draws the spec (with fixed metrics, the real face drawn in
+// The Qt font that draws the description (with fixed metrics, the real face drawn in
 // the formula's cells), for widgets that lay text out themselves.
 QFont KitTypefaceQtFont(const KitFontSpec& spec, int ppi);
 
