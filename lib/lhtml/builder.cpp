@@ -80,7 +80,9 @@ struct NodeList {
 
 // The item stack's top is taken here without a call: most items the builder
 // reads are marker bytes and payloads standing on it.
-inline int Next(HtmlCtx* ctx) { return ctx->item_count ? ctx->items[--ctx->item_count] : HtmlNextItem(ctx); }
+inline int Next(HtmlCtx* ctx) {
+    return ctx->item_count > ctx->span_at ? ctx->items[--ctx->item_count] : HtmlNextItem(ctx);
+}
 
 int NextSkipSpace(HtmlCtx* ctx) {
     int c;
@@ -99,6 +101,12 @@ int MarkerByte(HtmlCtx* ctx) {
 }
 
 Head ReadHead(HtmlCtx* ctx) {
+    // The head stands on the item stack, above any waiting tag text.
+    if (ctx->item_count >= ctx->span_at + 3) {
+        const unsigned char* top = ctx->items + ctx->item_count;
+        ctx->item_count -= 3;
+        return {(static_cast<size_t>(top[-1]) << 8) | top[-2], top[-3]};
+    }
     size_t hi = static_cast<size_t>(MarkerByte(ctx));
     size_t lo = static_cast<size_t>(MarkerByte(ctx));
     int code = MarkerByte(ctx);
@@ -109,10 +117,7 @@ void PutHead(HtmlCtx* ctx, Head h) { HtmlPushMarkerHead(ctx, h.code, h.len); }
 void PutBack(HtmlCtx* ctx, int c) { HtmlPush(ctx, c); }
 
 void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
-    size_t from_stack = std::min(n, ctx->item_count);
-    ctx->item_count -= from_stack;
-    HtmlCopyReversed(reinterpret_cast<unsigned char*>(out), ctx->items + ctx->item_count, from_stack);
-    for (size_t i = from_stack; i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+    for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
 }
 
 // A whole marker, its head already read: the head again and the payload.
@@ -211,7 +216,8 @@ void RemoveOpen(HtmlCtx* ctx, TagCode code) {
 }
 
 void GrowParagraph(HtmlCtx* ctx, size_t size) {
-    HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
+    if (size > ctx->paragraph_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
 }
 
 // Room in the paragraph buffer for need more bytes, the NUL and an end marker
@@ -449,7 +455,7 @@ void HeadItem(HtmlCtx* ctx, int code, size_t len) {
 // loop below: white space runs collapse to one space unless the text keeps
 // them, and the soft and hard limits hold before every character.
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
-    if (ctx->item_count || ctx->pushed_back || ctx->raw || !ctx->window) return v;
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || !ctx->window) return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     if (HTML_PARAGRAPH_MAX < reserve + 2) return v;
     size_t last = std::min(HTML_PARAGRAPH_SOFT, HTML_PARAGRAPH_MAX - 2 - reserve);  // v before a character
@@ -493,13 +499,14 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // ahead of it), when the tokenizer has opened its element as the innermost
 // one; -1 otherwise.  Closing the paragraph must leave that element open.
 int PendingStart(const HtmlCtx* ctx) {
-    size_t i = ctx->item_count;
-    const unsigned char* items = ctx->items;
-    if (i >= 7 && items[i - 1] == ELEM_MARK && items[i - 4] == TAG_ERROR && items[i - 3] == 3 && items[i - 2] == 0)
-        i -= 7;
-    if (i >= 1 && HtmlIsSpace(items[i - 1])) --i;
-    if (i < ELEM_MARKER_HEAD || items[i - 1] != ELEM_MARK) return -1;
-    int code = items[i - 4];
+    size_t k = 0;
+    if (HtmlPeekItem(ctx, 0) == ELEM_MARK && HtmlPeekItem(ctx, 3) == TAG_ERROR && HtmlPeekItem(ctx, 2) == 3 &&
+        HtmlPeekItem(ctx, 1) == 0 && HtmlPeekItem(ctx, 6) >= 0)
+        k = 7;
+    int blank = HtmlPeekItem(ctx, k);
+    if (blank >= 0 && HtmlIsSpace(blank)) ++k;
+    if (HtmlPeekItem(ctx, k + 3) < 0 || HtmlPeekItem(ctx, k) != ELEM_MARK) return -1;
+    int code = HtmlPeekItem(ctx, k + 3);
     return code != TAG_END && HtmlIsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
 }
 
@@ -537,8 +544,8 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         // An end marker closing an inline element of this paragraph belongs
         // to it, past the soft limit too (the paragraph keeps room for it):
         // read again in the next block it would close nothing there.
-        bool inline_end = c == ELEM_MARK && h.code == TAG_END && ctx->item_count &&
-                          !TagInBlockRange(ctx->items[ctx->item_count - 1]) && ctx->depth > level + 1;
+        int closing = c == ELEM_MARK && h.code == TAG_END ? HtmlPeekItem(ctx, 0) : -1;
+        bool inline_end = closing >= 0 && !TagInBlockRange(closing) && ctx->depth > level + 1;
         if (v > HTML_PARAGRAPH_SOFT && !inline_end) {
             // The item starts the next paragraph; an element it opened stays open.
             if (c == ELEM_MARK) {
@@ -1015,9 +1022,7 @@ char* HtmlReadPayload(HtmlCtx* ctx, size_t len) {
 }
 
 void HtmlSkipItems(HtmlCtx* ctx, size_t n) {
-    size_t from_stack = n < ctx->item_count ? n : ctx->item_count;
-    ctx->item_count -= from_stack;
-    for (n -= from_stack; n > 0; --n) Next(ctx);
+    for (n -= HtmlTakeItems(ctx, nullptr, n); n > 0; --n) Next(ctx);
 }
 
 bool HtmlMatchEnd(HtmlCtx* ctx, size_t len, int expected) {
