@@ -53,23 +53,77 @@ struct PlainBytes {
 };
 constexpr PlainBytes PlainByte;
 
-// The number of plain bytes from p on, at most n, sixteen bytes at a time.
-size_t PlainRun(const unsigned char* p, size_t n) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
+// Text is scanned sixteen bytes at a time.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+inline Bytes Load16(const unsigned char* p) {
+    Bytes v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+inline Bytes White(Bytes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
+// The bytes that need the tokenizer: tags, references, bytes it replaces.
+inline Bytes Special(Bytes v) { return (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&'); }
+// The place of the first byte a comparison found, 16 when it found none.
+inline size_t FirstHit(Bytes hit) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, &hit, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
+    if (lo) return static_cast<size_t>(__builtin_ctzll(lo)) / 8;
+    if (hi) return 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
+    return 16;
+}
+
+// The bytes from p on, at most n (avail of them readable, avail >= n), that go
+// into the text as they stand, copied to out as they are scanned: plain bytes,
+// and white space that neither collapses nor ends the line.  Where white space
+// collapses, a single space after a plain byte and before one that is no
+// white space stays as it is, and the run does not begin with white space.
+size_t TextBytes(const unsigned char* p, size_t n, size_t avail, char* out, bool collapse, bool line_ends) {
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        Bytes v;
-        std::memcpy(&v, p + i, 16);
-        auto hit = (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&') | (v == ' ') | (v == '\t') | (v == '\n') |
-                   (v == '\r');
-        uint64_t lo, hi;
-        std::memcpy(&lo, &hit, 8);
-        std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
-        if (lo) return i + static_cast<size_t>(__builtin_ctzll(lo)) / 8;
-        if (hi) return i + 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
+    if (collapse) {
+        if (n == 0 || !PlainByte[*p]) return 0;
+        for (; i + 16 <= n && i + 17 <= avail; i += 16) {
+            Bytes v = Load16(p + i);
+            Bytes space = v == ' ';
+            Bytes stop = Special(v) | (White(v) & ~space) | (space & White(Load16(p + i + 1)));
+            std::memcpy(out + i, &v, 16);
+            size_t k = FirstHit(stop);
+            if (k < 16) return i + k;
+        }
+        for (; i < n; ++i) {
+            unsigned char b = p[i];
+            if (!PlainByte[b] && !(b == ' ' && (i + 1 >= avail || !HtmlIsSpace(p[i + 1])))) break;
+            out[i] = static_cast<char>(b);
+        }
+        return i;
     }
-    while (i < n && PlainByte[p[i]]) ++i;
+    for (; i + 16 <= n; i += 16) {
+        Bytes v = Load16(p + i);
+        Bytes stop = Special(v);
+        if (line_ends) stop |= (v == '\n') | (v == '\r');
+        std::memcpy(out + i, &v, 16);
+        size_t k = FirstHit(stop);
+        if (k < 16) return i + k;
+    }
+    for (; i < n; ++i) {
+        unsigned char b = p[i];
+        if (!PlainByte[b] && !(b == ' ' || b == '\t' || (!line_ends && (b == '\n' || b == '\r')))) break;
+        out[i] = static_cast<char>(b);
+    }
     return i;
+}
+
+// Past the run of white space that begins at p.
+const unsigned char* SkipWhite(const unsigned char* p, const unsigned char* e) {
+    ++p;
+    if (p == e || !HtmlIsSpace(*p)) return p;  // most runs are one byte
+    for (; e - p >= 16; p += 16) {
+        size_t k = FirstHit(~White(Load16(p)));
+        if (k < 16) return p + k;
+    }
+    while (p < e && HtmlIsSpace(*p)) ++p;
+    return p;
 }
 
 // The nodes of one list as they are linked.
@@ -467,27 +521,20 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
     GrowParagraph(ctx, std::min(last + 2, v + input_left + 2));
     char* out = ctx->paragraph;
     while (p < end && v <= last) {
-        unsigned char b = *p;
-        if (PlainByte[b]) {
-            size_t n = PlainRun(p, std::min(static_cast<size_t>(end - p), last + 1 - v));
-            std::memcpy(out + v, p, n);
+        size_t avail = static_cast<size_t>(end - p);
+        size_t n = TextBytes(p, std::min(avail, last + 1 - v), avail, out + v, collapse, line_ends);
+        if (n) {
             v += n;
             p += n;
-            last_space = false;
-        } else if (!HtmlIsSpace(b)) {
-            break;
-        } else if (collapse) {
-            while (p < end && HtmlIsSpace(*p)) ++p;
-            if (!last_space) {
-                out[v++] = ' ';
-                last_space = true;
-            }
-        } else if (line_ends && (b == '\n' || b == '\r')) {
-            break;
-        } else {
-            out[v++] = static_cast<char>(b);
+            last_space = HtmlIsSpace(static_cast<unsigned char>(out[v - 1]));
+            continue;
+        }
+        // A byte for the tokenizer, a line end of verbatim text, or white space that collapses.
+        if (!collapse || !HtmlIsSpace(*p)) break;
+        p = SkipWhite(p, end);
+        if (!last_space) {
+            out[v++] = ' ';
             last_space = true;
-            ++p;
         }
     }
     ctx->window = p;
