@@ -185,7 +185,8 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
 size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
 
 int ReadTag(HtmlCtx* ctx) {
-    char name[NAME_MAX + 2];
+    char buf[NAME_MAX + 2];
+    const char* name = buf;  // the name with any '/', len bytes
     int len = 0;
     bool end = false;
     int row;
@@ -200,53 +201,56 @@ int ReadTag(HtmlCtx* ctx) {
         while (p < e && HtmlIsSpace(*p)) ++p;
         at = p;
         if (p < e && *p == '/') {
-            name[len++] = '/';
             end = true;
             const unsigned char* slash_end = ++p;
             while (p < e && HtmlIsSpace(*p)) ++p;
             if (p != slash_end) at = nullptr;
         }
         // The name after any '/', folded for the lookup as it is read.
-        unsigned char folded[16] = {};
+        const unsigned char* start = p;
+        unsigned char folded[NAME_MAX + 1];
+        std::memset(folded, 0, 16);
         if (!end && p < e && *p == '!') {
-            name[len++] = '!';
             folded[0] = '!';
             ++p;
         } else {
-            int start = len;
-            unsigned char f;
-            while (len - start < NAME_MAX && p < e && (f = NameByte.folded[*p]) != 0) {
-                if (len - start < 16) folded[len - start] = f;
-                name[len++] = static_cast<char>(*p++);
-            }
+            const unsigned char* limit = e - p > NAME_MAX ? p + NAME_MAX : e;
+            for (unsigned char f; p < limit && (f = NameByte.folded[*p]) != 0; ++p) folded[p - start] = f;
         }
         // The character after the name is read next, as if pushed back.
         ctx->window = p;
-        row = HtmlFindTagFolded(folded, static_cast<size_t>(len - end));
+        size_t n = static_cast<size_t>(p - start);
+        row = HtmlFindTagFolded(folded, n);
+        len = static_cast<int>(n) + end;
+        if (at) {
+            name = reinterpret_cast<const char*>(at);
+        } else {
+            buf[0] = '/';
+            std::memcpy(buf + 1, start, n);
+        }
     } else {
         int c = Getc(ctx);
         while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
         if (c == '/') {
-            name[len++] = '/';
+            buf[len++] = '/';
             end = true;
             c = Getc(ctx);
             while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
         }
         if (!end && c == '!') {
-            name[len++] = '!';
+            buf[len++] = '!';
         } else {
             int start = len;
             while (len - start < NAME_MAX && (IsLetter(c) || IsDigit(c))) {
-                name[len++] = static_cast<char>(c);
+                buf[len++] = static_cast<char>(c);
                 c = Getc(ctx);
             }
             HtmlUngetc(ctx, c);
         }
-        row = HtmlFindTagN(name + end, static_cast<size_t>(len - end));
+        row = HtmlFindTagN(buf + end, static_cast<size_t>(len - end));
     }
-    name[len] = '\0';
 
-    if (InListing(ctx) && StrICmp(name, "/LISTING") != 0) {
+    if (InListing(ctx) && !(len == 8 && StrNICmp(name, "/LISTING", 8) == 0)) {
         // Inside LISTING only its own end tag is a tag: the rest is text.
         HtmlPushText(ctx, name, static_cast<size_t>(len));
         return '<';
