@@ -432,22 +432,24 @@ int32_t DecimalValue(const char* s) {
 void HeadLink(HtmlCtx* ctx, const char* payload, size_t len) {
     HtmlDoc* doc = ctx->document;
     HtmlBuilder* b = ctx->builder;
-    // Buffers as long as the payload, so that no value is cut.
-    std::vector<char> href(len + 1), title(len + 1), kind(len + 1);
+    // Three buffers as long as the payload, so that no value is cut, in one block.
+    std::vector<char> values(3 * (len + 1));
+    char* href = values.data();
+    char* title = href + len + 1;
+    char* kind = title + len + 1;
     ptrdiff_t size = static_cast<ptrdiff_t>(len + 1);
-    bool has_href = HtmlGetAttr(payload, TAG_LINK, href.data(), size, "HREF");
-    bool has_title = HtmlGetAttr(payload, TAG_LINK, title.data(), size, "TITLE");
-    bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind.data(), size, "REL") ||
-                    HtmlGetAttr(payload, TAG_LINK, kind.data(), size, "TYPE");
+    bool has_href = HtmlGetAttr(payload, TAG_LINK, href, size, "HREF");
+    bool has_title = HtmlGetAttr(payload, TAG_LINK, title, size, "TITLE");
+    bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind, size, "REL") || HtmlGetAttr(payload, TAG_LINK, kind, size, "TYPE");
     // An UP link without HREF would be lost in the up fields: it is kept whole
     // in the list, as a STYLE link without HREF is.
-    if (has_kind && has_href && std::strcmp(kind.data(), "UP") == 0) {
-        Replace(doc->up_href, StrDup(href.data()));
-        Replace(doc->up_title, has_title ? StrDup(title.data()) : nullptr);
+    if (has_kind && has_href && std::strcmp(kind, "UP") == 0) {
+        Replace(doc->up_href, StrDup(href));
+        Replace(doc->up_title, has_title ? StrDup(title) : nullptr);
         return;
     }
-    if (has_kind && has_href && std::strcmp(kind.data(), "STYLE") == 0) {
-        Replace(doc->style_href, StrDup(href.data()));
+    if (has_kind && has_href && std::strcmp(kind, "STYLE") == 0) {
+        Replace(doc->style_href, StrDup(href));
         return;
     }
     while (HtmlIsSpace(static_cast<unsigned char>(*payload))) ++payload;
