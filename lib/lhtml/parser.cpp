@@ -393,7 +393,7 @@ bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char
     const unsigned char* stop = TagTextStop(p, ctx->window_end);
     bool closed = stop < ctx->window_end;
     if (closed && *stop != '>') return false;
-    if (name_len && name_at + name_len != p) return false;
+    if (name_len && (!name_at || name_at + name_len != p)) return false;
     size_t keep = std::min(static_cast<size_t>(stop - p), max);
     ctx->window = closed ? stop + 1 : stop;
     if (!closed) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
