@@ -29,6 +29,7 @@
 #include "lib/lhtml/tags.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "tests/support/htmldump.h"
 
 namespace {
 
@@ -44,117 +45,8 @@ void RecordBox(KitBoxKind kind, const char* text) {
 // function one byte at a time.
 int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
 
-void Bytes(std::string& out, const char* p, size_t n) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c >= 32 && c < 127 && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            out += '\\';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-}
-
-void Field(std::string& out, const char* name, const char* value) {
-    out += name;
-    if (!value) {
-        out += " null\n";
-        return;
-    }
-    out += " \"";
-    Bytes(out, value, std::strlen(value));
-    out += "\"\n";
-}
-
-void List(std::string& out, const char* name, char** list) {
-    out += name;
-    if (!list) {
-        out += " null\n";
-        return;
-    }
-    out += '\n';
-    for (char** p = list; *p; ++p) Field(out, " -", *p);
-}
-
-template <typename N, typename C>
-void Errors(std::string& out, const char* name, const N* numbers, const C* codes) {
-    out += name;
-    if (!numbers) out += " null";
-    for (size_t i = 0; numbers && numbers[i]; ++i)
-        out += ' ' + std::to_string(numbers[i]) + ':' + std::to_string(codes ? codes[i] : -1);
-    out += '\n';
-}
-
-void Node(std::string& out, const Elem* node, int depth) {
-    out.append(static_cast<size_t>(depth), ' ');
-    out += '#' + std::to_string(node->index) + " code " + std::to_string(node->code) + " flags " +
-           std::to_string(node->flags) + " length " + std::to_string(node->length) + " capacity " +
-           std::to_string(node->capacity);
-    if (node->attributes) {
-        out += " attrs \"";
-        Bytes(out, node->attributes, std::strlen(node->attributes));
-        out += '"';
-    }
-    if (node->text) {
-        // The text as stored, its NUL included.
-        out += " text \"";
-        Bytes(out, node->text, static_cast<size_t>(node->length >= 0 ? node->length : 0) + 1);
-        out += '"';
-    }
-    out += '\n';
-}
-
-// Walks the tree without recursion; a child whose parent link is wrong is
-// marked in the dump.
-void Tree(std::string& out, const Elem* tree) {
-    std::vector<const Elem*> parents;
-    const Elem* node = tree;
-    while (node) {
-        const Elem* parent = parents.empty() ? nullptr : parents.back();
-        if (node->parent != parent) out += "(wrong parent)\n";
-        Node(out, node, static_cast<int>(parents.size()));
-        if (node->children) {
-            parents.push_back(node);
-            node = node->children;
-            continue;
-        }
-        while (node && !node->next) {
-            if (parents.empty()) {
-                node = nullptr;
-                break;
-            }
-            node = parents.back();
-            parents.pop_back();
-        }
-        if (node) node = node->next;
-    }
-}
-
 std::string Dump(const HtmlDoc* doc, size_t consumed) {
-    std::string out;
-    Field(out, "url", doc->url);
-    Field(out, "collection", doc->collection_url);
-    Field(out, "title", doc->title);
-    Field(out, "style", doc->style_href);
-    Field(out, "up", doc->up_href);
-    Field(out, "up title", doc->up_title);
-    List(out, "links", doc->links);
-    Field(out, "base", doc->base_href);
-    List(out, "leading comments", doc->leading_comments);
-    List(out, "head items", doc->head_items);
-    Errors(out, "lead errors", doc->lead_errors, doc->lead_codes);
-    Errors(out, "trail errors", doc->trail_errors, doc->trail_codes);
-    List(out, "trailing comments", doc->trailing_comments);
-    Field(out, "body", doc->body_attrs);
-    Field(out, "isindex", doc->isindex_attrs);
-    out += "flags " + std::to_string(doc->flags) + " refresh " + std::to_string(doc->refresh) + " consumed " +
-           std::to_string(consumed) + '\n';
-    Tree(out, doc->tree);
-    out += "boxes\n" + g_boxes;
-    return out;
+    return HtmlDumpDocument(doc) + "consumed " + std::to_string(consumed) + "\nboxes\n" + g_boxes;
 }
 
 std::string ParseAndDump(const std::string& page, const std::string& path, HtmlSource source) {
