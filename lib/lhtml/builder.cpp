@@ -1,6 +1,7 @@
 #include "lib/lhtml/builder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -171,6 +172,14 @@ void PutHead(HtmlCtx* ctx, Head h) { HtmlPushMarkerHead(ctx, h.code, h.len); }
 void PutBack(HtmlCtx* ctx, int c) { HtmlPush(ctx, c); }
 
 void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
+    if (n && n == ctx->span_len && ctx->item_count == ctx->span_at) {
+        // A tag's text that waits whole in the input, as most payloads do.
+        std::memcpy(out, ctx->span, n);
+        ctx->span += n;
+        ctx->span_len = 0;
+        ctx->span_at = 0;
+        return;
+    }
     for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
 }
 
@@ -181,6 +190,16 @@ void ReadMarkerInto(HtmlCtx* ctx, char* out, Head h) {
     out[2] = static_cast<char>(h.len & 0xFF);
     out[3] = static_cast<char>(h.code);
     ReadItemsInto(ctx, out + ELEM_MARKER_HEAD, h.len);
+}
+
+// HtmlIsContainer by code, looked up once.
+bool IsContainer(int code) {
+    static const auto containers = [] {
+        std::array<bool, 256> flags{};
+        for (int c = 0; c < 256; ++c) flags[static_cast<size_t>(c)] = HtmlIsContainer(c);
+        return flags;
+    }();
+    return code >= 0 && code < 256 && containers[static_cast<size_t>(code)];
 }
 
 bool IsListItem(int code) { return code == TAG_LI || code == TAG_DD || code == TAG_DT; }
@@ -556,7 +575,7 @@ int PendingStart(const HtmlCtx* ctx) {
     if (blank >= 0 && HtmlIsSpace(blank)) ++k;
     if (HtmlPeekItem(ctx, k + 3) < 0 || HtmlPeekItem(ctx, k) != ELEM_MARK) return -1;
     int code = HtmlPeekItem(ctx, k + 3);
-    return code != TAG_END && HtmlIsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
+    return code != TAG_END && IsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
 }
 
 // The paragraph text of a node, read up to the item that ends it.
@@ -589,7 +608,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         }
         Head h{0, -1};
         if (c == ELEM_MARK) h = ReadHead(ctx);
-        bool container_start = c == ELEM_MARK && h.code != TAG_END && HtmlIsContainer(h.code);
+        bool container_start = c == ELEM_MARK && h.code != TAG_END && IsContainer(h.code);
         // An end marker closing an inline element of this paragraph belongs
         // to it, past the soft limit too (the paragraph keeps room for it):
         // read again in the next block it would close nothing there.
@@ -790,7 +809,7 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
 
         // Inline tags, comments, unknown tags, notes: an implicit paragraph.
         PutHead(ctx, h);
-        if (!HtmlIsContainer(h.code)) {
+        if (!IsContainer(h.code)) {
             SetLevelToP(ctx, level);
         } else if (ctx->depth == level + 1) {
             // The tokenizer has opened the element already: P goes below it.
