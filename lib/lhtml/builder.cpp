@@ -1,6 +1,7 @@
 #include "lib/lhtml/builder.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -53,23 +54,77 @@ struct PlainBytes {
 };
 constexpr PlainBytes PlainByte;
 
-// The number of plain bytes from p on, at most n, sixteen bytes at a time.
-size_t PlainRun(const unsigned char* p, size_t n) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
+// Text is scanned sixteen bytes at a time.
+using Bytes = unsigned char __attribute__((vector_size(16)));
+
+inline Bytes Load16(const unsigned char* p) {
+    Bytes v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+inline Bytes White(Bytes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
+// The bytes that need the tokenizer: tags, references, bytes it replaces.
+inline Bytes Special(Bytes v) { return (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&'); }
+// The place of the first byte a comparison found, 16 when it found none.
+inline size_t FirstHit(Bytes hit) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, &hit, 8);
+    std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
+    if (lo) return static_cast<size_t>(__builtin_ctzll(lo)) / 8;
+    if (hi) return 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
+    return 16;
+}
+
+// The bytes from p on, at most n (avail of them readable, avail >= n), that go
+// into the text as they stand, copied to out as they are scanned: plain bytes,
+// and white space that neither collapses nor ends the line.  Where white space
+// collapses, a single space after a plain byte and before one that is no
+// white space stays as it is, and the run does not begin with white space.
+size_t TextBytes(const unsigned char* p, size_t n, size_t avail, char* out, bool collapse, bool line_ends) {
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        Bytes v;
-        std::memcpy(&v, p + i, 16);
-        auto hit = (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&') | (v == ' ') | (v == '\t') | (v == '\n') |
-                   (v == '\r');
-        uint64_t lo, hi;
-        std::memcpy(&lo, &hit, 8);
-        std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
-        if (lo) return i + static_cast<size_t>(__builtin_ctzll(lo)) / 8;
-        if (hi) return i + 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
+    if (collapse) {
+        if (n == 0 || !PlainByte[*p]) return 0;
+        for (; i + 16 <= n && i + 17 <= avail; i += 16) {
+            Bytes v = Load16(p + i);
+            Bytes space = v == ' ';
+            Bytes stop = Special(v) | (White(v) & ~space) | (space & White(Load16(p + i + 1)));
+            std::memcpy(out + i, &v, 16);
+            size_t k = FirstHit(stop);
+            if (k < 16) return i + k;
+        }
+        for (; i < n; ++i) {
+            unsigned char b = p[i];
+            if (!PlainByte[b] && !(b == ' ' && (i + 1 >= avail || !HtmlIsSpace(p[i + 1])))) break;
+            out[i] = static_cast<char>(b);
+        }
+        return i;
     }
-    while (i < n && PlainByte[p[i]]) ++i;
+    for (; i + 16 <= n; i += 16) {
+        Bytes v = Load16(p + i);
+        Bytes stop = Special(v);
+        if (line_ends) stop |= (v == '\n') | (v == '\r');
+        std::memcpy(out + i, &v, 16);
+        size_t k = FirstHit(stop);
+        if (k < 16) return i + k;
+    }
+    for (; i < n; ++i) {
+        unsigned char b = p[i];
+        if (!PlainByte[b] && !(b == ' ' || b == '\t' || (!line_ends && (b == '\n' || b == '\r')))) break;
+        out[i] = static_cast<char>(b);
+    }
     return i;
+}
+
+// Past the run of white space that begins at p.
+const unsigned char* SkipWhite(const unsigned char* p, const unsigned char* e) {
+    ++p;
+    if (p == e || !HtmlIsSpace(*p)) return p;  // most runs are one byte
+    for (; e - p >= 16; p += 16) {
+        size_t k = FirstHit(~White(Load16(p)));
+        if (k < 16) return p + k;
+    }
+    while (p < e && HtmlIsSpace(*p)) ++p;
+    return p;
 }
 
 // The nodes of one list as they are linked.
@@ -80,7 +135,9 @@ struct NodeList {
 
 // The item stack's top is taken here without a call: most items the builder
 // reads are marker bytes and payloads standing on it.
-inline int Next(HtmlCtx* ctx) { return ctx->item_count ? ctx->items[--ctx->item_count] : HtmlNextItem(ctx); }
+inline int Next(HtmlCtx* ctx) {
+    return ctx->item_count > ctx->span_at ? ctx->items[--ctx->item_count] : HtmlNextItem(ctx);
+}
 
 int NextSkipSpace(HtmlCtx* ctx) {
     int c;
@@ -99,6 +156,12 @@ int MarkerByte(HtmlCtx* ctx) {
 }
 
 Head ReadHead(HtmlCtx* ctx) {
+    // The head stands on the item stack, above any waiting tag text.
+    if (ctx->item_count >= ctx->span_at + 3) {
+        const unsigned char* top = ctx->items + ctx->item_count;
+        ctx->item_count -= 3;
+        return {(static_cast<size_t>(top[-1]) << 8) | top[-2], top[-3]};
+    }
     size_t hi = static_cast<size_t>(MarkerByte(ctx));
     size_t lo = static_cast<size_t>(MarkerByte(ctx));
     int code = MarkerByte(ctx);
@@ -109,10 +172,15 @@ void PutHead(HtmlCtx* ctx, Head h) { HtmlPushMarkerHead(ctx, h.code, h.len); }
 void PutBack(HtmlCtx* ctx, int c) { HtmlPush(ctx, c); }
 
 void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
-    size_t from_stack = std::min(n, ctx->item_count);
-    ctx->item_count -= from_stack;
-    HtmlCopyReversed(reinterpret_cast<unsigned char*>(out), ctx->items + ctx->item_count, from_stack);
-    for (size_t i = from_stack; i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+    if (n && n == ctx->span_len && ctx->item_count == ctx->span_at) {
+        // A tag's text that waits whole in the input, as most payloads do.
+        std::memcpy(out, ctx->span, n);
+        ctx->span += n;
+        ctx->span_len = 0;
+        ctx->span_at = 0;
+        return;
+    }
+    for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
 }
 
 // A whole marker, its head already read: the head again and the payload.
@@ -122,6 +190,16 @@ void ReadMarkerInto(HtmlCtx* ctx, char* out, Head h) {
     out[2] = static_cast<char>(h.len & 0xFF);
     out[3] = static_cast<char>(h.code);
     ReadItemsInto(ctx, out + ELEM_MARKER_HEAD, h.len);
+}
+
+// HtmlIsContainer by code, looked up once.
+bool IsContainer(int code) {
+    static const auto containers = [] {
+        std::array<bool, 256> flags{};
+        for (int c = 0; c < 256; ++c) flags[static_cast<size_t>(c)] = HtmlIsContainer(c);
+        return flags;
+    }();
+    return code >= 0 && code < 256 && containers[static_cast<size_t>(code)];
 }
 
 bool IsListItem(int code) { return code == TAG_LI || code == TAG_DD || code == TAG_DT; }
@@ -211,7 +289,8 @@ void RemoveOpen(HtmlCtx* ctx, TagCode code) {
 }
 
 void GrowParagraph(HtmlCtx* ctx, size_t size) {
-    HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
+    if (size > ctx->paragraph_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
 }
 
 // Room in the paragraph buffer for need more bytes, the NUL and an end marker
@@ -372,22 +451,24 @@ int32_t DecimalValue(const char* s) {
 void HeadLink(HtmlCtx* ctx, const char* payload, size_t len) {
     HtmlDoc* doc = ctx->document;
     HtmlBuilder* b = ctx->builder;
-    // Buffers as long as the payload, so that no value is cut.
-    std::vector<char> href(len + 1), title(len + 1), kind(len + 1);
+    // Three buffers as long as the payload, so that no value is cut, in one block.
+    std::vector<char> values(3 * (len + 1));
+    char* href = values.data();
+    char* title = href + len + 1;
+    char* kind = title + len + 1;
     ptrdiff_t size = static_cast<ptrdiff_t>(len + 1);
-    bool has_href = HtmlGetAttr(payload, TAG_LINK, href.data(), size, "HREF");
-    bool has_title = HtmlGetAttr(payload, TAG_LINK, title.data(), size, "TITLE");
-    bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind.data(), size, "REL") ||
-                    HtmlGetAttr(payload, TAG_LINK, kind.data(), size, "TYPE");
+    bool has_href = HtmlGetAttr(payload, TAG_LINK, href, size, "HREF");
+    bool has_title = HtmlGetAttr(payload, TAG_LINK, title, size, "TITLE");
+    bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind, size, "REL") || HtmlGetAttr(payload, TAG_LINK, kind, size, "TYPE");
     // An UP link without HREF would be lost in the up fields: it is kept whole
     // in the list, as a STYLE link without HREF is.
-    if (has_kind && has_href && std::strcmp(kind.data(), "UP") == 0) {
-        Replace(doc->up_href, StrDup(href.data()));
-        Replace(doc->up_title, has_title ? StrDup(title.data()) : nullptr);
+    if (has_kind && has_href && std::strcmp(kind, "UP") == 0) {
+        Replace(doc->up_href, StrDup(href));
+        Replace(doc->up_title, has_title ? StrDup(title) : nullptr);
         return;
     }
-    if (has_kind && has_href && std::strcmp(kind.data(), "STYLE") == 0) {
-        Replace(doc->style_href, StrDup(href.data()));
+    if (has_kind && has_href && std::strcmp(kind, "STYLE") == 0) {
+        Replace(doc->style_href, StrDup(href));
         return;
     }
     while (HtmlIsSpace(static_cast<unsigned char>(*payload))) ++payload;
@@ -449,7 +530,7 @@ void HeadItem(HtmlCtx* ctx, int code, size_t len) {
 // loop below: white space runs collapse to one space unless the text keeps
 // them, and the soft and hard limits hold before every character.
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
-    if (ctx->item_count || ctx->pushed_back || ctx->raw || !ctx->window) return v;
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || !ctx->window) return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     if (HTML_PARAGRAPH_MAX < reserve + 2) return v;
     size_t last = std::min(HTML_PARAGRAPH_SOFT, HTML_PARAGRAPH_MAX - 2 - reserve);  // v before a character
@@ -461,27 +542,20 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
     GrowParagraph(ctx, std::min(last + 2, v + input_left + 2));
     char* out = ctx->paragraph;
     while (p < end && v <= last) {
-        unsigned char b = *p;
-        if (PlainByte[b]) {
-            size_t n = PlainRun(p, std::min(static_cast<size_t>(end - p), last + 1 - v));
-            std::memcpy(out + v, p, n);
+        size_t avail = static_cast<size_t>(end - p);
+        size_t n = TextBytes(p, std::min(avail, last + 1 - v), avail, out + v, collapse, line_ends);
+        if (n) {
             v += n;
             p += n;
-            last_space = false;
-        } else if (!HtmlIsSpace(b)) {
-            break;
-        } else if (collapse) {
-            while (p < end && HtmlIsSpace(*p)) ++p;
-            if (!last_space) {
-                out[v++] = ' ';
-                last_space = true;
-            }
-        } else if (line_ends && (b == '\n' || b == '\r')) {
-            break;
-        } else {
-            out[v++] = static_cast<char>(b);
+            last_space = HtmlIsSpace(static_cast<unsigned char>(out[v - 1]));
+            continue;
+        }
+        // A byte for the tokenizer, a line end of verbatim text, or white space that collapses.
+        if (!collapse || !HtmlIsSpace(*p)) break;
+        p = SkipWhite(p, end);
+        if (!last_space) {
+            out[v++] = ' ';
             last_space = true;
-            ++p;
         }
     }
     ctx->window = p;
@@ -493,14 +567,15 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // ahead of it), when the tokenizer has opened its element as the innermost
 // one; -1 otherwise.  Closing the paragraph must leave that element open.
 int PendingStart(const HtmlCtx* ctx) {
-    size_t i = ctx->item_count;
-    const unsigned char* items = ctx->items;
-    if (i >= 7 && items[i - 1] == ELEM_MARK && items[i - 4] == TAG_ERROR && items[i - 3] == 3 && items[i - 2] == 0)
-        i -= 7;
-    if (i >= 1 && HtmlIsSpace(items[i - 1])) --i;
-    if (i < ELEM_MARKER_HEAD || items[i - 1] != ELEM_MARK) return -1;
-    int code = items[i - 4];
-    return code != TAG_END && HtmlIsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
+    size_t k = 0;
+    if (HtmlPeekItem(ctx, 0) == ELEM_MARK && HtmlPeekItem(ctx, 3) == TAG_ERROR && HtmlPeekItem(ctx, 2) == 3 &&
+        HtmlPeekItem(ctx, 1) == 0 && HtmlPeekItem(ctx, 6) >= 0)
+        k = 7;
+    int blank = HtmlPeekItem(ctx, k);
+    if (blank >= 0 && HtmlIsSpace(blank)) ++k;
+    if (HtmlPeekItem(ctx, k + 3) < 0 || HtmlPeekItem(ctx, k) != ELEM_MARK) return -1;
+    int code = HtmlPeekItem(ctx, k + 3);
+    return code != TAG_END && IsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
 }
 
 // The paragraph text of a node, read up to the item that ends it.
@@ -533,12 +608,12 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         }
         Head h{0, -1};
         if (c == ELEM_MARK) h = ReadHead(ctx);
-        bool container_start = c == ELEM_MARK && h.code != TAG_END && HtmlIsContainer(h.code);
+        bool container_start = c == ELEM_MARK && h.code != TAG_END && IsContainer(h.code);
         // An end marker closing an inline element of this paragraph belongs
         // to it, past the soft limit too (the paragraph keeps room for it):
         // read again in the next block it would close nothing there.
-        bool inline_end = c == ELEM_MARK && h.code == TAG_END && ctx->item_count &&
-                          !TagInBlockRange(ctx->items[ctx->item_count - 1]) && ctx->depth > level + 1;
+        int closing = c == ELEM_MARK && h.code == TAG_END ? HtmlPeekItem(ctx, 0) : -1;
+        bool inline_end = closing >= 0 && !TagInBlockRange(closing) && ctx->depth > level + 1;
         if (v > HTML_PARAGRAPH_SOFT && !inline_end) {
             // The item starts the next paragraph; an element it opened stays open.
             if (c == ELEM_MARK) {
@@ -734,7 +809,7 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
 
         // Inline tags, comments, unknown tags, notes: an implicit paragraph.
         PutHead(ctx, h);
-        if (!HtmlIsContainer(h.code)) {
+        if (!IsContainer(h.code)) {
             SetLevelToP(ctx, level);
         } else if (ctx->depth == level + 1) {
             // The tokenizer has opened the element already: P goes below it.
@@ -1015,9 +1090,7 @@ char* HtmlReadPayload(HtmlCtx* ctx, size_t len) {
 }
 
 void HtmlSkipItems(HtmlCtx* ctx, size_t n) {
-    size_t from_stack = n < ctx->item_count ? n : ctx->item_count;
-    ctx->item_count -= from_stack;
-    for (n -= from_stack; n > 0; --n) Next(ctx);
+    for (n -= HtmlTakeItems(ctx, nullptr, n); n > 0; --n) Next(ctx);
 }
 
 bool HtmlMatchEnd(HtmlCtx* ctx, size_t len, int expected) {

@@ -1,5 +1,6 @@
 #include "lib/lhtml/ctx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/dm.h"
@@ -53,6 +54,38 @@ void HtmlCopyReversed(unsigned char* dst, const unsigned char* src, size_t n) {
     while (n--) *dst++ = *--from;
 }
 
+int HtmlPeekItem(const HtmlCtx* ctx, size_t k) {
+    size_t above = ctx->item_count - ctx->span_at;
+    if (k < above) return ctx->items[ctx->item_count - 1 - k];
+    k -= above;
+    if (k < ctx->span_len) return ctx->span[k];
+    k -= ctx->span_len;
+    return k < ctx->span_at ? ctx->items[ctx->span_at - 1 - k] : -1;
+}
+
+size_t HtmlTakeItems(HtmlCtx* ctx, char* out, size_t n) {
+    size_t taken = 0;
+    while (taken < n) {
+        size_t above = ctx->item_count - ctx->span_at;
+        if (above) {
+            size_t k = std::min(n - taken, above);
+            ctx->item_count -= k;
+            if (out) HtmlCopyReversed(reinterpret_cast<unsigned char*>(out + taken), ctx->items + ctx->item_count, k);
+            taken += k;
+        } else if (ctx->span_len) {
+            size_t k = std::min(n - taken, ctx->span_len);
+            if (out) std::memcpy(out + taken, ctx->span, k);
+            ctx->span += k;
+            ctx->span_len -= k;
+            if (!ctx->span_len) ctx->span_at = 0;
+            taken += k;
+        } else {
+            break;
+        }
+    }
+    return taken;
+}
+
 void HtmlCtxInit(HtmlCtx* ctx) {
     *ctx = HtmlCtx{};
     GrowNest(ctx, NEST_START);
@@ -69,6 +102,8 @@ void HtmlCtxFree(HtmlCtx* ctx) {
     MemFree(ctx->saved_anchor);
     ctx->items = nullptr;
     ctx->item_count = ctx->item_capacity = 0;
+    ctx->span = nullptr;
+    ctx->span_len = ctx->span_at = 0;
     ctx->scratch = nullptr;
     ctx->scratch_capacity = 0;
     ctx->paragraph = nullptr;

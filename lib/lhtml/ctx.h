@@ -30,6 +30,13 @@ struct HtmlCtx {
     unsigned char* items;
     size_t item_count;
     size_t item_capacity;
+    // The text of a tag that stands in input held in memory is not copied
+    // onto the item stack: it waits where it stands, read in its own order
+    // after the items above position span_at and before those below.  At most
+    // one text waits so; span_at is 0 when none does.
+    const unsigned char* span;
+    size_t span_len;
+    size_t span_at;
     // The text of the tag being read, and payloads the builder reads whole.
     char* scratch;
     size_t scratch_capacity;
@@ -89,6 +96,22 @@ void HtmlNestPush(HtmlCtx* ctx, TagCode code);
 // paragraph text: the first entry with the code above the last entry that
 // already has an offset.
 void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code);
+
+// Items waiting to be read again: the item stack's and the waiting tag text's.
+inline size_t HtmlItemsWaiting(const HtmlCtx* ctx) { return ctx->item_count + ctx->span_len; }
+// Takes the next waiting item; -1 when none waits.
+inline int HtmlPopItem(HtmlCtx* ctx) {
+    if (ctx->item_count > ctx->span_at) return ctx->items[--ctx->item_count];
+    if (!ctx->span_len) return -1;
+    int c = *ctx->span++;
+    if (--ctx->span_len == 0) ctx->span_at = 0;
+    return c;
+}
+// The waiting item k places after the next one (0: the next); -1 past the last.
+int HtmlPeekItem(const HtmlCtx* ctx, size_t k);
+// Takes up to n waiting items into out, in reading order (null out drops
+// them); answers how many were taken.
+size_t HtmlTakeItems(HtmlCtx* ctx, char* out, size_t n);
 
 // Copies n bytes from src to dst in reverse order: the item stack holds text
 // last byte first, so that it is read in order.

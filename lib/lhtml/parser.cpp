@@ -72,6 +72,17 @@ bool InListing(const HtmlCtx* ctx) {
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
+// For each byte that a tag name may hold, a letter or a digit, the byte as the
+// tag lookup takes it (letters in upper case); 0 for every other byte.
+struct NameBytes {
+    unsigned char folded[256];
+    constexpr NameBytes() : folded() {
+        for (int b = '0'; b <= '9'; ++b) folded[b] = static_cast<unsigned char>(b);
+        for (int b = 'A'; b <= 'Z'; ++b) folded[b] = folded[b + 'a' - 'A'] = static_cast<unsigned char>(b);
+    }
+};
+constexpr NameBytes NameByte;
+
 void FreeList(char** list) {
     if (!list) return;
     for (char** p = list; *p; ++p) MemFree(*p);
@@ -171,41 +182,82 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
     return ELEM_MARK;
 }
 
+size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
+
 int ReadTag(HtmlCtx* ctx) {
-    int c = Getc(ctx);
-    while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
-    char name[NAME_MAX + 2];
+    char buf[NAME_MAX + 2];
+    const char* name = buf;  // the name with any '/', len bytes
     int len = 0;
     bool end = false;
-    if (c == '/') {
-        name[len++] = '/';
-        end = true;
-        c = Getc(ctx);
-        while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
-    }
-    if (!end && c == '!') {
-        name[len++] = '!';
-    } else {
-        int start = len;
-        while (len - start < NAME_MAX && (IsLetter(c) || IsDigit(c))) {
-            name[len++] = static_cast<char>(c);
-            c = Getc(ctx);
+    int row;
+    // Where the name stands whole in input held in memory; null when it does
+    // not (white space after its '/').
+    const unsigned char* at = nullptr;
+    if (ctx->window && !ctx->pushed_back) {
+        // The same steps over the bytes themselves: none that Getc would
+        // replace is white space, a letter, a digit, '/' or '!'.
+        const unsigned char* p = ctx->window;
+        const unsigned char* e = ctx->window_end;
+        while (p < e && HtmlIsSpace(*p)) ++p;
+        at = p;
+        if (p < e && *p == '/') {
+            end = true;
+            const unsigned char* slash_end = ++p;
+            while (p < e && HtmlIsSpace(*p)) ++p;
+            if (p != slash_end) at = nullptr;
         }
-        HtmlUngetc(ctx, c);
+        // The name after any '/', folded for the lookup as it is read.
+        const unsigned char* start = p;
+        unsigned char folded[NAME_MAX + 1];
+        std::memset(folded, 0, 16);
+        if (!end && p < e && *p == '!') {
+            folded[0] = '!';
+            ++p;
+        } else {
+            const unsigned char* limit = e - p > NAME_MAX ? p + NAME_MAX : e;
+            for (unsigned char f; p < limit && (f = NameByte.folded[*p]) != 0; ++p) folded[p - start] = f;
+        }
+        // The character after the name is read next, as if pushed back.
+        ctx->window = p;
+        size_t n = static_cast<size_t>(p - start);
+        row = HtmlFindTagFolded(folded, n);
+        len = static_cast<int>(n) + end;
+        if (at) {
+            name = reinterpret_cast<const char*>(at);
+        } else {
+            buf[0] = '/';
+            std::memcpy(buf + 1, start, n);
+        }
+    } else {
+        int c = Getc(ctx);
+        while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
+        if (c == '/') {
+            buf[len++] = '/';
+            end = true;
+            c = Getc(ctx);
+            while (c >= 0 && HtmlIsSpace(c)) c = Getc(ctx);
+        }
+        if (!end && c == '!') {
+            buf[len++] = '!';
+        } else {
+            int start = len;
+            while (len - start < NAME_MAX && (IsLetter(c) || IsDigit(c))) {
+                buf[len++] = static_cast<char>(c);
+                c = Getc(ctx);
+            }
+            HtmlUngetc(ctx, c);
+        }
+        row = HtmlFindTagN(buf + end, static_cast<size_t>(len - end));
     }
-    name[len] = '\0';
 
-    if (InListing(ctx) && StrICmp(name, "/LISTING") != 0) {
+    if (InListing(ctx) && !(len == 8 && StrNICmp(name, "/LISTING", 8) == 0)) {
         // Inside LISTING only its own end tag is a tag: the rest is text.
         HtmlPushText(ctx, name, static_cast<size_t>(len));
         return '<';
     }
-    const char* base = end ? name + 1 : name;
-    int row = HtmlFindTag(base);
     if (row < 0) {
         size_t max = HTML_TAG_TEXT_MAX - static_cast<size_t>(len);
-        size_t rest = HtmlReadTagText(ctx, max);
-        HtmlPushText(ctx, name, static_cast<size_t>(len));
+        size_t rest = ReadTagText(ctx, max, name, static_cast<size_t>(len), at);
         return AnswerMarker(ctx, TAG_UNKNOWN, rest + static_cast<size_t>(len));
     }
     const TagEntry& tag = TagTable[row];
@@ -218,7 +270,7 @@ int ReadTag(HtmlCtx* ctx) {
         return 160;
     }
     if (tag.flags & TAG_CONTAINER) HtmlNestPush(ctx, tag.code);
-    size_t n = HtmlReadTagText(ctx);
+    size_t n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
     if (tag.code == TAG_PLAINTEXT) ctx->raw = 1;
     return AnswerMarker(ctx, tag.code, n);
 }
@@ -246,22 +298,39 @@ bool HtmlPush(HtmlCtx* ctx, int byte) {
     return true;
 }
 
+namespace {
+
+// Room on the item stack for n more bytes; answers where they go.
+inline unsigned char* StackRoom(HtmlCtx* ctx, size_t n) {
+    if (ctx->item_count + n > ctx->item_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + n + 1000);
+    return ctx->items + ctx->item_count;
+}
+
+}  // namespace
+
 void HtmlPushText(HtmlCtx* ctx, const char* text, size_t len) {
-    if (ctx->item_count + len > ctx->item_capacity)
-        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + len + 1000);
-    HtmlCopyReversed(ctx->items + ctx->item_count, reinterpret_cast<const unsigned char*>(text), len);
+    HtmlCopyReversed(StackRoom(ctx, len), reinterpret_cast<const unsigned char*>(text), len);
     ctx->item_count += len;
 }
 
 void HtmlPushMarkerHead(HtmlCtx* ctx, int code, size_t len) {
-    const char head[4] = {static_cast<char>(ELEM_MARK), static_cast<char>((len >> 8) & 0xFF),
-                          static_cast<char>(len & 0xFF), static_cast<char>(code)};
-    HtmlPushText(ctx, head, 4);
+    unsigned char* top = StackRoom(ctx, 4);
+    top[0] = static_cast<unsigned char>(code);
+    top[1] = static_cast<unsigned char>(len & 0xFF);
+    top[2] = static_cast<unsigned char>((len >> 8) & 0xFF);
+    top[3] = ELEM_MARK;
+    ctx->item_count += 4;
 }
 
 void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code) {
-    const char marker[5] = {static_cast<char>(ELEM_MARK), 0, 1, static_cast<char>(TAG_END), static_cast<char>(code)};
-    HtmlPushText(ctx, marker, 5);
+    unsigned char* top = StackRoom(ctx, 5);
+    top[0] = code;
+    top[1] = TAG_END;
+    top[2] = 1;
+    top[3] = 0;
+    top[4] = ELEM_MARK;
+    ctx->item_count += 5;
 }
 
 void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
@@ -277,6 +346,23 @@ void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
 
 namespace {
 
+// The first '>', NUL or 0x7F from p on, or e; sixteen bytes at a time.
+const unsigned char* TagTextStop(const unsigned char* p, const unsigned char* e) {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    for (; e - p >= 16; p += 16) {
+        Bytes v;
+        std::memcpy(&v, p, 16);
+        auto hit = (v == '>') | (v == 0) | (v == ELEM_MARK);
+        uint64_t lo, hi;
+        std::memcpy(&lo, &hit, 8);
+        std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
+        if (lo) return p + __builtin_ctzll(lo) / 8;
+        if (hi) return p + 8 + __builtin_ctzll(hi) / 8;
+    }
+    while (p < e && *p != '>' && *p != 0 && *p != ELEM_MARK) ++p;
+    return p;
+}
+
 // The rest of a tag held in memory, up to its '>', pushed at once; len bytes
 // of it are already in the scratch buffer.
 size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
@@ -286,9 +372,7 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
     size_t keep = std::min(static_cast<size_t>(end - p), max - len);
     ctx->window = close ? end + 1 : end;
     if (!close) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
-    if (ctx->item_count + keep + len > ctx->item_capacity)
-        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + keep + len + 1000);
-    unsigned char* out = ctx->items + ctx->item_count;
+    unsigned char* out = StackRoom(ctx, keep + len);
     HtmlCopyReversed(out, p, keep);
     // The tokenizer never lets a NUL or 0x7F through.
     for (unsigned char bad : {static_cast<unsigned char>(0), ELEM_MARK})
@@ -300,13 +384,39 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
     return len + keep;
 }
 
-}  // namespace
+// The rest of a tag held in memory, when it holds no byte to replace: it
+// waits where it stands, with the name in front of it when the name stands
+// right before it (name_at).  Answers false, having read nothing, when it
+// cannot wait so.
+bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char* name_at, size_t* text_len) {
+    const unsigned char* p = ctx->window;
+    const unsigned char* stop = TagTextStop(p, ctx->window_end);
+    bool closed = stop < ctx->window_end;
+    if (closed && *stop != '>') return false;
+    if (name_len && (!name_at || name_at + name_len != p)) return false;
+    size_t keep = std::min(static_cast<size_t>(stop - p), max);
+    ctx->window = closed ? stop + 1 : stop;
+    if (!closed) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
+    ctx->span = name_len ? name_at : p;
+    ctx->span_len = name_len + keep;
+    ctx->span_at = ctx->span_len ? ctx->item_count : 0;
+    *text_len = keep;
+    return true;
+}
 
-size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) {
+// Reads the rest of a tag up to '>' and pushes it, and the name (name_len
+// bytes, none for a known tag) in front of it; answers the rest's length.
+size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at) {
     size_t len = 0;
+    if (ctx->window && !ctx->pushed_back && !ctx->span_len && TagTextWaits(ctx, max, name_len, name_at, &len))
+        return len;
     bool eof = false;
     for (;;) {
-        if (!ctx->pushed_back && ctx->window) return PushTagTextFromWindow(ctx, len, max);
+        if (!ctx->pushed_back && ctx->window) {
+            len = PushTagTextFromWindow(ctx, len, max);
+            HtmlPushText(ctx, name, name_len);
+            return len;
+        }
         int c = Getc(ctx);
         if (c == '>') break;
         if (c < 0) {
@@ -320,12 +430,17 @@ size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) {
     }
     if (eof) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
     HtmlPushText(ctx, ctx->scratch, len);
+    HtmlPushText(ctx, name, name_len);
     return len;
 }
 
+}  // namespace
+
+size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) { return ReadTagText(ctx, max, nullptr, 0, nullptr); }
+
 int HtmlNextItem(HtmlCtx* ctx) {
     for (;;) {
-        if (ctx->item_count) return ctx->items[--ctx->item_count];
+        if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
         int c = Getc(ctx);
         if (ctx->raw) return c;
         if (c == '&' && !InListing(ctx)) return ReadReference(ctx);

@@ -96,7 +96,9 @@ void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code);
 // Pushes a parse-error note (without its leading 7F unless whole: the caller
 // then answers 127 itself) and marks the document as having errors.
 void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole);
-// Reads the rest of a tag up to '>' and pushes it; answers its length.
+// Reads the rest of a tag up to '>' and pushes it; answers its length.  Text
+// held in memory that needs no byte replaced is not copied: it waits where it
+// stands and is read as if it had been pushed.
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max = HTML_TAG_TEXT_MAX);
 
 // The source left in a context after parsing: reports "bad parser state!".

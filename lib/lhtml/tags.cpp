@@ -102,17 +102,34 @@ unsigned char Folded(char c) {
 
 bool g_tables_built = false;
 const TagEntry* g_tag_by_code[256];
-// The rows by name folded to upper case: open addressing over a power of two,
-// each slot the row + 1 (0 empty); the first row with a name wins.
-constexpr size_t TAG_SLOTS = 256;
-int8_t g_tag_slots[TAG_SLOTS];
 
+// Names are looked up folded to upper case and zero-padded to 16 bytes, as
+// two words: one multiply finds the slot, two compares the row.
+constexpr size_t NAME_BYTES = 16;
+struct FoldedName {
+    uint64_t lo, hi;
+};
+FoldedName g_row_name[TAG_TABLE_ROWS];
 size_t g_name_len[TAG_TABLE_ROWS];
 size_t g_name_max = 0;  // the longest tag name
 
-size_t UpperHash(const char* upper, size_t len) {
-    return (len * 7 + static_cast<unsigned char>(upper[0]) * 3 + static_cast<unsigned char>(upper[len - 1]) * 5) &
-           (TAG_SLOTS - 1);
+// The rows by folded name: open addressing over a power of two, each slot the
+// row + 1 (0 empty); the first row with a name wins.
+constexpr int SLOT_BITS = 8;
+constexpr size_t TAG_SLOTS = size_t{1} << SLOT_BITS;
+int8_t g_tag_slots[TAG_SLOTS];
+
+FoldedName Fold(const char* name, size_t len) {
+    unsigned char up[NAME_BYTES] = {};
+    for (size_t i = 0; i < len && i < NAME_BYTES; ++i) up[i] = Folded(name[i]);
+    FoldedName f;
+    std::memcpy(&f.lo, up, 8);
+    std::memcpy(&f.hi, up + 8, 8);
+    return f;
+}
+
+size_t NameSlot(const FoldedName& f) {
+    return static_cast<size_t>(((f.lo * 0x9E3779B97F4A7C15ull) ^ f.hi) * 0xFF51AFD7ED558CCDull >> (64 - SLOT_BITS));
 }
 
 // A code read through a signed 8-bit value counts as its unsigned byte.
@@ -130,7 +147,8 @@ void HtmlInitTables() {
         const char* name = TagTable[i].name;
         g_name_len[i] = std::strlen(name);
         g_name_max = std::max(g_name_max, g_name_len[i]);
-        size_t slot = UpperHash(name, g_name_len[i]);
+        g_row_name[i] = Fold(name, g_name_len[i]);
+        size_t slot = NameSlot(g_row_name[i]);
         while (g_tag_slots[slot] && std::strcmp(TagTable[g_tag_slots[slot] - 1].name, name) != 0)
             slot = (slot + 1) & (TAG_SLOTS - 1);
         if (!g_tag_slots[slot]) g_tag_slots[slot] = static_cast<int8_t>(i + 1);
@@ -139,19 +157,25 @@ void HtmlInitTables() {
 
 void HtmlTermTables() {}
 
-int HtmlFindTag(const char* name) {
-    if (!name || !*name) return -1;
+int HtmlFindTag(const char* name) { return name ? HtmlFindTagN(name, std::strlen(name)) : -1; }
+
+int HtmlFindTagN(const char* name, size_t len) {
+    if (!name || len == 0 || len > NAME_BYTES) return -1;
+    unsigned char folded[NAME_BYTES] = {};
+    for (size_t i = 0; i < len; ++i) folded[i] = Folded(name[i]);
+    return HtmlFindTagFolded(folded, len);
+}
+
+int HtmlFindTagFolded(const unsigned char* folded, size_t len) {
     if (!g_tables_built) HtmlInitTables();
-    // Names longer than the longest tag's are no tags; the rest are folded once.
-    char upper[16];
-    size_t len = 0;
-    for (; name[len]; ++len) {
-        if (len == g_name_max || len == sizeof upper) return -1;
-        upper[len] = static_cast<char>(Folded(name[len]));
-    }
-    for (size_t slot = UpperHash(upper, len); g_tag_slots[slot]; slot = (slot + 1) & (TAG_SLOTS - 1)) {
+    // Names longer than the longest tag's are no tags.
+    if (len == 0 || len > g_name_max) return -1;
+    FoldedName f;
+    std::memcpy(&f.lo, folded, 8);
+    std::memcpy(&f.hi, folded + 8, 8);
+    for (size_t slot = NameSlot(f); g_tag_slots[slot]; slot = (slot + 1) & (TAG_SLOTS - 1)) {
         int row = g_tag_slots[slot] - 1;
-        if (g_name_len[row] == len && std::memcmp(TagTable[row].name, upper, len) == 0) return row;
+        if (g_row_name[row].lo == f.lo && g_row_name[row].hi == f.hi && g_name_len[row] == len) return row;
     }
     return -1;
 }

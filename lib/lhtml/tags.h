@@ -1,6 +1,7 @@
 // The tags the program knows: their one-byte element codes, container flags and
 // attribute tables, and the lookups by name and by code.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 using TagCode = uint8_t;
@@ -54,6 +55,11 @@ void HtmlInitTables();
 void HtmlTermTables();
 
 int HtmlFindTag(const char* name);    // row, without regard to case; -1 when unknown
+// The same for the len bytes at name, which need no NUL after them.
+int HtmlFindTagN(const char* name, size_t len);
+// The same for a name already folded to upper case, in 16 bytes padded with
+// zeros (names of more than 16 bytes are no tags).
+int HtmlFindTagFolded(const unsigned char* folded, size_t len);
 int HtmlTagCode(const char* name);    // 32 for "!..."; 254 when unknown
 // Codes -128 to -1 count as 128 to 255 (a code read through a signed char).
 const char* HtmlTagName(int code);    // null outside 0..255 or without a tag

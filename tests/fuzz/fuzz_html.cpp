@@ -1,10 +1,13 @@
 // Parses arbitrary bytes as a page: whatever they hold, the parse ends with a
 // tree whose paragraph texts are whole markers and characters within the
-// paragraph limit, and reads nothing past the input.
+// paragraph limit, and reads nothing past the input.  Bytes in memory are read
+// straight from where they stand, any other source one byte at a time: both
+// must give the same document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kit/dm.h"
 #include "lib/lhtml/elem.h"
@@ -13,6 +16,7 @@
 #include "lib/lhtml/source.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "tests/support/htmldump.h"
 
 namespace {
 
@@ -49,6 +53,20 @@ void CheckTree(const Elem* list) {
     }
 }
 
+// Not the memory source itself: the parser reads through it byte by byte.
+int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
+
+std::string Parse(const char* bytes, size_t size, HtmlSource source) {
+    HtmlMemory memory{bytes, bytes + size};
+    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
+    doc->url = StrDup("http://host/dir/page.html");
+    HtmlParse(doc, source, &memory);
+    CheckTree(doc->tree);
+    std::string dump = HtmlDumpDocument(doc) + std::to_string(memory.next - bytes);
+    HtmlDocFree(doc);
+    return dump;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,12 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly the bytes, so the sanitizer sees any read beyond them.
     auto* bytes = static_cast<char*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);
-    HtmlMemory memory{bytes, bytes + size};
-    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
-    doc->url = StrDup("http://host/dir/page.html");
-    HtmlParse(doc, HtmlGetcMemory, &memory);
-    CheckTree(doc->tree);
-    HtmlDocFree(doc);
+    if (Parse(bytes, size, HtmlGetcMemory) != Parse(bytes, size, ByteAtATime)) std::abort();
     std::free(bytes);
     return 0;
 }

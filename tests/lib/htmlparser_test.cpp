@@ -184,3 +184,46 @@ TEST(HtmlParse, InputCutAnywhereStillGivesADocument) {
         HtmlDocFree(doc);
     }
 }
+
+namespace {
+
+// Not the memory source itself: the parser reads through it one byte at a time.
+int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
+
+std::string ParsedThrough(const std::string& page, HtmlSource source) {
+    HtmlMemory memory{page.data(), page.data() + page.size()};
+    HtmlDoc* doc = HtmlParse(nullptr, source, &memory);
+    std::string dump = HtmlDumpDocument(doc) + "read " + std::to_string(memory.next - page.data());
+    HtmlDocFree(doc);
+    return dump;
+}
+
+}  // namespace
+
+TEST(HtmlParse, BytesInMemoryGiveTheDocumentThatReadingByteByByteGives) {
+    // Pages held in memory are read where they stand; these pages touch every
+    // way a tag or a run of text leaves that path.
+    static const char bad_bytes[] = "<IMG ALT=\"a\0b\x7F\">c<x y=\0>d";
+    const std::string pages[] = {
+        "<P>one <B>two</B>  three\tfour\nfive</P>",
+        "<foo bar>x</ foo>y</\tb >z< /i>",  // white space after '<' and after '/'
+        std::string(bad_bytes, sizeof bad_bytes - 1),
+        "<A HREF=x", "<foo", "</foo", "<p>x</b", "<!-- a > b -->c<!>d</!>",
+        "<" + std::string(100, 'q') + " r>s",
+        "<IMG ALT=\"" + std::string(HTML_TAG_TEXT_MAX + 10, 'x') + "\">after",
+        "<u" + std::string(HTML_TAG_TEXT_MAX, 'v') + ">w",
+        "&amp<b>x</b>&bogus;<i>&#60;i></i>",
+        "<listing>&amp; <b>x</b>< b></LiStInG>y", "<plaintext><b>&amp;</plaintext>",
+        "<PRE>  a <B>b\n  c</B>\r\n\td\r\re</PRE>", "<TEXTAREA> a\n\n b  </TEXTAREA> c  d ",
+        "<SELECT><OPTION> a\n b</SELECT>",
+        "<A NAME=n><P>one<P>two</A><P>three",
+        "<UL><LI>a  <LI>  b<DL><DT>c<DD>d</DL></UL>",
+        "<P>" + std::string(70000, 'z') + " <B>bold</B>",
+        "<P>" + std::string(64030, 'z') + "  <I>x  y</I> tail",
+        "<P>" + std::string(64034, 'z') + "<FONT SIZE=2>f</FONT>",
+        "<HTML><HEAD><TITLE> a  b </TITLE><LINK REL=UP HREF=u></HEAD><BODY>x</BODY></HTML>trailing",
+        "word" + std::string(40, ' ') + "word\r\n" + std::string(20, '\t') + "end   ",
+    };
+    for (const std::string& page : pages)
+        EXPECT_EQ(ParsedThrough(page, HtmlGetcMemory), ParsedThrough(page, ByteAtATime)) << page.substr(0, 80);
+}

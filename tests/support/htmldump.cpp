@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/parser.h"
@@ -58,6 +59,81 @@ void DumpErrors(std::string& out, const uint16_t* numbers, const uint8_t* codes)
     for (size_t i = 0; numbers && numbers[i]; ++i) {
         out += ' ' + std::to_string(numbers[i]);
         if (codes[i] != TAG_ERROR) out += ':' + CodeName(codes[i]);
+    }
+}
+
+void FullField(std::string& out, const char* name, const char* value) {
+    out += name;
+    if (!value) {
+        out += " null\n";
+        return;
+    }
+    out += " \"";
+    Escape(out, value, std::strlen(value));
+    out += "\"\n";
+}
+
+void FullList(std::string& out, const char* name, char** list) {
+    out += name;
+    if (!list) {
+        out += " null\n";
+        return;
+    }
+    out += '\n';
+    for (char** p = list; *p; ++p) FullField(out, " -", *p);
+}
+
+template <typename N, typename C>
+void FullErrors(std::string& out, const char* name, const N* numbers, const C* codes) {
+    out += name;
+    if (!numbers) out += " null";
+    for (size_t i = 0; numbers && numbers[i]; ++i)
+        out += ' ' + std::to_string(numbers[i]) + ':' + std::to_string(codes ? codes[i] : -1);
+    out += '\n';
+}
+
+void FullNode(std::string& out, const Elem* node, int depth) {
+    out.append(static_cast<size_t>(depth), ' ');
+    out += '#' + std::to_string(node->index) + " code " + std::to_string(node->code) + " flags " +
+           std::to_string(node->flags) + " length " + std::to_string(node->length) + " capacity " +
+           std::to_string(node->capacity);
+    if (node->attributes) {
+        out += " attrs \"";
+        Escape(out, node->attributes, std::strlen(node->attributes));
+        out += '"';
+    }
+    if (node->text) {
+        // The text as stored, its NUL included.
+        out += " text \"";
+        Escape(out, node->text, static_cast<size_t>(node->length >= 0 ? node->length : 0) + 1);
+        out += '"';
+    }
+    out += '\n';
+}
+
+// Walks the tree without recursion; a child whose parent link is wrong is
+// marked in the dump.
+void FullTree(std::string& out, const Elem* tree) {
+    std::vector<const Elem*> parents;
+    const Elem* node = tree;
+    while (node) {
+        const Elem* parent = parents.empty() ? nullptr : parents.back();
+        if (node->parent != parent) out += "(wrong parent)\n";
+        FullNode(out, node, static_cast<int>(parents.size()));
+        if (node->children) {
+            parents.push_back(node);
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next) {
+            if (parents.empty()) {
+                node = nullptr;
+                break;
+            }
+            node = parents.back();
+            parents.pop_back();
+        }
+        if (node) node = node->next;
     }
 }
 
@@ -123,4 +199,26 @@ HtmlDoc* HtmlParseBytes(const std::string& page, const char* url) {
     doc->url = StrDup(url);
     HtmlMemory memory{page.data(), page.data() + page.size()};
     return HtmlParse(doc, HtmlGetcMemory, &memory);
+}
+
+std::string HtmlDumpDocument(const HtmlDoc* doc) {
+    std::string out;
+    FullField(out, "url", doc->url);
+    FullField(out, "collection", doc->collection_url);
+    FullField(out, "title", doc->title);
+    FullField(out, "style", doc->style_href);
+    FullField(out, "up", doc->up_href);
+    FullField(out, "up title", doc->up_title);
+    FullList(out, "links", doc->links);
+    FullField(out, "base", doc->base_href);
+    FullList(out, "leading comments", doc->leading_comments);
+    FullList(out, "head items", doc->head_items);
+    FullErrors(out, "lead errors", doc->lead_errors, doc->lead_codes);
+    FullErrors(out, "trail errors", doc->trail_errors, doc->trail_codes);
+    FullList(out, "trailing comments", doc->trailing_comments);
+    FullField(out, "body", doc->body_attrs);
+    FullField(out, "isindex", doc->isindex_attrs);
+    out += "flags " + std::to_string(doc->flags) + " refresh " + std::to_string(doc->refresh) + '\n';
+    FullTree(out, doc->tree);
+    return out;
 }

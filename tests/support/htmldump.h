@@ -20,5 +20,10 @@ std::string HtmlDumpTree(const Elem* tree);
 // The lead and trail error lists as "lead 10:BODY 3:B | trail 12".
 std::string HtmlDumpErrors(const HtmlDoc* doc);
 
+// Every field of a document and every node of its tree with its index, code,
+// flags, length, capacity, attribute text and text bytes (its NUL included):
+// two documents are the same when their dumps are.
+std::string HtmlDumpDocument(const HtmlDoc* doc);
+
 // Parses bytes held in memory; the caller frees the document with HtmlDocFree.
 HtmlDoc* HtmlParseBytes(const std::string& page, const char* url = nullptr);
