@@ -280,6 +280,13 @@ int SockConnected(int socket) {
 
 int SockConnectError(int socket) { return ws::getsockerror(socket); }
 
+uint32_t SockPeerAddress(int socket) {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    if (socket < 0 || ws::getpeername(socket, &address, &port) != 0) return 0;
+    return ws::ntoh32(address);
+}
+
 int SockReadable(int socket) {
     int n = ws::select(socket, ws::SELECT_READ);
     return n == 0 ? 0 : 1;

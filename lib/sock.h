@@ -35,6 +35,9 @@ const char* SockHostCacheName(int index);
 int SockConnected(int socket);
 // 0 when the ended connect succeeded, else the WinSock code of its failure.
 int SockConnectError(int socket);
+// The address of a connected socket's peer, in the program's form; 0 when
+// the socket has none.
+uint32_t SockPeerAddress(int socket);
 // Non-zero when reading would not block (an error counts).
 int SockReadable(int socket);
 // Sends what the socket accepts now, never waiting: the bytes accepted
