@@ -180,6 +180,8 @@ int ConnTask::Step() {
 
 bool ConnIsOpen(const ConnTask* c) { return c->socket != CONN_NO_SOCKET; }
 
+bool ConnConnected(const ConnTask* c) { return c->socket >= 0 && !(c->mode & CONN_FAILED); }
+
 int32_t ConnWrite(ConnTask* c, const void* bytes, int32_t count) {
     if ((c->mode & CONN_FAILED) || c->socket == CONN_NO_SOCKET || count <= 0) return 0;
     c->output.append(static_cast<const char*>(bytes), static_cast<size_t>(count));

@@ -91,6 +91,10 @@ int ConnConnectAddr(ConnTask* c);
 // True unless the connection has no socket: the clients test it before their
 // first write.
 bool ConnIsOpen(const ConnTask* c);
+// True when the connect succeeded: a socket, and no failure (a connect that
+// timed out keeps its socket but has failed).  What a client asks at its
+// first step.
+bool ConnConnected(const ConnTask* c);
 // Queues the bytes for sending and tries to send them: the count, or 0 when
 // the connection has failed.  Nothing is lost when the peer is slow: what it
 // does not take now goes at later readiness tests.

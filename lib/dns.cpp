@@ -63,7 +63,7 @@ bool Buffered(DnsTask* t, int32_t need, int* ended) {
 }
 
 int SendQuery(DnsTask* t) {
-    if (!ConnIsOpen(t->conn) || (t->conn->mode & CONN_FAILED)) {
+    if (!ConnConnected(t->conn)) {
         SetStatus(t, "couldn't find nameserver");
         return End(t, SOCK_NO_ADDRESS);
     }

@@ -31,8 +31,6 @@ void DropData(FtpTask* t) {
     t->data = nullptr;
 }
 
-bool DataBroken(const ConnTask* c) { return (c->mode & CONN_FAILED) || c->socket < 0; }
-
 // The data connection to the port of the passive-mode reply, on the
 // control connection's peer: retrieving reads it (by lines for a listing),
 // storing writes it.
@@ -98,7 +96,7 @@ int SendUpload(FtpTask* t, bool* finished) {
     ConnTask* d = t->data;
     bool wrote = false;
     while (t->uploadLeft > 0 && ConnPending(d) < CONN_OUTPUT_ROOM && d->passSent < CONN_PASS_BYTES &&
-           !DataBroken(d)) {
+           ConnConnected(d)) {
         int32_t want = t->uploadLeft < sizeof t->line ? static_cast<int32_t>(t->uploadLeft) : int32_t(sizeof t->line);
         int32_t n = StoreReaderRead(t->upload, want, t->line);
         if (n <= 0) {
@@ -110,7 +108,7 @@ int SendUpload(FtpTask* t, bool* finished) {
         wrote = true;
     }
     if (t->uploadLeft == 0) ConnFlush(d);
-    if (DataBroken(d) || d->ended) {
+    if (!ConnConnected(d) || d->ended) {
         *finished = true;
         return FinishWithError(t, "the server did not take the whole document");
     }
@@ -230,7 +228,7 @@ StoreId FtpStart(Crud* request, const char* rest) {
 bool FtpReadReply(ConnTask* conn, FtpReply* reply, char* status) {
     char line[CONN_BUFFER_SIZE];
     while (ConnLineWaiting(conn)) {
-        bool broken = DataBroken(conn);
+        bool broken = !ConnConnected(conn);
         int32_t n = broken ? 0 : ConnTakeLine(conn, line, sizeof line);
         if (broken) line[0] = '\0';
         if (n > 0 && status) std::snprintf(status, SOCK_STATUS_SIZE, "%.255s", line);
@@ -254,7 +252,7 @@ FtpTask::~FtpTask() { StoreClose(upload); }
 
 int FtpTask::Step() {
     if (state == CONNECTING) {
-        if (!ConnIsOpen(control) || (control->mode & CONN_FAILED))
+        if (!ConnConnected(control))
             return FinishWithError(this, "couldn't contact server");
         state = GREETING;
         expected = 2;

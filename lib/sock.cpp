@@ -356,6 +356,14 @@ std::string SockFormatDotted(uint32_t a) {
 
 uint32_t SockTicks() { return GetTickCount(); }
 
+std::string SockLocalHostName() {
+    if (!StartWinsock()) return "";
+    char name[257];
+    std::string local = ws::gethostname(name, sizeof name) == 0 ? name : "";
+    ws::WSACleanup();
+    return local;
+}
+
 const char* SockDefaultFrom() {
     if (MailAddress && *MailAddress) return MailAddress;
     if (g_haveDefaultFrom) return g_defaultFrom.c_str();

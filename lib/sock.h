@@ -72,6 +72,8 @@ uint32_t SockTicks();
 // "wwwUser@" and the official name of this host ("somewhere" when it cannot
 // be looked up), worked out once.  "" when WinSock cannot start.
 const char* SockDefaultFrom();
+// This machine's name (gethostname), "" when it cannot be had.
+std::string SockLocalHostName();
 
 // Standard Base64 (RFC 1521) without line breaks.  The encoder writes the
 // text and a NUL and answers its length; it needs 4 bytes per started group

@@ -66,6 +66,11 @@ size_t EndOfWait(ScriptedWait wait, const std::string& got, size_t start) {
             size_t end = start + 2 + (static_cast<unsigned char>(got[start]) << 8 | static_cast<unsigned char>(got[start + 1]));
             return got.size() >= end ? end : std::string::npos;
         }
+        case ScriptedWait::MailText: {
+            if (got.compare(start, 3, ".\r\n") == 0) return start + 3;
+            size_t dot = got.find("\r\n.\r\n", start);
+            return dot == std::string::npos ? dot : dot + 5;
+        }
         case ScriptedWait::Close: return std::string::npos;
     }
     return std::string::npos;

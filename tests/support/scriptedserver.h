@@ -23,6 +23,7 @@ enum class ScriptedWait {
     Line,         // one line, through its newline
     HttpRequest,  // a header up to its empty line, then the body its Content-Length announces
     DnsMessage,   // a 2-byte length, then a message of that length
+    MailText,     // lines up to one holding only ".": a mail message after DATA
     Close,        // everything until the client closes its side
 };
 
