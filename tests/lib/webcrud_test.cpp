@@ -217,13 +217,23 @@ TEST(Webcrud, GetsThroughARealProxy) {
     EXPECT_NE(proxy.Log().find("/p.txt"), std::string::npos) << proxy.Log();
 }
 
-TEST(Webcrud, ReachesServersThroughTheResolverWhenANameServerIsSet) {
+TEST(Webcrud, ADottedHostNeedsNoLookUpAndWithoutANameServerTheSystemResolves) {
+    // A name asked of a name server is shown in tests/lib/dns_test.cpp, in a
+    // private network where one answers on port 53.
     NetworkPrefs prefs;
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfound");
-    for (const char* nameServer : {"127.0.0.1", "0.0.0.0"}) {
-        SCOPED_TRACE(nameServer);
-        prefs.SetNameServer(nameServer);
-        std::string url = "http://localhost:" + std::to_string(server.port()) + "/";
+    struct Case {
+        const char* nameServer;
+        const char* host;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"0.0.0.0", "localhost"},
+        {"ns.example.test", "localhost"},  // not a dotted address: no name server
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameServer);
+        prefs.SetNameServer(c.nameServer);
+        std::string url = std::string("http://") + c.host + ":" + std::to_string(server.port()) + "/";
         EXPECT_EQ(RunRequest(CrudNewGet(url.c_str(), nullptr)).body, "found");
     }
 }
