@@ -34,8 +34,8 @@ struct SmtpTask : Task {
     // SmtpTaskInit: a task under the root with its connection to the host,
     // port 25, echo on.
     SmtpTask(Crud* request, const char* user, const char* host, const MailMessage& message);
-    // SmtpTaskStep: each reply awaited, then the next command (Algorithms of
-    // the steps below).
+    // SmtpTaskStep: the reply each step awaits, then the next command:
+    // HELO, VRFY, MAIL, RCPT, DATA, the message, QUIT.
     int Step() override;
 
     enum Steps { CONNECTING, GREETING, HELO, VRFY, MAIL, RCPT, DATA, SENDING, MESSAGE, QUIT };

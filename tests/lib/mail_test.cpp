@@ -160,6 +160,12 @@ TEST_F(MailClients, RefusesAddressesAndSubjectsWithControlCharacters) {
 
 namespace {
 
+std::string g_trace;
+int KeepTrace(const char* text) {
+    g_trace += text;
+    return 1;
+}
+
 Credential* Login(const std::string& user, const std::string& password) {
     std::string pair = user + ":" + password;
     std::vector<char> encoded(StrBase64EncodedSize(pair.size()));
@@ -172,9 +178,14 @@ Credential* Login(const std::string& user, const std::string& password) {
 TEST_F(MailClients, ListsAPopMailboxAndReadsItsMessages) {
     PopServer server("ann", "secret");
     CrudAddCredential("pop:ann@127.0.0.1", Login("ann", "secret"));
+    StoreTraceHook old = StoreSetTraceHook(KeepTrace);
     Reply empty = RunRequest(CrudNewGet("pop:ann@127.0.0.1", nullptr));
+    StoreSetTraceHook(old);
     EXPECT_EQ(empty.body, "<HEAD><TITLE>ann's mail</TITLE></HEAD><BODY><H1>new messages</H1><UL></UL></BODY>")
         << server.Log();
+    // The conversation is echoed to the trace, the password masked.
+    EXPECT_TRUE(Contains(g_trace, "USER ann\n")) << g_trace;
+    EXPECT_FALSE(Contains(g_trace, "secret")) << g_trace;
 
     std::string longLine(6000, 'x');
     server.Deliver("From: Bob <bob@example.test>\r\nSubject: First & <best>\r\nDate: Mon, 1 Jan 2024 10:00:00 +0000\r\n"
