@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <sys/time.h>
 
 #include "lib/conntask.h"
 #include "lib/crud.h"
@@ -152,7 +154,11 @@ TEST(Webcrud, GetsPutsAndDeletesOnARealServer) {
         "    location = /moved { absolute_redirect off; return 301 /a.html; }\n"
         "    location = /found { return 302 http://127.0.0.1:@PORT@/a.html; }\n");
     ASSERT_TRUE(nginx.running()) << nginx.Log();
-    nginx.Put("a.html", "<HTML><BODY>a</BODY></HTML>\n");
+    // Unchanged for an hour, the page stays fresh in the cache for an hour
+    // more: the revalidation below finds it, however slowly the test runs.
+    std::string pagePath = nginx.Put("a.html", "<HTML><BODY>a</BODY></HTML>\n");
+    timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(pagePath.c_str(), hourAgo), 0);
     std::string big(300 * 1024, 'q');
     for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
     nginx.Put("big.txt", big);
