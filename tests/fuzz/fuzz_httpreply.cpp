@@ -2,6 +2,7 @@
 // way they arrive from a server: no read past a line, and every field the
 // lines set stays within its range.
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (first) {
             // The status line is looked at where it lies, without a terminator.
             std::vector<char> exact(p, p + len);
-            int status = -1;
-            if (HttpParseStatusLine(exact.data(), exact.size(), &status)) Check(status != -1);
+            // A status line may read as any number, negative ones too ("HTTP/1.0 -1"), but
+            // never as the most negative: that one marks "not set".
+            int status = INT_MIN;
+            if (HttpParseStatusLine(exact.data(), exact.size(), &status)) Check(status != INT_MIN);
             first = false;
         } else {
             std::vector<char> line(p, p + len);
