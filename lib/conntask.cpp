@@ -180,6 +180,8 @@ int ConnTask::Step() {
 
 bool ConnIsOpen(const ConnTask* c) { return c->socket != CONN_NO_SOCKET; }
 
+bool ConnConnected(const ConnTask* c) { return c->socket >= 0 && !(c->mode & CONN_FAILED); }
+
 int32_t ConnWrite(ConnTask* c, const void* bytes, int32_t count) {
     if ((c->mode & CONN_FAILED) || c->socket == CONN_NO_SOCKET || count <= 0) return 0;
     c->output.append(static_cast<const char*>(bytes), static_cast<size_t>(count));
@@ -296,6 +298,18 @@ int32_t ConnTakeLine(ConnTask* c, char* buffer, int32_t size) {
     ResetIfEmpty(c);
     Echo(c, buffer);
     return len;
+}
+
+bool ConnTakeWholeLine(ConnTask* c, std::string* line) {
+    const unsigned char* nl = c->readPos < c->fill ? FindNewline(c) : nullptr;
+    int32_t end = nl ? static_cast<int32_t>(nl - c->input) : c->fill;
+    line->append(reinterpret_cast<const char*>(c->input + c->readPos), static_cast<size_t>(end - c->readPos));
+    c->readPos = nl ? end + 1 : c->fill;
+    ResetIfEmpty(c);
+    if (!nl && !c->ended && !(c->mode & CONN_FAILED) && c->socket >= 0) return false;
+    if (!line->empty() && line->back() == '\r') line->pop_back();
+    Echo(c, line->c_str());
+    return true;
 }
 
 const unsigned char* ConnPeek(const ConnTask* c, int32_t* count) {

@@ -91,6 +91,10 @@ int ConnConnectAddr(ConnTask* c);
 // True unless the connection has no socket: the clients test it before their
 // first write.
 bool ConnIsOpen(const ConnTask* c);
+// True when the connect succeeded: a socket, and no failure (a connect that
+// timed out keeps its socket but has failed).  What a client asks at its
+// first step.
+bool ConnConnected(const ConnTask* c);
 // Queues the bytes for sending and tries to send them: the count, or 0 when
 // the connection has failed.  Nothing is lost when the peer is slow: what it
 // does not take now goes at later readiness tests.
@@ -118,6 +122,13 @@ int32_t ConnRead(ConnTask* c, void* buffer, int32_t size);
 // arrives later), NUL-terminated; its length.  0 for an empty line and when
 // nothing is buffered.
 int32_t ConnTakeLine(ConnTask* c, char* buffer, int32_t size);
+// Appends the next buffered line to *line, without its newline and a
+// carriage return before it, and answers true when the line is whole: its
+// newline was taken, or the stream has ended or failed.  A line longer than
+// the buffer comes in parts, one call for each buffer full: nothing of it is
+// dropped.  With nothing buffered at the end of the stream the line stays
+// as it is and the answer is true (ConnAtEnd tells that apart).
+bool ConnTakeWholeLine(ConnTask* c, std::string* line);
 // The untaken buffered bytes, without taking them.
 const unsigned char* ConnPeek(const ConnTask* c, int32_t* count);
 // True when the peer has closed and every buffered byte has been taken.

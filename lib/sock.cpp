@@ -280,6 +280,13 @@ int SockConnected(int socket) {
 
 int SockConnectError(int socket) { return ws::getsockerror(socket); }
 
+uint32_t SockPeerAddress(int socket) {
+    uint32_t address = 0;
+    uint16_t port = 0;
+    if (socket < 0 || ws::getpeername(socket, &address, &port) != 0) return 0;
+    return ws::ntoh32(address);
+}
+
 int SockReadable(int socket) {
     int n = ws::select(socket, ws::SELECT_READ);
     return n == 0 ? 0 : 1;
@@ -348,6 +355,14 @@ std::string SockFormatDotted(uint32_t a) {
 }
 
 uint32_t SockTicks() { return GetTickCount(); }
+
+std::string SockLocalHostName() {
+    if (!StartWinsock()) return "";
+    char name[257];
+    std::string local = ws::gethostname(name, sizeof name) == 0 ? name : "";
+    ws::WSACleanup();
+    return local;
+}
 
 const char* SockDefaultFrom() {
     if (MailAddress && *MailAddress) return MailAddress;

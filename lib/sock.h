@@ -35,6 +35,9 @@ const char* SockHostCacheName(int index);
 int SockConnected(int socket);
 // 0 when the ended connect succeeded, else the WinSock code of its failure.
 int SockConnectError(int socket);
+// The address of a connected socket's peer, in the program's form; 0 when
+// the socket has none.
+uint32_t SockPeerAddress(int socket);
 // Non-zero when reading would not block (an error counts).
 int SockReadable(int socket);
 // Sends what the socket accepts now, never waiting: the bytes accepted
@@ -69,6 +72,8 @@ uint32_t SockTicks();
 // "wwwUser@" and the official name of this host ("somewhere" when it cannot
 // be looked up), worked out once.  "" when WinSock cannot start.
 const char* SockDefaultFrom();
+// This machine's name (gethostname), "" when it cannot be had.
+std::string SockLocalHostName();
 
 // Standard Base64 (RFC 1521) without line breaks.  The encoder writes the
 // text and a NUL and answers its length; it needs 4 bytes per started group

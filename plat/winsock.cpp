@@ -144,6 +144,17 @@ int getsockerror(SOCKET s) {
     return ErrnoToWsa(error);
 }
 
+int getpeername(SOCKET s, uint32_t* address, uint16_t* port) {
+    if (!Started()) return SOCKET_ERROR;
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if (::getpeername(s, reinterpret_cast<sockaddr*>(&sa), &len) < 0) return FailErrno();
+    if (sa.sin_family != AF_INET) return Fail(WSAEAFNOSUPPORT);
+    *address = sa.sin_addr.s_addr;
+    *port = sa.sin_port;
+    return 0;
+}
+
 int select(SOCKET s, unsigned conditions) {
     if (!Started()) return SOCKET_ERROR;
     pollfd p{s, PollEvents(conditions), 0};

@@ -81,6 +81,8 @@ int connect(SOCKET s, uint32_t address, uint16_t port);
 // else a WinSock code.  A non-blocking connect that failed is told apart
 // from one that succeeded only by this.
 int getsockerror(SOCKET s);
+// The address and port of a connected socket's peer, in network byte order.
+int getpeername(SOCKET s, uint32_t* address, uint16_t* port);
 
 // select with a zero time-out on one socket: 1 when any of the asked
 // conditions holds, 0 when none does, SOCKET_ERROR on error.

@@ -49,6 +49,7 @@ struct Client : Task {
             if (!lines) conn->mode &= ~CONN_LINE;
             return TaskWait(this, 0);
         }
+        if (whole) return TakeWhole();
         char buf[CONN_BUFFER_SIZE];
         int32_t n = ConnRead(conn, buf, sizeof buf);
         if (n < 0) {
@@ -63,6 +64,16 @@ struct Client : Task {
         else seen->data.append(buf, static_cast<size_t>(n));
         return TaskContinue(this, 0);
     }
+    int TakeWhole() {
+        if (ConnAtEnd(conn)) {
+            seen->ended = true;
+            return End();
+        }
+        if (!ConnTakeWholeLine(conn, &partial)) return TaskWait(this, 0);
+        seen->lines.push_back(partial);
+        partial.clear();
+        return TaskContinue(this, 0);
+    }
     int End() {
         seen->done = true;
         seen->status = status;
@@ -72,6 +83,8 @@ struct Client : Task {
     Seen* seen;
     std::vector<std::string> writes;
     bool lines;
+    bool whole = false;  // lines through ConnTakeWholeLine
+    std::string partial;
     bool started = false;
     ConnTask* conn;
     char status[SOCK_STATUS_SIZE] = "";
@@ -116,6 +129,30 @@ TEST(ConnTask, TakesLinesWholeWithoutTheirEnds) {
         new Client(server.port(), &seen, {kHello});
         ASSERT_TRUE(RunUntilDone(seen));
         EXPECT_TRUE(seen.opened);
+        EXPECT_TRUE(seen.ended);
+        EXPECT_EQ(seen.lines, c.lines);
+    }
+}
+
+TEST(ConnTask, TakesLinesLongerThanTheBufferWhole) {
+    std::string longLine(3 * CONN_BUFFER_SIZE + 5, 'a');
+    longLine[CONN_BUFFER_SIZE] = ' ';
+    struct Case {
+        const char* what;
+        ScriptedReply reply;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a line of three buffers and more", {longLine + "\r\nnext\r\n"}, {longLine, "next"}},
+        {"white space kept, the CR LF taken", {" x \t\r\n\r\n"}, {" x \t", ""}},
+        {"a last line without its newline", {"one\n" + longLine}, {"one", longLine}},
+        {"lines that arrive a byte at a time", {"first\r\nsecond\n", true}, {"first", "second"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server({c.reply});
+        Seen seen;
+        (new Client(server.port(), &seen, {kHello}))->whole = true;
+        ASSERT_TRUE(RunUntilDone(seen));
         EXPECT_TRUE(seen.ended);
         EXPECT_EQ(seen.lines, c.lines);
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
+#include <sys/time.h>
 
 #include "lib/conntask.h"
 #include "lib/crud.h"
@@ -152,7 +154,11 @@ TEST(Webcrud, GetsPutsAndDeletesOnARealServer) {
         "    location = /moved { absolute_redirect off; return 301 /a.html; }\n"
         "    location = /found { return 302 http://127.0.0.1:@PORT@/a.html; }\n");
     ASSERT_TRUE(nginx.running()) << nginx.Log();
-    nginx.Put("a.html", "<HTML><BODY>a</BODY></HTML>\n");
+    // Unchanged for an hour, the page stays fresh in the cache for an hour
+    // more: the revalidation below finds it, however slowly the test runs.
+    std::string pagePath = nginx.Put("a.html", "<HTML><BODY>a</BODY></HTML>\n");
+    timeval hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(pagePath.c_str(), hourAgo), 0);
     std::string big(300 * 1024, 'q');
     for (size_t i = 0; i < big.size(); i += 997) big[i] = static_cast<char>('a' + i % 26);
     nginx.Put("big.txt", big);
@@ -217,13 +223,23 @@ TEST(Webcrud, GetsThroughARealProxy) {
     EXPECT_NE(proxy.Log().find("/p.txt"), std::string::npos) << proxy.Log();
 }
 
-TEST(Webcrud, ReachesServersThroughTheResolverWhenANameServerIsSet) {
+TEST(Webcrud, ADottedHostNeedsNoLookUpAndWithoutANameServerTheSystemResolves) {
+    // A name asked of a name server is shown in tests/lib/dns_test.cpp, in a
+    // private network where one answers on port 53.
     NetworkPrefs prefs;
     ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nfound");
-    for (const char* nameServer : {"127.0.0.1", "0.0.0.0"}) {
-        SCOPED_TRACE(nameServer);
-        prefs.SetNameServer(nameServer);
-        std::string url = "http://localhost:" + std::to_string(server.port()) + "/";
+    struct Case {
+        const char* nameServer;
+        const char* host;
+    } cases[] = {
+        {"127.0.0.1", "127.0.0.1"},
+        {"0.0.0.0", "localhost"},
+        {"ns.example.test", "localhost"},  // not a dotted address: no name server
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameServer);
+        prefs.SetNameServer(c.nameServer);
+        std::string url = std::string("http://") + c.host + ":" + std::to_string(server.port()) + "/";
         EXPECT_EQ(RunRequest(CrudNewGet(url.c_str(), nullptr)).body, "found");
     }
 }

@@ -34,17 +34,64 @@ void SendAll(int fd, const char* p, size_t n) {
     }
 }
 
+std::vector<ScriptedConversation> ConversationsOf(const std::vector<ScriptedReply>& replies) {
+    std::vector<ScriptedConversation> conversations;
+    for (const ScriptedReply& r : replies) {
+        ScriptedConversation c;
+        c.turns.push_back({ScriptedWait::HttpRequest, r.bytes, r.byteByByte, nullptr});
+        c.holdRequest = r.holdRequest;
+        c.receiveBuffer = r.receiveBuffer;
+        conversations.push_back(std::move(c));
+    }
+    return conversations;
+}
+
+// Where what the wait asks for ends in got, from start on; npos while it
+// has not all come.
+size_t EndOfWait(ScriptedWait wait, const std::string& got, size_t start) {
+    switch (wait) {
+        case ScriptedWait::Nothing: return start;
+        case ScriptedWait::Line: {
+            size_t nl = got.find('\n', start);
+            return nl == std::string::npos ? nl : nl + 1;
+        }
+        case ScriptedWait::HttpRequest: {
+            size_t header = got.find("\r\n\r\n", start);
+            if (header == std::string::npos) return header;
+            size_t end = header + 4 + ContentLength(got.substr(start, header + 4 - start));
+            return got.size() >= end ? end : std::string::npos;
+        }
+        case ScriptedWait::DnsMessage: {
+            if (got.size() < start + 2) return std::string::npos;
+            size_t end = start + 2 + (static_cast<unsigned char>(got[start]) << 8 | static_cast<unsigned char>(got[start + 1]));
+            return got.size() >= end ? end : std::string::npos;
+        }
+        case ScriptedWait::MailText: {
+            if (got.compare(start, 3, ".\r\n") == 0) return start + 3;
+            size_t dot = got.find("\r\n.\r\n", start);
+            return dot == std::string::npos ? dot : dot + 5;
+        }
+        case ScriptedWait::Close: return std::string::npos;
+    }
+    return std::string::npos;
+}
+
 }  // namespace
 
-ScriptedServer::ScriptedServer(std::vector<ScriptedReply> replies) : replies_(std::move(replies)) {
+ScriptedServer::ScriptedServer(std::vector<ScriptedReply> replies)
+    : ScriptedServer(0, ConversationsOf(replies)) {}
+
+ScriptedServer::ScriptedServer(uint16_t port, std::vector<ScriptedConversation> conversations)
+    : conversations_(std::move(conversations)) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    for (const ScriptedReply& r : replies_)
-        if (r.receiveBuffer) setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &r.receiveBuffer, sizeof r.receiveBuffer);
+    for (const ScriptedConversation& c : conversations_)
+        if (c.receiveBuffer) setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &c.receiveBuffer, sizeof c.receiveBuffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
     socklen_t len = sizeof a;
     bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     listen(listener_, 16);
@@ -94,13 +141,13 @@ void ScriptedServer::Serve() {
         if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
         int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        Answer(fd, replies_[n < replies_.size() ? n : replies_.size() - 1]);
+        Play(fd, conversations_[n < conversations_.size() ? n : conversations_.size() - 1]);
         close(fd);
     }
 }
 
-void ScriptedServer::Answer(int fd, const ScriptedReply& reply) {
-    if (reply.holdRequest) {
+void ScriptedServer::Play(int fd, const ScriptedConversation& conversation) {
+    if (conversation.holdRequest) {
         std::unique_lock<std::mutex> lock(mutex_);
         released_.wait(lock, [this] { return release_; });
         reading_ = true;
@@ -109,36 +156,48 @@ void ScriptedServer::Answer(int fd, const ScriptedReply& reply) {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.emplace_back();
     }
-    std::string got;
-    size_t headerEnd = std::string::npos, want = 0;
-    char buf[65536];
     timeval limit{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    while (headerEnd == std::string::npos || got.size() < headerEnd + want) {
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-        if (headerEnd == std::string::npos && (headerEnd = got.find("\r\n\r\n")) != std::string::npos) {
-            headerEnd += 4;
-            want = ContentLength(got.substr(0, headerEnd));
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.back() = got;
-    }
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (!reply.byteByByte) {
-        SendAll(fd, reply.bytes.data(), reply.bytes.size());
-    } else {
-        for (char c : reply.bytes) {
-            SendAll(fd, &c, 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::string got;
+    bool closed = false;
+    char buf[65536];
+    // Reads once; false when the client has closed or stayed silent past the limit.
+    auto receive = [&] {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return false;
+        got.append(buf, static_cast<size_t>(n));
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.back() = got;
+        return true;
+    };
+    size_t consumed = 0;
+    for (const ScriptedTurn& turn : conversation.turns) {
+        size_t end;
+        while ((end = EndOfWait(turn.wait, got, consumed)) == std::string::npos && !closed) closed = !receive();
+        // A client that went before the turn was complete still gets its answer.
+        if (end == std::string::npos) end = got.size();
+        std::string answer = turn.respond ? turn.respond(got.substr(consumed, end - consumed)) : turn.answer;
+        consumed = end;
+        if (!turn.byteByByte) {
+            SendAll(fd, answer.data(), answer.size());
+        } else {
+            for (char c : answer) {
+                SendAll(fd, &c, 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
     }
-    shutdown(fd, SHUT_WR);
-    // The client closes after the reply; reading to its close keeps our
-    // close from resetting what it has not read yet.
-    while (recv(fd, buf, sizeof buf, 0) > 0) {
+    if (conversation.end == ScriptedEnd::Reset) {
+        linger abort{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return;
+    }
+    if (conversation.end == ScriptedEnd::HangUp) shutdown(fd, SHUT_WR);
+    // Reading to the client's close keeps our close from resetting what it
+    // has not read yet.
+    while (!closed && receive()) {
     }
 }
 
