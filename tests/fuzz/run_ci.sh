@@ -9,16 +9,21 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
+# All targets together stay within five minutes: each gets an equal share of
+# 270 seconds at most (and at least 5).
+targets=("$here"/fuzz_*.cpp)
+share=$(( 270 / ${#targets[@]} ))
+[ "$share" -gt 25 ] && share=25
+[ "$share" -lt 5 ] && share=5
 status=0
-for src in "$here"/fuzz_*.cpp; do
+for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   exe=$build/tests/fuzz/$name
   corpus=$here/corpus/${name#fuzz_}
   work=$(mktemp -d)
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/ 2>/dev/null || true
   echo "== $name: seeds and $runs runs"
-  # Each target gets at most 25 seconds, so that all of them stay within five minutes.
-  if ! "$exe" -seed=1 -runs="$runs" -max_total_time=25 -max_len=4096 -timeout=10 "$work" > "$work.log" 2>&1; then
+  if ! "$exe" -seed=1 -runs="$runs" -max_total_time="$share" -max_len=4096 -timeout=10 "$work" > "$work.log" 2>&1; then
     echo "!! $name failed"; tail -n 60 "$work.log"; status=1
   else
     tail -n 1 "$work.log"
