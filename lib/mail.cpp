@@ -67,7 +67,9 @@ int SmtpReplied(SmtpTask* t) {
     // without a reply, the mail has gone.
     if (t->step == SmtpTask::QUIT)
         return TaskFinish(t, StoreOkPage("mail sent to %s@%s", t->user.c_str(), t->host.c_str()));
-    if (t->reply.digit != t->expected) return TaskFinish(t, FtpReplyPage(t->reply));
+    // VRFY only asks: many servers disable it (502) or never verify (252),
+    // and the recipient's own reply to RCPT is what decides.
+    if (t->reply.digit != t->expected && t->step != SmtpTask::VRFY) return TaskFinish(t, FtpReplyPage(t->reply));
     switch (t->step) {
         // Current servers refuse MAIL from a client that has not said HELO.
         case SmtpTask::GREETING: return SmtpSend(t, SmtpTask::HELO, 2, "HELO " + HeloName());
