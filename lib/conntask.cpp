@@ -85,9 +85,23 @@ bool Wanted(ConnTask* c) {
     return FindNewline(c) != nullptr;
 }
 
-void Received(ConnTask* c, int32_t n) {
+// Receives once into the buffer: the bytes received (counted), 0 when
+// nothing is waiting or the stream has ended (ended tells), -1 when the
+// receive failed and the connection with it.
+int32_t Receive(ConnTask* c, void* buffer, int32_t size) {
+    int32_t n = SockRecv(c->socket, buffer, size);
+    if (n == SOCK_WOULD_BLOCK) return 0;
+    if (n == SOCK_ERROR) {
+        Fail(c);
+        return -1;
+    }
+    if (n == SOCK_END) {
+        c->ended = true;
+        return 0;
+    }
     c->bytesReceived += static_cast<uint64_t>(n);
     c->passBytes += static_cast<uint32_t>(n);
+    return n;
 }
 
 bool IsLineSpace(unsigned char ch) {
@@ -240,17 +254,9 @@ bool ConnHasLine(ConnTask* c) {
             c->readPos = 0;
         }
         if (c->fill == CONN_BUFFER_SIZE) return true;  // a line longer than the buffer: delivered cut
-        int32_t n = SockRecv(c->socket, c->input + c->fill, CONN_BUFFER_SIZE - c->fill);
-        if (n == SOCK_WOULD_BLOCK) return false;
-        if (n == SOCK_ERROR) {
-            Fail(c);
-            return true;
-        }
-        if (n == SOCK_END) {
-            c->ended = true;
-            return true;
-        }
-        Received(c, n);
+        int32_t n = Receive(c, c->input + c->fill, CONN_BUFFER_SIZE - c->fill);
+        if (n < 0) return true;
+        if (n == 0) return c->ended;
         c->fill += n;
     }
 }
@@ -267,18 +273,7 @@ int32_t ConnRead(ConnTask* c, void* buffer, int32_t size) {
         return n;
     }
     if (c->ended) return 0;
-    int32_t n = SockRecv(c->socket, buffer, size);
-    if (n == SOCK_WOULD_BLOCK) return 0;
-    if (n == SOCK_ERROR) {
-        Fail(c);
-        return -1;
-    }
-    if (n == SOCK_END) {
-        c->ended = true;
-        return 0;
-    }
-    Received(c, n);
-    return n;
+    return Receive(c, buffer, size);
 }
 
 int32_t ConnTakeLine(ConnTask* c, char* buffer, int32_t size) {
