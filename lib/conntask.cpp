@@ -37,8 +37,6 @@ void InstallWaitHook() {
 }
 
 void Setup(ConnTask* c, uint16_t port, char* status, const char* host) {
-    c->mode = CONN_READING | CONN_LINE;
-    c->expected = 0;
     c->deadline = SockTicks() + CONN_CONNECT_MILLIS;
     c->port = port;
     c->status = status;
