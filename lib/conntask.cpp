@@ -232,6 +232,21 @@ void ConnFlush(ConnTask* c) {
 
 size_t ConnPending(const ConnTask* c) { return c->output.size() - c->outputSent; }
 
+int ConnWriteFrom(ConnTask* c, StoreReader* reader, uint32_t* left) {
+    char block[CONN_BUFFER_SIZE];
+    int wrote = 0;
+    while (*left > 0 && ConnPending(c) < CONN_OUTPUT_ROOM && c->passSent < CONN_PASS_BYTES &&
+           !(c->mode & CONN_FAILED)) {
+        int32_t want = *left < sizeof block ? static_cast<int32_t>(*left) : int32_t(sizeof block);
+        int32_t n = StoreReaderRead(reader, want, block);
+        if (n <= 0) return -1;
+        ConnWrite(c, block, n);
+        *left -= static_cast<uint32_t>(n);
+        wrote = 1;
+    }
+    return wrote;
+}
+
 bool ConnReadable(ConnTask* c) {
     ConnFlush(c);
     if ((c->mode & CONN_FAILED) || c->socket < 0 || c->readPos < c->fill || c->ended) return true;

@@ -68,18 +68,10 @@ void StopSending(HttpTask* t) {
 // Queues body blocks while the connection has room, up to its share of the
 // pass; the connection steps this task again when it has room for more.
 int SendBody(HttpTask* t) {
-    bool wrote = false;
-    while (t->bodyLeft > 0 && ConnPending(t->conn) < CONN_OUTPUT_ROOM && t->conn->passSent < CONN_PASS_BYTES &&
-           !(t->conn->mode & CONN_FAILED)) {
-        int32_t want = t->bodyLeft < sizeof t->line ? static_cast<int32_t>(t->bodyLeft) : int32_t(sizeof t->line);
-        int32_t n = StoreReaderRead(t->bodyReader, want, t->line);
-        // The length promised has been sent in part: the peer must not take
-        // what came for the whole document.
-        if (n <= 0) return FinishWithError(t, "couldn't read the document to send");
-        ConnWrite(t->conn, t->line, n);
-        t->bodyLeft -= static_cast<uint32_t>(n);
-        wrote = true;
-    }
+    int wrote = ConnWriteFrom(t->conn, t->bodyReader, &t->bodyLeft);
+    // The length promised has been sent in part: the peer must not take
+    // what came for the whole document.
+    if (wrote < 0) return FinishWithError(t, "couldn't read the document to send");
     if (t->bodyLeft == 0) StopSending(t);
     return wrote ? TaskContinue(t, t->result) : TaskWait(t, t->result);
 }
