@@ -42,8 +42,7 @@ int OpenPassive(FtpTask* t) {
         return FinishWith(t, FtpReplyPage(t->reply));
     DropData(t);
     t->data = new ConnTask(t, address, port, t->request->status);
-    t->data->mode &= ~CONN_LINE;
-    if (t->listing) t->data->mode |= CONN_LINE;
+    if (!t->listing) t->data->mode &= ~CONN_LINE;
     t->transfer = FtpTransfer{};
     if (t->request->kind == CRUD_UPDATE) return Send(t, FtpTask::TRANSFER, 1, "STOR " + t->path);
     return Send(t, FtpTask::TRANSFER, 1, t->listing ? std::string("NLST") : "RETR " + t->path);
