@@ -102,8 +102,7 @@ int ReadAnswer(DnsTask* t) {
     uint32_t address = 0;
     if (DnsReadReply(t->message, t->length, t->id, t->host.c_str(), &address) != DNS_REPLY_FOUND)
         return End(t, SOCK_NO_ADDRESS);
-    SetStatus(t, "found '%.200s' at %u.%u.%u.%u\n", t->host.c_str(), address >> 24, (address >> 16) & 0xFF,
-              (address >> 8) & 0xFF, address & 0xFF);
+    SetStatus(t, "found '%.200s' at %s\n", t->host.c_str(), SockFormatDotted(address).c_str());
     DnsCacheAdd(t->host.c_str(), address);
     return End(t, address);
 }
