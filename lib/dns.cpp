@@ -142,12 +142,12 @@ void DnsCancel(uint32_t* answer) {
     }
 }
 
-bool DnsConfigured() { return NameServer && SockParseAddr(NameServer) != 0; }
+bool DnsConfigured() { return SockParseAddr(NameServer) != 0; }
 
 DnsTask::DnsTask(const char* host_, char* status_, uint32_t* answer_)
     : Task(nullptr), host(host_), status(status_), answer(answer_) {
     g_lookups.push_back(this);
-    conn = new ConnTask(this, NameServer ? SockParseAddr(NameServer) : 0u, DNS_PORT, status);
+    conn = new ConnTask(this, SockParseAddr(NameServer), DNS_PORT, status);
     timer = new DnsTimer(this, SockTicks() + DNS_LOOKUP_MILLIS);
 }
 
