@@ -220,6 +220,12 @@ uint64_t ReadNumber(const char* p, bool* any, uint64_t cap) {
     return n;
 }
 
+// A year of four digits, read as two pairs; -1 when they are not.
+int ParseYear(const char* p) {
+    int century = HttpParse2Digits(p), yy = HttpParse2Digits(p + 2);
+    return century < 0 || yy < 0 ? -1 : century * 100 + yy;
+}
+
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -404,8 +410,7 @@ uint32_t HttpParseDate(const char* text) {
             if (left < 20) return 0;
             day = HttpParse2Digits(p);
             month = HttpMonthIndex(p + 3);
-            int century = HttpParse2Digits(p + 7), yy = HttpParse2Digits(p + 9);
-            year = century < 0 || yy < 0 ? -1 : century * 100 + yy;
+            year = ParseYear(p + 7);
             hours = HttpParse2Digits(p + 12);
             minutes = HttpParse2Digits(p + 15);
             seconds = HttpParse2Digits(p + 18);
@@ -419,8 +424,7 @@ uint32_t HttpParseDate(const char* text) {
         hours = HttpParse2Digits(p + 11);
         minutes = HttpParse2Digits(p + 14);
         seconds = HttpParse2Digits(p + 17);
-        int century = HttpParse2Digits(p + 20), yy = HttpParse2Digits(p + 22);
-        year = century < 0 || yy < 0 ? -1 : century * 100 + yy;
+        year = ParseYear(p + 20);
     }
     if (seconds < 0 || seconds > 59 || minutes < 0 || minutes > 59 || hours < 0 || hours > 23 || day < 1 ||
         day > 31 || month < 0 || year < 1970 || year > 2105)
