@@ -37,8 +37,6 @@ void InstallWaitHook() {
 }
 
 void Setup(ConnTask* c, uint16_t port, char* status, const char* host) {
-    c->mode = CONN_READING | CONN_LINE;
-    c->expected = 0;
     c->deadline = SockTicks() + CONN_CONNECT_MILLIS;
     c->port = port;
     c->status = status;
@@ -85,9 +83,23 @@ bool Wanted(ConnTask* c) {
     return FindNewline(c) != nullptr;
 }
 
-void Received(ConnTask* c, int32_t n) {
+// Receives once into the buffer: the bytes received (counted), 0 when
+// nothing is waiting or the stream has ended (ended tells), -1 when the
+// receive failed and the connection with it.
+int32_t Receive(ConnTask* c, void* buffer, int32_t size) {
+    int32_t n = SockRecv(c->socket, buffer, size);
+    if (n == SOCK_WOULD_BLOCK) return 0;
+    if (n == SOCK_ERROR) {
+        Fail(c);
+        return -1;
+    }
+    if (n == SOCK_END) {
+        c->ended = true;
+        return 0;
+    }
     c->bytesReceived += static_cast<uint64_t>(n);
     c->passBytes += static_cast<uint32_t>(n);
+    return n;
 }
 
 bool IsLineSpace(unsigned char ch) {
@@ -220,6 +232,21 @@ void ConnFlush(ConnTask* c) {
 
 size_t ConnPending(const ConnTask* c) { return c->output.size() - c->outputSent; }
 
+int ConnWriteFrom(ConnTask* c, StoreReader* reader, uint32_t* left) {
+    char block[CONN_BUFFER_SIZE];
+    int wrote = 0;
+    while (*left > 0 && ConnPending(c) < CONN_OUTPUT_ROOM && c->passSent < CONN_PASS_BYTES &&
+           !(c->mode & CONN_FAILED)) {
+        int32_t want = *left < sizeof block ? static_cast<int32_t>(*left) : int32_t(sizeof block);
+        int32_t n = StoreReaderRead(reader, want, block);
+        if (n <= 0) return -1;
+        ConnWrite(c, block, n);
+        *left -= static_cast<uint32_t>(n);
+        wrote = 1;
+    }
+    return wrote;
+}
+
 bool ConnReadable(ConnTask* c) {
     ConnFlush(c);
     if ((c->mode & CONN_FAILED) || c->socket < 0 || c->readPos < c->fill || c->ended) return true;
@@ -240,17 +267,9 @@ bool ConnHasLine(ConnTask* c) {
             c->readPos = 0;
         }
         if (c->fill == CONN_BUFFER_SIZE) return true;  // a line longer than the buffer: delivered cut
-        int32_t n = SockRecv(c->socket, c->input + c->fill, CONN_BUFFER_SIZE - c->fill);
-        if (n == SOCK_WOULD_BLOCK) return false;
-        if (n == SOCK_ERROR) {
-            Fail(c);
-            return true;
-        }
-        if (n == SOCK_END) {
-            c->ended = true;
-            return true;
-        }
-        Received(c, n);
+        int32_t n = Receive(c, c->input + c->fill, CONN_BUFFER_SIZE - c->fill);
+        if (n < 0) return true;
+        if (n == 0) return c->ended;
         c->fill += n;
     }
 }
@@ -267,18 +286,7 @@ int32_t ConnRead(ConnTask* c, void* buffer, int32_t size) {
         return n;
     }
     if (c->ended) return 0;
-    int32_t n = SockRecv(c->socket, buffer, size);
-    if (n == SOCK_WOULD_BLOCK) return 0;
-    if (n == SOCK_ERROR) {
-        Fail(c);
-        return -1;
-    }
-    if (n == SOCK_END) {
-        c->ended = true;
-        return 0;
-    }
-    Received(c, n);
-    return n;
+    return Receive(c, buffer, size);
 }
 
 int32_t ConnTakeLine(ConnTask* c, char* buffer, int32_t size) {

@@ -12,6 +12,8 @@
 
 #include "lib/tasks.h"
 
+struct StoreReader;
+
 // Mode flags.
 constexpr unsigned CONN_READING = 0x1;  // readiness depends on input; clear: ready at every step
 constexpr unsigned CONN_LINE = 0x2;     // input is taken by lines, or by the expected count
@@ -106,6 +108,12 @@ int32_t ConnWriteLine(ConnTask* c, const char* text);
 void ConnFlush(ConnTask* c);
 // The bytes queued and not yet sent.
 size_t ConnPending(const ConnTask* c);
+// Queues the reader's next bytes, at most *left of them and counted off it,
+// while the connection has not failed, has room (CONN_OUTPUT_ROOM) and has
+// not sent its share of the pass: how a sending parent feeds a document.  1
+// when any were queued, 0 when none, -1 when the reader gave out before
+// *left was reached.
+int ConnWriteFrom(ConnTask* c, StoreReader* reader, uint32_t* left);
 // True when input is waiting (or the connection failed or ended, so that the
 // parent hears of it).
 bool ConnReadable(ConnTask* c);

@@ -102,8 +102,7 @@ int ReadAnswer(DnsTask* t) {
     uint32_t address = 0;
     if (DnsReadReply(t->message, t->length, t->id, t->host.c_str(), &address) != DNS_REPLY_FOUND)
         return End(t, SOCK_NO_ADDRESS);
-    SetStatus(t, "found '%.200s' at %u.%u.%u.%u\n", t->host.c_str(), address >> 24, (address >> 16) & 0xFF,
-              (address >> 8) & 0xFF, address & 0xFF);
+    SetStatus(t, "found '%.200s' at %s\n", t->host.c_str(), SockFormatDotted(address).c_str());
     DnsCacheAdd(t->host.c_str(), address);
     return End(t, address);
 }
@@ -143,12 +142,12 @@ void DnsCancel(uint32_t* answer) {
     }
 }
 
-bool DnsConfigured() { return NameServer && SockParseAddr(NameServer) != 0; }
+bool DnsConfigured() { return SockParseAddr(NameServer) != 0; }
 
 DnsTask::DnsTask(const char* host_, char* status_, uint32_t* answer_)
     : Task(nullptr), host(host_), status(status_), answer(answer_) {
     g_lookups.push_back(this);
-    conn = new ConnTask(this, NameServer ? SockParseAddr(NameServer) : 0u, DNS_PORT, status);
+    conn = new ConnTask(this, SockParseAddr(NameServer), DNS_PORT, status);
     timer = new DnsTimer(this, SockTicks() + DNS_LOOKUP_MILLIS);
 }
 

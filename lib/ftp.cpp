@@ -42,8 +42,7 @@ int OpenPassive(FtpTask* t) {
         return FinishWith(t, FtpReplyPage(t->reply));
     DropData(t);
     t->data = new ConnTask(t, address, port, t->request->status);
-    t->data->mode &= ~CONN_LINE;
-    if (t->listing) t->data->mode |= CONN_LINE;
+    if (!t->listing) t->data->mode &= ~CONN_LINE;
     t->transfer = FtpTransfer{};
     if (t->request->kind == CRUD_UPDATE) return Send(t, FtpTask::TRANSFER, 1, "STOR " + t->path);
     return Send(t, FtpTask::TRANSFER, 1, t->listing ? std::string("NLST") : "RETR " + t->path);
@@ -94,25 +93,17 @@ bool BeginUpload(FtpTask* t) {
 // file is whole.  0 to wait, 1 after progress, or the finished step.
 int SendUpload(FtpTask* t, bool* finished) {
     ConnTask* d = t->data;
-    bool wrote = false;
-    while (t->uploadLeft > 0 && ConnPending(d) < CONN_OUTPUT_ROOM && d->passSent < CONN_PASS_BYTES &&
-           ConnConnected(d)) {
-        int32_t want = t->uploadLeft < sizeof t->line ? static_cast<int32_t>(t->uploadLeft) : int32_t(sizeof t->line);
-        int32_t n = StoreReaderRead(t->upload, want, t->line);
-        if (n <= 0) {
-            *finished = true;
-            return FinishWithError(t, "couldn't read the document to send");
-        }
-        ConnWrite(d, t->line, n);
-        t->uploadLeft -= static_cast<uint32_t>(n);
-        wrote = true;
+    int wrote = ConnWriteFrom(d, t->upload, &t->uploadLeft);
+    if (wrote < 0) {
+        *finished = true;
+        return FinishWithError(t, "couldn't read the document to send");
     }
     if (t->uploadLeft == 0) ConnFlush(d);
     if (!ConnConnected(d) || d->ended) {
         *finished = true;
         return FinishWithError(t, "the server did not take the whole document");
     }
-    if (t->uploadLeft > 0 || ConnPending(d) > 0) return wrote ? 1 : 0;
+    if (t->uploadLeft > 0 || ConnPending(d) > 0) return wrote;
     StoreClose(t->upload);
     t->upload = nullptr;
     DataEnded(t);

@@ -68,18 +68,10 @@ void StopSending(HttpTask* t) {
 // Queues body blocks while the connection has room, up to its share of the
 // pass; the connection steps this task again when it has room for more.
 int SendBody(HttpTask* t) {
-    bool wrote = false;
-    while (t->bodyLeft > 0 && ConnPending(t->conn) < CONN_OUTPUT_ROOM && t->conn->passSent < CONN_PASS_BYTES &&
-           !(t->conn->mode & CONN_FAILED)) {
-        int32_t want = t->bodyLeft < sizeof t->line ? static_cast<int32_t>(t->bodyLeft) : int32_t(sizeof t->line);
-        int32_t n = StoreReaderRead(t->bodyReader, want, t->line);
-        // The length promised has been sent in part: the peer must not take
-        // what came for the whole document.
-        if (n <= 0) return FinishWithError(t, "couldn't read the document to send");
-        ConnWrite(t->conn, t->line, n);
-        t->bodyLeft -= static_cast<uint32_t>(n);
-        wrote = true;
-    }
+    int wrote = ConnWriteFrom(t->conn, t->bodyReader, &t->bodyLeft);
+    // The length promised has been sent in part: the peer must not take
+    // what came for the whole document.
+    if (wrote < 0) return FinishWithError(t, "couldn't read the document to send");
     if (t->bodyLeft == 0) StopSending(t);
     return wrote ? TaskContinue(t, t->result) : TaskWait(t, t->result);
 }
@@ -226,6 +218,12 @@ uint64_t ReadNumber(const char* p, bool* any, uint64_t cap) {
         if (n > cap) n = cap;
     }
     return n;
+}
+
+// A year of four digits, read as two pairs; -1 when they are not.
+int ParseYear(const char* p) {
+    int century = HttpParse2Digits(p), yy = HttpParse2Digits(p + 2);
+    return century < 0 || yy < 0 ? -1 : century * 100 + yy;
 }
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
@@ -412,8 +410,7 @@ uint32_t HttpParseDate(const char* text) {
             if (left < 20) return 0;
             day = HttpParse2Digits(p);
             month = HttpMonthIndex(p + 3);
-            int century = HttpParse2Digits(p + 7), yy = HttpParse2Digits(p + 9);
-            year = century < 0 || yy < 0 ? -1 : century * 100 + yy;
+            year = ParseYear(p + 7);
             hours = HttpParse2Digits(p + 12);
             minutes = HttpParse2Digits(p + 15);
             seconds = HttpParse2Digits(p + 18);
@@ -427,8 +424,7 @@ uint32_t HttpParseDate(const char* text) {
         hours = HttpParse2Digits(p + 11);
         minutes = HttpParse2Digits(p + 14);
         seconds = HttpParse2Digits(p + 17);
-        int century = HttpParse2Digits(p + 20), yy = HttpParse2Digits(p + 22);
-        year = century < 0 || yy < 0 ? -1 : century * 100 + yy;
+        year = ParseYear(p + 20);
     }
     if (seconds < 0 || seconds > 59 || minutes < 0 || minutes > 59 || hours < 0 || hours > 23 || day < 1 ||
         day > 31 || month < 0 || year < 1970 || year > 2105)

@@ -261,7 +261,7 @@ uint32_t SockLookupHost(const char* name) {
     bool ok = ws::gethostbyname(name, &found);
     ws::WSACleanup();
     if (!ok || found.address == 0) return 0;
-    CachedHost& slot = g_hosts[g_hostCursor % kHostCacheSize];
+    CachedHost& slot = g_hosts[g_hostCursor];
     slot.name = name;
     slot.address = found.address;
     g_hostCursor = (g_hostCursor + 1) % kHostCacheSize;

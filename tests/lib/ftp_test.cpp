@@ -23,13 +23,6 @@ protected:
     NetworkPrefs prefs;  // no name server: 127.0.0.1 is dotted anyway
 };
 
-StoreId Document(const std::string& bytes) {
-    StoreWriter w;
-    StoreWriterBegin(&w, 200, "application/octet-stream");
-    StoreWriterWrite(&w, static_cast<int32_t>(bytes.size()), bytes.data());
-    return StoreWriterFinish(&w);
-}
-
 // Bytes of every value, the way a binary file holds them.
 std::string Binary(size_t size) {
     std::string bytes(size, '\0');
@@ -101,7 +94,7 @@ TEST_F(FtpClient, StoresADocumentThatReadsBackWhole) {
     FtpServer server;
     server.files().MakeDir("incoming");
     std::string bytes = Binary(1 << 20);
-    Reply put = RunRequest(CrudNewUpdate("ftp://127.0.0.1/incoming/up.bin", nullptr, Document(bytes)));
+    Reply put = RunRequest(CrudNewUpdate("ftp://127.0.0.1/incoming/up.bin", nullptr, StoredDocument(bytes, "application/octet-stream")));
     EXPECT_EQ(put.status, 200) << put.body << server.Log();
     EXPECT_EQ(put.body, StatusPageText("/incoming/up.bin updated on 127.0.0.1"));
     EXPECT_TRUE(server.files().Read("incoming/up.bin") == bytes);
@@ -217,7 +210,7 @@ TEST_F(FtpClient, AStoreTheServerDoesNotTakeWholeIsAnError) {
         taker.receiveBuffer = 4096;
         ScriptedServer data(0, {taker});
         ScriptedServer control(FTP_PORT, {FtpControl(kGreeting, PassiveReply("127,0,0,1", data.port()), c.transfer)});
-        Reply reply = RunRequest(CrudNewUpdate("ftp://127.0.0.1/up.txt", nullptr, Document(body)));
+        Reply reply = RunRequest(CrudNewUpdate("ftp://127.0.0.1/up.txt", nullptr, StoredDocument(body, "application/octet-stream")));
         EXPECT_EQ(reply.status, 500);
         EXPECT_TRUE(Contains(reply.body, std::string("<TITLE>") + c.title + "</TITLE>")) << reply.body;
     }

@@ -247,13 +247,6 @@ std::string Headers(const std::string& requestLine, const std::string& host, con
            more;
 }
 
-StoreId BodyDocument(const std::string& bytes, const char* type) {
-    StoreWriter w;
-    StoreWriterBegin(&w, 200, type);
-    StoreWriterWrite(&w, static_cast<int32_t>(bytes.size()), bytes.data());
-    return StoreWriterFinish(&w);
-}
-
 }  // namespace
 
 TEST(HttpTask, SendsTheRequestLinesAndHeaders) {
@@ -303,7 +296,7 @@ TEST(HttpTask, SendsTheRequestLinesAndHeaders) {
     // A PUT of a body of 10000 bytes.
     std::string page(10000, 'x');
     page.replace(0, 6, "<HTML>");
-    StoreId body = BodyDocument(page, "text/html");
+    StoreId body = StoredDocument(page, "text/html");
     RunRequest(CrudNewUpdate(server.Url("/put.html").c_str(), nullptr, body));
     EXPECT_EQ(server.LastRequest(), Headers("PUT /put.html HTTP/1.0", host,
                                             "Content-Type: text/html\r\nContent-Length: 10000\r\n\r\n" + page));
@@ -368,15 +361,6 @@ TEST(HttpTask, StripsUserInformationFromTheHost) {
     EXPECT_EQ(server.LastRequest().substr(0, start.size()), start);
 }
 
-namespace {
-
-int KeepId(void* context, StoreId id) {
-    *static_cast<StoreId*>(context) = id;
-    return 1;
-}
-
-}  // namespace
-
 TEST(HttpTask, NeverBlocksOnAPeerThatDoesNotRead) {
     NetworkPrefs prefs;
     // The slow peer reads nothing until released; its small buffer fills at once.
@@ -386,9 +370,9 @@ TEST(HttpTask, NeverBlocksOnAPeerThatDoesNotRead) {
     std::string big(8 * 1024 * 1024, 'b');
     big[0] = '[';
     big.back() = ']';
-    StoreId body = BodyDocument(big, "application/octet-stream");
+    StoreId body = StoredDocument(big, "application/octet-stream");
     StoreId stored = 0;
-    Crud* put = CrudSubmit(CrudNewUpdate(slow.Url("/big").c_str(), nullptr, body), KeepId, &stored);
+    Crud* put = CrudSubmit(CrudNewUpdate(slow.Url("/big").c_str(), nullptr, body), KeepReplyId, &stored);
     Crud* get = CrudNewGet(quick.Url("/").c_str(), nullptr);
     Reply r = RunRequest(get);
     EXPECT_EQ(r.body, "quick");

@@ -45,13 +45,6 @@ Reply RunComposed(Crud* request) {
     return reply;
 }
 
-StoreId Document(const std::string& bytes) {
-    StoreWriter w;
-    StoreWriterBegin(&w, 200, "text/html");
-    StoreWriterWrite(&w, static_cast<int32_t>(bytes.size()), bytes.data());
-    return StoreWriterFinish(&w);
-}
-
 // The message without its first line, the Date, which names the moment it
 // was sent.
 std::string AfterDate(const std::string& content) {
@@ -82,7 +75,7 @@ TEST_F(MailClients, AMailFromTheComposeFormArrivesWhole) {
 
 TEST_F(MailClients, ADocumentStoredToAMailtoUrlIsSentAsHtml) {
     SmtpServer server;
-    Reply reply = RunRequest(CrudNewUpdate("mailto:bob@127.0.0.1", nullptr, Document("<P>page</P>\r\n.x\n")));
+    Reply reply = RunRequest(CrudNewUpdate("mailto:bob@127.0.0.1", nullptr, StoredDocument("<P>page</P>\r\n.x\n", "text/html")));
     EXPECT_EQ(reply.body, StatusPageText("mail sent to bob@127.0.0.1")) << server.Log();
     auto mails = server.WaitForMail(1);
     ASSERT_EQ(mails.size(), 1u) << server.Log();

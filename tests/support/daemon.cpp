@@ -24,6 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What is left of the time until the deadline, in milliseconds.
+int MillisLeft(Clock::time_point deadline) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+}
+
 sockaddr_in Loopback(uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -216,8 +221,7 @@ std::string PlainSocket::ReadLine(int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     size_t nl;
     while ((nl = buffer_.find('\n')) == std::string::npos) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int left = MillisLeft(deadline);
         if (left <= 0 || !Fill(left)) return "";
     }
     std::string line = buffer_.substr(0, nl);
@@ -229,8 +233,7 @@ std::string PlainSocket::ReadLine(int timeoutMs) {
 std::string PlainSocket::ReadBytes(size_t n, int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (buffer_.size() < n) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int left = MillisLeft(deadline);
         if (left <= 0 || !Fill(left)) break;
     }
     std::string bytes = buffer_.substr(0, n);
@@ -241,8 +244,7 @@ std::string PlainSocket::ReadBytes(size_t n, int timeoutMs) {
 std::string PlainSocket::ReadToEnd(int timeoutMs) {
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (true) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int left = MillisLeft(deadline);
         if (left <= 0 || !Fill(left)) break;
     }
     std::string bytes;

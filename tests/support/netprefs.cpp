@@ -13,23 +13,20 @@ void Replace(char*& setting, const char* value) {
     setting = value ? StrDup(value) : nullptr;
 }
 
+// No proxy and no name server, and the mail address given.
+void Reset(const char* mailAddress) {
+    Replace(Proxy, nullptr);
+    Replace(NeverProxy, nullptr);
+    Replace(NameServer, nullptr);
+    Replace(MailAddress, mailAddress);
+    AlwaysProxy = 0;
+}
+
 }  // namespace
 
-NetworkPrefs::NetworkPrefs() {
-    Replace(Proxy, nullptr);
-    Replace(NeverProxy, nullptr);
-    Replace(NameServer, nullptr);
-    Replace(MailAddress, "test@pelicarte.invalid");
-    AlwaysProxy = 0;
-}
+NetworkPrefs::NetworkPrefs() { Reset("test@pelicarte.invalid"); }
 
-NetworkPrefs::~NetworkPrefs() {
-    Replace(Proxy, nullptr);
-    Replace(NeverProxy, nullptr);
-    Replace(NameServer, nullptr);
-    Replace(MailAddress, nullptr);
-    AlwaysProxy = 0;
-}
+NetworkPrefs::~NetworkPrefs() { Reset(nullptr); }
 
 void NetworkPrefs::SetProxy(const std::string& proxy, bool always) {
     Replace(Proxy, proxy.c_str());

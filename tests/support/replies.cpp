@@ -4,15 +4,6 @@
 
 namespace testsupport {
 
-namespace {
-
-int KeepReply(void* context, StoreId reply) {
-    *static_cast<StoreId*>(context) = reply;
-    return 1;
-}
-
-}  // namespace
-
 Reply ReadReply(StoreId id) {
     Reply reply;
     reply.id = id;
@@ -33,9 +24,21 @@ Reply ReadReply(StoreId id) {
 
 Reply RunRequest(Crud* request) {
     StoreId id = 0;
-    CrudSubmit(request, KeepReply, &id);
+    CrudSubmit(request, KeepReplyId, &id);
     CrudWait(request);
     return ReadReply(id);
+}
+
+int KeepReplyId(void* context, StoreId reply) {
+    *static_cast<StoreId*>(context) = reply;
+    return 1;
+}
+
+StoreId StoredDocument(const std::string& bytes, const char* type) {
+    StoreWriter w;
+    StoreWriterBegin(&w, 200, type);
+    StoreWriterWrite(&w, static_cast<int32_t>(bytes.size()), bytes.data());
+    return StoreWriterFinish(&w);
 }
 
 std::string StatusPageText(const std::string& title, const std::string& text) {

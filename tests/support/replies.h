@@ -27,6 +27,11 @@ Reply ReadReply(StoreId id);
 // Submits the request, waits until it has left the run queue and reads the
 // reply its done routine received (status 0 when none came).
 Reply RunRequest(Crud* request);
+// A done routine that writes the reply id into the StoreId its context
+// points to, for a test that submits a request itself.
+int KeepReplyId(void* context, StoreId reply);
+// A finished document of the type holding the bytes: the body of a request.
+StoreId StoredDocument(const std::string& bytes, const char* type);
 // The page shape of the response pages: head and first heading the title,
 // then the text.
 std::string StatusPageText(const std::string& title, const std::string& text = "");
