@@ -100,7 +100,9 @@ int ReadAnswer(DnsTask* t) {
     if (!Buffered(t, t->length, &ended)) return ended;
     if (ConnRead(t->conn, t->message, t->length) != t->length) return End(t, SOCK_NO_ADDRESS);
     uint32_t address = 0;
-    if (DnsReadReply(t->message, t->length, t->id, t->host.c_str(), &address) != DNS_REPLY_FOUND)
+    // 0.0.0.0 names no host, and to a waiting connection 0 means "not known
+    // yet": taken as found, it would wait for ever.
+    if (DnsReadReply(t->message, t->length, t->id, t->host.c_str(), &address) != DNS_REPLY_FOUND || address == 0)
         return End(t, SOCK_NO_ADDRESS);
     SetStatus(t, "found '%.200s' at %s\n", t->host.c_str(), SockFormatDotted(address).c_str());
     DnsCacheAdd(t->host.c_str(), address);

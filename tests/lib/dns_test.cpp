@@ -162,6 +162,7 @@ TEST_F(DnsLookup, TakesOnlyAWellFormedAnswerToItsOwnQuery) {
         {"an address of another name only", {0, {{Wire("other.example.test"), 1, Address(10, 9, 9, 9)}}}, false,
          SOCK_NO_ADDRESS},
         {"no such name", {3, {}}, false, SOCK_NO_ADDRESS},
+        {"the address 0.0.0.0", {0, {{kQuestionName, 1, Address(0, 0, 0, 0)}}}, false, SOCK_NO_ADDRESS},
         {"the id of another query", {0, {{kQuestionName, 1, Address(10, 1, 2, 6)}}, 1}, false, SOCK_NO_ADDRESS},
         {"a record name pointing at itself", {0, {{"\xC0\x2A", 1, Address(10, 1, 2, 7)}}}, false, SOCK_NO_ADDRESS},
         {"cut off by the server's close", {0, {{kQuestionName, 1, Address(10, 1, 2, 8)}}, 0, 20}, false,
