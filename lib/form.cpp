@@ -53,21 +53,14 @@ private:
     bool full_ = false;
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 char* Decode(const char* p, const char* end) {
     std::string out;
     while (p < end) {
         char c = *p++;
         if (c == '+') {
             c = ' ';
-        } else if (c == '%' && end - p >= 2 && HexDigit(p[0]) >= 0 && HexDigit(p[1]) >= 0) {
-            c = static_cast<char>(HexDigit(p[0]) * 16 + HexDigit(p[1]));
+        } else if (c == '%' && end - p >= 2 && StrHexDigit(p[0]) >= 0 && StrHexDigit(p[1]) >= 0) {
+            c = static_cast<char>(StrHexDigit(p[0]) * 16 + StrHexDigit(p[1]));
             p += 2;
         }
         out += c;
