@@ -118,14 +118,15 @@ std::string NameFolderOf(const char* path) {
     return std::string(path, sep);
 }
 
+std::string NameJoinString(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!joined.empty() && joined.back() != NAME_SEPARATOR) joined += NAME_SEPARATOR;
+    joined += name;
+    return joined;
+}
+
 char* NameJoin(const char* folder, const char* name, char* buf, size_t size) {
-    std::string joined;
-    if (folder && *folder) {
-        joined = folder;
-        if (joined.back() != NAME_SEPARATOR) joined += NAME_SEPARATOR;
-    }
-    joined += name ? name : "";
-    return Fits(joined, buf, size) ? buf : nullptr;
+    return Fits(NameJoinString(folder ? folder : "", name ? name : ""), buf, size) ? buf : nullptr;
 }
 
 char* NameReplaceLast(const char* name, const char* last, char* buf, size_t size) {
