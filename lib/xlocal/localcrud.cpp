@@ -354,15 +354,11 @@ StoreId LocalDelete(const char* path) {
 }
 
 StoreId LocalBrowse(const char* path) {
-    if (path && std::strcmp(path, "\tDesktop") == 0) {
-        StoreWriter w;
-        StoreWriterBegin(&w, 200, "application/x-pelibrowse");
-        return StoreWriterFinish(&w);
-    }
-    if (!fsys_isdir(path)) return LocalStatusPage(403, "Browse Failed", "couldn't browse %s", path);
+    bool desktop = path && std::strcmp(path, "\tDesktop") == 0;
+    if (!desktop && !fsys_isdir(path)) return LocalStatusPage(403, "Browse Failed", "couldn't browse %s", path);
     StoreWriter w;
     StoreWriterBegin(&w, 200, "application/x-pelibrowse");
-    LocalListDirBrowse(path, &w);
+    if (!desktop) LocalListDirBrowse(path, &w);
     return StoreWriterFinish(&w);
 }
 
