@@ -53,26 +53,19 @@ private:
     bool full_ = false;
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-char* Decode(const char* p, const char* end) {
+std::string Decode(const char* p, const char* end) {
     std::string out;
     while (p < end) {
         char c = *p++;
         if (c == '+') {
             c = ' ';
-        } else if (c == '%' && end - p >= 2 && HexDigit(p[0]) >= 0 && HexDigit(p[1]) >= 0) {
-            c = static_cast<char>(HexDigit(p[0]) * 16 + HexDigit(p[1]));
+        } else if (c == '%' && end - p >= 2 && StrHexDigit(p[0]) >= 0 && StrHexDigit(p[1]) >= 0) {
+            c = static_cast<char>(StrHexDigit(p[0]) * 16 + StrHexDigit(p[1]));
             p += 2;
         }
         out += c;
     }
-    return StrNDup(out.data(), static_cast<ptrdiff_t>(out.size()));
+    return out;
 }
 
 int Exact(const char* a, const char* b) { return std::strcmp(a, b); }
@@ -183,23 +176,16 @@ NameValueList* FormDecodeQuery(const char* text, size_t len, uint32_t flags) {
     const char* end = text ? text + len : p;
     if (!flags) {
         auto* q = static_cast<const char*>(std::memchr(p, '?', static_cast<size_t>(end - p)));
-        list->value = Decode(p, q ? q : end);
+        list->value = StrDup(Decode(p, q ? q : end).c_str());
         p = q ? q + 1 : end;
     }
     while (p < end) {
         auto* amp = static_cast<const char*>(std::memchr(p, '&', static_cast<size_t>(end - p)));
         const char* stop = amp ? amp : end;
         auto* eq = static_cast<const char*>(std::memchr(p, '=', static_cast<size_t>(stop - p)));
-        char* name = eq ? Decode(p, eq) : nullptr;
-        char* value = Decode(eq ? eq + 1 : p, stop);
-        if (!FormAdd(list, name, value)) {
-            MemFree(name);
-            MemFree(value);
-            break;
-        }
-        MemFree(name);
-        MemFree(value);
-        if (!amp) break;
+        std::string name = eq ? Decode(p, eq) : std::string();
+        std::string value = Decode(eq ? eq + 1 : p, stop);
+        if (!FormAdd(list, eq ? name.c_str() : nullptr, value.c_str()) || !amp) break;
         p = amp + 1;
         if (p == end) {
             FormAdd(list, nullptr, "");  // a trailing '&' ends with an empty field

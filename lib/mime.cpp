@@ -52,10 +52,6 @@ void FreeTable(PrefPair* table) {
     MemFree(table);
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 bool IStartsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && StrNICmp(s.data(), prefix.data(), prefix.size()) == 0;
 }
@@ -107,16 +103,16 @@ const char* MimeSniff(const void* bytes, size_t count) {
         }
     }
     if (control > 0 && text + newlines < 16 * control + high) {
-        if (StartsWith(s, "GIF")) return "image/gif";
-        if (StartsWith(s, "\xFF\xD8\xFF\xE0")) return "image/jpeg";
-        if (StartsWith(s, std::string_view("MM\0", 3))) return "image/tiff";
-        if (StartsWith(s, ".snd")) return "audio/basic";
-        if (StartsWith(s, "\x1F\x9D")) return "x-compress";
-        if (StartsWith(s, "\x1F\x8B")) return "x-gzip";
+        if (s.starts_with("GIF")) return "image/gif";
+        if (s.starts_with("\xFF\xD8\xFF\xE0")) return "image/jpeg";
+        if (s.starts_with(std::string_view("MM\0", 3))) return "image/tiff";
+        if (s.starts_with(".snd")) return "audio/basic";
+        if (s.starts_with("\x1F\x9D")) return "x-compress";
+        if (s.starts_with("\x1F\x8B")) return "x-gzip";
         return "application/octet-stream";
     }
     if (MimeLooksLikeHtml(s.data(), s.size())) return "text/html";
-    if (StartsWith(s, "%!")) return "application/postscript";
+    if (s.starts_with("%!")) return "application/postscript";
     if (s.find("#define") != s.npos && s.find("_width") != s.npos && s.find("_bits") != s.npos)
         return "image/x-xbitmap";
     return "text/plain";

@@ -52,6 +52,13 @@ const char* StrIPrefix(const char* prefix, const char* text) {
     return text;
 }
 
+int StrHexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 bool StrCopyFits(const char* src, size_t len, char* buf, size_t size) {
     if (!buf || size == 0) return false;
     if (len >= size) {

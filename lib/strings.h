@@ -17,6 +17,9 @@ int StrNICmp(const char* a, const char* b, size_t n);
 // answers false.  src and buf may overlap.
 bool StrCopyFits(const char* src, size_t len, char* buf, size_t size);
 
+// The value of a hexadecimal digit of either case, or -1 for any other byte.
+int StrHexDigit(char c);
+
 // When text begins with prefix (ASCII letters compared without case), the
 // position in text just after it; else null.  A null prefix matches any text;
 // a null text gives null.

@@ -180,16 +180,10 @@ std::string UrlEncodeName(const char* name) {
 }
 
 std::string UrlDecodeName(const char* text) {
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     std::string out;
     for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '%' && hex(p[1]) >= 0 && hex(p[2]) >= 0) {
-            out += static_cast<char>(hex(p[1]) * 16 + hex(p[2]));
+        if (*p == '%' && StrHexDigit(p[1]) >= 0 && StrHexDigit(p[2]) >= 0) {
+            out += static_cast<char>(StrHexDigit(p[1]) * 16 + StrHexDigit(p[2]));
             p += 2;
         } else {
             out += *p;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -120,12 +119,13 @@ std::string JoinLines(const Profile& profile) {
     return text;
 }
 
-Load ReadProfile(const std::string& path, Profile* profile, struct stat* st) {
+Load ReadProfile(const std::string& path, Profile* profile) {
     // Not blocking: a FIFO in the file's place must not hang the program.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? Load::kMissing : Load::kFailed;
     std::string data;
-    bool ok = fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     char buf[8192];
     while (ok) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -284,8 +284,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
                                  char* buf, uint32_t size, const char* file) {
     if (!buf || size == 0) return 0;
     Profile profile;
-    struct stat st;
-    bool read = file && *file && ReadProfile(ProfilePath(file), &profile, &st) == Load::kRead;
+    bool read = file && *file && ReadProfile(ProfilePath(file), &profile) == Load::kRead;
     if (!section || !key) return CopyList(read ? ListNames(profile, section) : std::vector<std::string>(), buf, size);
     std::string_view value;
     if (read && FindValue(profile, section, key, &value)) return CopyValue(DecodeValue(value), buf, size);
@@ -294,9 +293,8 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
 
 int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue, const char* file) {
     Profile profile;
-    struct stat st;
     std::string_view value;
-    if (!section || !key || !file || !*file || ReadProfile(ProfilePath(file), &profile, &st) != Load::kRead ||
+    if (!section || !key || !file || !*file || ReadProfile(ProfilePath(file), &profile) != Load::kRead ||
         !FindValue(profile, section, key, &value))
         return defaultValue;
     value = TrimLeft(DecodeValue(value));
@@ -312,15 +310,10 @@ int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defau
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
     if (!section || !file || !*file || !StorableName(section, "]\r\n") || (key && !StorableKey(key)))
         return false;
+    // A link is read through and replaced through (PlatReplaceBegin), so that it stays.
     std::string path = ProfilePath(file);
-    // Write through a link to the file it names, so that the link stays.
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        std::free(real);
-    }
     Profile profile;
-    struct stat st;
-    Load load = ReadProfile(path, &profile, &st);
+    Load load = ReadProfile(path, &profile);
     if (load == Load::kFailed) return false;  // a file we cannot read must not be replaced
     bool changed = !key     ? DeleteSection(&profile, section)
                    : !value ? DeleteKey(&profile, section, key)

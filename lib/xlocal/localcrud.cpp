@@ -30,11 +30,6 @@ constexpr size_t kLineLimit = 4096;
 std::string g_manifest;
 std::string g_mapped;
 
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder.back() == NAME_SEPARATOR ? folder + name : folder + NAME_SEPARATOR + name;
-}
-
 // The next line without its line end and trailing white space; false at the
 // end.  A line longer than the limit, or holding a NUL (which would cut it
 // short as text), is read to its end and marked unreadable.
@@ -169,8 +164,8 @@ bool PlainRelativeName(const std::string& name) {
 bool PathStaysInside(const std::string& folder, const std::string& name) {
     struct stat st;
     for (size_t end = name.find(NAME_SEPARATOR); end != std::string::npos; end = name.find(NAME_SEPARATOR, end + 1))
-        if (lstat(Join(folder, name.substr(0, end)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return lstat(Join(folder, name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
+        if (lstat(NameJoinString(folder, name.substr(0, end)).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    return lstat(NameJoinString(folder, name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode);
 }
 
 struct BundlePart {
@@ -200,7 +195,7 @@ bool CopyPart(StoreReader* bundle, uint64_t count, FILE* out, bool* written) {
 
 PartOutcome UnpackPart(const std::string& folder, const BundlePart& part, StoreReader* bundle) {
     bool written = !part.badName && PlainRelativeName(part.name) && PathStaysInside(folder, part.name);
-    std::string target = Join(folder, part.name);
+    std::string target = NameJoinString(folder, part.name);
     PlatReplacement file;
     written = written && PlatReplaceBegin(&file, target.c_str(), 0666);
     if (!CopyPart(bundle, part.length, written ? file.file : nullptr, &written)) return PartOutcome::kCut;
@@ -359,15 +354,11 @@ StoreId LocalDelete(const char* path) {
 }
 
 StoreId LocalBrowse(const char* path) {
-    if (path && std::strcmp(path, "\tDesktop") == 0) {
-        StoreWriter w;
-        StoreWriterBegin(&w, 200, "application/x-pelibrowse");
-        return StoreWriterFinish(&w);
-    }
-    if (!fsys_isdir(path)) return LocalStatusPage(403, "Browse Failed", "couldn't browse %s", path);
+    bool desktop = path && std::strcmp(path, "\tDesktop") == 0;
+    if (!desktop && !fsys_isdir(path)) return LocalStatusPage(403, "Browse Failed", "couldn't browse %s", path);
     StoreWriter w;
     StoreWriterBegin(&w, 200, "application/x-pelibrowse");
-    LocalListDirBrowse(path, &w);
+    if (!desktop) LocalListDirBrowse(path, &w);
     return StoreWriterFinish(&w);
 }
 
@@ -425,14 +416,14 @@ StoreId LocalStatusPage(int status, const char* title, const char* format, const
 
 const char* LocalSiteboxManifest(const char* path) {
     if (!path || !fsys_isdir(path)) return nullptr;
-    g_manifest = Join(path, kManifest);
+    g_manifest = NameJoinString(path, kManifest);
     return NameExists(g_manifest.c_str()) ? g_manifest.c_str() : nullptr;
 }
 
 const char* LocalMappedName(const char* path) {
     if (!path) return nullptr;
     std::string folder(path, NameLast(path));
-    if (!NameExists(Join(folder, kManifest).c_str())) return nullptr;
+    if (!NameExists(NameJoinString(folder, kManifest).c_str())) return nullptr;
     g_mapped = folder;
     return g_mapped.c_str();
 }

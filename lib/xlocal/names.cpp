@@ -9,10 +9,6 @@
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 // A URL or path with its scheme rule: the marker (":/" or "://") must stand
 // before any '/'.
 bool MarkerBeforeFirstSlash(const char* name, const char* marker) {
@@ -57,7 +53,7 @@ bool NameIsUrl(const char* name) {
     if (!name) return false;
     static const char* const kPrefixes[] = {"mailto:", "pop:", "news:", "http:", "ftp:"};
     for (const char* prefix : kPrefixes) {
-        if (StartsWith(name, prefix)) return true;
+        if (std::string_view(name).starts_with(prefix)) return true;
     }
     return MarkerBeforeFirstSlash(name, ":/");
 }
@@ -66,7 +62,7 @@ bool NameHasScheme(const char* name) {
     if (!name) return false;
     static const char* const kPrefixes[] = {"mailto:", "pop:", "news:"};
     for (const char* prefix : kPrefixes) {
-        if (StartsWith(name, prefix)) return true;
+        if (std::string_view(name).starts_with(prefix)) return true;
     }
     return MarkerBeforeFirstSlash(name, "://");
 }
@@ -122,14 +118,15 @@ std::string NameFolderOf(const char* path) {
     return std::string(path, sep);
 }
 
+std::string NameJoinString(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!joined.empty() && joined.back() != NAME_SEPARATOR) joined += NAME_SEPARATOR;
+    joined += name;
+    return joined;
+}
+
 char* NameJoin(const char* folder, const char* name, char* buf, size_t size) {
-    std::string joined;
-    if (folder && *folder) {
-        joined = folder;
-        if (joined.back() != NAME_SEPARATOR) joined += NAME_SEPARATOR;
-    }
-    joined += name ? name : "";
-    return Fits(joined, buf, size) ? buf : nullptr;
+    return Fits(NameJoinString(folder ? folder : "", name ? name : ""), buf, size) ? buf : nullptr;
 }
 
 char* NameReplaceLast(const char* name, const char* last, char* buf, size_t size) {

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // NameTempFile, the one routine that makes temporary files, lives with the
 // program's private temporary folder.
@@ -59,6 +60,8 @@ std::string NameFolderOf(const char* path);
 // alone for a null or empty folder.  Answers buf, or null when the result
 // does not fit in size bytes.
 char* NameJoin(const char* folder, const char* name, char* buf, size_t size);
+// The same into a string.
+std::string NameJoinString(std::string_view folder, std::string_view name);
 // The name up to and with its last separator, then the new last component;
 // the new component alone for a name without separator.  Answers buf or null.
 char* NameReplaceLast(const char* name, const char* last, char* buf, size_t size);

@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "lib/strings.h"
+
 namespace {
 
 std::string g_dir;
@@ -54,10 +56,9 @@ char* NameTempFile(char* buf, size_t size, const char* ext) {
     int fd = mkstemps(path.data(), static_cast<int>(std::strlen(ext)));
     if (fd < 0) return nullptr;
     close(fd);
-    if (path.size() + 1 > size) {
+    if (!StrCopyFits(path.data(), path.size(), buf, size)) {
         unlink(path.c_str());
         return nullptr;
     }
-    std::memcpy(buf, path.c_str(), path.size() + 1);
     return buf;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,8 +52,8 @@ TEST(NameFromFileSpec, RefusesABufferThatCannotHoldThePathWithRoomToSpare) {
 }
 
 TEST(HomeFiles, LieInTheHomeDirectoryWhichIsPrivate) {
-    std::string home = std::filesystem::temp_directory_path() / "pelicarte-home-test" / "nested";
-    std::filesystem::remove_all(std::filesystem::path(home).parent_path());
+    testsupport::TempFolder tmp;
+    std::string home = tmp / "nested";
     const char* before = std::getenv("PELICARTE_HOME");
     std::string saved = before ? before : "";
     setenv("PELICARTE_HOME", (home + "/").c_str(), 1);
@@ -69,7 +68,6 @@ TEST(HomeFiles, LieInTheHomeDirectoryWhichIsPrivate) {
     EXPECT_EQ(std::string(path), home + "/pelicart.ini");
     MemFree(prf);
     MemFree(path);
-    std::filesystem::remove_all(std::filesystem::path(home).parent_path());
     if (saved.empty())
         unsetenv("PELICARTE_HOME");
     else

@@ -4,14 +4,9 @@
 
 #include "lib/respages.h"
 #include "lib/store.h"
+#include "tests/support/replies.h"
 
-namespace {
-
-std::string Page(const std::string& title, const std::string& text = "") {
-    return "<HEAD><TITLE>" + title + "</TITLE></HEAD><BODY><H1>" + title + "</H1>" + text + "</BODY>";
-}
-
-}  // namespace
+using testsupport::StatusPageText;
 
 TEST(ResponsePages, HaveTheirStatusTypeAndTextByteForByte) {
     std::string longMessage(400, 'm');
@@ -22,20 +17,20 @@ TEST(ResponsePages, HaveTheirStatusTypeAndTextByteForByte) {
         std::string type;
         std::string text;
     } cases[] = {
-        {"error", StoreErrorPage("null URL"), 500, "text/html", Page("null URL")},
+        {"error", StoreErrorPage("null URL"), 500, "text/html", StatusPageText("null URL")},
         {"ok", StoreOkPage("mail sent to %s@%s", "ann", "example.org"), 200, "text/html",
-         Page("mail sent to ann@example.org")},
+         StatusPageText("mail sent to ann@example.org")},
         {"ok, cut to 255 characters", StoreOkPage("%s", longMessage.c_str()), 200, "text/html",
-         Page(std::string(255, 'm'))},
+         StatusPageText(std::string(255, 'm'))},
         {"a server's refusal, its lines preformatted",
          StoreReplyErrorPage("550 <x>: no such file", "\n550-<x>:\n550 <x>: no such file"), 500, "text/html",
-         Page("550 &lt;x&gt;: no such file", "<PRE>\n550-&lt;x&gt;:\n550 &lt;x&gt;: no such file</PRE>")},
+         StatusPageText("550 &lt;x&gt;: no such file", "<PRE>\n550-&lt;x&gt;:\n550 &lt;x&gt;: no such file</PRE>")},
         {"a server's refusal without its lines", StoreReplyErrorPage("-ERR locked", nullptr), 500, "text/html",
-         Page("-ERR locked")},
+         StatusPageText("-ERR locked")},
         {"redirect", StoreRedirect("http://example.org/new.html"), 302, "http://example.org/new.html", ""},
         {"no content", StoreNoContent(), 204, "", ""},
         {"markup in a message is shown, not obeyed", StoreErrorPage("bad <A HREF=\"x\">reply</A> & more"), 500,
-         "text/html", Page("bad &lt;A HREF=&quot;x&quot;&gt;reply&lt;/A&gt; &amp; more")},
+         "text/html", StatusPageText("bad &lt;A HREF=&quot;x&quot;&gt;reply&lt;/A&gt; &amp; more")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -61,6 +56,6 @@ TEST(ResponsePages, HeadAndTailFrameTheCallersOwnText) {
     StoreReader* r = StoreOpen(StoreFinish(w), nullptr);
     std::string text(200, '\0');
     text.resize(static_cast<size_t>(StoreReaderRead(r, 200, text.data())));
-    EXPECT_EQ(text, Page("Retrieve Failed", "couldn't find /pages/gone.html"));
+    EXPECT_EQ(text, StatusPageText("Retrieve Failed", "couldn't find /pages/gone.html"));
     StoreClose(r);
 }

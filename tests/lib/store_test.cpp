@@ -15,6 +15,7 @@
 #include "lib/respages.h"
 #include "lib/store.h"
 #include "lib/xlocal/tempdir.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -490,9 +491,8 @@ TEST_F(Store, AWriterThatCannotWriteItsFileFinishesAsAnOutOfResourcesPage) {
 }
 
 TEST_F(Store, WholeFilesCopyInAndOut) {
-    char folder[] = "/tmp/store-copy-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string in = std::string(folder) + "/in.bin", out = std::string(folder) + "/out.bin";
+    testsupport::TempFolder folder;
+    std::string in = folder / "in.bin", out = folder / "out.bin";
     for (size_t n : {100, 50000}) {
         std::string data = Binary(n);
         std::ofstream(in, std::ios::binary) << data;
@@ -510,7 +510,6 @@ TEST_F(Store, WholeFilesCopyInAndOut) {
         EXPECT_EQ(StoreGetc(r), -1);
         StoreClose(r);
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(Store, OpenReportsTheHeaderOfTheDocument) {

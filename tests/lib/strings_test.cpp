@@ -56,3 +56,12 @@ TEST(Strings, IPrefixAnswersThePositionAfterAPrefixOfAnyCase) {
     EXPECT_EQ(StrIPrefix("a", nullptr), nullptr);
     EXPECT_EQ(StrIPrefix("\xC9", "\xE9"), nullptr);  // only ASCII letters fold
 }
+
+TEST(Strings, HexDigitsOfEitherCaseAndNothingAroundThem) {
+    const char small[] = "0123456789abcdef", capital[] = "0123456789ABCDEF";
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(StrHexDigit(small[i]), i) << small[i];
+        EXPECT_EQ(StrHexDigit(capital[i]), i) << capital[i];
+    }
+    for (char c : {'/', ':', '@', 'G', '`', 'g', '\0', '\xC1'}) EXPECT_EQ(StrHexDigit(c), -1) << c;
+}
