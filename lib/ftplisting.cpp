@@ -3,15 +3,10 @@
 #include <cstring>
 
 #include "lib/respages.h"
+#include "lib/strings.h"
 #include "lib/url.h"
 
 namespace {
-
-bool HasControl(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
 
 // The link to a path of the listed host, ready to stand in a quoted value.
 void PutLink(StoreWriter* writer, const std::string& host, const std::string& path) {
@@ -29,7 +24,7 @@ bool FtpSplitUrl(const char* rest, std::string* host, std::string* path) {
     const char* slash = std::strchr(rest, '/');
     std::string h = slash ? std::string(rest, static_cast<size_t>(slash - rest)) : std::string(rest);
     std::string p = slash ? UrlDecodeName(slash) : "/";
-    if (h.empty() || HasControl(h) || HasControl(p)) return false;
+    if (h.empty() || StrHasControl(h) || StrHasControl(p)) return false;
     *host = h;
     *path = p;
     return true;

@@ -28,12 +28,6 @@ int FinishWithError(HttpTask* t, const char* message) {
     return TaskFinish(t, StoreErrorPage(message));
 }
 
-bool HasControlByte(const std::string& text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7F) return true;
-    return false;
-}
-
 // The referrer as it may be sent: a network URL without its user
 // information and fragment; "" when it is not one.
 std::string RefererOf(const char* referrer) {
@@ -296,7 +290,7 @@ const char* HttpRequestLines(const Crud* r, const char* method, const char* path
         lines->push_back("Content-Length: " + std::to_string(doc->length));
     }
     for (const std::string& line : *lines)
-        if (HasControlByte(line)) return "refused a request holding control characters";
+        if (StrHasControl(line)) return "refused a request holding control characters";
     return nullptr;
 }
 

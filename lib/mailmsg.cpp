@@ -1,10 +1,9 @@
 #include "lib/mailmsg.h"
 
+#include "lib/strings.h"
+
 bool MailTextIsSafe(const char* text) {
-    if (!text) return false;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if (*p < 0x20 || *p == 0x7F) return false;
-    return true;
+    return text && !StrHasControl(text);
 }
 
 bool MailMessageBegin(MailMessage* message, const char* date, const char* from, const char* to,

@@ -44,7 +44,7 @@ bool PopPasswordOf(const char* decoded, size_t length, std::string* password) {
     const char* colon = decoded ? static_cast<const char*>(std::memchr(decoded, ':', length)) : nullptr;
     if (!colon) return false;
     std::string text(colon + 1, static_cast<size_t>(decoded + length - colon - 1));
-    if (text.find('\0') != std::string::npos || !MailTextIsSafe(text.c_str())) return false;
+    if (StrHasControl(text)) return false;
     *password = text;
     return true;
 }

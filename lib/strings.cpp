@@ -69,3 +69,9 @@ bool StrCopyFits(const char* src, size_t len, char* buf, size_t size) {
     buf[len] = '\0';
     return true;
 }
+
+bool StrHasControl(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}

@@ -1,6 +1,7 @@
 // String duplication and comparison of 8-bit NUL-terminated text.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 // A new string of exactly n bytes copied from s (bytes after a NUL within them
 // too) and a NUL; a negative count copies nothing.  Freed with MemFree.
@@ -16,6 +17,10 @@ int StrNICmp(const char* a, const char* b, size_t n);
 // answers true; otherwise leaves buf "" (when size allows even that) and
 // answers false.  src and buf may overlap.
 bool StrCopyFits(const char* src, size_t len, char* buf, size_t size);
+
+// True when any byte of text is a control character (below 0x20, NUL
+// included, or 0x7F).
+bool StrHasControl(std::string_view text);
 
 // The value of a hexadecimal digit of either case, or -1 for any other byte.
 int StrHexDigit(char c);

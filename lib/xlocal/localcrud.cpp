@@ -147,8 +147,7 @@ StoreId MapClick(const char* path, StoreWriter* w, const NameValueList* form) {
 
 bool PlainRelativeName(const std::string& name) {
     if (name.empty() || name[0] == NAME_SEPARATOR) return false;
-    for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '\\') return false;
+    if (StrHasControl(name) || name.find('\\') != std::string::npos) return false;
     size_t start = 0;
     for (;;) {
         size_t end = name.find(NAME_SEPARATOR, start);

@@ -65,3 +65,10 @@ TEST(Strings, HexDigitsOfEitherCaseAndNothingAroundThem) {
     }
     for (char c : {'/', ':', '@', 'G', '`', 'g', '\0', '\xC1'}) EXPECT_EQ(StrHexDigit(c), -1) << c;
 }
+
+TEST(Strings, ControlBytesAreFoundWhereverTheyStand) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"a\x01"s, "\x1F"s, "a\x7F b"s, "ab\0c"s, "\r\n"s, "\t"s})
+        EXPECT_TRUE(StrHasControl(text)) << text;
+    for (const std::string& text : {""s, "plain text"s, "~ \x80\xA0\xFF"s}) EXPECT_FALSE(StrHasControl(text)) << text;
+}
