@@ -27,8 +27,6 @@
 #include "lib/lhtml/parser.h"
 #include "lib/lhtml/source.h"
 #include "lib/lhtml/tags.h"
-#include "lib/memory.h"
-#include "lib/strings.h"
 #include "tests/support/htmldump.h"
 
 namespace {
@@ -41,22 +39,12 @@ void RecordBox(KitBoxKind kind, const char* text) {
     g_boxes += '\n';
 }
 
-// Not the memory source itself, so that the parser reads through the
-// function one byte at a time.
-int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
-
-std::string Dump(const HtmlDoc* doc, size_t consumed) {
-    return HtmlDumpDocument(doc) + "consumed " + std::to_string(consumed) + "\nboxes\n" + g_boxes;
-}
-
 std::string ParseAndDump(const std::string& page, const std::string& path, HtmlSource source) {
-    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
     std::string url = "file://" + path;
-    doc->url = StrDup(url.c_str());
-    HtmlMemory memory{page.data(), page.data() + page.size()};
     g_boxes.clear();
-    HtmlParse(doc, source, &memory);
-    std::string dump = Dump(doc, static_cast<size_t>(memory.next - page.data()));
+    size_t consumed = 0;
+    HtmlDoc* doc = HtmlParseBytes(page.data(), page.size(), url.c_str(), source, &consumed);
+    std::string dump = HtmlDumpDocument(doc) + "consumed " + std::to_string(consumed) + "\nboxes\n" + g_boxes;
     HtmlDocFree(doc);
     return dump;
 }
@@ -112,7 +100,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : BenchPagePaths(folders)) {
         std::string page = ReadFile(path);
         std::string dump = ParseAndDump(page, path, HtmlGetcMemory);
-        std::string bytewise = ParseAndDump(page, path, ByteAtATime);
+        std::string bytewise = ParseAndDump(page, path, HtmlGetcByteAtATime);
         ++pages;
         if (dump != bytewise) {
             ++sources_differ;

@@ -195,11 +195,19 @@ std::string HtmlDumpErrors(const HtmlDoc* doc) {
 }
 
 HtmlDoc* HtmlParseBytes(const std::string& page, const char* url) {
+    return HtmlParseBytes(page.data(), page.size(), url, HtmlGetcMemory);
+}
+
+HtmlDoc* HtmlParseBytes(const char* bytes, size_t size, const char* url, HtmlSource source, size_t* consumed) {
     auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
     doc->url = StrDup(url);
-    HtmlMemory memory{page.data(), page.data() + page.size()};
-    return HtmlParse(doc, HtmlGetcMemory, &memory);
+    HtmlMemory memory{bytes, bytes + size};
+    HtmlParse(doc, source, &memory);
+    if (consumed) *consumed = static_cast<size_t>(memory.next - bytes);
+    return doc;
 }
+
+int HtmlGetcByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
 
 std::string HtmlDumpDocument(const HtmlDoc* doc) {
     std::string out;
