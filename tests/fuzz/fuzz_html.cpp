@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "kit/dm.h"
@@ -65,10 +64,9 @@ std::string Parse(const char* bytes, size_t size, HtmlSource source) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = (KitSetBoxPresenter(QuietBoxes), HtmlInitTables(), true);
     (void)init;
-    // Exactly the bytes, so the sanitizer sees any read beyond them.
-    auto* bytes = static_cast<char*>(std::malloc(size ? size : 1));
-    if (size) std::memcpy(bytes, data, size);
+    // libFuzzer hands over a heap block of exactly the input's bytes, so the
+    // sanitizer sees any read beyond them.
+    const char* bytes = reinterpret_cast<const char*>(data);
     if (Parse(bytes, size, HtmlGetcMemory) != Parse(bytes, size, HtmlGetcByteAtATime)) std::abort();
-    std::free(bytes);
     return 0;
 }
