@@ -25,6 +25,10 @@ std::string HtmlDumpErrors(const HtmlDoc* doc);
 // flags, length, capacity, attribute text and text bytes (its NUL included):
 // two documents are the same when their dumps are.
 std::string HtmlDumpDocument(const HtmlDoc* doc);
+// Its lines for one field ("name \"value\"" or "name null") and for one list
+// (its name, then a " -" line an item, or "name null").
+void HtmlDumpField(std::string& out, const char* name, const char* value);
+void HtmlDumpList(std::string& out, const char* name, char** list);
 
 // Parses bytes held in memory; the caller frees the document with HtmlDocFree.
 HtmlDoc* HtmlParseBytes(const std::string& page, const char* url = nullptr);
