@@ -58,11 +58,6 @@ std::string Checksum(const std::string& text) {
     return buf;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +74,7 @@ int main(int argc, char** argv) {
     KitSetBoxPresenter(RecordBox);
     HtmlInitTables();
     if (!show.empty()) {
-        std::fputs(ParseAndDump(ReadFile(show), show, HtmlGetcMemory).c_str(), stdout);
+        std::fputs(ParseAndDump(BenchReadPage(show), show, HtmlGetcMemory).c_str(), stdout);
         return 0;
     }
     if (folders.empty()) {
@@ -98,7 +93,7 @@ int main(int argc, char** argv) {
     }
     size_t pages = 0, same = 0, changed = 0, missing = 0, sources_differ = 0;
     for (const std::string& path : BenchPagePaths(folders)) {
-        std::string page = ReadFile(path);
+        std::string page = BenchReadPage(path);
         std::string dump = ParseAndDump(page, path, HtmlGetcMemory);
         std::string bytewise = ParseAndDump(page, path, HtmlGetcByteAtATime);
         ++pages;
