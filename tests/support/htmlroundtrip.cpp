@@ -11,12 +11,6 @@
 
 namespace {
 
-bool InRawText(const Elem* node) {
-    for (; node; node = node->parent)
-        if (node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) return true;
-    return false;
-}
-
 // Text as the writer leaves it: a character its table writes as other
 // characters reads back as those; a note is never written, and outside
 // preformatted text and TEXTAREA white space reads back as one blank between
@@ -66,7 +60,7 @@ void CanonTree(std::string& out, const Elem* list, bool rewrite) {
         copy.children = nullptr;
         std::string text;
         if (node->text) {
-            text = Rewritten(node->text, ElemTextLimit(node), rewrite && !InRawText(node), !ElemIsPreformatted(node));
+            text = Rewritten(node->text, ElemTextLimit(node), rewrite && !ElemIsRawText(node), !ElemIsPreformatted(node));
             copy.text = text.data();
             copy.length = static_cast<int32_t>(text.size());
             copy.capacity = copy.length + 1;
