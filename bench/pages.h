@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,4 +27,10 @@ inline std::vector<std::string> BenchPagePaths(const std::vector<std::string>& f
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+// The bytes of one page; empty when it cannot be read.
+inline std::string BenchReadPage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,11 +75,7 @@ void CountBox(KitBoxKind, const char* text) { ++g_boxes[text]; }
 
 std::vector<Page> ReadPages(const std::vector<std::string>& folders) {
     std::vector<Page> pages;
-    for (const std::string& path : BenchPagePaths(folders)) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        pages.push_back({path, std::move(bytes)});
-    }
+    for (const std::string& path : BenchPagePaths(folders)) pages.push_back({path, BenchReadPage(path)});
     return pages;
 }
 

@@ -10,7 +10,6 @@
 //   bench_roundtrip $(rustc --print sysroot)/share/doc/rust/html
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,10 +44,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths = BenchPagePaths(folders);
     int passed = 0, text_failures = 0, doc_failures = 0;
     for (const std::string& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string url = "file://" + path;
-        HtmlRoundTrip r = HtmlRunRoundTrip(page, url.c_str());
+        HtmlRoundTrip r = HtmlRunRoundTrip(BenchReadPage(path), url.c_str());
         if (r.TextsEqual() && r.DocsEqual()) {
             ++passed;
             continue;

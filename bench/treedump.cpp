@@ -27,8 +27,6 @@
 #include "lib/lhtml/parser.h"
 #include "lib/lhtml/source.h"
 #include "lib/lhtml/tags.h"
-#include "lib/memory.h"
-#include "lib/strings.h"
 #include "tests/support/htmldump.h"
 
 namespace {
@@ -41,22 +39,12 @@ void RecordBox(KitBoxKind kind, const char* text) {
     g_boxes += '\n';
 }
 
-// Not the memory source itself, so that the parser reads through the
-// function one byte at a time.
-int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
-
-std::string Dump(const HtmlDoc* doc, size_t consumed) {
-    return HtmlDumpDocument(doc) + "consumed " + std::to_string(consumed) + "\nboxes\n" + g_boxes;
-}
-
 std::string ParseAndDump(const std::string& page, const std::string& path, HtmlSource source) {
-    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
     std::string url = "file://" + path;
-    doc->url = StrDup(url.c_str());
-    HtmlMemory memory{page.data(), page.data() + page.size()};
     g_boxes.clear();
-    HtmlParse(doc, source, &memory);
-    std::string dump = Dump(doc, static_cast<size_t>(memory.next - page.data()));
+    size_t consumed = 0;
+    HtmlDoc* doc = HtmlParseBytes(page.data(), page.size(), url.c_str(), source, &consumed);
+    std::string dump = HtmlDumpDocument(doc) + "consumed " + std::to_string(consumed) + "\nboxes\n" + g_boxes;
     HtmlDocFree(doc);
     return dump;
 }
@@ -68,11 +56,6 @@ std::string Checksum(const std::string& text) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%016llx-%zu", static_cast<unsigned long long>(h), text.size());
     return buf;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -91,7 +74,7 @@ int main(int argc, char** argv) {
     KitSetBoxPresenter(RecordBox);
     HtmlInitTables();
     if (!show.empty()) {
-        std::fputs(ParseAndDump(ReadFile(show), show, HtmlGetcMemory).c_str(), stdout);
+        std::fputs(ParseAndDump(BenchReadPage(show), show, HtmlGetcMemory).c_str(), stdout);
         return 0;
     }
     if (folders.empty()) {
@@ -110,9 +93,9 @@ int main(int argc, char** argv) {
     }
     size_t pages = 0, same = 0, changed = 0, missing = 0, sources_differ = 0;
     for (const std::string& path : BenchPagePaths(folders)) {
-        std::string page = ReadFile(path);
+        std::string page = BenchReadPage(path);
         std::string dump = ParseAndDump(page, path, HtmlGetcMemory);
-        std::string bytewise = ParseAndDump(page, path, ByteAtATime);
+        std::string bytewise = ParseAndDump(page, path, HtmlGetcByteAtATime);
         ++pages;
         if (dump != bytewise) {
             ++sources_differ;

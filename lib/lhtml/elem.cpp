@@ -26,3 +26,9 @@ bool ElemIsPreformatted(const Elem* node) {
         if (node->code == TAG_PRE || node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) return true;
     return false;
 }
+
+bool ElemIsRawText(const Elem* node) {
+    for (; node; node = node->parent)
+        if (node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) return true;
+    return false;
+}

@@ -27,3 +27,7 @@ void ElemFreeList(Elem* list);
 
 // Is the node, or one of its ancestors, PRE, LISTING or PLAINTEXT?
 bool ElemIsPreformatted(const Elem* node);
+
+// Is the node, or one of its ancestors, LISTING or PLAINTEXT, whose text is
+// read and written as it stands?
+bool ElemIsRawText(const Elem* node);

@@ -88,12 +88,6 @@ const char* WrittenChar(int c, char* buf) {
     return buf;
 }
 
-bool InRawText(const Elem* node) {
-    for (; node; node = node->parent)
-        if (node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) return true;
-    return false;
-}
-
 bool IsGeneratedIsindex(const Elem* node) { return node->code == TAG_FORM && (node->flags & ELEM_ISINDEX_FORM); }
 
 // Does the text begin with an anchor's start marker and a blank?  Without
@@ -167,7 +161,7 @@ bool WriteEndTag(HtmlCtx* ctx, const Elem* node) {
 bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) {
     const uint16_t start_wrap = ctx->wrap;
     // LISTING and PLAINTEXT read their text as it stands: it is written so.
-    const bool raw_text = InRawText(node);
+    const bool raw_text = ElemIsRawText(node);
     const bool collapsed = !ElemIsPreformatted(node);
     bool in_textarea = false;
     bool written = false;         // something visible of this text is out

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "kit/dm.h"
@@ -14,8 +13,6 @@
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/parser.h"
 #include "lib/lhtml/source.h"
-#include "lib/memory.h"
-#include "lib/strings.h"
 #include "tests/support/htmldump.h"
 
 namespace {
@@ -53,16 +50,11 @@ void CheckTree(const Elem* list) {
     }
 }
 
-// Not the memory source itself: the parser reads through it byte by byte.
-int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
-
 std::string Parse(const char* bytes, size_t size, HtmlSource source) {
-    HtmlMemory memory{bytes, bytes + size};
-    auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
-    doc->url = StrDup("http://host/dir/page.html");
-    HtmlParse(doc, source, &memory);
+    size_t consumed = 0;
+    HtmlDoc* doc = HtmlParseBytes(bytes, size, "http://host/dir/page.html", source, &consumed);
     CheckTree(doc->tree);
-    std::string dump = HtmlDumpDocument(doc) + std::to_string(memory.next - bytes);
+    std::string dump = HtmlDumpDocument(doc) + std::to_string(consumed);
     HtmlDocFree(doc);
     return dump;
 }
@@ -72,10 +64,9 @@ std::string Parse(const char* bytes, size_t size, HtmlSource source) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = (KitSetBoxPresenter(QuietBoxes), HtmlInitTables(), true);
     (void)init;
-    // Exactly the bytes, so the sanitizer sees any read beyond them.
-    auto* bytes = static_cast<char*>(std::malloc(size ? size : 1));
-    if (size) std::memcpy(bytes, data, size);
-    if (Parse(bytes, size, HtmlGetcMemory) != Parse(bytes, size, ByteAtATime)) std::abort();
-    std::free(bytes);
+    // libFuzzer hands over a heap block of exactly the input's bytes, so the
+    // sanitizer sees any read beyond them.
+    const char* bytes = reinterpret_cast<const char*>(data);
+    if (Parse(bytes, size, HtmlGetcMemory) != Parse(bytes, size, HtmlGetcByteAtATime)) std::abort();
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "kit/dm.h"
@@ -36,10 +35,8 @@ std::string ParseAndWrite(const char* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = (KitSetBoxPresenter(QuietBoxes), HtmlInitTables(), true);
     (void)init;
-    auto* bytes = static_cast<char*>(std::malloc(size ? size : 1));
-    if (size) std::memcpy(bytes, data, size);
-    std::string first = ParseAndWrite(bytes, size);
-    std::free(bytes);
+    // libFuzzer's block holds exactly the input, so a read past it is seen.
+    std::string first = ParseAndWrite(reinterpret_cast<const char*>(data), size);
     std::string second = ParseAndWrite(first.data(), first.size());
     std::string third = ParseAndWrite(second.data(), second.size());
     if (second != third) {

@@ -187,13 +187,10 @@ TEST(HtmlParse, InputCutAnywhereStillGivesADocument) {
 
 namespace {
 
-// Not the memory source itself: the parser reads through it one byte at a time.
-int ByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
-
 std::string ParsedThrough(const std::string& page, HtmlSource source) {
-    HtmlMemory memory{page.data(), page.data() + page.size()};
-    HtmlDoc* doc = HtmlParse(nullptr, source, &memory);
-    std::string dump = HtmlDumpDocument(doc) + "read " + std::to_string(memory.next - page.data());
+    size_t consumed = 0;
+    HtmlDoc* doc = HtmlParseBytes(page.data(), page.size(), nullptr, source, &consumed);
+    std::string dump = HtmlDumpDocument(doc) + "read " + std::to_string(consumed);
     HtmlDocFree(doc);
     return dump;
 }
@@ -225,5 +222,5 @@ TEST(HtmlParse, BytesInMemoryGiveTheDocumentThatReadingByteByByteGives) {
         "word" + std::string(40, ' ') + "word\r\n" + std::string(20, '\t') + "end   ",
     };
     for (const std::string& page : pages)
-        EXPECT_EQ(ParsedThrough(page, HtmlGetcMemory), ParsedThrough(page, ByteAtATime)) << page.substr(0, 80);
+        EXPECT_EQ(ParsedThrough(page, HtmlGetcMemory), ParsedThrough(page, HtmlGetcByteAtATime)) << page.substr(0, 80);
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "kit/test_driver.h"
@@ -20,6 +19,7 @@
 #include "lib/strings.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/htmlroundtrip.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -52,42 +52,24 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// The names in a folder, in the order it lists them.
+std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
 std::vector<std::string> FixturePages() {
     const char* root = std::getenv("PELICARTE_SOURCE_DIR");
     std::string dir = std::string(root ? root : ".") + "/tests/fixtures/html/";
     std::vector<std::string> pages;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') pages.push_back(dir + e->d_name);
-        closedir(d);
-    }
+    for (const std::string& name : Names(dir)) pages.push_back(dir + name);
     return pages;
 }
-
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char tmpl[] = "/tmp/htmlwriter-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempFolder() {
-        if (DIR* d = opendir(path.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') unlink((path + "/" + e->d_name).c_str());
-            closedir(d);
-        }
-        rmdir(path.c_str());
-    }
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(path.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
-};
 
 }  // namespace
 
@@ -252,20 +234,15 @@ TEST(HtmlWriter, MemoryHoldsLargePagesWhole) {
 }
 
 TEST(HtmlWriter, FileWritesReplaceTheOldFileOnlyWhenWhole) {
-    TempFolder folder;
-    std::string path = folder.path + "/page.html";
-    {
-        std::ofstream old(path, std::ios::binary);
-        old << std::string(5000, 'o');
-    }
-    chmod(path.c_str(), 0640);
+    testsupport::TempFolder folder;
+    std::string path = folder.Write("page.html", std::string(5000, 'o'), 0640);
     HtmlDoc* doc = HtmlParseBytes("<P>new page");
     ASSERT_EQ(HtmlWriteFile(doc, path.c_str(), false), 1);
     EXPECT_EQ(ReadFile(path), "<HTML><BODY><P>new page\r\n</BODY></HTML>\r\n");
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"page.html"});
     HtmlDocFree(doc);
 
     // A write that fails on the way (the file size limit here) leaves the old file.
@@ -284,8 +261,8 @@ TEST(HtmlWriter, FileWritesReplaceTheOldFileOnlyWhenWhole) {
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(folder.Names(), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"page.html"});
 
-    EXPECT_EQ(HtmlWriteFile(doc, (folder.path + "/missing/page.html").c_str(), false), -2);
+    EXPECT_EQ(HtmlWriteFile(doc, folder.Path("missing/page.html").c_str(), false), -2);
     HtmlDocFree(doc);
 }

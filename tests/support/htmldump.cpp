@@ -62,27 +62,6 @@ void DumpErrors(std::string& out, const uint16_t* numbers, const uint8_t* codes)
     }
 }
 
-void FullField(std::string& out, const char* name, const char* value) {
-    out += name;
-    if (!value) {
-        out += " null\n";
-        return;
-    }
-    out += " \"";
-    Escape(out, value, std::strlen(value));
-    out += "\"\n";
-}
-
-void FullList(std::string& out, const char* name, char** list) {
-    out += name;
-    if (!list) {
-        out += " null\n";
-        return;
-    }
-    out += '\n';
-    for (char** p = list; *p; ++p) FullField(out, " -", *p);
-}
-
 template <typename N, typename C>
 void FullErrors(std::string& out, const char* name, const N* numbers, const C* codes) {
     out += name;
@@ -195,29 +174,58 @@ std::string HtmlDumpErrors(const HtmlDoc* doc) {
 }
 
 HtmlDoc* HtmlParseBytes(const std::string& page, const char* url) {
+    return HtmlParseBytes(page.data(), page.size(), url, HtmlGetcMemory);
+}
+
+HtmlDoc* HtmlParseBytes(const char* bytes, size_t size, const char* url, HtmlSource source, size_t* consumed) {
     auto* doc = static_cast<HtmlDoc*>(myalloc(sizeof(HtmlDoc)));
     doc->url = StrDup(url);
-    HtmlMemory memory{page.data(), page.data() + page.size()};
-    return HtmlParse(doc, HtmlGetcMemory, &memory);
+    HtmlMemory memory{bytes, bytes + size};
+    HtmlParse(doc, source, &memory);
+    if (consumed) *consumed = static_cast<size_t>(memory.next - bytes);
+    return doc;
+}
+
+int HtmlGetcByteAtATime(void* memory) { return HtmlGetcMemory(memory); }
+
+void HtmlDumpField(std::string& out, const char* name, const char* value) {
+    out += name;
+    if (!value) {
+        out += " null\n";
+        return;
+    }
+    out += " \"";
+    Escape(out, value, std::strlen(value));
+    out += "\"\n";
+}
+
+void HtmlDumpList(std::string& out, const char* name, char** list) {
+    out += name;
+    if (!list) {
+        out += " null\n";
+        return;
+    }
+    out += '\n';
+    for (char** p = list; *p; ++p) HtmlDumpField(out, " -", *p);
 }
 
 std::string HtmlDumpDocument(const HtmlDoc* doc) {
     std::string out;
-    FullField(out, "url", doc->url);
-    FullField(out, "collection", doc->collection_url);
-    FullField(out, "title", doc->title);
-    FullField(out, "style", doc->style_href);
-    FullField(out, "up", doc->up_href);
-    FullField(out, "up title", doc->up_title);
-    FullList(out, "links", doc->links);
-    FullField(out, "base", doc->base_href);
-    FullList(out, "leading comments", doc->leading_comments);
-    FullList(out, "head items", doc->head_items);
+    HtmlDumpField(out, "url", doc->url);
+    HtmlDumpField(out, "collection", doc->collection_url);
+    HtmlDumpField(out, "title", doc->title);
+    HtmlDumpField(out, "style", doc->style_href);
+    HtmlDumpField(out, "up", doc->up_href);
+    HtmlDumpField(out, "up title", doc->up_title);
+    HtmlDumpList(out, "links", doc->links);
+    HtmlDumpField(out, "base", doc->base_href);
+    HtmlDumpList(out, "leading comments", doc->leading_comments);
+    HtmlDumpList(out, "head items", doc->head_items);
     FullErrors(out, "lead errors", doc->lead_errors, doc->lead_codes);
     FullErrors(out, "trail errors", doc->trail_errors, doc->trail_codes);
-    FullList(out, "trailing comments", doc->trailing_comments);
-    FullField(out, "body", doc->body_attrs);
-    FullField(out, "isindex", doc->isindex_attrs);
+    HtmlDumpList(out, "trailing comments", doc->trailing_comments);
+    HtmlDumpField(out, "body", doc->body_attrs);
+    HtmlDumpField(out, "isindex", doc->isindex_attrs);
     out += "flags " + std::to_string(doc->flags) + " refresh " + std::to_string(doc->refresh) + '\n';
     FullTree(out, doc->tree);
     return out;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 
+#include "lib/lhtml/ctx.h"
 #include "lib/lhtml/elem.h"
 
 struct HtmlDoc;
@@ -24,6 +25,19 @@ std::string HtmlDumpErrors(const HtmlDoc* doc);
 // flags, length, capacity, attribute text and text bytes (its NUL included):
 // two documents are the same when their dumps are.
 std::string HtmlDumpDocument(const HtmlDoc* doc);
+// Its lines for one field ("name \"value\"" or "name null") and for one list
+// (its name, then a " -" line an item, or "name null").
+void HtmlDumpField(std::string& out, const char* name, const char* value);
+void HtmlDumpList(std::string& out, const char* name, char** list);
 
 // Parses bytes held in memory; the caller frees the document with HtmlDocFree.
 HtmlDoc* HtmlParseBytes(const std::string& page, const char* url = nullptr);
+// The same through any source of an HtmlMemory over the bytes (HtmlGetcMemory
+// or HtmlGetcByteAtATime); *consumed, when given, is how many bytes it read.
+HtmlDoc* HtmlParseBytes(const char* bytes, size_t size, const char* url, HtmlSource source,
+                        size_t* consumed = nullptr);
+
+// Over an HtmlMemory as HtmlGetcMemory is, but not that function itself: the
+// parser reads through it one byte at a time instead of from the bytes where
+// they stand, so the two ways can be compared.
+int HtmlGetcByteAtATime(void* memory);

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool InRawText(const Elem* node) {
-    for (; node; node = node->parent)
-        if (node->code == TAG_LISTING || node->code == TAG_PLAINTEXT) return true;
-    return false;
-}
-
 // Text as the writer leaves it: a character its table writes as other
 // characters reads back as those; a note is never written, and outside
 // preformatted text and TEXTAREA white space reads back as one blank between
@@ -66,7 +60,7 @@ void CanonTree(std::string& out, const Elem* list, bool rewrite) {
         copy.children = nullptr;
         std::string text;
         if (node->text) {
-            text = Rewritten(node->text, ElemTextLimit(node), rewrite && !InRawText(node), !ElemIsPreformatted(node));
+            text = Rewritten(node->text, ElemTextLimit(node), rewrite && !ElemIsRawText(node), !ElemIsPreformatted(node));
             copy.text = text.data();
             copy.length = static_cast<int32_t>(text.size());
             copy.capacity = copy.length + 1;
@@ -81,46 +75,25 @@ void CanonTree(std::string& out, const Elem* list, bool rewrite) {
     }
 }
 
-void Field(std::string& out, const char* name, const char* value) {
-    out += name;
-    if (value) {
-        out += '=';
-        out += value;
-    } else {
-        out += '-';
-    }
-    out += '\n';
-}
-
-void List(std::string& out, const char* name, char** list) {
-    out += name;
-    for (char** p = list; p && *p; ++p) {
-        out += " [";
-        out += *p;
-        out += ']';
-    }
-    out += '\n';
-}
-
 std::string Canon(const HtmlDoc* doc, bool rewrite) {
     std::string out;
     std::string title = doc->title ? Rewritten(doc->title, std::strlen(doc->title), rewrite, false) : "";
-    Field(out, "title", doc->title ? title.c_str() : nullptr);
-    Field(out, "style", doc->style_href);
-    Field(out, "up", doc->up_href);
-    Field(out, "up title", doc->up_title);
-    Field(out, "base", doc->base_href);
-    Field(out, "body", doc->body_attrs);
-    Field(out, "isindex", doc->isindex_attrs);
+    HtmlDumpField(out, "title", doc->title ? title.c_str() : nullptr);
+    HtmlDumpField(out, "style", doc->style_href);
+    HtmlDumpField(out, "up", doc->up_href);
+    HtmlDumpField(out, "up title", doc->up_title);
+    HtmlDumpField(out, "base", doc->base_href);
+    HtmlDumpField(out, "body", doc->body_attrs);
+    HtmlDumpField(out, "isindex", doc->isindex_attrs);
     out += "refresh ";
     out += std::to_string(doc->refresh);
     out += " flags ";
     out += std::to_string(doc->flags & HTMLDOC_ISINDEX);
     out += '\n';
-    List(out, "links", doc->links);
-    List(out, "head items", doc->head_items);
-    List(out, "leading", doc->leading_comments);
-    List(out, "trailing", doc->trailing_comments);
+    HtmlDumpList(out, "links", doc->links);
+    HtmlDumpList(out, "head items", doc->head_items);
+    HtmlDumpList(out, "leading", doc->leading_comments);
+    HtmlDumpList(out, "trailing", doc->trailing_comments);
     CanonTree(out, doc->tree, rewrite);
     return out;
 }
