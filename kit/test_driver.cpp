@@ -79,8 +79,6 @@ void ObserveDraw(WINDOW win, const KitDrawCall& c) {
     g_draws.push_back(DrawCall{win, c.call, c.args, c.text, c.tools, c.clipped, c.clip});
 }
 
-long IgnoreEvents(WINDOW, EVENT*) { return 0; }
-
 WINDOW AttrWindow(long attr) { return reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, attr)); }
 
 KitCanvas* CanvasOf(WINDOW win) {
@@ -312,7 +310,7 @@ App::App(EVENT_HANDLER task_handler, Options options) {
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     KIT_CONFIG config{1000, 103, "Pelicart", "Pelicarte", options.task_title.c_str()};
-    xvt_app_create(static_cast<int>(argv_text.size()), argv.data(), 0, task_handler ? task_handler : IgnoreEvents,
+    xvt_app_create(static_cast<int>(argv_text.size()), argv.data(), 0, task_handler ? task_handler : ignore_events,
                    &config);
     run_pending();
 }
@@ -582,6 +580,8 @@ void close_box(WINDOW win) {
     QCloseEvent ev;
     QApplication::sendEvent(obj->frame, &ev);
 }
+
+long ignore_events(WINDOW, EVENT*) { return 0; }
 
 long send(WINDOW win, EVENT ev) { return KitSend(win, ev); }
 

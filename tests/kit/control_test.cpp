@@ -8,8 +8,6 @@
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 // A page-like window with controls, made from a definition.
 const WIN_DEF kFormDef[] = {
     {WIN_DOC, {10, 10, 310, 410}, "Form", 500, 0, 0},
@@ -72,7 +70,7 @@ struct Form {
 Form MakeForm(kittest::App& app) {
     KitResRegisterWindows(kWindows, 1);
     WIN_DEF* def = xvt_res_get_win_def(500);
-    WINDOW win = xvt_win_create_def(def, app.task(), 0, Ignore, 0);
+    WINDOW win = xvt_win_create_def(def, app.task(), 0, kittest::ignore_events, 0);
     xvt_res_free_win_def(def);
     xvt_vobj_raise(win);
     app.run_pending();

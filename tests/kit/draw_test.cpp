@@ -12,11 +12,9 @@ namespace {
 
 constexpr COLOR kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 WINDOW Canvas(kittest::App& app, short width = 120, short height = 100) {
     RCT r{0, 0, height, width};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, kittest::ignore_events, 0);
     app.run_pending();
     xvt_dwin_clear(win, kWhite);
     return win;

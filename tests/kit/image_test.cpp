@@ -15,11 +15,9 @@ namespace {
 
 constexpr COLOR kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 WINDOW Canvas(kittest::App& app) {
     RCT r{0, 0, 100, 120};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, kittest::ignore_events, 0);
     app.run_pending();
     xvt_dwin_clear(win, kWhite);
     return win;
