@@ -8,19 +8,14 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/canvas.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
 
-constexpr COLOR kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
+using kitcanvas::Canvas;
 
-WINDOW Canvas(kittest::App& app) {
-    RCT r{0, 0, 100, 120};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, kittest::ignore_events, 0);
-    app.run_pending();
-    xvt_dwin_clear(win, kWhite);
-    return win;
-}
+constexpr COLOR kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
 
 FILE_SPEC SpecIn(const std::string& dir, const std::string& name) {
     FILE_SPEC spec{};
