@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <cstring>
 #include <string>
@@ -9,6 +8,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "tests/kit/canvas.h"
+#include "tests/kit/solidpng.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -174,14 +174,8 @@ TEST(KitImages, OnlyBmpFilesAreRead) {
 }
 
 TEST(KitImages, PictureResourcesComeAsNewImages) {
-    QImage picture(6, 4, QImage::Format_RGB32);
-    picture.fill(qRgb(10, 20, 30));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const KitPictureRes table[] = {{1300, reinterpret_cast<const unsigned char*>(png.constData()),
-                                    static_cast<size_t>(png.size()), 0, 0}};
+    const std::vector<unsigned char> png = kitpicture::SolidPng(6, 4, qRgb(10, 20, 30));
+    const KitPictureRes table[] = {{1300, png.data(), png.size(), 0, 0}};
     KitResRegisterPictures(table, 1);
     kittest::App app;
     IMAGE a = xvt_res_get_image(1300), b = xvt_res_get_image(1300);

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <string>
 #include <vector>
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/solidpng.h"
 
 namespace {
 
@@ -22,15 +21,7 @@ const char kPageToolbar[] =
 
 // A red 20 x 20 picture for button 1.
 const std::vector<unsigned char>& RedPicture() {
-    static std::vector<unsigned char> bytes = [] {
-        QImage image(20, 20, QImage::Format_RGB32);
-        image.fill(qRgb(255, 0, 0));
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return std::vector<unsigned char>(data.begin(), data.end());
-    }();
+    static const std::vector<unsigned char> bytes = kitpicture::SolidPng(20, 20, qRgb(255, 0, 0));
     return bytes;
 }
 
