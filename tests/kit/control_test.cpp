@@ -5,8 +5,12 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
 
 namespace {
+
+using kitrects::Corners;
+using kitrects::Outer;
 
 // A page-like window with controls, made from a definition.
 const WIN_DEF kFormDef[] = {
@@ -78,11 +82,6 @@ Form MakeForm(kittest::App& app) {
     return Form{win};
 }
 
-RCT Outer(WINDOW w) {
-    RCT r;
-    return *xvt_vobj_get_outer_rect(w, &r);
-}
-
 }  // namespace
 
 TEST(KitControls, DefinitionControlsExistWithTheirKindsTextsAndStates) {
@@ -115,7 +114,7 @@ TEST(KitControls, DefinitionControlsExistWithTheirKindsTextsAndStates) {
     EXPECT_FALSE(kittest::checked(f.ctl(3)));
     // A hidden label keeps its rectangle and its text.
     RCT label = Outer(f.ctl(9));
-    EXPECT_EQ((std::vector<int>{label.top, label.left, label.bottom, label.right}), (std::vector<int>{10, 130, 26, 300}));
+    EXPECT_EQ(Corners(label), (std::vector<int>{10, 130, 26, 300}));
     // A drop-down's rectangle holds its open list: the box is one edit high.
     RCT drop = Outer(f.ctl(7));
     EXPECT_EQ(drop.bottom - drop.top, xvt_vobj_get_attr(NULL_WIN, ATTR_EDIT_HEIGHT));

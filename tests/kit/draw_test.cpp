@@ -8,11 +8,13 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "tests/kit/canvas.h"
+#include "tests/kit/rects.h"
 
 namespace {
 
 using kitcanvas::Canvas;
 using kitcanvas::SetTools;
+using kitrects::Corners;
 
 constexpr COLOR kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
 
@@ -116,7 +118,7 @@ TEST(KitDrawing, ClipLimitsEveryCallAndCanBePutBack) {
     xvt_dwin_set_clip(win, &clip);
     RCT got;
     EXPECT_TRUE(xvt_dwin_get_clip(win, &got));
-    EXPECT_EQ((std::vector<int>{got.top, got.left, got.bottom, got.right}), (std::vector<int>{10, 10, 20, 30}));
+    EXPECT_EQ(Corners(got), (std::vector<int>{10, 10, 20, 30}));
     xvt_dwin_clear(win, kRed);
     SetTools(win, CPEN{1, PAT_SOLID, P_SOLID, kBlue}, CBRUSH{PAT_HOLLOW, 0});
     PNT line[] = {{15, 0}, {15, 119}};

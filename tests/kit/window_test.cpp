@@ -5,8 +5,13 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
 
 namespace {
+
+using kitrects::Client;
+using kitrects::Corners;
+using kitrects::Outer;
 
 const WIN_DEF kPageDef[] = {
     {WIN_DOC, {10, 20, 210, 320}, "Page", 101, 0, 1012},
@@ -20,16 +25,6 @@ std::vector<EVENT_TYPE> Without(std::vector<EVENT_TYPE> types, EVENT_TYPE droppe
     for (EVENT_TYPE t : types)
         if (t != dropped) out.push_back(t);
     return out;
-}
-
-RCT Outer(WINDOW win) {
-    RCT r;
-    return *xvt_vobj_get_outer_rect(win, &r);
-}
-
-RCT Client(WINDOW win) {
-    RCT r;
-    return *xvt_vobj_get_client_rect(win, &r);
 }
 
 }  // namespace
@@ -55,7 +50,7 @@ TEST(KitWindows, WindowFromDefinitionGetsCreateSizeAndUpdateInOrder) {
     EXPECT_EQ(xvt_vobj_get_type(win), WIN_DOC);
     EXPECT_EQ(kittest::find_by_res(101), win);
     RCT c = Client(win);
-    EXPECT_EQ((std::vector<int>{c.top, c.left, c.bottom, c.right}), (std::vector<int>{0, 0, 200, 300}));
+    EXPECT_EQ(Corners(c), (std::vector<int>{0, 0, 200, 300}));
     // The frame lies around the client area: frame width and title bar.
     RCT o = Outer(win);
     long fw = xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_WIDTH), fh = xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_HEIGHT);
@@ -63,8 +58,7 @@ TEST(KitWindows, WindowFromDefinitionGetsCreateSizeAndUpdateInOrder) {
     EXPECT_EQ((std::vector<long>{o.top, o.left, o.bottom, o.right}),
               (std::vector<long>{10 - title - fh, 20 - fw, 210 + fh, 320 + fw}));
     RCT update = app.updates(win).at(0);
-    EXPECT_EQ((std::vector<int>{update.top, update.left, update.bottom, update.right}),
-              (std::vector<int>{0, 0, 200, 300}));
+    EXPECT_EQ(Corners(update), (std::vector<int>{0, 0, 200, 300}));
     KitResClearWindows();
     EXPECT_EQ(xvt_res_get_win_def(101), nullptr);
 }
