@@ -15,7 +15,7 @@ namespace {
 
 using kitcanvas::Canvas;
 
-constexpr COLOR kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
+constexpr COLOR kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
 
 FILE_SPEC SpecIn(const std::string& dir, const std::string& name) {
     FILE_SPEC spec{};
