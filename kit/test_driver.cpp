@@ -79,8 +79,6 @@ void ObserveDraw(WINDOW win, const KitDrawCall& c) {
     g_draws.push_back(DrawCall{win, c.call, c.args, c.text, c.tools, c.clipped, c.clip});
 }
 
-long IgnoreEvents(WINDOW, EVENT*) { return 0; }
-
 WINDOW AttrWindow(long attr) { return reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, attr)); }
 
 KitCanvas* CanvasOf(WINDOW win) {
@@ -312,7 +310,7 @@ App::App(EVENT_HANDLER task_handler, Options options) {
     for (std::string& a : argv_text) argv.push_back(a.data());
     argv.push_back(nullptr);
     KIT_CONFIG config{1000, 103, "Pelicart", "Pelicarte", options.task_title.c_str()};
-    xvt_app_create(static_cast<int>(argv_text.size()), argv.data(), 0, task_handler ? task_handler : IgnoreEvents,
+    xvt_app_create(static_cast<int>(argv_text.size()), argv.data(), 0, task_handler ? task_handler : ignore_events,
                    &config);
     run_pending();
 }
@@ -583,6 +581,8 @@ void close_box(WINDOW win) {
     QApplication::sendEvent(obj->frame, &ev);
 }
 
+long ignore_events(WINDOW, EVENT*) { return 0; }
+
 long send(WINDOW win, EVENT ev) { return KitSend(win, ev); }
 
 EVENT mouse_event(EVENT_TYPE kind, short v, short h, short button, bool shift, bool control) {
@@ -669,10 +669,16 @@ EVENT command_event(long tag, bool shift, bool control) {
 
 namespace {
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-    QPointF local(at);
-    QMouseEvent ev(type, local, local, target->mapToGlobal(local), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &ev);
+// A left-button event of the kind at a point of the widget, no key held.
+void SendLeft(QWidget* target, EVENT_TYPE kind, QPoint at) {
+    SendMouseEvent(target, kind, QPointF(at), Qt::LeftButton, Qt::NoModifier, Qt::NoButton);
+}
+
+// A press and, while the widget lives, a release.
+void ClickAt(QWidget* target, QPoint at) {
+    QPointer<QWidget> alive = target;
+    SendLeft(target, E_MOUSE_DOWN, at);
+    if (alive) SendLeft(target, E_MOUSE_UP, at);
 }
 
 // The widget the user acts on, when it is there to act on.
@@ -734,13 +740,11 @@ void click(WINDOW ctl) {
     }
     QWidget* w = ControlWidget(ctl);
     if (!w) return;
-    QPointer<QWidget> alive = w;
     QPoint middle = w->rect().center();
     // A check box or radio button takes clicks on its box and label, which
     // begin at its left.
     if (obj->type == CTL_CHECKBOX || obj->type == CTL_RADIO) middle.setX(std::min(middle.x(), 6));
-    SendMouse(w, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
-    if (alive) SendMouse(w, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
+    ClickAt(w, middle);
 }
 
 void type_text(WINDOW edit, const QString& typed) {
@@ -779,10 +783,7 @@ void pick_row(WINDOW list, int row) {
     }
     QPoint at;
     QWidget* view = RowPlace(list, row, &at);
-    if (!view) return;
-    QPointer<QWidget> alive = view;
-    SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    if (alive) SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    if (view) ClickAt(view, at);
 }
 
 void double_click_row(WINDOW list, int row) {
@@ -790,13 +791,9 @@ void double_click_row(WINDOW list, int row) {
     QWidget* view = RowPlace(list, row, &at);
     if (!view) return;
     QPointer<QWidget> alive = view;
-    const std::pair<QEvent::Type, Qt::MouseButtons> steps[] = {{QEvent::MouseButtonPress, Qt::LeftButton},
-                                                               {QEvent::MouseButtonRelease, Qt::NoButton},
-                                                               {QEvent::MouseButtonDblClick, Qt::LeftButton},
-                                                               {QEvent::MouseButtonRelease, Qt::NoButton}};
-    for (const auto& [type, held] : steps) {
+    for (EVENT_TYPE kind : {E_MOUSE_DOWN, E_MOUSE_UP, E_MOUSE_DBL, E_MOUSE_UP}) {
         if (!alive) return;
-        SendMouse(view, type, at, Qt::LeftButton, held);
+        SendLeft(view, kind, at);
     }
 }
 

@@ -254,6 +254,10 @@ int scroll_thumb(WINDOW win, SCROLL_TYPE type);
 // Closing the window's frame as the close box does.
 void close_box(WINDOW win);
 
+// A handler that takes every event and does nothing with it (the task
+// window's when the App is given none).
+long ignore_events(WINDOW win, EVENT* ev);
+
 // Kit events sent straight to a handler.
 long send(WINDOW win, EVENT ev);
 EVENT mouse_event(EVENT_TYPE kind, short v, short h, short button = MOUSE_LEFT, bool shift = false,

@@ -10,8 +10,6 @@
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 }  // namespace
 
 TEST(KitApp, ArgumentsComeVerbatimOneRecordEach) {
@@ -104,10 +102,10 @@ TEST(KitAttributes, FixedMetricsAnswerTheTableAndOverridesWin) {
     EXPECT_EQ(reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW)), app.task());
     EXPECT_EQ(reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WINDOW)), app.screen());
     RCT r{0, 0, 50, 50};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "a", 0, app.task(), 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "a", 0, app.task(), 0, 0, kittest::ignore_events, 0);
     EXPECT_NE(xvt_vobj_get_attr(win, ATTR_NATIVE_WINDOW), 0);
     // The scroll bars Qt draws have the size the attributes give.
-    WINDOW child = xvt_win_create(WIN_PLAIN, &r, nullptr, 0, win, WSF_VSCROLL, 0, Ignore, 0);
+    WINDOW child = xvt_win_create(WIN_PLAIN, &r, nullptr, 0, win, WSF_VSCROLL, 0, kittest::ignore_events, 0);
     RCT client;
     xvt_vobj_get_client_rect(child, &client);
     EXPECT_EQ(client.right, 50 - 17);
@@ -149,8 +147,8 @@ TEST(KitAttributes, TheMemoryTableAndAFailingHeapReachTheKitsCalls) {
 TEST(KitCursors, CursorsAreKeptPerWindowAndTheBusyCursorEndsWithTheEvent) {
     kittest::App app;
     RCT r{0, 0, 50, 50};
-    WINDOW a = xvt_win_create(WIN_DOC, &r, "a", 0, app.task(), 0, 0, Ignore, 0);
-    WINDOW b = xvt_win_create(WIN_DOC, &r, "b", 0, app.task(), 0, 0, Ignore, 0);
+    WINDOW a = xvt_win_create(WIN_DOC, &r, "a", 0, app.task(), 0, 0, kittest::ignore_events, 0);
+    WINDOW b = xvt_win_create(WIN_DOC, &r, "b", 0, app.task(), 0, 0, kittest::ignore_events, 0);
     xvt_win_set_cursor(a, CURSOR_IBEAM);
     xvt_win_set_cursor(b, 1400);  // a resource cursor not registered: the arrow shows
     EXPECT_EQ(kittest::cursor(a), CURSOR_IBEAM);

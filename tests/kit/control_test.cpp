@@ -5,10 +5,12 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
+using kitrects::Corners;
+using kitrects::Outer;
 
 // A page-like window with controls, made from a definition.
 const WIN_DEF kFormDef[] = {
@@ -72,17 +74,12 @@ struct Form {
 Form MakeForm(kittest::App& app) {
     KitResRegisterWindows(kWindows, 1);
     WIN_DEF* def = xvt_res_get_win_def(500);
-    WINDOW win = xvt_win_create_def(def, app.task(), 0, Ignore, 0);
+    WINDOW win = xvt_win_create_def(def, app.task(), 0, kittest::ignore_events, 0);
     xvt_res_free_win_def(def);
     xvt_vobj_raise(win);
     app.run_pending();
     app.clear_events();
     return Form{win};
-}
-
-RCT Outer(WINDOW w) {
-    RCT r;
-    return *xvt_vobj_get_outer_rect(w, &r);
 }
 
 }  // namespace
@@ -117,7 +114,7 @@ TEST(KitControls, DefinitionControlsExistWithTheirKindsTextsAndStates) {
     EXPECT_FALSE(kittest::checked(f.ctl(3)));
     // A hidden label keeps its rectangle and its text.
     RCT label = Outer(f.ctl(9));
-    EXPECT_EQ((std::vector<int>{label.top, label.left, label.bottom, label.right}), (std::vector<int>{10, 130, 26, 300}));
+    EXPECT_EQ(Corners(label), (std::vector<int>{10, 130, 26, 300}));
     // A drop-down's rectangle holds its open list: the box is one edit high.
     RCT drop = Outer(f.ctl(7));
     EXPECT_EQ(drop.bottom - drop.top, xvt_vobj_get_attr(NULL_WIN, ATTR_EDIT_HEIGHT));

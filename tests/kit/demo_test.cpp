@@ -6,19 +6,13 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/canvas.h"
 
 namespace {
 
-constexpr COLOR kPaper = 0xF0F0E8, kRed = 0xD02020, kBlue = 0x2040C0, kBlack = 0;
+using kitcanvas::SetTools;
 
-void SetTools(WINDOW win, CPEN pen, CBRUSH brush, DRAW_MODE mode = M_COPY) {
-    DRAW_CTOOLS t;
-    xvt_dwin_get_draw_ctools(win, &t);
-    t.pen = pen;
-    t.brush = brush;
-    t.mode = mode;
-    xvt_dwin_set_draw_ctools(win, &t);
-}
+constexpr COLOR kPaper = 0xF0F0E8, kRed = 0xD02020, kBlue = 0x2040C0, kBlack = 0;
 
 void Rect(WINDOW win, short top, short left, short bottom, short right) {
     RCT r{top, left, bottom, right};

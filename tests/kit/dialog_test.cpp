@@ -7,8 +7,12 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
 
 namespace {
+
+using kitrects::Corners;
+using kitrects::Outer;
 
 // A dialog as the program's templates make them: OK is the default button,
 // Cancel, a field, and a button moved far out of view.
@@ -255,9 +259,7 @@ TEST(KitDialogs, BuiltInMemoryMessageBoxIsScriptedThroughItsControls) {
     app.script().dialog([&](WINDOW dlg) {
         for (long id : {3L, 4L, 1L, 2L}) read.push_back(kittest::text(xvt_win_get_ctl(dlg, id)));
         EXPECT_EQ(kittest::focused(), xvt_win_get_ctl(dlg, 100));
-        RCT icon;
-        xvt_vobj_get_outer_rect(xvt_win_get_ctl(dlg, 5), &icon);
-        EXPECT_EQ((std::vector<int>{icon.top, icon.left, icon.bottom, icon.right}), (std::vector<int>{10, 10, 42, 42}));
+        EXPECT_EQ(Corners(Outer(xvt_win_get_ctl(dlg, 5))), (std::vector<int>{10, 10, 42, 42}));
         kittest::close_box(dlg);  // ignored
         // The field's text is selected when the box shows: typing replaces it.
         kittest::type_text(xvt_win_get_ctl(dlg, 100), "2");
@@ -286,5 +288,5 @@ TEST(KitDialogs, DialogDefinitionsAreEditableCopies) {
     EXPECT_EQ(xvt_res_get_dlg_def(299), nullptr);
     // Dialog units: 1.5 pixels across, 1.625 down.
     RCT r = KitDluRect(10, 20, 249, 38);
-    EXPECT_EQ((std::vector<int>{r.top, r.left, r.bottom, r.right}), (std::vector<int>{32, 15, 94, 388}));
+    EXPECT_EQ(Corners(r), (std::vector<int>{32, 15, 94, 388}));
 }

@@ -7,35 +7,21 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/canvas.h"
+#include "tests/kit/rects.h"
 
 namespace {
 
+using kitcanvas::Canvas;
+using kitcanvas::SetTools;
+using kitrects::Corners;
+
 constexpr COLOR kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF;
-
-long Ignore(WINDOW, EVENT*) { return 0; }
-
-WINDOW Canvas(kittest::App& app, short width = 120, short height = 100) {
-    RCT r{0, 0, height, width};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, Ignore, 0);
-    app.run_pending();
-    xvt_dwin_clear(win, kWhite);
-    return win;
-}
-
-void Tools(WINDOW win, PAT_STYLE pen, PEN_STYLE style, COLOR pen_color, PAT_STYLE brush, COLOR brush_color,
-           DRAW_MODE mode) {
-    DRAW_CTOOLS t;
-    xvt_dwin_get_draw_ctools(win, &t);
-    t.pen = CPEN{1, pen, style, pen_color};
-    t.brush = CBRUSH{brush, brush_color};
-    t.mode = mode;
-    xvt_dwin_set_draw_ctools(win, &t);
-}
 
 // Stripes of many colours, so that every pixel under a figure differs from
 // its neighbours.
 void Stripes(WINDOW win) {
-    Tools(win, PAT_HOLLOW, P_SOLID, 0, PAT_SOLID, 0, M_COPY);
+    SetTools(win, CPEN{1, PAT_HOLLOW, P_SOLID, 0}, CBRUSH{PAT_SOLID, 0});
     for (short x = 0; x < 120; ++x) {
         CBRUSH b{PAT_SOLID, KitRgb(x * 2, 255 - x, (x * 37) & 0xFF)};
         xvt_dwin_set_cbrush(win, &b);
@@ -89,7 +75,9 @@ TEST(KitDrawing, ExclusiveOrDrawnTwiceRestoresEveryPixel) {
         SCOPED_TRACE(c.name);
         Stripes(win);
         QImage before = kittest::grab(win);
-        Tools(win, c.pen, c.style, c.color, c.brush, c.color, M_XOR);
+        const CPEN pen{1, c.pen, c.style, c.color};
+        const CBRUSH brush{c.brush, c.color};
+        SetTools(win, pen, brush, M_XOR);
         c.draw(win);
         EXPECT_NE(kittest::grab(win), before);
         c.draw(win);
@@ -97,11 +85,11 @@ TEST(KitDrawing, ExclusiveOrDrawnTwiceRestoresEveryPixel) {
         // On white, exclusive-or in a colour draws that colour: a pixel touched
         // twice (a joint, a corner, a closing point) would stay white.
         xvt_dwin_clear(win, kWhite);
-        Tools(win, c.pen, c.style, c.color, c.brush, c.color, M_COPY);
+        SetTools(win, pen, brush);
         c.draw(win);
         QImage copied = kittest::grab(win);
         xvt_dwin_clear(win, kWhite);
-        Tools(win, c.pen, c.style, c.color, c.brush, c.color, M_XOR);
+        SetTools(win, pen, brush, M_XOR);
         c.draw(win);
         EXPECT_EQ(kittest::grab(win), copied);
     }
@@ -110,7 +98,7 @@ TEST(KitDrawing, ExclusiveOrDrawnTwiceRestoresEveryPixel) {
 TEST(KitDrawing, BlackCaretInvertsWhiteAndBlack) {
     kittest::App app;
     WINDOW win = Canvas(app);
-    Tools(win, PAT_HOLLOW, P_SOLID, 0, PAT_SOLID, COLOR_BLACK, M_XOR);
+    SetTools(win, CPEN{1, PAT_HOLLOW, P_SOLID, 0}, CBRUSH{PAT_SOLID, COLOR_BLACK}, M_XOR);
     RCT caret{10, 20, 26, 21};
     xvt_dwin_draw_rect(win, &caret);
     EXPECT_EQ(kittest::pixel(win, 20, 10), kBlack);
@@ -130,9 +118,9 @@ TEST(KitDrawing, ClipLimitsEveryCallAndCanBePutBack) {
     xvt_dwin_set_clip(win, &clip);
     RCT got;
     EXPECT_TRUE(xvt_dwin_get_clip(win, &got));
-    EXPECT_EQ((std::vector<int>{got.top, got.left, got.bottom, got.right}), (std::vector<int>{10, 10, 20, 30}));
+    EXPECT_EQ(Corners(got), (std::vector<int>{10, 10, 20, 30}));
     xvt_dwin_clear(win, kRed);
-    Tools(win, PAT_SOLID, P_SOLID, kBlue, PAT_HOLLOW, 0, M_COPY);
+    SetTools(win, CPEN{1, PAT_SOLID, P_SOLID, kBlue}, CBRUSH{PAT_HOLLOW, 0});
     PNT line[] = {{15, 0}, {15, 119}};
     xvt_dwin_draw_polyline(win, line, 2);
     EXPECT_EQ(kittest::pixel(win, 10, 10), kRed);
@@ -163,14 +151,14 @@ TEST(KitDrawing, PenStylesAndBrushes) {
     };
     short y = 5;
     for (const Case& c : cases) {
-        Tools(win, PAT_SOLID, c.style, kBlack, PAT_HOLLOW, 0, M_COPY);
+        SetTools(win, CPEN{1, PAT_SOLID, c.style, kBlack}, CBRUSH{PAT_HOLLOW, 0});
         xvt_dwin_draw_set_pos(win, PNT{y, 10});
         xvt_dwin_draw_line(win, PNT{y, 25});
         EXPECT_EQ(Row(win, y, 10, 26), c.row) << "style " << c.style;
         y += 3;
     }
     // The outline lies inside the rectangle; a hollow brush leaves the inside.
-    Tools(win, PAT_SOLID, P_SOLID, kBlack, PAT_HOLLOW, 0, M_COPY);
+    SetTools(win, CPEN{1, PAT_SOLID, P_SOLID, kBlack}, CBRUSH{PAT_HOLLOW, 0});
     RCT box{20, 10, 24, 16};
     xvt_dwin_draw_rect(win, &box);
     EXPECT_EQ(Row(win, 19, 9, 17), "........");
@@ -179,14 +167,14 @@ TEST(KitDrawing, PenStylesAndBrushes) {
     EXPECT_EQ(Row(win, 23, 9, 17), ".######.");
     EXPECT_EQ(Row(win, 24, 9, 17), "........");
     // A solid brush fills; a hollow pen draws no outline.
-    Tools(win, PAT_HOLLOW, P_SOLID, kBlack, PAT_SOLID, kRed, M_COPY);
+    SetTools(win, CPEN{1, PAT_HOLLOW, P_SOLID, kBlack}, CBRUSH{PAT_SOLID, kRed});
     RCT fill{30, 10, 34, 16};
     xvt_dwin_draw_rect(win, &fill);
     EXPECT_EQ(kittest::pixel(win, 10, 30), kRed);
     EXPECT_EQ(kittest::pixel(win, 15, 33), kRed);
     EXPECT_EQ(kittest::pixel(win, 16, 33), kWhite);
     // An oval is inscribed in its rectangle.
-    Tools(win, PAT_SOLID, P_SOLID, kBlack, PAT_SOLID, kBlue, M_COPY);
+    SetTools(win, CPEN{1, PAT_SOLID, P_SOLID, kBlack}, CBRUSH{PAT_SOLID, kBlue});
     RCT oval{40, 40, 80, 100};
     xvt_dwin_draw_oval(win, &oval);
     EXPECT_EQ(kittest::pixel(win, 70, 60), kBlue);
@@ -327,7 +315,7 @@ TEST(KitDrawing, TheRecorderSeesEachCallWithItsToolsAndClip) {
     WINDOW win = Canvas(app);
     WINDOW other = Canvas(app);
     app.record_draws(win);
-    Tools(win, PAT_SOLID, P_DASH, kRed, PAT_HOLLOW, 0, M_XOR);
+    SetTools(win, CPEN{1, PAT_SOLID, P_DASH, kRed}, CBRUSH{PAT_HOLLOW, 0}, M_XOR);
     RCT r{1, 2, 3, 4};
     xvt_dwin_draw_rect(win, &r);
     xvt_dwin_draw_rect(other, &r);  // not recorded

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <utime.h>
@@ -16,15 +15,13 @@
 namespace fs = std::filesystem;
 
 TEST(KitFsys, FileAttributesOfARealFile) {
-    fs::path dir = fs::temp_directory_path() / "pelicarte-fsys-test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "page.html") << "<html>12</html>";
+    testsupport::TempFolder dir;
+    std::string page = dir.Write("page.html", "<html>12</html>");
     struct utimbuf times = {1000000000, 1234567890};
-    ASSERT_EQ(utime((dir / "page.html").c_str(), &times), 0);
+    ASSERT_EQ(utime(page.c_str(), &times), 0);
 
     FILE_SPEC spec{};
-    ASSERT_TRUE(xvt_fsys_convert_str_to_dir(dir.c_str(), &spec.dir));
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir(dir.path().c_str(), &spec.dir));
     std::strcpy(spec.name, "page.html");
     EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_EXIST), 1);
     EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_READ), 1);
@@ -34,7 +31,6 @@ TEST(KitFsys, FileAttributesOfARealFile) {
 
     std::strcpy(spec.name, "missing.html");
     EXPECT_EQ(xvt_fsys_get_file_attr(&spec, XVT_FILE_ATTR_EXIST), 0);
-    fs::remove_all(dir);
 }
 
 TEST(KitFsys, DirectoryConversionKeepsBytesAndRefusesWhatDoesNotFit) {
@@ -51,27 +47,24 @@ TEST(KitFsys, DirectoryConversionKeepsBytesAndRefusesWhatDoesNotFit) {
 
 TEST(KitFsys, CurrentDirectorySetSavedAndRestored) {
     fs::path start = fs::current_path();
-    fs::path dir = fs::temp_directory_path() / "pelicarte-fsys-dirs";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "Sub");
-    dir = fs::canonical(dir);
+    testsupport::TempFolder dir;
+    std::string sub = dir.MakeDir("Sub");
 
     DIRECTORY d{};
     ASSERT_TRUE(xvt_fsys_save_dir());
-    ASSERT_TRUE(xvt_fsys_convert_str_to_dir((dir / "Sub").c_str(), &d));
+    ASSERT_TRUE(xvt_fsys_convert_str_to_dir(sub.c_str(), &d));
     ASSERT_TRUE(xvt_fsys_set_dir(&d));
     DIRECTORY now{};
     ASSERT_TRUE(xvt_fsys_get_dir(&now));
-    EXPECT_EQ(std::string(now.path), (dir / "Sub").string());
+    EXPECT_EQ(std::string(now.path), sub);
 
     ASSERT_TRUE(xvt_fsys_convert_str_to_dir((dir / "sub").c_str(), &d));  // names keep their case
     EXPECT_FALSE(xvt_fsys_set_dir(&d));
     ASSERT_TRUE(xvt_fsys_get_dir(&now));
-    EXPECT_EQ(std::string(now.path), (dir / "Sub").string());  // unchanged after a failure
+    EXPECT_EQ(std::string(now.path), sub);  // unchanged after a failure
 
     ASSERT_TRUE(xvt_fsys_restore_dir());
     EXPECT_EQ(fs::current_path(), start);
-    fs::remove_all(dir);
 }
 
 TEST(KitFsys, PlatformFileCodesAreNotedInTheFileRecordOnly) {

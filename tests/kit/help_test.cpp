@@ -10,8 +10,6 @@
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 // A help page whose topics lie far apart, so that showing one scrolls.
 void WriteHelpPage(const std::string& path) {
     std::ofstream out(path);
@@ -65,7 +63,7 @@ TEST(KitHelp, TheViewerOpensTheHelpPageAtATopic) {
         {CTL_BUTTON, {40, 10, 64, 100}, "OK", 2, 0, 0},
         {WIN_NONE, {}, nullptr, 0, 0, 0},
     };
-    WINDOW win = xvt_win_create_def(def, app.task(), 0, Ignore, 0);
+    WINDOW win = xvt_win_create_def(def, app.task(), 0, kittest::ignore_events, 0);
     WINDOW edit = xvt_win_get_ctl(win, 1), button = xvt_win_get_ctl(win, 2);
     xvt_help_set_win_assoc(help, edit, 1234, 0);
     xvt_help_set_menu_assoc(help, win, 1004, 77, 0);
@@ -126,7 +124,7 @@ TEST(KitHelp, HelpRequestsReachTheHookBeforeTheWindow) {
         {CTL_EDIT, {10, 10, 34, 200}, "", 1, 0, 0},
         {WIN_NONE, {}, nullptr, 0, 0, 0},
     };
-    WINDOW win = xvt_win_create_def(def, app.task(), 0, Ignore, 0);
+    WINDOW win = xvt_win_create_def(def, app.task(), 0, kittest::ignore_events, 0);
     WINDOW edit = xvt_win_get_ctl(win, 1);
     xvt_vobj_raise(win);
     app.run_pending();

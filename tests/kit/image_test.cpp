@@ -1,41 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/canvas.h"
+#include "tests/kit/solidpng.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
-constexpr COLOR kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
+using kitcanvas::Canvas;
 
-long Ignore(WINDOW, EVENT*) { return 0; }
+constexpr COLOR kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
 
-WINDOW Canvas(kittest::App& app) {
-    RCT r{0, 0, 100, 120};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "canvas", 0, app.task(), 0, 0, Ignore, 0);
-    app.run_pending();
-    xvt_dwin_clear(win, kWhite);
-    return win;
-}
-
-FILE_SPEC SpecIn(const std::filesystem::path& dir, const std::string& name) {
+FILE_SPEC SpecIn(const std::string& dir, const std::string& name) {
     FILE_SPEC spec{};
     std::strncpy(spec.dir.path, dir.c_str(), sizeof spec.dir.path - 1);
     std::strncpy(spec.name, name.c_str(), sizeof spec.name - 1);
     return spec;
-}
-
-std::filesystem::path TempDir(const char* name) {
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / name;
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 }  // namespace
@@ -150,22 +136,21 @@ TEST(KitImages, PixmapsTakeDrawingAndDrawWithASourceOffset) {
 
 TEST(KitImages, OnlyBmpFilesAreRead) {
     kittest::App app;
-    std::filesystem::path dir = TempDir("kit_image_read");
+    testsupport::TempFolder dir;
     QImage eight(4, 3, QImage::Format_Indexed8);
     eight.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
     eight.fill(1);
-    ASSERT_TRUE(eight.save(QString::fromStdString((dir / "eight.bmp").string()), "BMP"));
+    ASSERT_TRUE(eight.save(QString::fromStdString(dir / "eight.bmp"), "BMP"));
     QImage rgb(5, 2, QImage::Format_RGB32);
     rgb.fill(qRgb(0, 200, 0));
-    ASSERT_TRUE(rgb.save(QString::fromStdString((dir / "rgb.bmp").string()), "BMP"));
-    ASSERT_TRUE(rgb.save(QString::fromStdString((dir / "png.bmp").string()), "PNG"));
+    ASSERT_TRUE(rgb.save(QString::fromStdString(dir / "rgb.bmp"), "BMP"));
+    ASSERT_TRUE(rgb.save(QString::fromStdString(dir / "png.bmp"), "PNG"));
     {
-        std::ifstream in(dir / "rgb.bmp", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(dir / "cut.bmp", std::ios::binary) << bytes.substr(0, 30);
+        std::string bytes = dir.Read("rgb.bmp");
+        dir.Write("cut.bmp", bytes.substr(0, 30));
         std::string huge = bytes;
         huge[18] = huge[19] = huge[22] = huge[23] = '\x7f';  // 32639 x 32639 claimed
-        std::ofstream(dir / "huge.bmp", std::ios::binary) << huge;
+        dir.Write("huge.bmp", huge);
     }
     struct Case {
         const char* name;
@@ -177,7 +162,7 @@ TEST(KitImages, OnlyBmpFilesAreRead) {
         {"cut.bmp", IMAGE_NONE, 0},        {"huge.bmp", IMAGE_NONE, 0},      {"missing.bmp", IMAGE_NONE, 0},
     };
     for (const Case& c : cases) {
-        FILE_SPEC spec = SpecIn(dir, c.name);
+        FILE_SPEC spec = SpecIn(dir.path(), c.name);
         IMAGE img = xvt_image_read(&spec);
         EXPECT_EQ(xvt_image_get_format(img), c.format) << c.name;
         if (img) {
@@ -189,14 +174,8 @@ TEST(KitImages, OnlyBmpFilesAreRead) {
 }
 
 TEST(KitImages, PictureResourcesComeAsNewImages) {
-    QImage picture(6, 4, QImage::Format_RGB32);
-    picture.fill(qRgb(10, 20, 30));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    const KitPictureRes table[] = {{1300, reinterpret_cast<const unsigned char*>(png.constData()),
-                                    static_cast<size_t>(png.size()), 0, 0}};
+    const std::vector<unsigned char> png = kitpicture::SolidPng(6, 4, qRgb(10, 20, 30));
+    const KitPictureRes table[] = {{1300, png.data(), png.size(), 0, 0}};
     KitResRegisterPictures(table, 1);
     kittest::App app;
     IMAGE a = xvt_res_get_image(1300), b = xvt_res_get_image(1300);

@@ -8,11 +8,10 @@
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 WINDOW Window(kittest::App& app, WINDOW parent, short top, short left, short size) {
     RCT r{top, left, static_cast<short>(top + size), static_cast<short>(left + size)};
-    WINDOW win = xvt_win_create(parent == app.task() ? WIN_DOC : WIN_PLAIN, &r, "w", 0, parent, 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(parent == app.task() ? WIN_DOC : WIN_PLAIN, &r, "w", 0, parent, 0, 0,
+                                kittest::ignore_events, 0);
     app.run_pending();
     return win;
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 const KIT_MENU_LINE kTaskBar[] = {
     {0, 0, "&File"},
     {1, 1219, "&New Page       Ctrl+N"},
@@ -73,7 +71,7 @@ struct Fixture {
 
 WINDOW Child(kittest::App& app, long menu_bar, short left) {
     RCT r{10, left, 200, static_cast<short>(left + 200)};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "child", menu_bar, app.task(), 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "child", menu_bar, app.task(), 0, 0, kittest::ignore_events, 0);
     xvt_vobj_raise(win);
     app.run_pending();
     return win;
@@ -267,7 +265,7 @@ TEST(KitAccelerators, DialogsKeepTheirKeys) {
         {CTL_EDIT, {10, 10, 34, 190}, "abc", 6, 0, 0},
         {WIN_NONE, {}, nullptr, 0, 0, 0},
     };
-    WINDOW dlg = xvt_dlg_create_def(dialog, 0, Ignore, 0);
+    WINDOW dlg = xvt_dlg_create_def(dialog, 0, kittest::ignore_events, 0);
     WINDOW edit = xvt_win_get_ctl(dlg, 6);
     kittest::focus(edit);
     xvt_ctl_set_text_sel(edit, 1, 1);

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QImage>
 #include <string>
 #include <vector>
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
+#include "tests/kit/solidpng.h"
 
 namespace {
+
+using kitrects::Corners;
+using kitrects::Outer;
 
 // The page window's toolbar text.
 const char kPageToolbar[] =
@@ -22,15 +25,7 @@ const char kPageToolbar[] =
 
 // A red 20 x 20 picture for button 1.
 const std::vector<unsigned char>& RedPicture() {
-    static std::vector<unsigned char> bytes = [] {
-        QImage image(20, 20, QImage::Format_RGB32);
-        image.fill(qRgb(255, 0, 0));
-        QByteArray data;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return std::vector<unsigned char>(data.begin(), data.end());
-    }();
+    static const std::vector<unsigned char> bytes = kitpicture::SolidPng(20, 20, qRgb(255, 0, 0));
     return bytes;
 }
 
@@ -68,13 +63,6 @@ WINDOW PageWindow(kittest::App& app) {
     return win;
 }
 
-RCT Outer(WINDOW w) {
-    RCT r;
-    return *xvt_vobj_get_outer_rect(w, &r);
-}
-
-std::vector<int> Rect(const RCT& r) { return {r.top, r.left, r.bottom, r.right}; }
-
 }  // namespace
 
 TEST(KitToolbars, PropertyTextLaysButtonsOutAcrossTheTop) {
@@ -84,7 +72,7 @@ TEST(KitToolbars, PropertyTextLaysButtonsOutAcrossTheTop) {
     ASSERT_NE(bar, NULL_WIN);
     EXPECT_EQ(xvtcm_get_ctl_window(win, 3), bar);
     EXPECT_EQ(xvt_vobj_get_type(bar), CTL_TOOLBAR);
-    EXPECT_EQ(Rect(Outer(bar)), (std::vector<int>{0, 0, 48, 490}));  // the window's client width
+    EXPECT_EQ(Corners(Outer(bar)), (std::vector<int>{0, 0, 48, 490}));  // the window's client width
     struct Case {
         long id;
         std::string title;
@@ -102,10 +90,10 @@ TEST(KitToolbars, PropertyTextLaysButtonsOutAcrossTheTop) {
         ASSERT_NE(b, NULL_WIN);
         EXPECT_EQ(xvt_vobj_get_type(b), CTL_PICBUTTON);
         EXPECT_EQ(kittest::text(b), c.title);
-        EXPECT_EQ(Rect(Outer(b)), c.rect);
+        EXPECT_EQ(Corners(Outer(b)), c.rect);
         RCT client;
         xvt_vobj_get_client_rect(b, &client);
-        EXPECT_EQ(Rect(client), (std::vector<int>{0, 0, 35, 35}));
+        EXPECT_EQ(Corners(client), (std::vector<int>{0, 0, 35, 35}));
     }
     // Ids without a button are tolerated, and so are calls on none.
     EXPECT_EQ(toolbar_get_ctl_window(bar, 40), NULL_WIN);
@@ -119,7 +107,7 @@ TEST(KitToolbars, PropertyTextLaysButtonsOutAcrossTheTop) {
     // The toolbar follows its window's width.
     RCT wider{10, 10, 300, 620};
     xvt_vobj_move(win, &wider);
-    EXPECT_EQ(Rect(Outer(bar)), (std::vector<int>{0, 0, 48, 610}));
+    EXPECT_EQ(Corners(Outer(bar)), (std::vector<int>{0, 0, 48, 610}));
     // Toolbar texts are resources too.
     const KitStringRes texts[] = {{101, kPageToolbar}};
     KitResRegisterToolbars(texts, 1);

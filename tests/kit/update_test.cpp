@@ -4,8 +4,11 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
 
 namespace {
+
+using kitrects::Corners;
 
 constexpr COLOR kRed = 0xFF0000, kWhite = 0xFFFFFF, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
@@ -38,7 +41,7 @@ TEST(KitUpdates, InvalidRectanglesComeAsOneUpdateClippedToTheirRegion) {
     xvt_dwin_update(win);
     ASSERT_EQ(app.updates(win).size(), 1u);
     RCT got = app.updates(win)[0];
-    EXPECT_EQ((std::vector<int>{got.top, got.left, got.bottom, got.right}), (std::vector<int>{10, 10, 60, 70}));
+    EXPECT_EQ(Corners(got), (std::vector<int>{10, 10, 60, 70}));
     EXPECT_EQ(kittest::pixel(win, 15, 15), kRed);
     EXPECT_EQ(kittest::pixel(win, 65, 55), kRed);
     EXPECT_EQ(kittest::pixel(win, 40, 40), kWhite);  // inside the bounding rectangle, outside the region

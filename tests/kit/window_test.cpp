@@ -5,10 +5,13 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "tests/kit/rects.h"
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
+using kitrects::Client;
+using kitrects::Corners;
+using kitrects::Outer;
 
 const WIN_DEF kPageDef[] = {
     {WIN_DOC, {10, 20, 210, 320}, "Page", 101, 0, 1012},
@@ -24,16 +27,6 @@ std::vector<EVENT_TYPE> Without(std::vector<EVENT_TYPE> types, EVENT_TYPE droppe
     return out;
 }
 
-RCT Outer(WINDOW win) {
-    RCT r;
-    return *xvt_vobj_get_outer_rect(win, &r);
-}
-
-RCT Client(WINDOW win) {
-    RCT r;
-    return *xvt_vobj_get_client_rect(win, &r);
-}
-
 }  // namespace
 
 TEST(KitWindows, WindowFromDefinitionGetsCreateSizeAndUpdateInOrder) {
@@ -45,7 +38,7 @@ TEST(KitWindows, WindowFromDefinitionGetsCreateSizeAndUpdateInOrder) {
     EXPECT_STREQ(def[1].text, "OK");
     EXPECT_EQ(def[2].kind, WIN_NONE);
     def[0].menu_bar = 1291;  // an editable copy: the table stays as it was
-    WINDOW win = xvt_win_create_def(def, app.task(), 0, Ignore, 7);
+    WINDOW win = xvt_win_create_def(def, app.task(), 0, kittest::ignore_events, 7);
     xvt_res_free_win_def(def);
     EXPECT_EQ(kPageDef[0].menu_bar, 1012);
     ASSERT_NE(win, NULL_WIN);
@@ -57,7 +50,7 @@ TEST(KitWindows, WindowFromDefinitionGetsCreateSizeAndUpdateInOrder) {
     EXPECT_EQ(xvt_vobj_get_type(win), WIN_DOC);
     EXPECT_EQ(kittest::find_by_res(101), win);
     RCT c = Client(win);
-    EXPECT_EQ((std::vector<int>{c.top, c.left, c.bottom, c.right}), (std::vector<int>{0, 0, 200, 300}));
+    EXPECT_EQ(Corners(c), (std::vector<int>{0, 0, 200, 300}));
     // The frame lies around the client area: frame width and title bar.
     RCT o = Outer(win);
     long fw = xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_WIDTH), fh = xvt_vobj_get_attr(NULL_WIN, ATTR_FRAME_HEIGHT);
@@ -65,8 +58,7 @@ TEST(KitWindows, WindowFromDefinitionGetsCreateSizeAndUpdateInOrder) {
     EXPECT_EQ((std::vector<long>{o.top, o.left, o.bottom, o.right}),
               (std::vector<long>{10 - title - fh, 20 - fw, 210 + fh, 320 + fw}));
     RCT update = app.updates(win).at(0);
-    EXPECT_EQ((std::vector<int>{update.top, update.left, update.bottom, update.right}),
-              (std::vector<int>{0, 0, 200, 300}));
+    EXPECT_EQ(Corners(update), (std::vector<int>{0, 0, 200, 300}));
     KitResClearWindows();
     EXPECT_EQ(xvt_res_get_win_def(101), nullptr);
 }
@@ -175,7 +167,7 @@ TEST(KitWindows, MoveSendsSizeBeforeReturningAndAllowsReentry) {
 TEST(KitWindows, InvisibleWindowGetsItsSizeWhenShown) {
     kittest::App app;
     RCT r{0, 0, 80, 90};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "hidden", 0, app.task(), WSF_INVISIBLE, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "hidden", 0, app.task(), WSF_INVISIBLE, 0, kittest::ignore_events, 0);
     app.run_pending();
     EXPECT_EQ(app.event_types(win), (std::vector<EVENT_TYPE>{E_CREATE}));
     EXPECT_FALSE(xvt_vobj_is_visible(win));
@@ -188,8 +180,9 @@ TEST(KitWindows, InvisibleWindowGetsItsSizeWhenShown) {
 TEST(KitWindows, ChildWindowsWithScrollBarsKeepThemOutOfTheClientArea) {
     kittest::App app;
     RCT r{0, 0, 200, 300}, inner{10, 20, 110, 220};
-    WINDOW top = xvt_win_create(WIN_DOC, &r, "top", 0, app.task(), 0, 0, Ignore, 0);
-    WINDOW child = xvt_win_create(WIN_PLAIN, &inner, nullptr, 0, top, WSF_VSCROLL | WSF_HSCROLL, 0, Ignore, 0);
+    WINDOW top = xvt_win_create(WIN_DOC, &r, "top", 0, app.task(), 0, 0, kittest::ignore_events, 0);
+    WINDOW child = xvt_win_create(WIN_PLAIN, &inner, nullptr, 0, top, WSF_VSCROLL | WSF_HSCROLL, 0,
+                                  kittest::ignore_events, 0);
     long bar = xvt_vobj_get_attr(NULL_WIN, ATTR_VSCROLL_WIDTH);
     RCT o = Outer(child), c = Client(child);
     EXPECT_EQ((std::vector<long>{o.top, o.left, o.bottom, o.right}), (std::vector<long>{10, 20, 110, 220}));
@@ -207,9 +200,9 @@ TEST(KitWindows, ChildWindowsWithScrollBarsKeepThemOutOfTheClientArea) {
 TEST(KitWindows, TheWindowUnderAScreenPointFollowsTheStackingOrder) {
     kittest::App app;
     RCT a_rect{0, 0, 100, 100}, b_rect{50, 50, 150, 150}, inner{10, 10, 30, 30};
-    WINDOW a = xvt_win_create(WIN_DOC, &a_rect, "a", 0, app.task(), 0, 0, Ignore, 0);
-    WINDOW b = xvt_win_create(WIN_DOC, &b_rect, "b", 0, app.task(), 0, 0, Ignore, 0);
-    WINDOW a_child = xvt_win_create(WIN_PLAIN, &inner, nullptr, 0, a, 0, 0, Ignore, 0);
+    WINDOW a = xvt_win_create(WIN_DOC, &a_rect, "a", 0, app.task(), 0, 0, kittest::ignore_events, 0);
+    WINDOW b = xvt_win_create(WIN_DOC, &b_rect, "b", 0, app.task(), 0, 0, kittest::ignore_events, 0);
+    WINDOW a_child = xvt_win_create(WIN_PLAIN, &inner, nullptr, 0, a, 0, 0, kittest::ignore_events, 0);
     app.run_pending();
     auto at = [&](WINDOW win, short v, short h) {
         PNT p{v, h};
@@ -234,7 +227,7 @@ TEST(KitWindows, ProbeAndToolWindowsStayOutOfTheMdiArea) {
     RCT probe_rect{-2, -2, 1, 1};
     WINDOW probe = xvt_win_create(WIN_DOC, &probe_rect, "Junk", 0,
                                   reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW)), 0x810,
-                                  0, Ignore, 0);
+                                  0, kittest::ignore_events, 0);
     ASSERT_NE(probe, NULL_WIN);
     xvt_vobj_set_visible(probe, TRUE);
     app.run_pending();
@@ -251,7 +244,7 @@ TEST(KitWindows, ProbeAndToolWindowsStayOutOfTheMdiArea) {
 
     xvt_vobj_set_attr(NULL_WIN, ATTR_TOOL_WINDOW, 1);
     RCT tool_rect{100, 200, 248, 274};
-    WINDOW tool = xvt_win_create(WIN_DOC, &tool_rect, "Palette", 0, app.task(), 0, 0, Ignore, 0);
+    WINDOW tool = xvt_win_create(WIN_DOC, &tool_rect, "Palette", 0, app.task(), 0, 0, kittest::ignore_events, 0);
     xvt_vobj_set_attr(NULL_WIN, ATTR_TOOL_WINDOW, 0);
     app.run_pending();
     EXPECT_EQ(kittest::active(), NULL_WIN);
@@ -265,7 +258,7 @@ TEST(KitWindows, ProbeAndToolWindowsStayOutOfTheMdiArea) {
 TEST(KitWindows, TitlesAreKeptAsTheProgramsBytesAndCutToTheBuffer) {
     kittest::App app;
     RCT r{0, 0, 50, 50};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "Caf\xe9 \x80", 0, app.task(), 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "Caf\xe9 \x80", 0, app.task(), 0, 0, kittest::ignore_events, 0);
     char buf[8];
     EXPECT_STREQ(xvt_vobj_get_title(win, buf, sizeof buf), "Caf\xe9 \x80");
     xvt_vobj_set_title(win, "Retry the page");
