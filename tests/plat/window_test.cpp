@@ -6,10 +6,8 @@
 
 namespace {
 
-long Ignore(WINDOW, EVENT*) { return 0; }
-
 WINDOW Make(kittest::App& app, WIN_TYPE kind, WINDOW parent, RCT r) {
-    WINDOW win = xvt_win_create(kind, &r, "w", 0, parent, 0, 0, Ignore, 0);
+    WINDOW win = xvt_win_create(kind, &r, "w", 0, parent, 0, 0, kittest::ignore_events, 0);
     app.run_pending();
     return win;
 }
