@@ -1,7 +1,6 @@
 #include "kit/list.h"
 
 #include <QSignalBlocker>
-#include <cstring>
 #include <string>
 
 #include "kit/control.h"
@@ -171,8 +170,5 @@ char* xvt_list_get_elt(WINDOW ctl, int index, char* buf, long size) {
     buf[0] = '\0';
     std::string text;
     if (!Row(ctl, index, &text)) return nullptr;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-    return buf;
+    return KitTextCopyOut(text, buf, size);
 }
