@@ -2,9 +2,9 @@
 
 #include <QImageReader>
 #include <cstring>
-#include <string>
 
 #include "kit/errmsg.h"
+#include "kit/fsys.h"
 #include "kit/res.h"
 #include "kit/surface.h"
 
@@ -62,13 +62,6 @@ KitImage* Adopt(QImage picture) {
     }
     img->image.detach();
     return img;
-}
-
-std::string PathOf(const FILE_SPEC& spec) {
-    std::string dir(spec.dir.path, strnlen(spec.dir.path, sizeof spec.dir.path));
-    std::string name(spec.name, strnlen(spec.name, sizeof spec.name));
-    if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 // The program writes 0x00RRGGBB into RGB images; Qt reads the top byte as alpha.
@@ -168,7 +161,7 @@ IMAGE_FORMAT xvt_image_get_format(IMAGE image) { return image ? image->format : 
 
 IMAGE xvt_image_read(const FILE_SPEC* spec) {
     if (!spec) return nullptr;
-    QImageReader reader(QString::fromLocal8Bit(PathOf(*spec).c_str()), "bmp");
+    QImageReader reader(QString::fromLocal8Bit(KitFsysSpecPath(*spec).c_str()), "bmp");
     reader.setDecideFormatFromContent(false);
     QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return nullptr;
