@@ -63,10 +63,9 @@ QImage Greyed(const QImage& in) {
 }
 
 void Paint(WINDOW button) {
-    KitObject* obj = KitObjectFind(button);
     KitPicButton* part = PartOf(button);
     KitSurface* s = KitSurfaceOf(button);
-    if (!obj || !part || !s) return;
+    if (!part || !s) return;
     QRect r = s->image.rect();
     int state = part->state;
     {
