@@ -53,6 +53,11 @@ int SortedPlace(WINDOW ctl, const std::string& text) {
     return low;
 }
 
+void SetUpdates(WINDOW ctl, bool on) {
+    KitObject* obj = KitObjectFind(ctl);
+    if (obj && obj->frame && KitControlIs(*obj)) obj->frame->setUpdatesEnabled(on);
+}
+
 }  // namespace
 
 BOOLEAN xvt_list_add(WINDOW ctl, int index, const char* text) {
@@ -97,15 +102,9 @@ void xvt_list_clear(WINDOW ctl) {
     }
 }
 
-void xvt_list_suspend(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    if (obj && obj->frame && KitControlIs(*obj)) obj->frame->setUpdatesEnabled(false);
-}
+void xvt_list_suspend(WINDOW ctl) { SetUpdates(ctl, false); }
 
-void xvt_list_resume(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    if (obj && obj->frame && KitControlIs(*obj)) obj->frame->setUpdatesEnabled(true);
-}
+void xvt_list_resume(WINDOW ctl) { SetUpdates(ctl, true); }
 
 void xvt_list_set_sel(WINDOW ctl, int index, BOOLEAN selected) {
     if (QListWidget* list = KitControlList(ctl)) {
