@@ -436,26 +436,24 @@ void KitControlSetText(KitObject& obj, const char* text) {
     }
 }
 
-QAbstractButton* KitControlButton(WINDOW ctl) {
+namespace {
+
+// The control's widget when it is a W; null for any other object.
+template <class W>
+W* FrameAs(WINDOW ctl) {
     KitObject* obj = KitObjectFind(ctl);
-    return obj && KitControlIs(*obj) ? qobject_cast<QAbstractButton*>(obj->frame.data()) : nullptr;
+    return obj && KitControlIs(*obj) ? qobject_cast<W*>(obj->frame.data()) : nullptr;
 }
 
-QListWidget* KitControlList(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    return obj && KitControlIs(*obj) ? qobject_cast<QListWidget*>(obj->frame.data()) : nullptr;
-}
+}  // namespace
 
-QComboBox* KitControlCombo(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    return obj && KitControlIs(*obj) ? qobject_cast<QComboBox*>(obj->frame.data()) : nullptr;
-}
+QAbstractButton* KitControlButton(WINDOW ctl) { return FrameAs<QAbstractButton>(ctl); }
+QListWidget* KitControlList(WINDOW ctl) { return FrameAs<QListWidget>(ctl); }
+QComboBox* KitControlCombo(WINDOW ctl) { return FrameAs<QComboBox>(ctl); }
 
 QLineEdit* KitControlEdit(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    if (!obj || !KitControlIs(*obj)) return nullptr;
-    if (auto* combo = qobject_cast<QComboBox*>(obj->frame.data())) return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(obj->frame.data());
+    if (QComboBox* combo = KitControlCombo(ctl)) return combo->lineEdit();
+    return FrameAs<QLineEdit>(ctl);
 }
 
 std::string KitControlRowText(const QVariant& data) {

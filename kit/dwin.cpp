@@ -198,7 +198,7 @@ void xvt_dwin_draw_oval(WINDOW win, const RCT* rct) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgb(KitQtRgb(s->tools.brush.color)));
         // Without a pen QPainter fills the ellipse of the whole rectangle.
-        p.drawEllipse(QRect(r.left(), r.top(), r.width(), r.height()));
+        p.drawEllipse(r);
     }
     if (PenDraws(*s)) {
         p.setPen(Pen(*s));

@@ -5,6 +5,7 @@
 #include "kit/attr.h"
 #include "kit/mem.h"
 #include "kit/surface.h"
+#include "kit/text.h"
 #include "kit/typeface.h"
 
 struct KitFont {
@@ -13,14 +14,6 @@ struct KitFont {
 };
 
 namespace {
-
-char* CopyOut(const std::string& text, char* buf, long size) {
-    if (!buf || size <= 0) return buf;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-    return buf;
-}
 
 void SetOut(int* out, int value) {
     if (out) *out = value;
@@ -51,7 +44,7 @@ void xvt_font_set_family(FONT_OBJ font, const char* family) {
 }
 
 char* xvt_font_get_family(FONT_OBJ font, char* buf, long size) {
-    return CopyOut(font ? font->spec.family : std::string(), buf, size);
+    return KitTextCopyOut(font ? font->spec.family : std::string(), buf, size);
 }
 
 void xvt_font_set_size(FONT_OBJ font, long points) {
@@ -73,7 +66,7 @@ void xvt_font_map(FONT_OBJ font, WINDOW win) {
 }
 
 char* xvt_font_get_family_mapped(FONT_OBJ font, char* buf, long size) {
-    return CopyOut(font ? KitTypefaceMappedFamily(font->spec) : std::string(), buf, size);
+    return KitTextCopyOut(font ? KitTypefaceMappedFamily(font->spec) : std::string(), buf, size);
 }
 
 void xvt_font_get_metrics(FONT_OBJ font, int* leading, int* ascent, int* descent) {

@@ -22,12 +22,11 @@ std::string WorkingDir() {
 const std::string g_start_dir = WorkingDir();
 std::string g_default_dir = g_start_dir;
 
+// The calls here take "." for no directory at all.
 std::string SpecPath(const FILE_SPEC* spec) {
-    std::string dir(spec->dir.path, strnlen(spec->dir.path, sizeof spec->dir.path));
-    std::string name(spec->name, strnlen(spec->name, sizeof spec->name));
-    if (dir.empty() || dir == ".") return name;
-    if (dir.back() != '/') dir += '/';
-    return dir + name;
+    if (std::strncmp(spec->dir.path, ".", sizeof spec->dir.path) == 0)
+        return std::string(spec->name, strnlen(spec->name, sizeof spec->name));
+    return KitFsysSpecPath(*spec);
 }
 
 bool IsDir(const dirent* entry) {
@@ -155,3 +154,10 @@ BOOLEAN xvt_fsys_rem_file(const FILE_SPEC* spec) {
 SLIST xvt_fsys_list_drives() { return xvt_slist_create(); }
 
 void KitFsysSetDefaultDir(const char* path) { g_default_dir = path ? path : g_start_dir; }
+
+std::string KitFsysSpecPath(const FILE_SPEC& spec) {
+    std::string dir(spec.dir.path, strnlen(spec.dir.path, sizeof spec.dir.path));
+    std::string name(spec.name, strnlen(spec.name, sizeof spec.name));
+    if (dir.empty()) return name;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}

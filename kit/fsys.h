@@ -1,6 +1,7 @@
 // The kit's file-system calls.  They need no application object.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "kit/slist.h"
 #include "kit/types.h"
@@ -62,3 +63,6 @@ SLIST xvt_fsys_list_drives();
 // Inside the kit and for its test driver: the default directory from now on
 // (null: the start-up directory again).
 void KitFsysSetDefaultDir(const char* path);
+// Inside the kit: the file's directory and name joined by one '/', or the
+// bare name when the record has no directory.
+std::string KitFsysSpecPath(const FILE_SPEC& spec);

@@ -6,13 +6,13 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "kit/attr.h"
+#include "kit/fsys.h"
 #include "kit/object.h"
 #include "kit/task.h"
 #include "kit/text.h"
@@ -79,11 +79,8 @@ void Show(HelpFile& file, long topic) {
 }  // namespace
 
 XVT_HELP_INFO xvt_help_open_helpfile(const FILE_SPEC* spec, unsigned long) {
-    if (!spec) return nullptr;
-    std::string dir(spec->dir.path, strnlen(spec->dir.path, sizeof spec->dir.path));
-    std::string name(spec->name, strnlen(spec->name, sizeof spec->name));
-    if (name.empty()) return nullptr;
-    std::string base = (dir.empty() ? std::string() : (dir.back() == '/' ? dir : dir + "/")) + name;
+    if (!spec || !spec->name[0]) return nullptr;
+    std::string base = KitFsysSpecPath(*spec);
     for (const char* ext : {"", ".html", ".htm"}) {
         std::string path = base + ext;
         if (!Readable(path)) continue;

@@ -2,9 +2,10 @@
 
 #include <QImageReader>
 #include <cstring>
-#include <string>
 
 #include "kit/errmsg.h"
+#include "kit/fsys.h"
+#include "kit/palette.h"
 #include "kit/res.h"
 #include "kit/surface.h"
 
@@ -25,18 +26,11 @@ bool Inside(const KitImage* img, int x, int y) {
     return img && x >= 0 && y >= 0 && x < img->image.width() && y < img->image.height();
 }
 
-// The table entry nearest to a colour (squared distance in RGB).
+// The table entry nearest to a colour, among the colours in use.
 int NearestIndex(const KitImage& img, QRgb rgb) {
-    int count = img.ncolors > 0 ? img.ncolors : 256;
-    int best = 0;
-    long best_d = -1;
-    for (int i = 0; i < count; ++i) {
-        QRgb c = img.image.color(i);
-        long dr = qRed(c) - qRed(rgb), dg = qGreen(c) - qGreen(rgb), db = qBlue(c) - qBlue(rgb);
-        long d = dr * dr + dg * dg + db * db;
-        if (best_d < 0 || d < best_d) best = i, best_d = d;
-    }
-    return best;
+    const QList<QRgb> table = img.image.colorTable();
+    int count = std::min(img.ncolors > 0 ? static_cast<int>(img.ncolors) : 256, static_cast<int>(table.size()));
+    return KitPaletteNearest(rgb, table.constData(), count);
 }
 
 KitImage* Adopt(QImage picture) {
@@ -62,13 +56,6 @@ KitImage* Adopt(QImage picture) {
     }
     img->image.detach();
     return img;
-}
-
-std::string PathOf(const FILE_SPEC& spec) {
-    std::string dir(spec.dir.path, strnlen(spec.dir.path, sizeof spec.dir.path));
-    std::string name(spec.name, strnlen(spec.name, sizeof spec.name));
-    if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 // The program writes 0x00RRGGBB into RGB images; Qt reads the top byte as alpha.
@@ -168,7 +155,7 @@ IMAGE_FORMAT xvt_image_get_format(IMAGE image) { return image ? image->format : 
 
 IMAGE xvt_image_read(const FILE_SPEC* spec) {
     if (!spec) return nullptr;
-    QImageReader reader(QString::fromLocal8Bit(PathOf(*spec).c_str()), "bmp");
+    QImageReader reader(QString::fromLocal8Bit(KitFsysSpecPath(*spec).c_str()), "bmp");
     reader.setDecideFormatFromContent(false);
     QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return nullptr;

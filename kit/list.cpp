@@ -1,7 +1,6 @@
 #include "kit/list.h"
 
 #include <QSignalBlocker>
-#include <cstring>
 #include <string>
 
 #include "kit/control.h"
@@ -54,6 +53,11 @@ int SortedPlace(WINDOW ctl, const std::string& text) {
     return low;
 }
 
+void SetUpdates(WINDOW ctl, bool on) {
+    KitObject* obj = KitObjectFind(ctl);
+    if (obj && obj->frame && KitControlIs(*obj)) obj->frame->setUpdatesEnabled(on);
+}
+
 }  // namespace
 
 BOOLEAN xvt_list_add(WINDOW ctl, int index, const char* text) {
@@ -98,15 +102,9 @@ void xvt_list_clear(WINDOW ctl) {
     }
 }
 
-void xvt_list_suspend(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    if (obj && obj->frame && KitControlIs(*obj)) obj->frame->setUpdatesEnabled(false);
-}
+void xvt_list_suspend(WINDOW ctl) { SetUpdates(ctl, false); }
 
-void xvt_list_resume(WINDOW ctl) {
-    KitObject* obj = KitObjectFind(ctl);
-    if (obj && obj->frame && KitControlIs(*obj)) obj->frame->setUpdatesEnabled(true);
-}
+void xvt_list_resume(WINDOW ctl) { SetUpdates(ctl, true); }
 
 void xvt_list_set_sel(WINDOW ctl, int index, BOOLEAN selected) {
     if (QListWidget* list = KitControlList(ctl)) {
@@ -171,8 +169,5 @@ char* xvt_list_get_elt(WINDOW ctl, int index, char* buf, long size) {
     buf[0] = '\0';
     std::string text;
     if (!Row(ctl, index, &text)) return nullptr;
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-    return buf;
+    return KitTextCopyOut(text, buf, size);
 }

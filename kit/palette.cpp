@@ -41,16 +41,8 @@ bool Add(KitPalette& p, COLOR c) {
 }
 
 QRgb Nearest(QRgb rgb, const std::vector<COLOR>& colors) {
-    COLOR c = rgb & 0xFFFFFF, best = colors.front();
-    long best_d = -1;
-    for (COLOR e : colors) {
-        long dr = long((e >> 16) & 0xFF) - long((c >> 16) & 0xFF);
-        long dg = long((e >> 8) & 0xFF) - long((c >> 8) & 0xFF);
-        long db = long(e & 0xFF) - long(c & 0xFF);
-        long d = dr * dr + dg * dg + db * db;
-        if (best_d < 0 || d < best_d) best = e, best_d = d;
-    }
-    return 0xFF000000u | best;
+    int i = KitPaletteNearest(rgb, colors.data(), static_cast<int>(colors.size()));
+    return 0xFF000000u | colors[static_cast<size_t>(i)];
 }
 
 // The colours a display of few colours can show for a window: greys, or the
@@ -154,6 +146,19 @@ PALETTE xvt_vobj_get_palet(WINDOW win) {
 }
 
 long KitPaletteLiveCount() { return g_live; }
+
+int KitPaletteNearest(COLOR rgb, const COLOR* colors, int count) {
+    int best = 0;
+    long best_d = -1;
+    for (int i = 0; i < count; ++i) {
+        long dr = long((colors[i] >> 16) & 0xFF) - long((rgb >> 16) & 0xFF);
+        long dg = long((colors[i] >> 8) & 0xFF) - long((rgb >> 8) & 0xFF);
+        long db = long(colors[i] & 0xFF) - long(rgb & 0xFF);
+        long d = dr * dr + dg * dg + db * db;
+        if (best_d < 0 || d < best_d) best = i, best_d = d;
+    }
+    return best;
+}
 
 QImage KitSurfaceShown(const KitSurface& s, const QRect& rect) {
     QImage part = s.image.copy(rect);

@@ -32,3 +32,6 @@ PALETTE xvt_vobj_get_palet(WINDOW win);
 
 // Inside the kit and for its test driver.
 long KitPaletteLiveCount();
+// Inside the kit: the index of the colour nearest to rgb (squared distance
+// in red, green and blue; the first of equals), 0 when there are none.
+int KitPaletteNearest(COLOR rgb, const COLOR* colors, int count);

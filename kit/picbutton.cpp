@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr int kSize = 37;
-constexpr int kRowLeft = 6, kRowTop = 3;
-
 COLOR g_faces[6] = {COLOR_LTGRAY, COLOR_LTGRAY, COLOR_LTGRAY, COLOR_LTGRAY, COLOR_LTGRAY, COLOR_LTGRAY};
 
 struct KitPicButton : KitPart {
@@ -66,10 +63,9 @@ QImage Greyed(const QImage& in) {
 }
 
 void Paint(WINDOW button) {
-    KitObject* obj = KitObjectFind(button);
     KitPicButton* part = PartOf(button);
     KitSurface* s = KitSurfaceOf(button);
-    if (!obj || !part || !s) return;
+    if (!part || !s) return;
     QRect r = s->image.rect();
     int state = part->state;
     {
@@ -156,7 +152,7 @@ long ButtonHandler(WINDOW win, EVENT* ev) {
 
 // The place after the parent's last picture button in its row.
 RCT NextInRow(WINDOW parent) {
-    int left = kRowLeft;
+    int left = KIT_PICBUTTON_ROW_LEFT;
     if (KitObject* p = KitObjectFind(parent))
         for (WINDOW child : p->children)
             if (KitObject* c = KitObjectFind(child); c && c->type == CTL_PICBUTTON) {
@@ -164,7 +160,8 @@ RCT NextInRow(WINDOW parent) {
                 xvt_vobj_get_outer_rect(child, &r);
                 left = std::max(left, static_cast<int>(r.right));
             }
-    return RCT{kRowTop, static_cast<short>(left), kRowTop + kSize, static_cast<short>(left + kSize)};
+    return RCT{KIT_PICBUTTON_ROW_TOP, static_cast<short>(left), KIT_PICBUTTON_ROW_TOP + KIT_PICBUTTON_SIZE,
+               static_cast<short>(left + KIT_PICBUTTON_SIZE)};
 }
 
 }  // namespace

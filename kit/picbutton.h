@@ -37,6 +37,10 @@ void xvtcm_picbutton_redraw(WINDOW button);
 void xvtcm_set_button_colors(const COLOR colors[6]);
 
 // Inside the kit.
+// The button's side, and where a row of buttons starts in its parent (the
+// row of a toolbar too).
+constexpr short KIT_PICBUTTON_SIZE = 37;
+constexpr short KIT_PICBUTTON_ROW_LEFT = 6, KIT_PICBUTTON_ROW_TOP = 3;
 // A button in a toolbar: its tool tip is the entry's title, its text drawn
 // in font_size points when the picture is missing.
 WINDOW KitPicButtonCreate(WINDOW parent, long id, long picture, const RCT& rct, const char* tip, int font_size);

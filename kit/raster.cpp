@@ -27,17 +27,9 @@ void KitRasterPlot(QImage& image, const QRegion& clip, std::vector<QPoint>& poin
     auto less = [](const QPoint& a, const QPoint& b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
     std::sort(points.begin(), points.end(), less);
     points.erase(std::unique(points.begin(), points.end()), points.end());
-    std::vector<QRect> rects(clip.begin(), clip.end());
     QRect bounds = image.rect();
     for (const QPoint& p : points) {
-        if (!bounds.contains(p)) continue;
-        bool inside = false;
-        for (const QRect& r : rects)
-            if (r.contains(p)) {
-                inside = true;
-                break;
-            }
-        if (!inside) continue;
+        if (!bounds.contains(p) || !clip.contains(p)) continue;
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(p.y()));
         line[p.x()] = Apply(line[p.x()], rgb, rop);
     }

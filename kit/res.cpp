@@ -4,6 +4,8 @@
 #include <cstring>
 #include <map>
 
+#include "kit/text.h"
+
 namespace {
 
 std::map<long, const char*>& Strings() {
@@ -67,11 +69,7 @@ char* xvt_res_get_str(long id, char* buf, long size) {
     buf[0] = '\0';
     auto it = Strings().find(id);
     if (it == Strings().end() || !it->second) return nullptr;
-    size_t len = std::strlen(it->second);
-    if (static_cast<long>(len) > size - 1) len = static_cast<size_t>(size - 1);
-    std::memcpy(buf, it->second, len);
-    buf[len] = '\0';
-    return buf;
+    return KitTextCopyOut(it->second, buf, size);
 }
 
 namespace {

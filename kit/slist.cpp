@@ -26,8 +26,6 @@ void LinkAfter(SLIST list, SLIST_ELT prev, const char* text, long data) {
     ++list->count;
 }
 
-SLIST_ELT Last(SLIST list) { return list->last; }
-
 bool Holds(SLIST list, SLIST_ELT elt) {
     for (SLIST_ELT e = list->first; e; e = e->next)
         if (e == elt) return true;
@@ -50,14 +48,14 @@ void xvt_slist_destroy(SLIST list) {
 
 BOOLEAN xvt_slist_add_at_elt(SLIST list, SLIST_ELT elt, const char* text, long data) {
     if (!list || !text || (elt && !Holds(list, elt))) return FALSE;
-    LinkAfter(list, elt ? elt : Last(list), text, data);
+    LinkAfter(list, elt ? elt : list->last, text, data);
     return TRUE;
 }
 
 BOOLEAN xvt_slist_add_at_pos(SLIST list, int pos, const char* text, long data) {
     if (!list || !text) return FALSE;
     if (pos < 0 || pos >= list->count) {
-        LinkAfter(list, Last(list), text, data);
+        LinkAfter(list, list->last, text, data);
         return TRUE;
     }
     SLIST_ELT prev = nullptr;

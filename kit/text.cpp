@@ -1,5 +1,6 @@
 #include "kit/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -64,4 +65,12 @@ bool KitTextByteFromQt(QChar c, unsigned char* byte) {
     if (c.isSurrogate() || !ByteOf(c.unicode(), &b)) return false;
     if (byte) *byte = b;
     return true;
+}
+
+char* KitTextCopyOut(std::string_view text, char* buf, long size) {
+    if (!buf || size <= 0) return buf;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return buf;
 }

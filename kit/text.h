@@ -4,6 +4,7 @@
 #pragma once
 #include <QString>
 #include <string>
+#include <string_view>
 
 QString KitTextToQt(const char* text);
 QString KitTextToQt(const char* text, size_t len);
@@ -11,3 +12,7 @@ QString KitTextToQt(const char* text, size_t len);
 std::string KitTextFromQt(const QString& text);
 // The host byte of one character; false when the host set lacks it.
 bool KitTextByteFromQt(QChar c, unsigned char* byte);
+
+// The text into the caller's buffer of size bytes, cut to fit and ended with
+// a NUL; nothing is written for a null buffer or a size below 1.  Answers buf.
+char* KitTextCopyOut(std::string_view text, char* buf, long size);

@@ -322,9 +322,8 @@ void AddPar(TextEdit& t, long par, const QString& text) {
         t.empty = false;
         return;
     }
-    long count = ParCount(t);
-    if (par >= 0 && par < count) {
-        c.setPosition(Block(t, par).position());
+    if (QTextBlock b = Block(t, par); b.isValid()) {
+        c.setPosition(b.position());
         c.insertText(text);
         c.insertBlock();
     } else {

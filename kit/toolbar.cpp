@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr short kLeft = 6, kTop = 3, kButton = 37, kSeparator = 8;
+constexpr short kLeft = KIT_PICBUTTON_ROW_LEFT, kTop = KIT_PICBUTTON_ROW_TOP, kButton = KIT_PICBUTTON_SIZE;
+constexpr short kSeparator = 8;
 
 struct KitToolbar : KitPart {
     bool autosize = false;

@@ -55,13 +55,12 @@ struct Realised {
 std::map<std::tuple<std::string, int, unsigned long>, Realised> g_faces;
 
 const Realised& Realise(const KitFontSpec& spec, int ppi) {
-    auto& cache = g_faces;
     auto key = std::make_tuple(spec.family, PixelSize(spec, ppi), spec.style & (FS_BOLD | FS_ITALIC));
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        if (cache.size() > 512) cache.clear();
+    auto it = g_faces.find(key);
+    if (it == g_faces.end()) {
+        if (g_faces.size() > 512) g_faces.clear();
         QFont f = MakeFont(spec, ppi);
-        it = cache.emplace(key, Realised{f, QFontMetrics(f)}).first;
+        it = g_faces.emplace(key, Realised{f, QFontMetrics(f)}).first;
     }
     return it->second;
 }
@@ -135,6 +134,6 @@ void KitTypefaceReset() {
 
 std::string KitTypefaceDefaultRule(const std::string& requested, const std::vector<std::string>& installed) {
     for (const std::string& f : installed)
-        if (strcasecmp(f.c_str(), requested.c_str()) == 0) return f;
+        if (SameName(f, requested.c_str())) return f;
     return "System";
 }

@@ -2,7 +2,6 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <cstring>
 
 #include "kit/attr.h"
 #include "kit/control.h"
@@ -110,13 +109,8 @@ void xvt_vobj_move(WINDOW obj, const RCT* rct) {
 }
 
 char* xvt_vobj_get_title(WINDOW obj, char* buf, long size) {
-    if (!buf || size <= 0) return buf;
     KitObject* o = KitObjectFind(obj);
-    std::string title = o ? (KitControlIs(*o) ? KitControlText(*o) : o->title) : std::string();
-    size_t n = std::min(title.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buf, title.data(), n);
-    buf[n] = '\0';
-    return buf;
+    return KitTextCopyOut(o ? (KitControlIs(*o) ? KitControlText(*o) : o->title) : std::string(), buf, size);
 }
 
 void xvt_vobj_set_title(WINDOW obj, const char* title) {

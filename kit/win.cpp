@@ -235,9 +235,9 @@ void xvt_win_dispatch_event(WINDOW win, EVENT* ev) {
 
 WINDOW xvt_win_get_ctl(WINDOW win, long id) {
     KitObject* obj = KitObjectFind(win);
-    if (!obj) return NULL_WIN;
+    if (!obj || id == 0) return NULL_WIN;
     for (WINDOW child : obj->children)
-        if (KitObject* c = KitObjectFind(child); c && c->ctl_id == id && id != 0) return child;
+        if (KitObject* c = KitObjectFind(child); c && c->ctl_id == id) return child;
     return NULL_WIN;
 }
 
@@ -279,8 +279,10 @@ WINDOW xvt_win_get_at_point(PNT screen_point) {
             if (obj && obj->visible && GlobalRect(*it).contains(g)) return Deepest(obj, g);
         }
     }
-    if (QWidget* main = KitTaskMainWindow(); main && main->isVisible() && main->frameGeometry().contains(g))
-        return KitObjectOfWidget(main) ? KitObjectOfWidget(main)->handle : NULL_WIN;
+    if (QWidget* main = KitTaskMainWindow(); main && main->isVisible() && main->frameGeometry().contains(g)) {
+        KitObject* task = KitObjectOfWidget(main);
+        return task ? task->handle : NULL_WIN;
+    }
     return NULL_WIN;
 }
 
