@@ -39,6 +39,7 @@
 #include "kit/screen.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/text.h"
 #include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/update.h"
@@ -689,9 +690,8 @@ QWidget* ControlWidget(WINDOW ctl) {
 }
 
 int KeyOf(QChar c) {
-    if (c.isLetter() && c.toUpper().unicode() < 0x80) return Qt::Key_A + (c.toUpper().unicode() - 'A');
-    if (c.isDigit() && c.unicode() < 0x80) return Qt::Key_0 + (c.unicode() - '0');
-    if (c == ' ') return Qt::Key_Space;
+    // Qt numbers the keys of printable ASCII after their upper-case character.
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) return c.toUpper().unicode();
     return Qt::Key_unknown;
 }
 
@@ -700,6 +700,8 @@ int KeyOf(QChar c) {
 std::string text(WINDOW obj) {
     KitObject* o = KitObjectFind(obj);
     if (!o) return std::string();
+    // A password field shows its mask, not the text the program reads.
+    if (QLineEdit* e = KitControlEdit(obj); e && e->echoMode() != QLineEdit::Normal) return KitTextFromQt(e->displayText());
     return KitControlIs(*o) ? KitControlText(*o) : o->title;
 }
 

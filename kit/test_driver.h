@@ -273,7 +273,8 @@ EVENT help_event(WINDOW obj, long tag);
 EVENT command_event(long tag, bool shift = false, bool control = false);
 
 // Controls.
-// What the control shows (an edit's text, a label ...) or the window's title, whole.
+// What the control shows (an edit's text, a password field's stars, a label ...)
+// or the window's title, whole.
 std::string text(WINDOW obj);
 bool checked(WINDOW ctl);
 // The rows of a list box, drop-down or list-edit, and the selected ones.
