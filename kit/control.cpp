@@ -275,6 +275,12 @@ QWidget* MakeWidget(KitObject& obj, QWidget* host) {
     }
     case CTL_EDIT: {
         auto* e = new Edit(h, host);
+        if (obj.flags & CTL_FLAG_PASSWORD) {
+            e->setEchoMode(QLineEdit::Password);
+            // The mask is a platform choice (often a dot) unless a style sheet
+            // names it; the delay would show each typed character for a moment.
+            e->setStyleSheet("QLineEdit { lineedit-password-character: 42; lineedit-password-mask-delay: 0; }");
+        }
         QObject::connect(e, &QLineEdit::textEdited, e, [h] { NotifyEdit(h, false, false); });
         return e;
     }

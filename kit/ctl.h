@@ -15,6 +15,9 @@ constexpr long CTL_FLAG_CHECKED = 0x4;     // check box, radio button
 constexpr long CTL_FLAG_INVISIBLE = 0x10;  // the same as WSF_INVISIBLE
 constexpr long CTL_FLAG_CENTER = 0x20;     // static text: centred
 constexpr long CTL_FLAG_MULTIPLE = 0x400;  // list box: several rows may be selected
+// Edit field: shows one '*' for each character.  The getters still answer the
+// real text, and the field never copies it to the clipboard or drags it out.
+constexpr long CTL_FLAG_PASSWORD = 0x800;
 constexpr long CTL_FLAG_SORTED = 0x1000;   // list box, drop-down: rows sorted, ASCII case ignored
 
 // The kinds a definition record may give: CTL_BUTTON, CTL_CHECKBOX, CTL_RADIO,

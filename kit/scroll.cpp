@@ -2,7 +2,9 @@
 
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 #include "kit/object.h"
 
@@ -50,6 +52,34 @@ void Send(WINDOW win, SCROLL_TYPE type, SCROLL_CONTROL what, int pos) {
     KitSend(win, ev);
 }
 
+// Qt's angle units a line step takes: a notch of 120 gives three.
+constexpr int kWheelStep = 40;
+// One event's turn is held to a hundred notches: the sum cannot overflow, and
+// a faulty device cannot queue steps without end.
+constexpr int kWheelMost = 100 * 120;
+
+// A wheel over a bar steps it, as the wheel over its window does: Qt's own
+// handling would drag the thumb and never release it.
+class BarWheel : public QObject {
+public:
+    BarWheel(WINDOW win, SCROLL_TYPE type, QScrollBar* bar) : QObject(bar), win_(win), type_(type) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Wheel) return QObject::eventFilter(watched, e);
+        auto* wheel = static_cast<QWheelEvent*>(e);
+        QPoint d = wheel->angleDelta();
+        wheel->accept();
+        KitScrollWheel(win_, type_, d.y() ? d.y() : d.x(), rest_);
+        return true;
+    }
+
+private:
+    WINDOW win_;
+    SCROLL_TYPE type_;
+    int rest_ = 0;
+};
+
 SCROLL_CONTROL ActionCode(int action) {
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: return SC_LINE_UP;
@@ -87,6 +117,22 @@ void KitScrollAttach(KitObject& obj, SCROLL_TYPE type, QScrollBar* bar) {
         Send(win, type, SC_THUMB, bar->sliderPosition());
         if (KitScrollBar* b = BarOf(win, type)) Show(*b);
     });
+    bar->installEventFilter(new BarWheel(win, type, bar));
+}
+
+void KitScrollWheel(WINDOW win, SCROLL_TYPE type, int delta, int& rest) {
+    delta = std::clamp(delta, -kWheelMost, kWheelMost);
+    if ((rest > 0 && delta < 0) || (rest < 0 && delta > 0)) rest = 0;  // turned back: the part step is void
+    rest += delta;
+    int steps = rest / kWheelStep;
+    rest -= steps * kWheelStep;
+    SCROLL_CONTROL what = steps > 0 ? SC_LINE_UP : SC_LINE_DOWN;
+    for (int i = 0; i < std::abs(steps); ++i) {
+        // The handler of one step may close the window.
+        KitScrollBar* b = BarOf(win, type);
+        if (!b) return;
+        Send(win, type, what, static_cast<int>(b->pos));
+    }
 }
 
 void xvt_sbar_set_range(WINDOW win, SCROLL_TYPE type, long min, long max) {

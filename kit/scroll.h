@@ -24,3 +24,10 @@ struct KitObject;
 // E_VSCROLL (to its parent as E_CONTROL for a scroll-bar control), and the
 // bar never moves by itself.
 void KitScrollAttach(KitObject& obj, SCROLL_TYPE type, QScrollBar* bar);
+// A turn of the mouse wheel for win's bar of type, in Qt's angle units (a
+// notch is 120, positive away from the user): three line steps a notch, up
+// or left for a turn away from the user, sent as the bar's own line actions
+// are (also for a window without that bar).  rest carries what falls short
+// of a step to the next turn, as fine wheels and touch pads send a notch in
+// parts.
+void KitScrollWheel(WINDOW win, SCROLL_TYPE type, int delta, int& rest);

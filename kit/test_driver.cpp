@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "kit/screen.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/text.h"
 #include "kit/textedit.h"
 #include "kit/timer.h"
 #include "kit/update.h"
@@ -554,6 +556,37 @@ void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button, Qt::K
         SendMouseEvent(target, kind, QPointF(where.h, where.v), button, modifiers, held);
 }
 
+namespace {
+
+// One wheel event at a point of the widget; true when the widget took it.
+bool SendWheel(QWidget* target, QPointF local, QPoint angle, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent ev(local, target->mapToGlobal(local), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                   false);
+    bool taken = QApplication::sendEvent(target, &ev);
+    return taken && ev.isAccepted();
+}
+
+QPoint WheelAngle(int delta, Qt::Orientation orientation) {
+    return orientation == Qt::Vertical ? QPoint(0, delta) : QPoint(delta, 0);
+}
+
+}  // namespace
+
+void wheel(WINDOW win, PNT where, int delta, Qt::KeyboardModifiers modifiers, Qt::Orientation orientation) {
+    KitCanvas* canvas = CanvasOf(win);
+    if (!canvas) return;
+    QPoint at(where.h, where.v);
+    // Qt passes only the wheel of the user's own hand up to the parents: a
+    // sent event stops at its first widget, so the walk up is done here.
+    QPointer<QWidget> w = canvas->childAt(at);
+    if (!w) w = canvas;
+    while (w) {
+        if (SendWheel(w, QPointF(w->mapFrom(canvas, at)), WheelAngle(delta, orientation), modifiers)) return;
+        if (!w || w == canvas) return;
+        w = w->parentWidget();
+    }
+}
+
 void scroll_action(WINDOW win, SCROLL_TYPE type, QAbstractSlider::SliderAction action) {
     if (QScrollBar* bar = BarOf(win, type)) bar->triggerAction(action);
 }
@@ -567,6 +600,12 @@ void scroll_drag(WINDOW win, SCROLL_TYPE type, int pos) {
 
 void scroll_release(WINDOW win, SCROLL_TYPE type) {
     if (QScrollBar* bar = BarOf(win, type)) bar->setSliderDown(false);
+}
+
+void scroll_wheel(WINDOW win, SCROLL_TYPE type, int delta) {
+    QScrollBar* bar = BarOf(win, type);
+    if (!bar || !bar->isVisible()) return;
+    SendWheel(bar, QPointF(bar->rect().center()), WheelAngle(delta, Qt::Vertical), Qt::NoModifier);
 }
 
 int scroll_thumb(WINDOW win, SCROLL_TYPE type) {
@@ -689,9 +728,8 @@ QWidget* ControlWidget(WINDOW ctl) {
 }
 
 int KeyOf(QChar c) {
-    if (c.isLetter() && c.toUpper().unicode() < 0x80) return Qt::Key_A + (c.toUpper().unicode() - 'A');
-    if (c.isDigit() && c.unicode() < 0x80) return Qt::Key_0 + (c.unicode() - '0');
-    if (c == ' ') return Qt::Key_Space;
+    // Qt numbers the keys of printable ASCII after their upper-case character.
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) return c.toUpper().unicode();
     return Qt::Key_unknown;
 }
 
@@ -700,6 +738,8 @@ int KeyOf(QChar c) {
 std::string text(WINDOW obj) {
     KitObject* o = KitObjectFind(obj);
     if (!o) return std::string();
+    // A password field shows its mask, not the text the program reads.
+    if (QLineEdit* e = KitControlEdit(obj); e && e->echoMode() != QLineEdit::Normal) return KitTextFromQt(e->displayText());
     return KitControlIs(*o) ? KitControlText(*o) : o->title;
 }
 

@@ -244,11 +244,19 @@ void commit_text(WINDOW win, const QString& text);
 // client point (held: the buttons down during a move).
 void mouse(WINDOW win, EVENT_TYPE kind, PNT where, Qt::MouseButton button = Qt::LeftButton,
            Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton);
+// The mouse wheel turned over a client point by delta in Qt's units (120
+// is one notch away from the user, which scrolls up; -120 one towards the
+// user), or sideways for a tilting wheel (positive: to the left).  It goes
+// to the widget under the point (a control, a text edit, the client area)
+// and on to its parents while they leave it, as Qt passes the user's wheel.
+void wheel(WINDOW win, PNT where, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           Qt::Orientation orientation = Qt::Vertical);
 // Scroll bars of a window: an arrow or page action, a drag of the thumb to
-// pos, its release.
+// pos, its release, the wheel turned over the bar.
 void scroll_action(WINDOW win, SCROLL_TYPE type, QAbstractSlider::SliderAction action);
 void scroll_drag(WINDOW win, SCROLL_TYPE type, int pos);
 void scroll_release(WINDOW win, SCROLL_TYPE type);
+void scroll_wheel(WINDOW win, SCROLL_TYPE type, int delta);
 // Where the bar shows its thumb.
 int scroll_thumb(WINDOW win, SCROLL_TYPE type);
 // Closing the window's frame as the close box does.
@@ -273,7 +281,8 @@ EVENT help_event(WINDOW obj, long tag);
 EVENT command_event(long tag, bool shift = false, bool control = false);
 
 // Controls.
-// What the control shows (an edit's text, a label ...) or the window's title, whole.
+// What the control shows (an edit's text, a password field's stars, a label ...)
+// or the window's title, whole.
 std::string text(WINDOW obj);
 bool checked(WINDOW ctl);
 // The rows of a list box, drop-down or list-edit, and the selected ones.

@@ -6,8 +6,11 @@
 #include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
 
 #include "kit/input.h"
+#include "kit/scroll.h"
 #include "kit/surface.h"
 #include "kit/win.h"
 
@@ -45,6 +48,21 @@ void KitCanvas::mouseReleaseEvent(QMouseEvent* event) { KitInputMouse(handle_, E
 void KitCanvas::mouseDoubleClickEvent(QMouseEvent* event) { KitInputMouse(handle_, E_MOUSE_DBL, *event); }
 void KitCanvas::mouseMoveEvent(QMouseEvent* event) { KitInputMouse(handle_, E_MOUSE_MOVE, *event); }
 void KitCanvas::keyPressEvent(QKeyEvent* event) { KitInputKey(handle_, *event); }
+
+void KitCanvas::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    QPointer<KitCanvas> alive = this;
+    QPoint d = event->angleDelta();
+    // Shift turns the wheel sideways (where the platform has not turned the
+    // delta already); a tilting wheel or a touch pad goes sideways by itself.
+    int down = d.y(), across = d.x();
+    if (event->modifiers() & Qt::ShiftModifier) {
+        across = d.y() ? d.y() : d.x();
+        down = 0;
+    }
+    if (down) KitScrollWheel(handle_, VSCROLL, down, wheel_rest_[VSCROLL]);
+    if (across && alive) KitScrollWheel(handle_, HSCROLL, across, wheel_rest_[HSCROLL]);
+}
 
 void KitCanvas::inputMethodEvent(QInputMethodEvent* event) {
     if (!event->commitString().isEmpty()) KitInputText(handle_, event->commitString());

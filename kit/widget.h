@@ -22,6 +22,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The wheel scrolls as the window's bars do, by line steps.
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -31,6 +33,7 @@ protected:
 
 private:
     WINDOW handle_;
+    int wheel_rest_[2] = {0, 0};  // by SCROLL_TYPE
 };
 
 // Holds a window's client area and its own scroll bars; for tool windows and

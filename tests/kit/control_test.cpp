@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,83 @@ TEST(KitControls, EditsReportTypingAndFocusButNotTheProgramsText) {
     // Reads are cut to the buffer.
     char buf[4];
     EXPECT_STREQ(xvt_vobj_get_title(edit, buf, sizeof buf), "Cab");
+}
+
+TEST(KitControls, PasswordFieldsShowStarsAndAnswerTheRealText) {
+    kittest::App app;
+    Form f = MakeForm(app);
+    WIN_DEF def{CTL_EDIT, {200, 220, 224, 390}, "se*cret", 20, CTL_FLAG_PASSWORD, 0};
+    WINDOW pass = xvt_ctl_create_def(&def, f.win, 0);
+    ASSERT_NE(pass, NULL_WIN);
+    char buf[64];
+    EXPECT_STREQ(xvt_vobj_get_title(pass, buf, sizeof buf), "se*cret");
+    EXPECT_EQ(kittest::text(pass), "*******");
+
+    // What the user does to the text: the field shows one star a character,
+    // the program reads every character as typed, stars included.
+    xvt_vobj_set_title(pass, "");
+    app.clear_events();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string real;
+    };
+    const Step steps[] = {
+        {"type", [&] { kittest::type_text(pass, "a*"); }, "a*"},
+        {"type more", [&] { kittest::type_text(pass, "Zb"); }, "a*Zb"},
+        {"delete the first", [&] {
+             kittest::press_key(pass, Qt::Key_Home);
+             kittest::press_key(pass, Qt::Key_Delete);
+         }, "*Zb"},
+        {"type after it", [&] {
+             kittest::press_key(pass, Qt::Key_Right);
+             kittest::type_text(pass, "9");
+         }, "*9Zb"},
+        {"set by the program", [&] { xvt_vobj_set_title(pass, "\xE9t\xE9 long enough"); }, "\xE9t\xE9 long enough"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_STREQ(xvt_vobj_get_title(pass, buf, sizeof buf), s.real.c_str());
+        EXPECT_EQ(kittest::text(pass), std::string(s.real.size(), '*'));
+    }
+    // Typing reports as in any edit: the focus once, then each change.
+    std::vector<Control> typed = Controls(app, f.win);
+    ASSERT_FALSE(typed.empty());
+    EXPECT_EQ(typed.front(), (Control{20, CTL_EDIT, pass, TRUE, TRUE}));
+    EXPECT_EQ(typed.size(), 1u + 4 + 1 + 1);  // four characters, one deletion, one more character
+
+    // Its selection counts characters as the real text does.
+    xvt_ctl_set_text_sel(pass, 1, 3);
+    int first, last;
+    xvt_ctl_get_text_sel(pass, &first, &last);
+    EXPECT_EQ((std::vector<int>{first, last}), (std::vector<int>{1, 3}));
+
+    // The real text never leaves the field through the clipboard: a copy
+    // does nothing, a cut only deletes.
+    kittest::clipboard_set({{"text/plain", "before"}});
+    xvt_ctl_set_text_sel(pass, 0, 32767);
+    kittest::press_key(pass, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(kittest::clipboard_data("text/plain"), "before");
+    EXPECT_STREQ(xvt_vobj_get_title(pass, buf, sizeof buf), "\xE9t\xE9 long enough");
+    kittest::press_key(pass, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(kittest::clipboard_data("text/plain"), "before");
+    EXPECT_STREQ(xvt_vobj_get_title(pass, buf, sizeof buf), "");
+    // A paste goes in as typed text does.
+    kittest::press_key(pass, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(xvt_vobj_get_title(pass, buf, sizeof buf), "before");
+    EXPECT_EQ(kittest::text(pass), "******");
+
+    // An edit field without the flag shows what it holds, in the same box.
+    EXPECT_EQ(kittest::text(f.ctl(4)), "start");
+    WIN_DEF plain_def = def;
+    plain_def.flags = 0;
+    plain_def.id = 21;
+    WINDOW plain = xvt_ctl_create_def(&plain_def, f.win, 0);
+    RCT masked_inner, plain_inner;
+    xvt_vobj_get_client_rect(pass, &masked_inner);
+    xvt_vobj_get_client_rect(plain, &plain_inner);
+    EXPECT_EQ(Corners(masked_inner), Corners(plain_inner));
 }
 
 TEST(KitControls, ListBoxesReportSingleAndDoubleClicksOnly) {
