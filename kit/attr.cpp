@@ -18,6 +18,7 @@
 #include "kit/object.h"
 #include "kit/surface.h"
 #include "kit/task.h"
+#include "kit/typeface.h"
 
 namespace {
 
@@ -156,7 +157,11 @@ void xvt_vobj_set_attr(WINDOW, long attr, long value) {
     g_set[attr] = value;
 }
 
-void KitAttrSetFixedMetrics(bool on) { g_fixed = on; }
+void KitAttrSetFixedMetrics(bool on) {
+    // Faces made in the other mode measure by other rules.
+    if (on != g_fixed) KitTypefaceForgetFaces();
+    g_fixed = on;
+}
 
 void KitAttrApplyStyle() {
     g_native.clear();

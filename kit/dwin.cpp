@@ -246,15 +246,16 @@ void xvt_dwin_draw_text(WINDOW win, int x, int y, const char* text, int len) {
     size_t n = TextLength(text, len);
     if (!s || n == 0) return;
     KitDrawRecord(*s, "draw_text", {x, y}, std::string(text, n));
-    KitFontMetrics m = KitTypefaceMetrics(s->font, s->ppi_y);
-    int width = KitTypefaceTextWidth(s->font, s->ppi_x, text, n);
+    const KitTypeface& face = s->Face();
+    const KitFontMetrics& m = face.metrics;
+    int width = KitTypefaceTextWidth(face, text, n);
     QRect cells(x, y - m.ascent, width, m.ascent + m.descent);
     QRegion clip = s->EffectiveClip();
     if (s->tools.opaque_text) KitRasterFill(s->image, clip, cells, KitQtRgb(s->tools.back_color), Rop(*s));
     QPainter p(&s->image);
     Prepare(p, *s, clip);
     p.setPen(QColor::fromRgb(KitQtRgb(s->tools.fore_color)));
-    KitTypefaceDraw(p, s->font, s->ppi_y, x, y, text, n);
+    KitTypefaceDraw(p, face, x, y, text, n);
     p.end();
     // Glyphs may reach a little past their cells (italics, accents).
     Finish(*s, clip, cells.adjusted(-m.ascent, -m.ascent, m.ascent, m.ascent));
@@ -264,5 +265,5 @@ int xvt_dwin_get_text_width(WINDOW win, const char* text, int len) {
     KitSurface* s = KitSurfaceOf(win);
     size_t n = TextLength(text, len);
     if (!s || n == 0) return 0;
-    return KitTypefaceTextWidth(s->font, s->ppi_x, text, n);
+    return KitTypefaceTextWidth(s->Face(), text, n);
 }

@@ -71,7 +71,7 @@ char* xvt_font_get_family_mapped(FONT_OBJ font, char* buf, long size) {
 
 void xvt_font_get_metrics(FONT_OBJ font, int* leading, int* ascent, int* descent) {
     if (!font) return MetricsOut(KitFontMetrics{0, 0, 0}, leading, ascent, descent);
-    MetricsOut(KitTypefaceMetrics(font->spec, font->ppi), leading, ascent, descent);
+    MetricsOut(KitTypefaceRealise(font->spec, font->ppi).metrics, leading, ascent, descent);
 }
 
 long xvt_fmap_get_families(PRINT_RCD*, char** families, long max) {
@@ -97,32 +97,43 @@ FONT_OBJ KitFontMake(const KitFontSpec& spec, int ppi) {
 }
 
 void xvt_dwin_set_font(WINDOW win, FONT_OBJ font) {
-    if (KitSurface* s = KitSurfaceOf(win); s && font) s->font = font->spec;
+    if (KitSurface* s = KitSurfaceOf(win); s && font) s->SetFont(font->spec);
 }
 
 FONT_OBJ xvt_dwin_get_font(WINDOW win) {
     FONT_OBJ font = xvt_font_create();
     if (KitSurface* s = KitSurfaceOf(win)) {
-        font->spec = s->font;
+        font->spec = s->Font();
         font->ppi = s->ppi_y;
     }
     return font;
 }
 
+// A change only forgets the window's face: the view changes the font at
+// every tag, and the face is found again when text is next measured or drawn.
+template <typename Change>
+void ChangeFont(WINDOW win, Change change) {
+    KitSurface* s = KitSurfaceOf(win);
+    if (!s) return;
+    KitFontSpec font = s->Font();
+    change(font);
+    s->SetFont(font);
+}
+
 void xvt_dwin_set_font_family(WINDOW win, const char* family) {
-    if (KitSurface* s = KitSurfaceOf(win)) s->font.family = family ? family : "";
+    ChangeFont(win, [&](KitFontSpec& f) { f.family = family ? family : ""; });
 }
 
 void xvt_dwin_set_font_size(WINDOW win, long points) {
-    if (KitSurface* s = KitSurfaceOf(win)) s->font.size = points;
+    ChangeFont(win, [&](KitFontSpec& f) { f.size = points; });
 }
 
 void xvt_dwin_set_font_style(WINDOW win, unsigned long style) {
-    if (KitSurface* s = KitSurfaceOf(win)) s->font.style = style;
+    ChangeFont(win, [&](KitFontSpec& f) { f.style = style; });
 }
 
 void xvt_dwin_get_font_metrics(WINDOW win, int* leading, int* ascent, int* descent) {
     KitSurface* s = KitSurfaceOf(win);
     if (!s) return MetricsOut(KitFontMetrics{0, 0, 0}, leading, ascent, descent);
-    MetricsOut(KitTypefaceMetrics(s->font, s->ppi_y), leading, ascent, descent);
+    MetricsOut(s->Face().metrics, leading, ascent, descent);
 }

@@ -89,11 +89,12 @@ void Paint(WINDOW button) {
             // No picture: the entry's title stands in.
             KitFontSpec font;
             font.size = part->font_size;
-            int width = KitTypefaceTextWidth(font, s->ppi_x, part->tip.c_str(), part->tip.size());
-            KitFontMetrics m = KitTypefaceMetrics(font, s->ppi_y);
+            const KitTypeface& face = KitTypefaceRealise(font, s->ppi_y);
+            int width = KitTypefaceTextWidth(face, part->tip.c_str(), part->tip.size());
+            const KitFontMetrics& m = face.metrics;
             p.setPen(Disabled(state) ? dark : QColor(0, 0, 0));
             QPoint at = QPoint((r.width() - width) / 2, (r.height() + m.ascent - m.descent) / 2) + shift;
-            KitTypefaceDraw(p, font, s->ppi_x, at.x(), at.y(), part->tip.c_str(), part->tip.size());
+            KitTypefaceDraw(p, face, at.x(), at.y(), part->tip.c_str(), part->tip.size());
         }
     }
     s->Touched(r);

@@ -12,6 +12,7 @@
 
 #include "kit/dwin.h"
 #include "kit/font.h"
+#include "kit/typeface.h"
 #include "kit/types.h"
 
 struct KitSurface {
@@ -22,7 +23,6 @@ struct KitSurface {
     QRect clip;
     // The invalid regions of the E_UPDATEs being handled, innermost last.
     std::vector<QRegion> update_clips;
-    KitFontSpec font;
     QPoint pen_pos;
     int ppi_x = 96;
     int ppi_y = 96;
@@ -37,6 +37,30 @@ struct KitSurface {
     void Resize(QSize size, QRgb fill);
     // Pixels changed inside rect: the view repaints them.
     void Touched(const QRect& rect);
+
+    // The target's font, and the face that measures and draws it.  Fonts
+    // scale with the vertical resolution (every target has square pixels).
+    const KitFontSpec& Font() const { return font_; }
+    void SetFont(const KitFontSpec& font) {
+        font_ = font;
+        face_ = nullptr;
+    }
+    // Text is measured word by word: the face is found once per change of
+    // font or resolution, not on every call.
+    const KitTypeface& Face() {
+        if (!face_ || face_generation_ != KitTypefaceGeneration() || face_ppi_ != ppi_y) {
+            face_ = &KitTypefaceRealise(font_, ppi_y);
+            face_generation_ = KitTypefaceGeneration();
+            face_ppi_ = ppi_y;
+        }
+        return *face_;
+    }
+
+private:
+    KitFontSpec font_;
+    const KitTypeface* face_ = nullptr;
+    uint32_t face_generation_ = 0;
+    int face_ppi_ = 0;
 };
 
 // Copies the source rectangle of pixels, scaled to dest, in copy mode within

@@ -13,8 +13,6 @@ const char16_t kHigh[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char16_t ToUnicode(unsigned char c) { return (c >= 0x80 && c < 0xA0) ? kHigh[c - 0x80] : c; }
-
 bool ByteOf(char16_t u, unsigned char* byte) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
         *byte = static_cast<unsigned char>(u);
@@ -35,10 +33,12 @@ char FromUnicode(char16_t u) {
 
 }  // namespace
 
+char16_t KitTextUnicode(unsigned char byte) { return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte; }
+
 QString KitTextToQt(const char* text, size_t len) {
     QString out;
     out.reserve(static_cast<qsizetype>(len));
-    for (size_t i = 0; i < len; ++i) out.append(QChar(ToUnicode(static_cast<unsigned char>(text[i]))));
+    for (size_t i = 0; i < len; ++i) out.append(QChar(KitTextUnicode(static_cast<unsigned char>(text[i]))));
     return out;
 }
 

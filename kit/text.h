@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+// The character of one host byte.
+char16_t KitTextUnicode(unsigned char byte);
 QString KitTextToQt(const char* text);
 QString KitTextToQt(const char* text, size_t len);
 // Characters the host set lacks become '?'.

@@ -3,7 +3,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <strings.h>
@@ -35,65 +38,103 @@ QString QtFamily(const std::string& family) {
     return KitTextToQt(family.c_str());
 }
 
-QFont MakeFont(const KitFontSpec& spec, int ppi) {
-    QFont f(QtFamily(spec.family));
-    f.setPixelSize(PixelSize(spec, ppi));
-    f.setBold(spec.style & FS_BOLD);
-    f.setItalic(spec.style & FS_ITALIC);
-    // Aliased glyphs: exclusive-or text must restore, and pixels compare exactly.
-    f.setStyleStrategy(QFont::NoAntialias);
+QFont MakeFont(const std::string& family, int pixels, unsigned long style) {
+    QFont f(QtFamily(family));
+    f.setPixelSize(pixels);
+    f.setBold(style & FS_BOLD);
+    f.setItalic(style & FS_ITALIC);
+    // Aliased glyphs: exclusive-or text must restore, and pixels compare
+    // exactly.  Without kerning and shaping every glyph advances by its own
+    // width whatever its neighbours; full hinting makes that width whole
+    // pixels and keeps the hinted outline within what the font says it covers.
+    f.setStyleStrategy(static_cast<QFont::StyleStrategy>(QFont::NoAntialias | QFont::PreferNoShaping));
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
     return f;
 }
 
-struct Realised {
-    QFont font;
-    QFontMetrics metrics;
-};
+// A blank stands for a tab (see KitTypeface::advance).
+QChar DrawnChar(unsigned char byte) { return byte == '\t' ? QChar(u' ') : QChar(KitTextUnicode(byte)); }
+
+KitTypeface MakeFace(const KitFontSpec& spec, int pixels) {
+    KitTypeface face;
+    unsigned long style = spec.style & (FS_BOLD | FS_ITALIC);
+    if (Fixed()) {
+        face.font = MakeFont("fixed", pixels, style);
+        face.metrics = KitFontMetrics{pixels / 8, pixels - pixels / 4, pixels / 4};
+        face.cells = true;
+        std::fill(std::begin(face.advance), std::end(face.advance), std::max(1, pixels / 2) * 64);
+        return face;
+    }
+    face.font = MakeFont(spec.family, pixels, style);
+    QFontMetrics metrics(face.font);
+    face.metrics = KitFontMetrics{metrics.leading(), metrics.ascent(), metrics.descent()};
+    std::fill(std::begin(face.advance), std::end(face.advance), -1);
+    return face;
+}
+
+// A character Qt prints advances as Qt measures it alone.  The others
+// (controls, the undefined bytes, the soft hyphen) are measured as texts:
+// inside a text Qt draws them as nothing, whatever it answers for them alone.
+int32_t MeasureByte(const KitTypeface& face, unsigned char byte) {
+    QFontMetricsF exact(face.font);
+    QChar c = DrawnChar(byte);
+    double advance = c.isPrint() ? exact.horizontalAdvance(c) : exact.horizontalAdvance(QString(c));
+    face.advance[byte] = static_cast<int32_t>(std::lround(advance * 64));
+    return face.advance[byte];
+}
 
 // Layout measures every run of text: faces are made once per family, pixel
 // size and the two styles that count.  They must go before the application.
-std::map<std::tuple<std::string, int, unsigned long>, Realised> g_faces;
+std::map<std::tuple<std::string, int, unsigned long>, KitTypeface> g_faces;
+uint32_t g_generation = 1;
 
-const Realised& Realise(const KitFontSpec& spec, int ppi) {
-    auto key = std::make_tuple(spec.family, PixelSize(spec, ppi), spec.style & (FS_BOLD | FS_ITALIC));
+}  // namespace
+
+const KitTypeface& KitTypefaceRealise(const KitFontSpec& spec, int ppi) {
+    int pixels = PixelSize(spec, ppi);
+    auto key = std::make_tuple(spec.family, pixels, spec.style & (FS_BOLD | FS_ITALIC));
     auto it = g_faces.find(key);
     if (it == g_faces.end()) {
-        if (g_faces.size() > 512) g_faces.clear();
-        QFont f = MakeFont(spec, ppi);
-        it = g_faces.emplace(key, Realised{f, QFontMetrics(f)}).first;
+        if (g_faces.size() >= 512) KitTypefaceForgetFaces();
+        it = g_faces.emplace(key, MakeFace(spec, pixels)).first;
     }
     return it->second;
 }
 
-QFont RealFont(const KitFontSpec& spec, int ppi) { return Realise(spec, ppi).font; }
+uint32_t KitTypefaceGeneration() { return g_generation; }
 
-// The glyphs drawn in fixed metrics: a real monospaced face in each fixed cell.
-QFont CellFont(const KitFontSpec& spec, int ppi) {
-    KitFontSpec mono = spec;
-    mono.family = "fixed";
-    return RealFont(mono, ppi);
-}
-
-}  // namespace
-
-KitFontMetrics KitTypefaceMetrics(const KitFontSpec& spec, int ppi) {
-    if (Fixed()) {
-        int s = PixelSize(spec, ppi);
-        return KitFontMetrics{s / 8, s - s / 4, s / 4};
+int KitTypefaceTextWidth(const KitTypeface& face, const char* text, size_t len) {
+    if (!text) return 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    int64_t sum = 0;
+    for (size_t i = 0; i < len; ++i) {
+        int32_t advance = face.advance[bytes[i]];
+        sum += advance >= 0 ? advance : MeasureByte(face, bytes[i]);
     }
-    const QFontMetrics& fm = Realise(spec, ppi).metrics;
-    return KitFontMetrics{fm.leading(), fm.ascent(), fm.descent()};
+    return static_cast<int>(std::min<int64_t>((sum + 32) >> 6, INT_MAX));
 }
 
-int KitTypefaceTextWidth(const KitFontSpec& spec, int ppi, const char* text, size_t len) {
-    if (!text || len == 0) return 0;
-    if (Fixed()) return static_cast<int>(len) * std::max(1, PixelSize(spec, ppi) / 2);
-    return Realise(spec, ppi).metrics.horizontalAdvance(KitTextToQt(text, len));
+void KitTypefaceDraw(QPainter& painter, const KitTypeface& face, int x, int y, const char* text, size_t len) {
+    if (!text || len == 0) return;
+    painter.setFont(face.font);
+    if (!face.cells) {
+        QString drawn = KitTextToQt(text, len);
+        drawn.replace(QChar(u'\t'), QChar(u' '));
+        painter.drawText(QPoint(x, y), drawn);
+        return;
+    }
+    int64_t at = 0;
+    for (size_t i = 0; i < len; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        painter.drawText(QPoint(x + static_cast<int>(at >> 6), y), QString(DrawnChar(byte)));
+        at += face.advance[byte];  // every cell's width is known from the start
+    }
 }
 
 std::string KitTypefaceMappedFamily(const KitFontSpec& spec) {
     if (Fixed()) return g_rule(spec.family, g_families);
-    return KitTextFromQt(QFontInfo(RealFont(spec, 96)).family());
+    return KitTextFromQt(QFontInfo(KitTypefaceRealise(spec, 96).font).family());
 }
 
 std::vector<std::string> KitTypefaceFamilies() {
@@ -103,28 +144,15 @@ std::vector<std::string> KitTypefaceFamilies() {
     return out;
 }
 
-void KitTypefaceDraw(QPainter& painter, const KitFontSpec& spec, int ppi, int x, int y, const char* text,
-                     size_t len) {
-    if (!text || len == 0) return;
-    if (!Fixed()) {
-        painter.setFont(RealFont(spec, ppi));
-        painter.drawText(QPoint(x, y), KitTextToQt(text, len));
-        return;
-    }
-    painter.setFont(CellFont(spec, ppi));
-    int w = std::max(1, PixelSize(spec, ppi) / 2);
-    for (size_t i = 0; i < len; ++i)
-        painter.drawText(QPoint(x + static_cast<int>(i) * w, y), KitTextToQt(text + i, 1));
-}
-
-QFont KitTypefaceQtFont(const KitFontSpec& spec, int ppi) {
-    return Fixed() ? CellFont(spec, ppi) : RealFont(spec, ppi);
-}
+QFont KitTypefaceQtFont(const KitFontSpec& spec, int ppi) { return KitTypefaceRealise(spec, ppi).font; }
 
 void KitTypefaceSetFamilies(const std::vector<std::string>& families) { g_families = families; }
 void KitTypefaceSetMapRule(KitFontMapRule rule) { g_rule = rule ? rule : KitTypefaceDefaultRule; }
 
-void KitTypefaceForgetFaces() { g_faces.clear(); }
+void KitTypefaceForgetFaces() {
+    g_faces.clear();
+    ++g_generation;
+}
 
 void KitTypefaceReset() {
     KitTypefaceForgetFaces();
