@@ -1,5 +1,5 @@
 // The program's own resolver, used instead of the system's when a name
-// server is configured (NameServer, shell/prefs.h): a look-up asks the name
+// server is configured (the name server of lib/netsettings.h): a look-up asks the name
 // server over TCP port 53 for the name's address (one question, type A,
 // class IN; the messages are lib/dnsmsg.h) and writes the answer into the
 // address field of the connection that waits for it.  Answers are kept in a
@@ -32,7 +32,7 @@ uint32_t DnsResolve(const char* host, char* status, uint32_t* answer);
 // may still fill the cache), but writes nothing there, nor into its status
 // text, any more.
 void DnsCancel(uint32_t* answer);
-// True when a name server is configured: NameServer holds a dotted address
+// True when a name server is configured: the setting holds a dotted address
 // other than 0.0.0.0.  Any other text counts as no name server.
 bool DnsConfigured();
 

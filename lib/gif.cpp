@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/app.h"
+#include "lib/appservices.h"
 
 namespace {
 
@@ -446,9 +446,10 @@ bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t co
     GifParser* p = loader->parser;
     int32_t t = p->transparentIndex;
     if (t >= 0 && t < 256) {
-        p->red[t] = static_cast<uint8_t>(SysBackColor >> 16);
-        p->green[t] = static_cast<uint8_t>(SysBackColor >> 8);
-        p->blue[t] = static_cast<uint8_t>(SysBackColor);
+        COLOR back = AppServicesGet().backColor();
+        p->red[t] = static_cast<uint8_t>(back >> 16);
+        p->green[t] = static_cast<uint8_t>(back >> 8);
+        p->blue[t] = static_cast<uint8_t>(back);
     }
     xvt_image_set_ncolors(image, static_cast<short>(colours));
     int32_t lightest = 0, darkest = 0;

@@ -160,7 +160,7 @@ struct GifLoader : MemObject {
 // when the file gives none.
 IMAGE GifLoaderStep(GifLoader* loader);
 // Makes the loader's image with its colour table (a transparent entry takes
-// the page background colour, SysBackColor) and the diagonal pattern.  False
+// the page background colour of lib/appservices.h) and the diagonal pattern.  False
 // when the kit refuses it.
 bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t colours);
 

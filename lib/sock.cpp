@@ -7,13 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lib/appservices.h"
 #include "lib/error.h"
+#include "lib/netsettings.h"
 #include "lib/strings.h"
 #include "plat/debug.h"
 #include "plat/tick.h"
 #include "plat/winsock.h"
-#include "shell/app.h"
-#include "shell/prefs.h"
 
 namespace ws = winsock;
 
@@ -111,7 +111,7 @@ void SetStatus(char* status, const char* format, const char* host, int port) {
 }
 
 std::string TraceFolder() {
-    return g_traceFolder.empty() ? std::string(AppHomeDir()) + "/trace" : g_traceFolder;
+    return g_traceFolder.empty() ? std::string(AppServicesGet().homeDir()) + "/trace" : g_traceFolder;
 }
 
 // The trace folder, made when missing; false unless it is a real folder of
@@ -365,7 +365,8 @@ std::string SockLocalHostName() {
 }
 
 const char* SockDefaultFrom() {
-    if (MailAddress && *MailAddress) return MailAddress;
+    const char* mailAddress = LibNetSettings.mailAddress;
+    if (mailAddress && *mailAddress) return mailAddress;
     if (g_haveDefaultFrom) return g_defaultFrom.c_str();
     if (!StartWinsock()) return "";
     char name[257];

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         }
     }
     AppInstallMemFuncs();
+    AppInstallServices();
     AppInitHomeDir();
     // Socket tracing is asked for by the variable's presence, whatever its value.
     SockSetTrace(std::getenv("InstrumentedXComm") != nullptr);
