@@ -74,3 +74,8 @@ uint64_t TaskRoundCount();
 int TaskDepth();
 // The root task, or null before the first task of the run.
 Task* TaskRoot();
+// For tests: deletes the root task with every task still under it, so that
+// the next task makes a new root as the first task of a run does.  Nothing
+// happens inside a pass.  Whoever still holds one of those tasks must have
+// let go of it first.
+void TaskReset();
