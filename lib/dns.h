@@ -40,12 +40,12 @@ bool DnsConfigured();
 // requester does, with its connection to the name server and a timer child
 // that wakes it when its time is up.
 struct DnsTask : Task {
-    // DnsTaskInit: the connection (no echo) connects at its first step.
+    // The connection (no echo) connects at its first step.
     DnsTask(const char* host, char* status, uint32_t* answer);
-    // DnsTaskDestroy: a requester still attached hears of a failure.
+    // Deleting it tells a requester still attached of a failure.
     ~DnsTask() override;
-    // DnsTaskStep: 0 the query once connected, 1 the answer's length, 2 the
-    // answer; each step waits for what the next needs.
+    // Its states: 0 sends the query once connected, 1 reads the answer's
+    // length, 2 the answer; each step waits for what the next needs.
     int Step() override;
 
     std::string host;

@@ -229,10 +229,6 @@ StoreId StoreCacheFind(const char* url, StoreCacheKey key, bool headOnly) {
     return StoreDocRelease(doc);
 }
 
-StoreId StoreCacheLookup(const char* url, StoreCacheKey key, bool headOnly) {
-    return StoreCacheFind(url, key, headOnly);
-}
-
 int StoreFlushUrl(const char* url) {
     int dropped = 0;
     // Dropping always takes a document off the cache list, so both loops end.
@@ -243,8 +239,6 @@ int StoreFlushUrl(const char* url) {
     for (; StoredDoc* doc = StoreFindByUrl(url, STORE_ANY_KEY); ++dropped) StoreDocDrop(doc);
     return dropped;
 }
-
-void StoreFlush(const char* url) { StoreFlushUrl(url); }
 
 void StoreExpireBefore(uint32_t time) {
     for (StoredDoc *d = g_cache, *next; d; d = next) {

@@ -16,11 +16,11 @@ constexpr unsigned TASK_DONE = 0x4;        // finished
 // The base of every task.  A task is owned by whoever its class names; the
 // tree only links tasks, and deleting a task deletes its subtree.
 struct Task : MemObject {
-    // TaskInit: the task becomes the newest child of the parent, or of the
+    // The task becomes the newest child of the parent, or of the
     // root task when none is given (the first task of the run makes the root).
     // It starts runnable with result 0.
     explicit Task(Task* parent = nullptr);
-    // TaskDestroy: deletes the children, newest first, then leaves the
+    // Deletes the children, newest first, then leaves the
     // parent's list.
     virtual ~Task();
     Task(const Task&) = delete;
