@@ -16,9 +16,9 @@
 #include "lib/crud.h"
 #include "lib/crudtask.h"
 #include "lib/memory.h"
+#include "lib/netsettings.h"
 #include "lib/store.h"
 #include "lib/strings.h"
-#include "shell/prefs.h"
 #include "tests/support/nginx.h"
 
 extern char** environ;
@@ -90,7 +90,7 @@ double FetchWithCurl(const std::string& url, const std::string& out, off_t* leng
 int main(int argc, char** argv) {
     size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-    MailAddress = StrDup("bench@pelicarte.invalid");
+    LibNetSettings.mailAddress = StrDup("bench@pelicarte.invalid");
     testsupport::NginxServer nginx;
     if (!nginx.running()) {
         std::fprintf(stderr, "nginx did not start:\n%s", nginx.Log().c_str());

@@ -1,6 +1,9 @@
 // The pages the bench programs read: every .html and .htm file under the
 // folders given, in path order.  A folder that is missing is skipped with a
-// message, so that a corpus absent from a machine fails no run.
+// message, so that a corpus absent from a machine fails no run.  Given no
+// folder, they read the HTML corpus of Debian's packages that
+// "scripts/packages.sh bench" installs: the Rust book, reference and
+// standard library (rust-doc) and the Python documentation (python3-doc).
 #pragma once
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +12,14 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+inline const std::vector<std::string> BENCH_DEFAULT_FOLDERS = {"/usr/share/doc/rust-doc/html",
+                                                               "/usr/share/doc/python3/html"};
+
+// The folders given, or the default corpus when there are none.
+inline std::vector<std::string> BenchFolders(const std::vector<std::string>& given) {
+    return given.empty() ? BENCH_DEFAULT_FOLDERS : given;
+}
 
 inline std::vector<std::string> BenchPagePaths(const std::vector<std::string>& folders) {
     namespace fs = std::filesystem;

@@ -4,12 +4,13 @@
 // same figures for htmlReadMemory over the same files, and the ratio; and the
 // throughput of writing the parsed pages back to memory.
 //
-//   bench_parse [--passes N] [--alone] FOLDER...
+//   bench_parse [--passes N] [--alone] [FOLDER...]
 //
 // --alone leaves libxml2 and the writing out, for a profile of the parser alone.
+// Without a folder it reads the default corpus (bench/pages.h).
 //
 // For example the HTML books of the Rust documentation:
-//   bench_parse $(rustc --print sysroot)/share/doc/rust/html/{book,reference}
+//   bench_parse /usr/share/doc/rust-doc/html/{book,reference}
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -105,13 +106,9 @@ int main(int argc, char** argv) {
         else
             folders.push_back(argv[i]);
     }
-    if (folders.empty()) {
-        std::printf("usage: bench_parse [--passes N] [--alone] FOLDER...\n");
-        return 2;
-    }
     KitSetBoxPresenter(CountBox);
     HtmlInitTables();
-    std::vector<Page> pages = ReadPages(folders);
+    std::vector<Page> pages = ReadPages(BenchFolders(folders));
     if (pages.empty()) {
         std::printf("skipped: no .html or .htm files found\n");
         return 0;

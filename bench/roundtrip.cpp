@@ -4,10 +4,9 @@
 // for what the writer changes on the first save.  Prints how many pass, and
 // for each page that does not, where the texts or documents first differ.
 //
-//   bench_roundtrip [--quiet] FOLDER...
+//   bench_roundtrip [--quiet] [FOLDER...]
 //
-// For example the HTML books of the Rust documentation:
-//   bench_roundtrip $(rustc --print sysroot)/share/doc/rust/html
+// Without a folder it reads the default corpus (bench/pages.h).
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -35,13 +34,9 @@ int main(int argc, char** argv) {
         else
             folders.push_back(argv[i]);
     }
-    if (folders.empty()) {
-        std::printf("usage: bench_roundtrip [--quiet] FOLDER...\n");
-        return 2;
-    }
     KitSetBoxPresenter(CountBox);
     HtmlInitTables();
-    std::vector<std::string> paths = BenchPagePaths(folders);
+    std::vector<std::string> paths = BenchPagePaths(BenchFolders(folders));
     int passed = 0, text_failures = 0, doc_failures = 0;
     for (const std::string& path : paths) {
         std::string url = "file://" + path;

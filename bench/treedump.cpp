@@ -7,12 +7,11 @@
 // dump and the path.  Run by hand to show that a change of the parser changes
 // no result: save the lines of a build without the change, then compare.
 //
-//   bench_treedump FOLDER... > before.txt         (one build)
-//   bench_treedump --against before.txt FOLDER... (another build)
-//   bench_treedump --show PAGE                    (the whole dump of one page)
+//   bench_treedump [FOLDER...] > before.txt         (one build)
+//   bench_treedump --against before.txt [FOLDER...] (another build)
+//   bench_treedump --show PAGE                      (the whole dump of one page)
 //
-// For example the whole Rust documentation:
-//   bench_treedump $(rustc --print sysroot)/share/doc/rust/html > before.txt
+// Without a folder it reads the default corpus (bench/pages.h).
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,10 +76,6 @@ int main(int argc, char** argv) {
         std::fputs(ParseAndDump(BenchReadPage(show), show, HtmlGetcMemory).c_str(), stdout);
         return 0;
     }
-    if (folders.empty()) {
-        std::printf("usage: bench_treedump [--against SUMS] FOLDER... | --show PAGE\n");
-        return 2;
-    }
     std::map<std::string, std::string> expected;
     if (!against.empty()) {
         std::ifstream in(against);
@@ -92,7 +87,7 @@ int main(int argc, char** argv) {
         }
     }
     size_t pages = 0, same = 0, changed = 0, missing = 0, sources_differ = 0;
-    for (const std::string& path : BenchPagePaths(folders)) {
+    for (const std::string& path : BenchPagePaths(BenchFolders(folders))) {
         std::string page = BenchReadPage(path);
         std::string dump = ParseAndDump(page, path, HtmlGetcMemory);
         std::string bytewise = ParseAndDump(page, path, HtmlGetcByteAtATime);

@@ -29,7 +29,7 @@ std::map<long, long> g_native;  // what the platform said, asked once per style
 
 // Fixed metrics (our choice of values): control sizes, scroll bars, frames
 // and the menu bar, at 96 pixels per inch on a 640 x 480 screen.
-const std::map<long, long> kFixed = {
+const std::map<long, long> FIXED_ATTRS = {
     {ATTR_BACK_COLOR, 0x00FFFFFF},
     {ATTR_BUTTON_HEIGHT, 24},
     {ATTR_CHECKBOX_SIZE, 13},
@@ -56,7 +56,7 @@ int Metric(QStyle::PixelMetric m) { return QApplication::style()->pixelMetric(m)
 
 // What the platform says, for the attributes that depend on it.
 long Native(long attr) {
-    if (!HaveApp()) return kFixed.count(attr) ? kFixed.at(attr) : 0;
+    if (!HaveApp()) return FIXED_ATTRS.count(attr) ? FIXED_ATTRS.at(attr) : 0;
     switch (attr) {
     case ATTR_BACK_COLOR: return static_cast<long>(QApplication::palette().color(QPalette::Base).rgb() & 0xFFFFFF);
     case ATTR_BUTTON_HEIGHT:
@@ -78,7 +78,7 @@ long Native(long attr) {
     case ATTR_CASCADE_X:
     case ATTR_CASCADE_Y: return KitTaskChildMargins().top();
     case ATTR_MENU_HEIGHT: return QMenuBar().sizeHint().height();
-    default: return kFixed.count(attr) ? kFixed.at(attr) : 0;
+    default: return FIXED_ATTRS.count(attr) ? FIXED_ATTRS.at(attr) : 0;
     }
 }
 
@@ -136,7 +136,7 @@ long xvt_vobj_get_attr(WINDOW obj, long attr) {
     case ATTR_TOOL_WINDOW: return Stored(attr, 0);
     default: break;
     }
-    if (g_fixed && kFixed.count(attr)) return kFixed.at(attr);
+    if (g_fixed && FIXED_ATTRS.count(attr)) return FIXED_ATTRS.at(attr);
     // Measuring makes widgets: each answer is kept until the style changes.
     if (auto it = g_native.find(attr); it != g_native.end()) return it->second;
     long value = Native(attr);

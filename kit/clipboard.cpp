@@ -14,9 +14,9 @@ namespace {
 
 // The host text's own bytes: a type no private name can make (names never
 // hold the '.' that follows the prefix here).
-const char kExactText[] = "application/x-pelikit.text";
-const char kPrivatePrefix[] = "application/x-pelikit-";
-constexpr long kBlockMax = 1L << 30;
+const char EXACT_TEXT[] = "application/x-pelikit.text";
+const char PRIVATE_PREFIX[] = "application/x-pelikit-";
+constexpr long BLOCK_MAX = 1L << 30;
 
 int g_depth = 0;
 bool g_writing = false;
@@ -65,9 +65,9 @@ const QMimeData* Source(const QString& type) {
 }  // namespace
 
 std::string KitClipboardType(CB_FORMAT format, const char* name) {
-    if (format == CB_TEXT) return kExactText;
+    if (format == CB_TEXT) return EXACT_TEXT;
     if (format != CB_APPL || !ValidName(name)) return std::string();
-    return std::string(kPrivatePrefix) + name;
+    return std::string(PRIVATE_PREFIX) + name;
 }
 
 void KitClipboardForceFailure(bool fail) { g_fail = fail; }
@@ -107,17 +107,17 @@ BOOLEAN xvt_cb_close() {
 }
 
 char* xvt_cb_alloc(long size) {
-    if (size <= 0 || size > kBlockMax) return nullptr;
+    if (size <= 0 || size > BLOCK_MAX) return nullptr;
     return Keep(QByteArray(static_cast<qsizetype>(size), '\0'), 1);
 }
 
 BOOLEAN xvt_cb_put_data(CB_FORMAT format, const char* name, long size, const char* data) {
-    if (g_depth == 0 || !g_writing || !g_pending || !data || size < 0 || size > kBlockMax) return FALSE;
+    if (g_depth == 0 || !g_writing || !g_pending || !data || size < 0 || size > BLOCK_MAX) return FALSE;
     std::string type = KitClipboardType(format, name);
     if (type.empty()) return FALSE;
     if (format == CB_TEXT) {
         QByteArray text(data, static_cast<qsizetype>(strnlen(data, static_cast<size_t>(size))));
-        g_pending->setData(kExactText, text);
+        g_pending->setData(EXACT_TEXT, text);
         g_pending->setText(ForeignText(text));
         return TRUE;
     }

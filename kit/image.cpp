@@ -19,7 +19,7 @@ namespace {
 
 // Images past this many pixels are refused: a picture from outside may claim
 // any size, and 64 M pixels (256 MB of RGB) is beyond any the program shows.
-constexpr qint64 kMaxPixels = qint64(1) << 26;
+constexpr qint64 MAX_PIXELS = qint64(1) << 26;
 long g_live = 0;
 
 bool Inside(const KitImage* img, int x, int y) {
@@ -34,7 +34,7 @@ int NearestIndex(const KitImage& img, QRgb rgb) {
 }
 
 KitImage* Adopt(QImage picture) {
-    if (picture.isNull() || qint64(picture.width()) * picture.height() > kMaxPixels || picture.width() > 32767 ||
+    if (picture.isNull() || qint64(picture.width()) * picture.height() > MAX_PIXELS || picture.width() > 32767 ||
         picture.height() > 32767)
         return nullptr;
     auto* img = new KitImage;
@@ -71,7 +71,7 @@ void ForceOpaque(KitImage& img) {
 
 IMAGE xvt_image_create(IMAGE_FORMAT format, short width, short height) {
     if (format != IMAGE_MAPPED && format != IMAGE_RGB && format != IMAGE_MONO) return nullptr;
-    if (width <= 0 || height <= 0 || qint64(width) * height > kMaxPixels) return nullptr;
+    if (width <= 0 || height <= 0 || qint64(width) * height > MAX_PIXELS) return nullptr;
     QImage::Format qt = format == IMAGE_MAPPED ? QImage::Format_Indexed8 : QImage::Format_RGB32;
     QImage picture(width, height, qt);
     if (picture.isNull() && KitErrMsgPost(KIT_ERRMSG_NO_MEMORY, "Out of memory for an image"))
@@ -158,7 +158,7 @@ IMAGE xvt_image_read(const FILE_SPEC* spec) {
     QImageReader reader(QString::fromLocal8Bit(KitFsysSpecPath(*spec).c_str()), "bmp");
     reader.setDecideFormatFromContent(false);
     QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return nullptr;
+    if (!size.isValid() || qint64(size.width()) * size.height() > MAX_PIXELS) return nullptr;
     return Adopt(reader.read());
 }
 

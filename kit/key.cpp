@@ -12,7 +12,7 @@ struct Named {
 
 // Keys that stand for a kit code whatever the modifiers: with Control, Left and
 // Right stay 304 and 303 (there are no word codes from the keyboard).
-const Named kNamed[] = {
+const Named NAMED_KEYS[] = {
     {Qt::Key_Up, K_UP},         {Qt::Key_Down, K_DOWN},     {Qt::Key_Right, K_RIGHT},
     {Qt::Key_Left, K_LEFT},     {Qt::Key_PageUp, K_PGUP},   {Qt::Key_PageDown, K_PGDN},
     {Qt::Key_Home, K_HOME},     {Qt::Key_End, K_END},       {Qt::Key_Insert, K_INS},
@@ -30,7 +30,7 @@ std::vector<KitKey> KitKeysFromQt(int qt_key, Qt::KeyboardModifiers modifiers, c
     bool control = modifiers & Qt::ControlModifier;
     if (modifiers & Qt::AltModifier) return {};
     if (qt_key == Qt::Key_Backtab) shift = true;
-    for (const Named& n : kNamed)
+    for (const Named& n : NAMED_KEYS)
         if (n.qt_key == qt_key) return {KitKey{n.ch, shift, control}};
     if (qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) return {KitKey{control ? 10 : K_ENTER, shift, control}};
     if (control && qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return {KitKey{qt_key - Qt::Key_A + 1, shift, control}};

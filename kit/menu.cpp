@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kTitleMax = 255;
+constexpr size_t TITLE_MAX = 255;
 
 struct MenuNode {
     long tag = 0;
@@ -243,7 +243,7 @@ void xvt_menu_set_item_checked(WINDOW win, long tag, BOOLEAN checked) {
 }
 
 void xvt_menu_set_item_title(WINDOW win, long tag, const char* text) {
-    std::string title = text ? std::string(text, strnlen(text, kTitleMax)) : std::string();
+    std::string title = text ? std::string(text, strnlen(text, TITLE_MAX)) : std::string();
     ChangeItems(win, tag, [&title](MenuNode& n) { n.text = title; });
 }
 

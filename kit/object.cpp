@@ -26,7 +26,7 @@ std::vector<std::unique_ptr<KitObject>> g_graveyard;
 int g_handler_depth = 0;
 KitEventObserver g_observer = nullptr;
 
-const char kHandleProperty[] = "kit_handle";
+const char HANDLE_PROPERTY[] = "kit_handle";
 
 void BuryIfIdle() {
     if (g_handler_depth == 0) g_graveyard.clear();
@@ -97,12 +97,12 @@ std::vector<KitObject*> KitObjectList() {
 }
 
 void KitObjectTagWidget(QWidget* widget, WINDOW handle) {
-    if (widget) widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<qulonglong>(handle)));
+    if (widget) widget->setProperty(HANDLE_PROPERTY, QVariant::fromValue(reinterpret_cast<qulonglong>(handle)));
 }
 
 KitObject* KitObjectOfWidget(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        QVariant v = w->property(kHandleProperty);
+        QVariant v = w->property(HANDLE_PROPERTY);
         if (v.isValid()) return KitObjectFind(reinterpret_cast<WINDOW>(static_cast<uintptr_t>(v.toULongLong())));
     }
     return nullptr;

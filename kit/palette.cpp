@@ -19,7 +19,7 @@ namespace {
 long g_live = 0;
 
 // The sixteen colours every display has.
-const COLOR kStandard[16] = {
+const COLOR STANDARD_COLORS[16] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
@@ -57,7 +57,7 @@ std::vector<COLOR> ShownColors(long display, const std::vector<COLOR>& palette) 
         }
         return out;
     }
-    out.assign(std::begin(kStandard), std::end(kStandard));
+    out.assign(std::begin(STANDARD_COLORS), std::end(STANDARD_COLORS));
     if (display == DISPLAY_COLOR_256)
         for (COLOR c : palette)
             if (out.size() < PALETTE_MAX) out.push_back(KitColorRgb(c));
@@ -76,7 +76,7 @@ PALETTE xvt_palet_create(PALETTE_TYPE type, long) {
 PALETTE xvt_palet_default() {
     static KitPalette shared = [] {
         KitPalette p;
-        p.colors.assign(std::begin(kStandard), std::end(kStandard));
+        p.colors.assign(std::begin(STANDARD_COLORS), std::end(STANDARD_COLORS));
         p.shared = true;
         return p;
     }();

@@ -24,11 +24,11 @@ namespace {
 
 // Pages are drawn into an image first, as every drawing target is: at most
 // this resolution, so that a page stays a few tens of megabytes.
-constexpr int kPrintPpi = 300;
+constexpr int PRINT_PPI = 300;
 
 bool g_force_invalid = false;
 std::string g_pdf_path;
-int g_pdf_ppi = kPrintPpi;
+int g_pdf_ppi = PRINT_PPI;
 std::vector<KitPrintJob> g_jobs;
 
 struct Job {
@@ -44,7 +44,7 @@ struct Job {
 };
 std::unique_ptr<Job> g_job;
 
-int Ppi() { return g_pdf_path.empty() ? kPrintPpi : g_pdf_ppi; }
+int Ppi() { return g_pdf_path.empty() ? PRINT_PPI : g_pdf_ppi; }
 
 // A file name made of the title that cannot leave the directory it is put in.
 std::string SafeName(const char* title) {
@@ -82,7 +82,7 @@ std::unique_ptr<QPagedPaintDevice> OpenDevice(const PRINT_RCD& rec, const char* 
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(FallbackPdf(title));
     }
-    printer->setResolution(kPrintPpi);
+    printer->setResolution(PRINT_PPI);
     printer->setPageLayout(rec.layout);
     printer->setDocName(name);
     printer->setCreator("Pelicarte");
@@ -200,7 +200,7 @@ void KitPrintPage(const PRINT_RCD* rec, double* width_pt, double* height_pt, boo
 
 void KitPrintToPdf(const std::string& path, int ppi) {
     g_pdf_path = path;
-    g_pdf_ppi = ppi > 0 ? ppi : kPrintPpi;
+    g_pdf_ppi = ppi > 0 ? ppi : PRINT_PPI;
 }
 
 void KitPrintForget(WINDOW win) {

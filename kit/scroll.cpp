@@ -53,10 +53,10 @@ void Send(WINDOW win, SCROLL_TYPE type, SCROLL_CONTROL what, int pos) {
 }
 
 // Qt's angle units a line step takes: a notch of 120 gives three.
-constexpr int kWheelStep = 40;
+constexpr int WHEEL_STEP = 40;
 // One event's turn is held to a hundred notches: the sum cannot overflow, and
 // a faulty device cannot queue steps without end.
-constexpr int kWheelMost = 100 * 120;
+constexpr int WHEEL_MOST = 100 * 120;
 
 // A wheel over a bar steps it, as the wheel over its window does: Qt's own
 // handling would drag the thumb and never release it.
@@ -121,11 +121,11 @@ void KitScrollAttach(KitObject& obj, SCROLL_TYPE type, QScrollBar* bar) {
 }
 
 void KitScrollWheel(WINDOW win, SCROLL_TYPE type, int delta, int& rest) {
-    delta = std::clamp(delta, -kWheelMost, kWheelMost);
+    delta = std::clamp(delta, -WHEEL_MOST, WHEEL_MOST);
     if ((rest > 0 && delta < 0) || (rest < 0 && delta > 0)) rest = 0;  // turned back: the part step is void
     rest += delta;
-    int steps = rest / kWheelStep;
-    rest -= steps * kWheelStep;
+    int steps = rest / WHEEL_STEP;
+    rest -= steps * WHEEL_STEP;
     SCROLL_CONTROL what = steps > 0 ? SC_LINE_UP : SC_LINE_DOWN;
     for (int i = 0; i < std::abs(steps); ++i) {
         // The handler of one step may close the window.

@@ -6,7 +6,7 @@
 namespace {
 
 // Unicode of the bytes 0x80 to 0x9F in Windows-1252.
-const char16_t kHigh[32] = {
+const char16_t HIGH_CONTROLS[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -19,7 +19,7 @@ bool ByteOf(char16_t u, unsigned char* byte) {
         return true;
     }
     for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == u) {
+        if (HIGH_CONTROLS[i] == u) {
             *byte = static_cast<unsigned char>(0x80 + i);
             return true;
         }
@@ -33,7 +33,7 @@ char FromUnicode(char16_t u) {
 
 }  // namespace
 
-char16_t KitTextUnicode(unsigned char byte) { return (byte >= 0x80 && byte < 0xA0) ? kHigh[byte - 0x80] : byte; }
+char16_t KitTextUnicode(unsigned char byte) { return (byte >= 0x80 && byte < 0xA0) ? HIGH_CONTROLS[byte - 0x80] : byte; }
 
 QString KitTextToQt(const char* text, size_t len) {
     QString out;

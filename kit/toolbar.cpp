@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr short kLeft = KIT_PICBUTTON_ROW_LEFT, kTop = KIT_PICBUTTON_ROW_TOP, kButton = KIT_PICBUTTON_SIZE;
-constexpr short kSeparator = 8;
+constexpr short ROW_LEFT = KIT_PICBUTTON_ROW_LEFT, ROW_TOP = KIT_PICBUTTON_ROW_TOP, BUTTON_SIZE = KIT_PICBUTTON_SIZE;
+constexpr short SEPARATOR_WIDTH = 8;
 
 struct KitToolbar : KitPart {
     bool autosize = false;
@@ -27,7 +27,7 @@ struct Entry {
     long id = 0, picture = 0;
     std::string title;
     int font_size = 12;
-    short width = kButton, height = kButton;
+    short width = BUTTON_SIZE, height = BUTTON_SIZE;
     bool placed = false;  // POS="x,y"
     short x = 0, y = 0;
 };
@@ -171,7 +171,7 @@ WINDOW xvtcm_create_toolbar(WINDOW parent, long id, const char* properties) {
     short tallest = 0;
     for (const Entry& e : p.entries)
         if (!e.separator) tallest = std::max(tallest, e.height);
-    short height = p.height > 0 ? p.height : static_cast<short>(std::max<int>(kButton, tallest) + 2 * kTop);
+    short height = p.height > 0 ? p.height : static_cast<short>(std::max<int>(BUTTON_SIZE, tallest) + 2 * ROW_TOP);
     short width = ParentWidth(parent);
     RCT rct{0, 0, height, width};
     WINDOW h = KitWinBuild(CTL_TOOLBAR, &rct, "", 0, parent, 0, ToolbarHandler, 0, 0);
@@ -185,14 +185,14 @@ WINDOW xvtcm_create_toolbar(WINDOW parent, long id, const char* properties) {
     obj->canvas->setFocusPolicy(Qt::NoFocus);
     obj->surface->tools.back_color = COLOR_LTGRAY;
     obj->surface->image.fill(KitQtRgb(COLOR_LTGRAY));
-    int x = kLeft;
+    int x = ROW_LEFT;
     for (const Entry& e : p.entries) {
         if (e.separator) {
-            x += kSeparator;
+            x += SEPARATOR_WIDTH;
             continue;
         }
         short left = e.placed ? e.x : static_cast<short>(x);
-        short top = e.placed ? e.y : kTop;
+        short top = e.placed ? e.y : ROW_TOP;
         RCT r{top, left, static_cast<short>(top + e.height), static_cast<short>(left + e.width)};
         KitPicButtonCreate(h, e.id, e.picture, r, e.title.c_str(), e.font_size);
         if (!KitObjectFind(h)) return NULL_WIN;
@@ -208,7 +208,7 @@ WINDOW toolbar_get_ctl_window(WINDOW toolbar, long button_id) {
 BOOLEAN xvtcm_get_toolbar_metrics(WINDOW toolbar, KIT_TOOLBAR_METRICS* metrics) {
     KitToolbar* part = PartOf(toolbar);
     if (!part || !metrics) return FALSE;
-    *metrics = KIT_TOOLBAR_METRICS{kLeft, kTop, kButton, kButton, kSeparator, part->height};
+    *metrics = KIT_TOOLBAR_METRICS{ROW_LEFT, ROW_TOP, BUTTON_SIZE, BUTTON_SIZE, SEPARATOR_WIDTH, part->height};
     return TRUE;
 }
 

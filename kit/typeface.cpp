@@ -16,8 +16,8 @@
 
 namespace {
 
-const std::vector<std::string> kDefaultFamilies = {"System", "Fixed", "Courier", "Times", "Helvetica"};
-std::vector<std::string> g_families = kDefaultFamilies;
+const std::vector<std::string> DEFAULT_FAMILIES = {"System", "Fixed", "Courier", "Times", "Helvetica"};
+std::vector<std::string> g_families = DEFAULT_FAMILIES;
 KitFontMapRule g_rule = KitTypefaceDefaultRule;
 
 bool Fixed() { return KitAttrFixedMetrics(); }
@@ -156,7 +156,7 @@ void KitTypefaceForgetFaces() {
 
 void KitTypefaceReset() {
     KitTypefaceForgetFaces();
-    g_families = kDefaultFamilies;
+    g_families = DEFAULT_FAMILIES;
     g_rule = KitTypefaceDefaultRule;
 }
 

@@ -37,20 +37,20 @@ constexpr int CONN_NO_SOCKET = -1;      // failed: no connection
 constexpr int CONN_WAITING_ADDR = -2;   // waiting for the resolver's answer
 
 struct ConnTask : Task {
-    // ConnTaskInit: a connection to the host (a name or a dotted address) and
+    // A connection to the host (a name or a dotted address) and
     // port under the parent.  With a name server configured the address is
     // asked of the resolver (lib/dns.h) and the connection waits for it;
     // otherwise the connect starts at once, through the system resolver
     // (which blocks).  The status text (SOCK_STATUS_SIZE bytes, or null)
     // belongs to the caller and must outlive the connection.
     ConnTask(Task* parent, const char* host, uint16_t port, char* status);
-    // ConnTaskInitAddr: a connection to an address in the program's form; its
+    // A connection to an address in the program's form; its
     // first step connects.  The resolver reaches the name server so.
     ConnTask(Task* parent, uint32_t address, uint16_t port, char* status);
-    // ConnTaskDestroy: flushes what it can, closes the socket, and cancels a
+    // Flushes what it can, closes the socket, and cancels a
     // look-up still running for it.
     ~ConnTask() override;
-    // ConnTaskStep: 1 when the parent should step now, 0 to wait.  At most
+    // 1 when the parent should step now, 0 to wait.  At most
     // once per visit, and not after CONN_PASS_BYTES in one pass.
     int Step() override;
 

@@ -7,10 +7,10 @@
 
 #include "lib/conntask.h"
 #include "lib/dnscache.h"
+#include "lib/netsettings.h"
 #include "lib/sock.h"
 #include "plat/tick.h"
 #include "plat/winsock.h"
-#include "shell/prefs.h"
 
 namespace {
 
@@ -144,12 +144,12 @@ void DnsCancel(uint32_t* answer) {
     }
 }
 
-bool DnsConfigured() { return SockParseAddr(NameServer) != 0; }
+bool DnsConfigured() { return SockParseAddr(LibNetSettings.nameServer) != 0; }
 
 DnsTask::DnsTask(const char* host_, char* status_, uint32_t* answer_)
     : Task(nullptr), host(host_), status(status_), answer(answer_) {
     g_lookups.push_back(this);
-    conn = new ConnTask(this, SockParseAddr(NameServer), DNS_PORT, status);
+    conn = new ConnTask(this, SockParseAddr(LibNetSettings.nameServer), DNS_PORT, status);
     timer = new DnsTimer(this, SockTicks() + DNS_LOOKUP_MILLIS);
 }
 

@@ -1,5 +1,5 @@
 // The program's own resolver, used instead of the system's when a name
-// server is configured (NameServer, shell/prefs.h): a look-up asks the name
+// server is configured (the name server of lib/netsettings.h): a look-up asks the name
 // server over TCP port 53 for the name's address (one question, type A,
 // class IN; the messages are lib/dnsmsg.h) and writes the answer into the
 // address field of the connection that waits for it.  Answers are kept in a
@@ -32,7 +32,7 @@ uint32_t DnsResolve(const char* host, char* status, uint32_t* answer);
 // may still fill the cache), but writes nothing there, nor into its status
 // text, any more.
 void DnsCancel(uint32_t* answer);
-// True when a name server is configured: NameServer holds a dotted address
+// True when a name server is configured: the setting holds a dotted address
 // other than 0.0.0.0.  Any other text counts as no name server.
 bool DnsConfigured();
 
@@ -40,12 +40,12 @@ bool DnsConfigured();
 // requester does, with its connection to the name server and a timer child
 // that wakes it when its time is up.
 struct DnsTask : Task {
-    // DnsTaskInit: the connection (no echo) connects at its first step.
+    // The connection (no echo) connects at its first step.
     DnsTask(const char* host, char* status, uint32_t* answer);
-    // DnsTaskDestroy: a requester still attached hears of a failure.
+    // Deleting it tells a requester still attached of a failure.
     ~DnsTask() override;
-    // DnsTaskStep: 0 the query once connected, 1 the answer's length, 2 the
-    // answer; each step waits for what the next needs.
+    // Its states: 0 sends the query once connected, 1 reads the answer's
+    // length, 2 the answer; each step waits for what the next needs.
     int Step() override;
 
     std::string host;

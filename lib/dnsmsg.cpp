@@ -4,7 +4,7 @@
 
 namespace {
 
-uint16_t next_query_id = DNS_FIRST_QUERY_ID;
+uint16_t g_nextQueryId = DNS_FIRST_QUERY_ID;
 
 constexpr uint16_t DNS_TYPE_A = 1;
 constexpr uint16_t DNS_TYPE_CNAME = 5;
@@ -36,7 +36,7 @@ std::string WireName(const char* host) {
 
 }  // namespace
 
-uint16_t DnsNextQueryId() { return next_query_id++; }
+uint16_t DnsNextQueryId() { return g_nextQueryId++; }
 
 uint8_t* DnsPut16(uint8_t* pos, uint8_t* end, uint16_t value) {
     if (!pos || end - pos < 2) return nullptr;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kChunk = 8;
+constexpr int32_t CHUNK = 8;
 
 char g_encoded[FORM_ENCODE_SIZE];
 
@@ -28,7 +28,7 @@ public:
     }
 
     void Char(char c) {
-        static const char kHex[] = "0123456789ABCDEF";
+        static const char HEX_DIGITS[] = "0123456789ABCDEF";
         auto byte = static_cast<unsigned char>(c);
         if (c == ' ') {
             Putc('+');
@@ -36,8 +36,8 @@ public:
             Putc(c);
         } else {
             Putc('%');
-            Putc(kHex[byte >> 4]);
-            Putc(kHex[byte & 15]);
+            Putc(HEX_DIGITS[byte >> 4]);
+            Putc(HEX_DIGITS[byte & 15]);
         }
     }
 
@@ -76,14 +76,14 @@ NameValueList* FormNew(const char* name, const char* value, int32_t capacity) {
     auto* list = static_cast<NameValueList*>(myalloc(sizeof(NameValueList)));
     list->name = StrDup(name);
     list->value = StrDup(value);
-    FormReserve(list, capacity > 0 ? capacity : kChunk);
+    FormReserve(list, capacity > 0 ? capacity : CHUNK);
     return list;
 }
 
 bool FormReserve(NameValueList* list, int32_t n) {
     if (!list || n <= list->capacity) return true;
-    if (n > INT32_MAX - kChunk) return false;
-    int32_t capacity = (n + kChunk - 1) / kChunk * kChunk;
+    if (n > INT32_MAX - CHUNK) return false;
+    int32_t capacity = (n + CHUNK - 1) / CHUNK * CHUNK;
     void* grown = myrealloc(list->entries, static_cast<size_t>(capacity) * sizeof(NameValue));
     if (!grown) return false;
     list->entries = static_cast<NameValue*>(grown);

@@ -41,12 +41,12 @@ bool FtpReadReply(ConnTask* conn, FtpReply* reply, char* status);
 StoreId FtpReplyPage(const FtpReply& reply);
 
 struct FtpTask : Task {
-    // FtpTaskInit: a task under the root with its control connection (echo on).
+    // A task under the root with its control connection (echo on).
     FtpTask(Crud* request, const std::string& host, const std::string& path);
-    // FtpTaskDestroy: both connections go with the task (the control one is
+    // Both connections go with the task (the control one is
     // closed without QUIT), an unfinished document is abandoned.
     ~FtpTask() override;
-    // FtpTaskStep: the login and each command wait for their reply; then the
+    // The login and each command wait for their reply; then the
     // transfer moves data and reads the closing reply.
     int Step() override;
 

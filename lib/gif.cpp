@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/app.h"
+#include "lib/appservices.h"
 
 namespace {
 
-constexpr uint32_t kCodeMasks[13] = {0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095};
+constexpr uint32_t CODE_MASKS[13] = {0, 1, 3, 7, 15, 31, 63, 127, 255, 511, 1023, 2047, 4095};
 // Interlace passes: starting rows and row steps.
-constexpr int32_t kPassStart[4] = {0, 4, 2, 1};
-constexpr int32_t kPassStep[4] = {8, 8, 4, 2};
+constexpr int32_t PASS_START[4] = {0, 4, 2, 1};
+constexpr int32_t PASS_STEP[4] = {8, 8, 4, 2};
 
 bool Arrived(StoreReader* reader, uint32_t count) { return StoreReaderRemaining(reader) >= count; }
 
@@ -31,7 +31,7 @@ inline int32_t ReadCode(GifSubBlockReader* blocks, uint32_t n) {
     // inside the buffer; bits beyond the limit are masked off.
     const uint8_t* at = blocks->buffer + (blocks->bitPosition >> 3);
     uint32_t bits = uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16;
-    int32_t code = static_cast<int32_t>((bits >> (blocks->bitPosition & 7)) & kCodeMasks[n]);
+    int32_t code = static_cast<int32_t>((bits >> (blocks->bitPosition & 7)) & CODE_MASKS[n]);
     blocks->bitPosition += n;
     return code;
 }
@@ -133,15 +133,15 @@ int32_t DrainStack(GifLzwDecoder* lzw, uint8_t* out, int32_t count) {
 
 // Parser states 0 to 8.
 enum : int {
-    kHeader = 0,
-    kGlobalTable = 1,
-    kBlock = 2,
-    kExtensionLabel = 3,
-    kSubBlockLength = 4,
-    kSubBlock = 5,
-    kDescriptor = 6,
-    kLocalTable = 7,
-    kCodeSize = 8,
+    GIF_STATE_HEADER = 0,
+    GIF_STATE_GLOBAL_TABLE = 1,
+    GIF_STATE_BLOCK = 2,
+    GIF_STATE_EXTENSION_LABEL = 3,
+    GIF_STATE_SUB_BLOCK_LENGTH = 4,
+    GIF_STATE_SUB_BLOCK = 5,
+    GIF_STATE_DESCRIPTOR = 6,
+    GIF_STATE_LOCAL_TABLE = 7,
+    GIF_STATE_CODE_SIZE = 8,
 };
 
 int Refuse(GifParser* parser) {
@@ -246,7 +246,7 @@ int32_t GifLzwReadPixels(GifLzwDecoder* lzw, uint8_t* out, int32_t count) {
         // is left unread for the general path below.
         uint32_t position = blocks->bitPosition;
         const uint32_t limit = blocks->bitLimit;
-        uint32_t size = lzw->codeSize, mask = kCodeMasks[size];
+        uint32_t size = lzw->codeSize, mask = CODE_MASKS[size];
         uint32_t next = lzw->nextCode, sizeLimit = lzw->sizeLimit;
         uint32_t previous = lzw->previousCode, first = lzw->firstCharacter;
         while (n < count && position + size <= limit) {
@@ -278,7 +278,7 @@ int32_t GifLzwReadPixels(GifLzwDecoder* lzw, uint8_t* out, int32_t count) {
                 lzw->length[next] = static_cast<uint16_t>(lzw->length[previous] + 1);
                 if (++next == sizeLimit && sizeLimit < GIF_MAX_CODES) {
                     sizeLimit *= 2;
-                    mask = kCodeMasks[++size];
+                    mask = CODE_MASKS[++size];
                 }
             }
             previous = code;
@@ -308,7 +308,7 @@ int GifParserStep(GifParser* parser) {
     StoreReader* reader = parser->reader;
     for (;;) {
         switch (parser->state) {
-        case kHeader: {
+        case GIF_STATE_HEADER: {
             if (!Arrived(reader, 13)) return 1;
             uint8_t head[13];
             Take(reader, 13, head);
@@ -317,41 +317,41 @@ int GifParserStep(GifParser* parser) {
             parser->globalColours = 2 << (screenFlags & 7);
             if (screenFlags & 0x80) parser->flags |= GIF_TABLE_FOLLOWS;
             else parser->flags &= ~GIF_TABLE_FOLLOWS;
-            parser->state = kGlobalTable;
+            parser->state = GIF_STATE_GLOBAL_TABLE;
             break;
         }
-        case kGlobalTable:
+        case GIF_STATE_GLOBAL_TABLE:
             if (!TakeTable(parser, parser->globalColours)) return 1;
-            parser->state = kBlock;
+            parser->state = GIF_STATE_BLOCK;
             break;
-        case kBlock: {
+        case GIF_STATE_BLOCK: {
             if (!Arrived(reader, 1)) return 1;
             int introducer = TakeByte(reader);
-            if (introducer == ',') parser->state = kDescriptor;
-            else if (introducer == '!') parser->state = kExtensionLabel;
+            if (introducer == ',') parser->state = GIF_STATE_DESCRIPTOR;
+            else if (introducer == '!') parser->state = GIF_STATE_EXTENSION_LABEL;
             else return Refuse(parser);  // the trailer, or anything foreign, before an image
             break;
         }
-        case kExtensionLabel:
+        case GIF_STATE_EXTENSION_LABEL:
             if (!Arrived(reader, 1)) return 1;
             // Set for a graphic control extension, and cleared for any other,
             // so that no other block is taken for one.
             if (TakeByte(reader) == 0xF9) parser->flags |= GIF_IN_CONTROL_BLOCK;
             else parser->flags &= ~GIF_IN_CONTROL_BLOCK;
-            parser->state = kSubBlockLength;
+            parser->state = GIF_STATE_SUB_BLOCK_LENGTH;
             break;
-        case kSubBlockLength:
+        case GIF_STATE_SUB_BLOCK_LENGTH:
             if (!Arrived(reader, 1)) return 1;
             parser->blockLength = static_cast<uint32_t>(TakeByte(reader));
             if (parser->blockLength) {
-                parser->state = kSubBlock;
+                parser->state = GIF_STATE_SUB_BLOCK;
             } else {
                 // A graphic control extension without its block.
                 if (parser->flags & GIF_IN_CONTROL_BLOCK) return Refuse(parser);
-                parser->state = kBlock;
+                parser->state = GIF_STATE_BLOCK;
             }
             break;
-        case kSubBlock: {
+        case GIF_STATE_SUB_BLOCK: {
             if (!Arrived(reader, parser->blockLength)) return 1;
             uint8_t block[255];
             Take(reader, parser->blockLength, block);
@@ -362,10 +362,10 @@ int GifParserStep(GifParser* parser) {
                 if (parser->blockLength < 4) return Refuse(parser);
                 if (block[0] & 1) parser->transparentIndex = block[3];
             }
-            parser->state = kSubBlockLength;
+            parser->state = GIF_STATE_SUB_BLOCK_LENGTH;
             break;
         }
-        case kDescriptor: {
+        case GIF_STATE_DESCRIPTOR: {
             if (!Arrived(reader, 9)) return 1;
             uint8_t desc[9];
             Take(reader, 9, desc);
@@ -378,14 +378,14 @@ int GifParserStep(GifParser* parser) {
             if (desc[8] & 0x40) parser->flags |= GIF_INTERLACED;
             if (desc[8] & 0x80) parser->flags |= GIF_TABLE_FOLLOWS;
             parser->localColours = 2 << (desc[8] & 7);
-            parser->state = kLocalTable;
+            parser->state = GIF_STATE_LOCAL_TABLE;
             break;
         }
-        case kLocalTable:
+        case GIF_STATE_LOCAL_TABLE:
             if (!TakeTable(parser, parser->localColours)) return 1;
-            parser->state = kCodeSize;
+            parser->state = GIF_STATE_CODE_SIZE;
             break;
-        case kCodeSize: {
+        case GIF_STATE_CODE_SIZE: {
             if (!Arrived(reader, 1)) return 1;
             int minCodeSize = TakeByte(reader);
             // Wider roots would not fit the 12-bit table, or pixel bytes.
@@ -423,13 +423,13 @@ int32_t GifNextRow(GifParser* parser, uint8_t* pixels) {
         parser->currentRow = parser->currentRow + 1 < parser->height ? parser->currentRow + 1 : -1;
         return parser->currentRow;
     }
-    parser->currentRow += kPassStep[parser->pass];
+    parser->currentRow += PASS_STEP[parser->pass];
     while (parser->currentRow >= parser->height) {
         if (++parser->pass > 3) {
             parser->currentRow = -1;
             break;
         }
-        parser->currentRow = kPassStart[parser->pass];
+        parser->currentRow = PASS_START[parser->pass];
     }
     return parser->currentRow;
 }
@@ -446,9 +446,10 @@ bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t co
     GifParser* p = loader->parser;
     int32_t t = p->transparentIndex;
     if (t >= 0 && t < 256) {
-        p->red[t] = static_cast<uint8_t>(SysBackColor >> 16);
-        p->green[t] = static_cast<uint8_t>(SysBackColor >> 8);
-        p->blue[t] = static_cast<uint8_t>(SysBackColor);
+        COLOR back = AppServicesGet().backColor();
+        p->red[t] = static_cast<uint8_t>(back >> 16);
+        p->green[t] = static_cast<uint8_t>(back >> 8);
+        p->blue[t] = static_cast<uint8_t>(back);
     }
     xvt_image_set_ncolors(image, static_cast<short>(colours));
     int32_t lightest = 0, darkest = 0;

@@ -61,7 +61,7 @@ bool GifNextSubBlock(GifSubBlockReader* blocks);
 
 // The LZW stream of one image.
 struct GifLzwDecoder : MemObject {
-    // GifLzwInit: clear, end and initial size from the minimum code size
+    // Clear, end and initial size from the minimum code size
     // (2 to 8), a new sub-block reader, the tables reset, the first code pending.
     GifLzwDecoder(StoreReader* reader, uint32_t minCodeSize);
     ~GifLzwDecoder();
@@ -107,7 +107,7 @@ constexpr int GIF_STATE_PIXELS = 9;
 constexpr int GIF_STATE_REFUSED = 10;
 
 struct GifParser : MemObject {
-    explicit GifParser(StoreReader* reader) : reader(reader) {}  // GifParserInit
+    explicit GifParser(StoreReader* reader) : reader(reader) {}
     ~GifParser();
     GifParser(const GifParser&) = delete;
     GifParser& operator=(const GifParser&) = delete;
@@ -142,7 +142,7 @@ int32_t GifNextRow(GifParser* parser, uint8_t* pixels);
 
 // One progressive decode.
 struct GifLoader : MemObject {
-    explicit GifLoader(StoreReader* reader);  // GifLoaderInit
+    explicit GifLoader(StoreReader* reader);
     ~GifLoader();
     GifLoader(const GifLoader&) = delete;
     GifLoader& operator=(const GifLoader&) = delete;
@@ -160,7 +160,7 @@ struct GifLoader : MemObject {
 // when the file gives none.
 IMAGE GifLoaderStep(GifLoader* loader);
 // Makes the loader's image with its colour table (a transparent entry takes
-// the page background colour, SysBackColor) and the diagonal pattern.  False
+// the page background colour of lib/appservices.h) and the diagonal pattern.  False
 // when the kit refuses it.
 bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t colours);
 

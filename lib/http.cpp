@@ -230,9 +230,9 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+constexpr const char* MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char* kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+constexpr const char* WEEKDAYS[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 }  // namespace
 
@@ -380,7 +380,7 @@ int HttpParse2Digits(const char* p) {
 
 int HttpMonthIndex(const char* p) {
     for (int i = 0; i < 12; ++i)
-        if (StrNICmp(p, kMonths[i], 3) == 0) return i;
+        if (StrNICmp(p, MONTHS[i], 3) == 0) return i;
     return -1;
 }
 
@@ -433,8 +433,8 @@ const char* HttpFormatDate(uint32_t time) {
     time_t t = time;
     tm g{};
     gmtime_r(&t, &g);
-    std::snprintf(text, sizeof text, "%s, %02d-%s-%02d %02d:%02d:%02d GMT", kWeekdays[g.tm_wday % 7],
-                  g.tm_mday, kMonths[g.tm_mon % 12], g.tm_year % 100, g.tm_hour, g.tm_min, g.tm_sec);
+    std::snprintf(text, sizeof text, "%s, %02d-%s-%02d %02d:%02d:%02d GMT", WEEKDAYS[g.tm_wday % 7],
+                  g.tm_mday, MONTHS[g.tm_mon % 12], g.tm_year % 100, g.tm_hour, g.tm_min, g.tm_sec);
     return text;
 }
 

@@ -29,7 +29,7 @@ struct HttpReplyHeader {
 };
 
 struct HttpTask : Task {
-    // HttpTaskInit: a task under the root with its connection to the host and
+    // A task under the root with its connection to the host and
     // port (echo on).  The method is one of the back-end's texts; the path is
     // what follows it on the request line; url is the URL asked for, the base
     // of a relative Location; lines are the request's header lines
@@ -37,10 +37,10 @@ struct HttpTask : Task {
     // `ownsBody` drops it with the task.
     HttpTask(const char* connectHost, uint16_t port, const char* method, const char* path, Crud* request,
              const char* url, std::vector<std::string> lines, StoreId body, bool ownsBody);
-    // HttpTaskDestroy: the connection goes with the task, an unfinished
+    // The connection goes with the task, an unfinished
     // document is abandoned.
     ~HttpTask() override;
-    // HttpTaskStep: the first step sends the request; later ones read.
+    // The first step sends the request; later ones read.
     int Step() override;
 
     enum State { STATUS_LINE = 0, HEADERS = 1, BODY = 2, SENDING_BODY = 3 };

@@ -31,10 +31,10 @@ StoreId SmtpStart(const char* user, const char* host, const char* subject, const
 StoreId PopStart(Crud* request);
 
 struct SmtpTask : Task {
-    // SmtpTaskInit: a task under the root with its connection to the host,
+    // A task under the root with its connection to the host,
     // port 25, echo on.
     SmtpTask(Crud* request, const char* user, const char* host, const MailMessage& message);
-    // SmtpTaskStep: the reply each step awaits, then the next command:
+    // The reply each step awaits, then the next command:
     // HELO, VRFY, MAIL, RCPT, DATA, the message, QUIT.
     int Step() override;
 
@@ -51,10 +51,10 @@ struct SmtpTask : Task {
 };
 
 struct PopTask : Task {
-    // PopTaskInit: a task under the root with its connection to the host,
+    // A task under the root with its connection to the host,
     // port 110, echo on.
     PopTask(Crud* request, const PopMailbox& mailbox, const std::string& password);
-    // PopTaskStep: the login, then the message's lines, or the count and
+    // The login, then the message's lines, or the count and
     // each message's headers for the list.
     int Step() override;
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kSniffBytes = 512;
+constexpr size_t SNIFF_BYTES = 512;
 
 char* Text(const char* literal) { return const_cast<char*>(literal); }
 
@@ -74,8 +74,8 @@ bool MimeLooksLikeHtml(const char* text, size_t len) {
     auto* lt = static_cast<const char*>(std::memchr(text, '<', len));
     if (!lt) return false;
     std::string_view s(lt, len - static_cast<size_t>(lt - text));
-    static const char* const kStarts[] = {"<HTML>", "<HEAD", "<TITLE>", "<BODY>", "<PRE>", "<PLAINTEXT>"};
-    for (const char* start : kStarts) {
+    static const char* const HTML_STARTS[] = {"<HTML>", "<HEAD", "<TITLE>", "<BODY>", "<PRE>", "<PLAINTEXT>"};
+    for (const char* start : HTML_STARTS) {
         if (IStartsWith(s, start)) return true;
     }
     return s.size() >= 4 && (s[1] == 'H' || s[1] == 'h') && s[3] == '>';
@@ -87,7 +87,7 @@ bool MimeLooksLikeHtml(const char* text) {
 
 const char* MimeSniff(const void* bytes, size_t count) {
     if (!bytes) count = 0;
-    size_t n = count < kSniffBytes ? count : kSniffBytes;
+    size_t n = count < SNIFF_BYTES ? count : SNIFF_BYTES;
     std::string_view s(static_cast<const char*>(bytes), n);
     size_t newlines = 0, text = 0, control = 0, high = 0;
     for (char c : s) {

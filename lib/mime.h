@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-#include "shell/prefs.h"
+#include "lib/prefpair.h"
 
 // The type of the extension after the name's last '.', when that stands after
 // its last '/': the first table row whose extension is a prefix of it, without

@@ -7,26 +7,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "lib/appservices.h"
 #include "lib/error.h"
+#include "lib/netsettings.h"
 #include "lib/strings.h"
 #include "plat/debug.h"
 #include "plat/tick.h"
 #include "plat/winsock.h"
-#include "shell/app.h"
-#include "shell/prefs.h"
 
 namespace ws = winsock;
 
 namespace {
 
-constexpr int kHostCacheSize = 16;
-constexpr int kTraceSlots = 16;
+constexpr int HOST_CACHE_SIZE = 16;
+constexpr int TRACE_SLOTS = 16;
 
 struct CachedHost {
     std::string name;  // "" for an empty entry
     uint32_t address = 0;
 };
-CachedHost g_hosts[kHostCacheSize];
+CachedHost g_hosts[HOST_CACHE_SIZE];
 int g_hostCursor = 0;
 
 std::string g_defaultFrom;
@@ -49,7 +49,7 @@ public:
     }
 
 private:
-    static constexpr const char* kPrefixes[] = {"Authorization:", "PASS "};
+    static constexpr const char* PREFIXES[] = {"Authorization:", "PASS "};
 
     void FeedByte(char c, std::string& out) {
         if (c == '\n') {
@@ -66,7 +66,7 @@ private:
         }
         head_ += c;
         bool stillPrefix = false;
-        for (const char* prefix : kPrefixes) {
+        for (const char* prefix : PREFIXES) {
             size_t len = std::strlen(prefix);
             size_t n = head_.size() < len ? head_.size() : len;
             if (StrNICmp(head_.c_str(), prefix, n) != 0) continue;
@@ -101,7 +101,7 @@ struct TraceSlot {
     FILE* reply = nullptr;
     CredentialMask mask;
 };
-TraceSlot g_trace[kTraceSlots];
+TraceSlot g_trace[TRACE_SLOTS];
 bool g_traceOn = false;
 int g_traceCounter = 0;
 std::string g_traceFolder;  // "" for the default
@@ -111,7 +111,7 @@ void SetStatus(char* status, const char* format, const char* host, int port) {
 }
 
 std::string TraceFolder() {
-    return g_traceFolder.empty() ? std::string(AppHomeDir()) + "/trace" : g_traceFolder;
+    return g_traceFolder.empty() ? std::string(AppServicesGet().homeDir()) + "/trace" : g_traceFolder;
 }
 
 // The trace folder, made when missing; false unless it is a real folder of
@@ -203,14 +203,14 @@ bool StartWinsock() {
     return false;
 }
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char BASE64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 const unsigned char* Base64DecodeTable() {
     static unsigned char table[256];
     static bool built = false;
     if (!built) {
         std::memset(table, 64, sizeof table);
-        for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kBase64[i])] = static_cast<unsigned char>(i);
+        for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(BASE64[i])] = static_cast<unsigned char>(i);
         built = true;
     }
     return table;
@@ -264,12 +264,12 @@ uint32_t SockLookupHost(const char* name) {
     CachedHost& slot = g_hosts[g_hostCursor];
     slot.name = name;
     slot.address = found.address;
-    g_hostCursor = (g_hostCursor + 1) % kHostCacheSize;
+    g_hostCursor = (g_hostCursor + 1) % HOST_CACHE_SIZE;
     return found.address;
 }
 
 const char* SockHostCacheName(int index) {
-    if (index < 0 || index >= kHostCacheSize || g_hosts[index].name.empty()) return nullptr;
+    if (index < 0 || index >= HOST_CACHE_SIZE || g_hosts[index].name.empty()) return nullptr;
     return g_hosts[index].name.c_str();
 }
 
@@ -365,7 +365,8 @@ std::string SockLocalHostName() {
 }
 
 const char* SockDefaultFrom() {
-    if (MailAddress && *MailAddress) return MailAddress;
+    const char* mailAddress = LibNetSettings.mailAddress;
+    if (mailAddress && *mailAddress) return mailAddress;
     if (g_haveDefaultFrom) return g_defaultFrom.c_str();
     if (!StartWinsock()) return "";
     char name[257];
@@ -391,10 +392,10 @@ size_t StrBase64Encode(const void* bytes, size_t count, char* out, size_t capaci
         uint32_t group = uint32_t(in[i]) << 16;
         if (i + 1 < count) group |= uint32_t(in[i + 1]) << 8;
         if (i + 2 < count) group |= in[i + 2];
-        out[o++] = kBase64[group >> 18];
-        out[o++] = kBase64[(group >> 12) & 63];
-        out[o++] = i + 1 < count ? kBase64[(group >> 6) & 63] : '=';
-        out[o++] = i + 2 < count ? kBase64[group & 63] : '=';
+        out[o++] = BASE64[group >> 18];
+        out[o++] = BASE64[(group >> 12) & 63];
+        out[o++] = i + 1 < count ? BASE64[(group >> 6) & 63] : '=';
+        out[o++] = i + 2 < count ? BASE64[group & 63] : '=';
     }
     out[o] = '\0';
     return o;

@@ -88,7 +88,7 @@ size_t StrBase64Decode(const char* text, void* out, size_t capacity);
 
 // Tracing: while on, every socket opened gets two files "%d.rq" (what was
 // sent) and "%d.rp" (what was received), numbered from 0 in the order of
-// the connections, in the trace folder: AppHomeDir()/trace unless another
+// the connections, in the trace folder: the home directory's "trace" unless another
 // is set.  The folder is made with mode 0700 and must be a folder of this
 // user that no other may write; the files are made with mode 0600, replace
 // older files of the same name and are never opened through a symbolic

@@ -21,8 +21,8 @@ StoredDoc* g_open = nullptr;
 StoredDoc* g_cache = nullptr;
 StoreTraceHook g_traceHook = nullptr;
 
-constexpr uint32_t kGrowFrom = 512;
-constexpr size_t kSniffFileBytes = 256;
+constexpr uint32_t GROW_FROM = 512;
+constexpr size_t SNIFF_FILE_BYTES = 256;
 
 StoredDoc*& ListHead(StoreList list) { return list == StoreList::Cache ? g_cache : g_open; }
 
@@ -108,7 +108,7 @@ void WriterDiskFailure(StoreWriter* writer) { WriterFail(writer, true, "can't wr
 
 const char* SniffBody(const StoredDoc* doc) {
     if (doc->storage == STORE_IN_MEMORY) return MimeSniff(doc->buffer, doc->length);
-    unsigned char first[kSniffFileBytes];
+    unsigned char first[SNIFF_FILE_BYTES];
     FILE* f = std::fopen(doc->file.c_str(), "rb");
     if (!f) return nullptr;
     size_t n = std::fread(first, 1, doc->length < sizeof first ? doc->length : sizeof first, f);
@@ -229,10 +229,6 @@ StoreId StoreCacheFind(const char* url, StoreCacheKey key, bool headOnly) {
     return StoreDocRelease(doc);
 }
 
-StoreId StoreCacheLookup(const char* url, StoreCacheKey key, bool headOnly) {
-    return StoreCacheFind(url, key, headOnly);
-}
-
 int StoreFlushUrl(const char* url) {
     int dropped = 0;
     // Dropping always takes a document off the cache list, so both loops end.
@@ -243,8 +239,6 @@ int StoreFlushUrl(const char* url) {
     for (; StoredDoc* doc = StoreFindByUrl(url, STORE_ANY_KEY); ++dropped) StoreDocDrop(doc);
     return dropped;
 }
-
-void StoreFlush(const char* url) { StoreFlushUrl(url); }
 
 void StoreExpireBefore(uint32_t time) {
     for (StoredDoc *d = g_cache, *next; d; d = next) {
@@ -471,7 +465,7 @@ int StoreWriterPutc(StoreWriter* writer, int byte) {
             WriterDiskFailure(writer);
             return -1;
         }
-        uint64_t grown = writer->capacity < kGrowFrom ? kGrowFrom : uint64_t(writer->capacity) * 2;
+        uint64_t grown = writer->capacity < GROW_FROM ? GROW_FROM : uint64_t(writer->capacity) * 2;
         StoreWriterReserve(writer, grown > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(grown));
         if (!writer->open) return -1;
     }

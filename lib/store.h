@@ -59,10 +59,10 @@ struct StoreWriter;
 // A document.  Made by its writer, on no list until the writer flushes or
 // finishes it; then on the open list (waiting for readers) or the cache list.
 struct StoredDoc : MemObject {
-    // StoreDocInit: takes the next id and copies the header (status, length,
+    // Takes the next id and copies the header (status, length,
     // times, flags bits 0 and 1, the type or "*/*", the name).
     explicit StoredDoc(const StoredDocInfo& info);
-    // StoreDocDestroy: unlinks the document and removes its temporary file.
+    // Unlinks the document and removes its temporary file.
     ~StoredDoc();
     StoredDoc(const StoredDoc&) = delete;
     StoredDoc& operator=(const StoredDoc&) = delete;
@@ -100,16 +100,15 @@ struct StoreStream : MemObject {
     FILE* file = nullptr;   // the temporary file, while this stream uses it
 };
 
-// A reader holds one reference on its document.  Constructed closed
-// (StoreReaderInit); destroying it closes it (StoreReaderDestroy).
+// A reader holds one reference on its document.  Constructed closed;
+// destroying it closes it.
 struct StoreReader : StoreStream {
     StoreReader() = default;
     ~StoreReader();
 };
 
 // A writer builds one document at a time and holds no reference on it.
-// Constructed closed (StoreWriterInit); destroying it abandons what it was
-// writing (StoreWriterDestroy).
+// Constructed closed; destroying it abandons what it was writing.
 struct StoreWriter : StoreStream {
     StoreWriter() = default;
     ~StoreWriter();
@@ -143,11 +142,13 @@ StoreId StoreCacheAdd(StoreId id, const char* url, StoreCacheKey key);
 // The id of the newest cached document of the URL and key, or 0.  A
 // header-only document counts only when headOnly is set (a HEAD request).
 StoreId StoreCacheFind(const char* url, StoreCacheKey key, bool headOnly);
-StoreId StoreCacheLookup(const char* url, StoreCacheKey key, bool headOnly);
+// The flat interface's name of the same routine.
+inline constexpr auto& StoreCacheLookup = StoreCacheFind;
 // Drops the cached documents of the URL under any key (all of them for
 // null); answers how many.  A document with readers waits for its last one.
 int StoreFlushUrl(const char* url);
-void StoreFlush(const char* url);
+// The flat interface's name of the same routine.
+inline constexpr auto& StoreFlush = StoreFlushUrl;
 // Drops the cached documents that have been read and whose expiry is before
 // the time; a document never read (a prefetched page) does not expire.
 void StoreExpireBefore(uint32_t time);

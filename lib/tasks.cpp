@@ -124,3 +124,10 @@ uint64_t TaskRoundCount() { return g_rounds; }
 int TaskDepth() { return g_depth; }
 
 Task* TaskRoot() { return g_root; }
+
+void TaskReset() {
+    if (g_depth) return;
+    delete g_root;
+    g_root = nullptr;
+    g_rootMade = false;
+}

@@ -16,11 +16,11 @@ constexpr unsigned TASK_DONE = 0x4;        // finished
 // The base of every task.  A task is owned by whoever its class names; the
 // tree only links tasks, and deleting a task deletes its subtree.
 struct Task : MemObject {
-    // TaskInit: the task becomes the newest child of the parent, or of the
+    // The task becomes the newest child of the parent, or of the
     // root task when none is given (the first task of the run makes the root).
     // It starts runnable with result 0.
     explicit Task(Task* parent = nullptr);
-    // TaskDestroy: deletes the children, newest first, then leaves the
+    // Deletes the children, newest first, then leaves the
     // parent's list.
     virtual ~Task();
     Task(const Task&) = delete;
@@ -74,3 +74,8 @@ uint64_t TaskRoundCount();
 int TaskDepth();
 // The root task, or null before the first task of the run.
 Task* TaskRoot();
+// For tests: deletes the root task with every task still under it, so that
+// the next task makes a new root as the first task of a run does.  Nothing
+// happens inside a pass.  Whoever still holds one of those tasks must have
+// let go of it first.
+void TaskReset();

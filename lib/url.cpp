@@ -12,7 +12,7 @@ namespace {
 constexpr size_t npos = std::string::npos;
 
 // Both kinds of name use '/' here, so one separator serves links and paths.
-constexpr char kSep = '/';
+constexpr char SEPARATOR = '/';
 
 bool HasSchemeAndHost(const std::string& s) {
     return NameHasScheme(s.c_str()) && s.find("://") != npos;
@@ -34,7 +34,7 @@ std::string SchemeRelative(const std::string& link, const std::string& base) {
     } else {
         out += base.substr(slashes);
         if (path == npos) out += '/';
-        out.erase(out.rfind(kSep) + 1);
+        out.erase(out.rfind(SEPARATOR) + 1);
         out += rest;
     }
     return out;
@@ -42,16 +42,16 @@ std::string SchemeRelative(const std::string& link, const std::string& base) {
 
 std::string Relative(const std::string& link, const std::string& base) {
     std::string buf = base;
-    size_t last = buf.rfind(kSep);
-    if (last != npos && last + 1 < buf.size() && buf[last + 1] == '~') buf += kSep;
+    size_t last = buf.rfind(SEPARATOR);
+    if (last != npos && last + 1 < buf.size() && buf[last + 1] == '~') buf += SEPARATOR;
     bool web = HasSchemeAndHost(buf);
-    if (web && HostEnd(buf) == buf.size()) buf += kSep;
-    if (!link.empty() && link[0] == kSep) {
+    if (web && HostEnd(buf) == buf.size()) buf += SEPARATOR;
+    if (!link.empty() && link[0] == SEPARATOR) {
         if (web) return buf.substr(0, HostEnd(buf)) + link;
         // An absolute local path needs no base.
         if (!NameIsUrl(base.c_str())) return link;
     }
-    last = buf.rfind(kSep);
+    last = buf.rfind(SEPARATOR);
     if (last == npos) return link;
     return buf.substr(0, last + 1) + link;
 }
@@ -66,16 +66,16 @@ std::string RemoveDotSegments(const std::string& s) {
     std::string out = s.substr(0, floor);
     std::string rest = s.substr(floor);
     if (rest.empty()) return out;
-    bool lead = rest[0] == kSep;
+    bool lead = rest[0] == SEPARATOR;
     if (lead) {
-        out += kSep;
+        out += SEPARATOR;
         rest.erase(0, 1);
     }
     std::vector<std::string> segs;
     size_t fixed = 0;
     size_t start = 0;
     for (;;) {
-        size_t end = rest.find(kSep, start);
+        size_t end = rest.find(SEPARATOR, start);
         bool final = end == npos;
         std::string seg = rest.substr(start, final ? npos : end - start);
         if (segs.empty() && !lead && fixed == 0) {
@@ -97,7 +97,7 @@ std::string RemoveDotSegments(const std::string& s) {
         start = end + 1;
     }
     for (size_t i = 0; i < segs.size(); ++i) {
-        if (i > 0) out += kSep;
+        if (i > 0) out += SEPARATOR;
         out += segs[i];
     }
     return out;
@@ -131,12 +131,12 @@ char* UrlResolve(const char* link_in, const char* doc_url, const char* base_href
         result = link;
     } else {
         bool href_absolute =
-            have_base && (NameHasScheme(href.c_str()) || (!href.empty() && href[0] == kSep));
+            have_base && (NameHasScheme(href.c_str()) || (!href.empty() && href[0] == SEPARATOR));
         std::string base = href_absolute || !have_doc ? href : doc;
         // A BASE HREF of "/dir/" on a web page names a folder of the page's own
         // host.  Taken as a local path it would let a page aim its links and
         // images at the reader's own files.
-        if (href_absolute && !href.empty() && href[0] == kSep && HasSchemeAndHost(doc))
+        if (href_absolute && !href.empty() && href[0] == SEPARATOR && HasSchemeAndHost(doc))
             base = doc.substr(0, HostEnd(doc)) + href;
         if (link.empty()) {
             result = base;
@@ -160,18 +160,18 @@ char* UrlResolve(const char* link_in, const char* doc_url, const char* base_href
 }
 
 std::string UrlEncodeName(const char* name) {
-    static const char kHex[] = "0123456789ABCDEF";
+    static const char HEX_DIGITS[] = "0123456789ABCDEF";
     std::string out;
     if (!name) return out;
-    const char* slash = std::strchr(name, kSep);
+    const char* slash = std::strchr(name, SEPARATOR);
     const char* colon = std::strchr(name, ':');
-    if (name[0] != kSep && colon && (!slash || colon < slash)) out = "./";
+    if (name[0] != SEPARATOR && colon && (!slash || colon < slash)) out = "./";
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
         bool escape = *p <= ' ' || *p == 0x7F || std::strchr("\"#%<>?", *p);
         if (escape) {
             out += '%';
-            out += kHex[*p >> 4];
-            out += kHex[*p & 0xF];
+            out += HEX_DIGITS[*p >> 4];
+            out += HEX_DIGITS[*p & 0xF];
         } else {
             out += static_cast<char>(*p);
         }

@@ -11,10 +11,10 @@
 #include "lib/form.h"
 #include "lib/ftp.h"
 #include "lib/http.h"
+#include "lib/netsettings.h"
 #include "lib/respages.h"
 #include "lib/sock.h"
 #include "lib/strings.h"
-#include "shell/prefs.h"
 
 namespace {
 
@@ -148,11 +148,12 @@ StoreId HttpStartTask(Crud* request, const char* method, const char* urlText, St
         if (size_t at = hostPart.rfind('@'); at != std::string::npos) hostPart.erase(0, at + 1);
     }
     std::string hostName = hostPart.substr(0, hostPart.find(':'));
-    bool viaProxy = !rest || (AlwaysProxy && !HttpNoProxy(hostName.c_str(), NeverProxy));
+    const NetSettings& net = LibNetSettings;
+    bool viaProxy = !rest || (net.alwaysProxy && !HttpNoProxy(hostName.c_str(), net.neverProxy));
     std::string connectHost = hostPart;
     if (viaProxy) {
-        if (!Proxy || !*Proxy) return StoreErrorPage("please set a proxy server (Tools->Preferences->General)");
-        connectHost = Proxy;
+        if (!net.proxy || !*net.proxy) return StoreErrorPage("please set a proxy server (Tools->Preferences->General)");
+        connectHost = net.proxy;
         path = url;
     }
     uint16_t port;

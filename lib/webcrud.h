@@ -1,7 +1,7 @@
 // The web back-end: requests for network names (http://, ftp:// and any
 // other scheme not served locally) are answered from the document cache or
 // become protocol tasks, which go to the server directly or through the
-// configured proxy (Proxy, AlwaysProxy and NeverProxy of shell/prefs.h).
+// configured proxy (the proxy settings of lib/netsettings.h).
 #pragma once
 #include <cstdint>
 

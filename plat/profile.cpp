@@ -23,7 +23,7 @@ struct Profile {
     bool crlf = false;               // the line end of the file's first line
 };
 
-enum class Load { kRead, kMissing, kFailed };
+enum class Load { READ, MISSING, FAILED };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -122,7 +122,7 @@ std::string JoinLines(const Profile& profile) {
 Load ReadProfile(const std::string& path, Profile* profile) {
     // Not blocking: a FIFO in the file's place must not hang the program.
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT ? Load::kMissing : Load::kFailed;
+    if (fd < 0) return errno == ENOENT ? Load::MISSING : Load::FAILED;
     std::string data;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -137,9 +137,9 @@ Load ReadProfile(const std::string& path, Profile* profile) {
         data.append(buf, static_cast<size_t>(n));
     }
     close(fd);
-    if (!ok) return Load::kFailed;
+    if (!ok) return Load::FAILED;
     SplitLines(data, profile);
-    return Load::kRead;
+    return Load::READ;
 }
 
 // The raw value of the first matching key, or false.
@@ -284,7 +284,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
                                  char* buf, uint32_t size, const char* file) {
     if (!buf || size == 0) return 0;
     Profile profile;
-    bool read = file && *file && ReadProfile(ProfilePath(file), &profile) == Load::kRead;
+    bool read = file && *file && ReadProfile(ProfilePath(file), &profile) == Load::READ;
     if (!section || !key) return CopyList(read ? ListNames(profile, section) : std::vector<std::string>(), buf, size);
     std::string_view value;
     if (read && FindValue(profile, section, key, &value)) return CopyValue(DecodeValue(value), buf, size);
@@ -294,7 +294,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
 int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defaultValue, const char* file) {
     Profile profile;
     std::string_view value;
-    if (!section || !key || !file || !*file || ReadProfile(ProfilePath(file), &profile) != Load::kRead ||
+    if (!section || !key || !file || !*file || ReadProfile(ProfilePath(file), &profile) != Load::READ ||
         !FindValue(profile, section, key, &value))
         return defaultValue;
     value = TrimLeft(DecodeValue(value));
@@ -314,7 +314,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     std::string path = ProfilePath(file);
     Profile profile;
     Load load = ReadProfile(path, &profile);
-    if (load == Load::kFailed) return false;  // a file we cannot read must not be replaced
+    if (load == Load::FAILED) return false;  // a file we cannot read must not be replaced
     bool changed = !key     ? DeleteSection(&profile, section)
                    : !value ? DeleteKey(&profile, section, key)
                             : SetKey(&profile, section, key, value);

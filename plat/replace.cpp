@@ -11,11 +11,11 @@ namespace {
 
 // A name that is hidden in listings and says which file it will become.
 std::string TempNameBeside(const std::string& path, unsigned long long salt) {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? "." + path : path.substr(0, slash + 1) + "." + path.substr(slash + 1);
     name += '.';
-    for (int i = 0; i < 8; ++i, salt /= 62) name += kLetters[salt % 62];
+    for (int i = 0; i < 8; ++i, salt /= 62) name += LETTERS[salt % 62];
     return name;
 }
 

@@ -7,10 +7,10 @@
 namespace {
 
 // The string table, by the ids the program asks for; texts exactly as shown.
-const KitStringRes kStrings[] = {
+const KitStringRes STRINGS[] = {
     {129, "No errors noticed."},
 };
 
 }  // namespace
 
-void ResRegisterStrings() { KitResRegisterStrings(kStrings, std::size(kStrings)); }
+void ResRegisterStrings() { KitResRegisterStrings(STRINGS, std::size(STRINGS)); }

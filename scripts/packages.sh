@@ -2,7 +2,9 @@
 # Installs the Debian packages that Pelicarte needs, when they are missing.
 #   packages.sh run    what building and running the program needs
 #   packages.sh test   that, and what every test needs (servers, fuzzing, X)
-# The one list of packages: both README commands come through here.
+#   packages.sh bench  that of run, the benchmarks' corpus and what they
+#                      compare against
+# The one list of packages: every README command comes through here.
 set -euo pipefail
 mode=${1:-run}
 
@@ -10,13 +12,22 @@ build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
 run_pkgs=(fonts-liberation fontconfig)
 # Test peers grow with the program: each kind of server the tests start is listed here.
 test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
-           nginx-light tinyproxy curl dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
-           poppler-utils libgif-dev libxml2-dev)  # giflib and libxml2: the benchmarks' comparisons
+           nginx-light tinyproxy dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
+           poppler-utils)
+# The benchmarks read the HTML books of rust-doc and python3-doc and measure
+# against giflib, libxml2 and curl (fetching from nginx); each benchmark that
+# compares with a peer adds it here, not to the test packages.
+bench_pkgs=(rust-doc python3-doc libgif-dev libxml2-dev curl nginx-light)
 # The system services those packages bring.
 test_services=(dovecot nginx tinyproxy)
 
 pkgs=("${build_pkgs[@]}" "${run_pkgs[@]}")
-[ "$mode" = test ] && pkgs+=("${test_pkgs[@]}")
+case "$mode" in
+  run) ;;
+  test) pkgs+=("${test_pkgs[@]}") ;;
+  bench) pkgs+=("${bench_pkgs[@]}") ;;
+  *) echo "usage: packages.sh run|test|bench" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do
@@ -44,7 +55,7 @@ $sudo apt-get update -q
 ${sudo:+$sudo -E} apt-get install -y -q --no-install-recommends "${missing[@]}"
 # A server package may still enable its service for the next boot: disable
 # (and stop) those of the test servers, which only ever run under a test.
-if [ "$mode" = test ] && command -v systemctl > /dev/null; then
+if [ "$mode" != run ] && command -v systemctl > /dev/null; then
   for s in "${test_services[@]}"; do
     if systemctl cat "$s.service" > /dev/null 2>&1; then
       $sudo systemctl disable --now "$s.service" > /dev/null 2>&1 || $sudo systemctl disable "$s.service" > /dev/null 2>&1 || true

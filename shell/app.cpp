@@ -1,15 +1,13 @@
 #include "shell/app.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "lib/appservices.h"
+#include "lib/xlocal/homedir.h"
 #include "plat/debug.h"
 #include "plat/module.h"
+#include "shell/winreg.h"
 
 namespace fs = std::filesystem;
 
@@ -20,32 +18,6 @@ namespace {
 std::string g_home;
 std::string g_data;
 bool g_home_set = false;
-
-std::string EnvOr(const char* name, const std::string& fallback) {
-    const char* v = std::getenv(name);
-    return (v && *v) ? std::string(v) : fallback;
-}
-
-std::string UserHome() {
-    const char* home = std::getenv("HOME");
-    if (home && *home) return home;
-    if (struct passwd* pw = getpwuid(getuid())) return pw->pw_dir;
-    return "/tmp";
-}
-
-// Creates the directory and any missing parents, each private to the user.
-bool MakePrivateDirs(const std::string& path) {
-    std::string partial;
-    size_t pos = 0;
-    while (pos != std::string::npos) {
-        pos = path.find('/', pos + 1);
-        partial = path.substr(0, pos);
-        if (partial.empty()) continue;
-        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 std::string FindDataDir() {
     std::string dir = PlatModuleDir();
@@ -70,13 +42,11 @@ void SeedHome(const std::string& home, const std::string& data) {
 }  // namespace
 
 bool AppInitHomeDir() {
-    std::string config = EnvOr("XDG_CONFIG_HOME", UserHome() + "/.config");
-    std::string home = EnvOr("PELICARTE_HOME", config + "/pelicarte");
-    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    std::string home = NameHomeDirByRule();
     g_home = home;
     g_home_set = true;
     g_data = FindDataDir();
-    if (!MakePrivateDirs(home)) {
+    if (!NameMakePrivateDirs(home)) {
         OutputDebugString(("Pelicarte: cannot create the home directory " + home + "\n").c_str());
         return false;
     }
@@ -92,4 +62,9 @@ const char* AppHomeDir() {
 const char* AppDataDir() {
     if (!g_home_set) AppInitHomeDir();
     return g_data.c_str();
+}
+
+void AppInstallServices() {
+    static const AppServices services = {AppHomeDir, WinReleasePointer, [] { return SysBackColor; }};
+    AppServicesInstall(&services);
 }

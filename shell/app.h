@@ -12,6 +12,9 @@ bool AppInitHomeDir();
 const char* AppHomeDir();
 // The folder of the files installed beside the program, or "" when there is none.
 const char* AppDataDir();
+// Hands the library the shell's services (home directory, pointer release,
+// page background colour); called at start-up, before anything else runs.
+void AppInstallServices();
 
 // The page background colour (kit colour, no name tag), read from the kit when
 // the task window is made; white until then.  Windows and views without a

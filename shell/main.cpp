@@ -10,14 +10,56 @@
 #include "shell/app.h"
 #include "shell/task.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+const char USAGE[] =
+    "Usage: pelicart [OPTION...] [PAGE...]\n"
+    "A web browser and HTML editor with Siteboxes.\n"
+    "\n"
+    "  PAGE          a file or URL to open in a page window\n"
+    "  -page         start with a new blank page\n"
+    "  -sitebox      start with a Sitebox window (also -sbox, -web)\n"
+    "  -help, -h     start with the help pages\n"
+    "  -load=home    when a Sitebox loads, load its home page\n"
+    "  -load=sbox    when a Sitebox loads, open its window (the default)\n"
+    "  -load=both    when a Sitebox loads, open its window and its home page\n"
+    "  --help        print this text and end\n"
+    "  --version     print the program's name and version and end\n"
+    "\n"
+    "Today the program opens its empty task window only: pages, Siteboxes and\n"
+    "the single-dash options come with the page windows.\n";
+
+// The words of the command line that are this program's own: "--" options
+// end it at once or refuse it (exit status 2); the rest, pages and the
+// single-dash options, are the start-up's to read.  Answers -1 to go on.
+int ArgumentsCheck(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
             std::printf("Pelicarte %s\n", PELICARTE_VERSION);
             return 0;
         }
+        if (std::strncmp(arg, "--", 2) == 0) {
+            std::fprintf(stderr, "pelicart: unknown option %s (pelicart --help lists the options)\n", arg);
+            return 2;
+        }
     }
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] && argv[i][0] != '-')
+            std::fprintf(stderr, "pelicart: %s cannot be opened yet: the program has no page windows\n", argv[i]);
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (int status = ArgumentsCheck(argc, argv); status >= 0) return status;
     AppInstallMemFuncs();
+    AppInstallServices();
     AppInitHomeDir();
     // Socket tracing is asked for by the variable's presence, whatever its value.
     SockSetTrace(std::getenv("InstrumentedXComm") != nullptr);

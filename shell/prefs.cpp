@@ -1,7 +1,7 @@
 #include "shell/prefs.h"
 
-char* Proxy = nullptr;
-int AlwaysProxy = 0;
-char* NeverProxy = nullptr;
-char* NameServer = nullptr;
-char* MailAddress = nullptr;
+char*& Proxy = LibNetSettings.proxy;
+int& AlwaysProxy = LibNetSettings.alwaysProxy;
+char*& NeverProxy = LibNetSettings.neverProxy;
+char*& NameServer = LibNetSettings.nameServer;
+char*& MailAddress = LibNetSettings.mailAddress;

@@ -661,7 +661,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             PutHead(ctx, h);
             held = h.code;
             break;
-        } else if (h.code >= TAG_LINK && h.code <= 22) {
+        } else if (TagIsHeadItem(h.code)) {
             HeadItem(ctx, h.code, h.len);
         } else if (h.code <= TAG_HEAD) {
             HtmlSkipItems(ctx, h.len);
@@ -722,7 +722,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
     node->capacity = static_cast<int32_t>(v + 1);
 }
 
-Elem* BuildList(HtmlCtx* ctx, Elem* parent);
+Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent);
 
 // The next node at the level, or null when the level ends.
 Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool& cont, int32_t level) {
@@ -779,7 +779,7 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
             continue;
         }
 
-        if (h.code >= TAG_LINK && h.code <= 22) {
+        if (TagIsHeadItem(h.code)) {
             HeadItem(ctx, h.code, h.len);
             continue;
         }
@@ -824,7 +824,7 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
     }
 }
 
-Elem* BuildList(HtmlCtx* ctx, Elem* parent) {
+Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) {
     bool verbatim = parent && HtmlIsVerbatim(ctx, parent);
     int32_t level = ctx->depth;
     ++ctx->nested_lists;
@@ -846,7 +846,7 @@ Elem* BuildList(HtmlCtx* ctx, Elem* parent) {
         if (!node) break;
         cont = false;
         if (node->code >= 48 && node->code <= 71 && ctx->nested_lists < MAX_NESTED_LISTS)
-            node->children = BuildList(ctx, node);
+            node->children = HtmlBuildList(ctx, node);
         else
             ParagraphText(ctx, node, level, cont, prev_level, prev);
     }
@@ -882,7 +882,7 @@ void Body(HtmlCtx* ctx) {
         ++b->implicit_body;
         if (ctx->depth > 2) SwapEntries(ctx, ctx->depth - 1, ctx->depth - 2);
     }
-    Elem* first = BuildList(ctx, nullptr);
+    Elem* first = HtmlBuildList(ctx, nullptr);
     if (!first) return;
     if (b->last_top)
         b->last_top->next = first;

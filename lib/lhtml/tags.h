@@ -72,3 +72,9 @@ inline bool HtmlIsBlockCode(int code) { return code >= 48 && code <= 73; }
 // The whole range of block codes of the data model, 48 to 74: the range that
 // nesting walks leave out.
 inline bool TagInBlockRange(int code) { return code >= 48 && code <= 74; }
+// The codes of head items, TAG_LINK (17) to 22, which the tree builder files
+// in the document's head wherever they stand, so nothing of them goes into
+// a paragraph's text.  The range is the data model's: no tag of the table
+// has code 19 or 22.
+constexpr int TAG_HEAD_ITEM_LAST = 22;
+inline bool TagIsHeadItem(int code) { return code >= TAG_LINK && code <= TAG_HEAD_ITEM_LAST; }

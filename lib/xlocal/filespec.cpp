@@ -4,9 +4,9 @@
 #include <string>
 
 #include "kit/fsys.h"
+#include "lib/appservices.h"
 #include "lib/strings.h"
 #include "lib/xlocal/names.h"
-#include "shell/app.h"
 
 bool NameFromFileSpec(const FILE_SPEC* spec, char* buf, ptrdiff_t size) {
     if (!spec || !buf || size <= 0) return false;
@@ -59,7 +59,7 @@ bool NameTestDirAttr(const char* path, long attr) {
 namespace {
 
 char* HomeJoin(const char* name) {
-    std::string path = AppHomeDir();
+    std::string path = AppServicesGet().homeDir();
     path += NAME_SEPARATOR;
     path += name ? name : "";
     return StrDup(path.c_str());

@@ -79,7 +79,7 @@ const char* NameFileTypeCode(const char* path, const char* mime) {
     static const struct {
         const char* prefix;
         const char* code;
-    } kTypes[] = {
+    } TYPES[] = {
         {"text/", "TEXT"},
         {"application/postscript", "TEXT"},
         {"application/x-pelidoc", "TEXT"},
@@ -93,7 +93,7 @@ const char* NameFileTypeCode(const char* path, const char* mime) {
         {"audio/aiff", "AIFF"},
     };
     if (mime) {
-        for (const auto& t : kTypes) {
+        for (const auto& t : TYPES) {
             if (StrIPrefix(t.prefix, mime)) return t.code;
         }
     }

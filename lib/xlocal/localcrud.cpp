@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr const char* kManifest = "document.qdx";
+constexpr const char* MANIFEST_NAME = "document.qdx";
 // A bundle header or a map line longer than this is not read as one: a cut
 // name would name another file.
-constexpr size_t kLineLimit = 4096;
+constexpr size_t LINE_LIMIT = 4096;
 
 std::string g_manifest;
 std::string g_mapped;
@@ -39,7 +39,7 @@ bool ReadLine(StoreReader* reader, std::string* line, bool* unreadable) {
     int c = StoreReaderGetc(reader);
     if (c < 0) return false;
     for (; c >= 0 && c != '\n'; c = StoreReaderGetc(reader)) {
-        if (c == 0 || line->size() >= kLineLimit)
+        if (c == 0 || line->size() >= LINE_LIMIT)
             *unreadable = true;
         else
             *line += static_cast<char>(c);
@@ -175,7 +175,7 @@ struct BundlePart {
     bool badLength = false;
 };
 
-enum class PartOutcome { kWritten, kNotWritten, kCut };
+enum class PartOutcome { WRITTEN, NOT_WRITTEN, CUT };
 
 // Reads count bytes into the file (null: reads past them).  False when the
 // bundle ends first; *written false when a write fell short.
@@ -197,10 +197,10 @@ PartOutcome UnpackPart(const std::string& folder, const BundlePart& part, StoreR
     std::string target = NameJoinString(folder, part.name);
     PlatReplacement file;
     written = written && PlatReplaceBegin(&file, target.c_str(), 0666);
-    if (!CopyPart(bundle, part.length, written ? file.file : nullptr, &written)) return PartOutcome::kCut;
-    if (!written || !PlatReplaceCommit(&file)) return PartOutcome::kNotWritten;
+    if (!CopyPart(bundle, part.length, written ? file.file : nullptr, &written)) return PartOutcome::CUT;
+    if (!written || !PlatReplaceCommit(&file)) return PartOutcome::NOT_WRITTEN;
     NameSetFileType(target.c_str(), part.type.c_str());
-    return PartOutcome::kWritten;
+    return PartOutcome::WRITTEN;
 }
 
 bool ReadLength(const char* text, uint64_t* out) {
@@ -321,9 +321,9 @@ StoreId LocalUnpackWad(const char* folder_in, StoreReader* bundle) {
             if (!part.seen) continue;  // a blank line between parts holds nothing
             if (part.badLength) break;  // where its bytes end is not known: nothing after can be read
             PartOutcome outcome = UnpackPart(folder, part, bundle);
-            if (outcome != PartOutcome::kWritten) notWritten.push_back(part.name);
+            if (outcome != PartOutcome::WRITTEN) notWritten.push_back(part.name);
             part = BundlePart();
-            if (outcome == PartOutcome::kCut) break;
+            if (outcome == PartOutcome::CUT) break;
             continue;
         }
         if (const char* v = StrIPrefix("Content-Name: ", line.c_str())) {
@@ -415,14 +415,14 @@ StoreId LocalStatusPage(int status, const char* title, const char* format, const
 
 const char* LocalSiteboxManifest(const char* path) {
     if (!path || !fsys_isdir(path)) return nullptr;
-    g_manifest = NameJoinString(path, kManifest);
+    g_manifest = NameJoinString(path, MANIFEST_NAME);
     return NameExists(g_manifest.c_str()) ? g_manifest.c_str() : nullptr;
 }
 
 const char* LocalMappedName(const char* path) {
     if (!path) return nullptr;
     std::string folder(path, NameLast(path));
-    if (!NameExists(NameJoinString(folder, kManifest).c_str())) return nullptr;
+    if (!NameExists(NameJoinString(folder, MANIFEST_NAME).c_str())) return nullptr;
     g_mapped = folder;
     return g_mapped.c_str();
 }

@@ -12,12 +12,12 @@ namespace {
 // bar, backslash and the capitals.
 const char k83Forbidden[] =
     " !#%&'()*+,-/:;<=>?@[]^{}~\"`|\\ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const char kShortForbidden[] = " #%*&/\\:";
+const char SHORT_FORBIDDEN[] = " #%*&/\\:";
 
 struct Rules {
     int kind;
-    int max_len;
-    int max_ext;  // -1: no extension rule
+    int maxLen;
+    int maxExt;  // -1: no extension rule
     const char* forbidden;
 };
 
@@ -25,8 +25,8 @@ Rules RulesFor(const char* name, int kind, bool urls_unlimited) {
     if (kind == -1 || (urls_unlimited && NameIsUrl(name))) kind = 2;
     switch (kind) {
     case 0: return {0, 8, 3, k83Forbidden};
-    case 1: return {1, 30, -1, kShortForbidden};
-    default: return {2, 255, -1, kShortForbidden};
+    case 1: return {1, 30, -1, SHORT_FORBIDDEN};
+    default: return {2, 255, -1, SHORT_FORBIDDEN};
     }
 }
 
@@ -38,11 +38,11 @@ bool Allowed(char c, const Rules& rules) {
 bool IsVowel(char c) { return c != '\0' && std::strchr("aeiouAEIOU", c); }
 
 bool TooLong(const std::string& c, const Rules& r) {
-    return NameTooLong(c.c_str(), r.max_len, r.max_ext);
+    return NameTooLong(c.c_str(), r.maxLen, r.maxExt);
 }
 
 bool ExtTooLong(const std::string& c, const Rules& r) {
-    return NameExtTooLong(c.c_str(), r.max_len, r.max_ext);
+    return NameExtTooLong(c.c_str(), r.maxLen, r.maxExt);
 }
 
 // From position `from` back to position `to`, while `too_long` holds, removes
@@ -66,7 +66,7 @@ void MakeValid(std::string& c, const Rules& r) {
 
     size_t dot = c.find('.');
     auto too_long = [&] { return TooLong(c, r); };
-    if (dot == std::string::npos || r.max_ext < 0) {
+    if (dot == std::string::npos || r.maxExt < 0) {
         SqueezeBack(c, c.size() - 1, 1, false, too_long);
         if (!c.empty()) SqueezeBack(c, c.size() - 1, 0, true, too_long);
     } else {
@@ -84,11 +84,11 @@ void MakeValid(std::string& c, const Rules& r) {
         if (dot_at() > 0) SqueezeBack(c, dot_at() - 1, 0, true, too_long);
     }
 
-    size_t max_len = static_cast<size_t>(r.max_len);
+    size_t max_len = static_cast<size_t>(r.maxLen);
     dot = c.find('.');
     if (dot == std::string::npos) {
         if (c.size() > max_len) c.resize(max_len);
-    } else if (r.max_ext < 0) {
+    } else if (r.maxExt < 0) {
         while (c.size() > max_len && dot > 0) {
             c.erase(dot - 1, 1);
             --dot;
@@ -97,7 +97,7 @@ void MakeValid(std::string& c, const Rules& r) {
     } else {
         std::string base = c.substr(0, dot), ext = c.substr(dot + 1);
         if (base.size() > max_len) base.resize(max_len);
-        if (ext.size() > static_cast<size_t>(r.max_ext)) ext.resize(static_cast<size_t>(r.max_ext));
+        if (ext.size() > static_cast<size_t>(r.maxExt)) ext.resize(static_cast<size_t>(r.maxExt));
         c = base + "." + ext;
     }
 }
@@ -106,8 +106,8 @@ void MakeValid(std::string& c, const Rules& r) {
 
 const char* NameRules(const char* name, int kind, int* max_len, int* max_ext, bool urls_unlimited) {
     Rules r = RulesFor(name, kind, urls_unlimited);
-    if (max_len) *max_len = r.max_len;
-    if (max_ext) *max_ext = r.max_ext;
+    if (max_len) *max_len = r.maxLen;
+    if (max_ext) *max_ext = r.maxExt;
     return r.forbidden;
 }
 
@@ -128,12 +128,12 @@ bool NameIsInvalid(char* name, int kind, bool urls_unlimited) {
     Rules r = RulesFor(name, kind, urls_unlimited);
     char* last = NameLast(name);
     if (r.kind == 0) NameLower(last);
-    if (r.max_ext < 0) {
-        if (std::strlen(last) > static_cast<size_t>(r.max_len)) return true;
+    if (r.maxExt < 0) {
+        if (std::strlen(last) > static_cast<size_t>(r.maxLen)) return true;
     } else {
-        if (NameTooLong(last, r.max_len, r.max_ext)) return true;
+        if (NameTooLong(last, r.maxLen, r.maxExt)) return true;
         const char* dot = std::strchr(last, '.');
-        if (dot && (NameExtTooLong(last, r.max_len, r.max_ext) || std::strchr(dot + 1, '.')))
+        if (dot && (NameExtTooLong(last, r.maxLen, r.maxExt) || std::strchr(dot + 1, '.')))
             return true;
     }
     for (const char* p = last; *p; ++p) {

@@ -51,8 +51,8 @@ std::vector<std::string_view> Components(std::string_view s) {
 
 bool NameIsUrl(const char* name) {
     if (!name) return false;
-    static const char* const kPrefixes[] = {"mailto:", "pop:", "news:", "http:", "ftp:"};
-    for (const char* prefix : kPrefixes) {
+    static const char* const PREFIXES[] = {"mailto:", "pop:", "news:", "http:", "ftp:"};
+    for (const char* prefix : PREFIXES) {
         if (std::string_view(name).starts_with(prefix)) return true;
     }
     return MarkerBeforeFirstSlash(name, ":/");
@@ -60,8 +60,8 @@ bool NameIsUrl(const char* name) {
 
 bool NameHasScheme(const char* name) {
     if (!name) return false;
-    static const char* const kPrefixes[] = {"mailto:", "pop:", "news:"};
-    for (const char* prefix : kPrefixes) {
+    static const char* const PREFIXES[] = {"mailto:", "pop:", "news:"};
+    for (const char* prefix : PREFIXES) {
         if (std::string_view(name).starts_with(prefix)) return true;
     }
     return MarkerBeforeFirstSlash(name, "://");

@@ -1,6 +1,10 @@
 #!/bin/bash
-# Runs every fuzz target deterministically: its seed corpus, then a fixed
-# number of runs from a fixed seed.  Usage: run_ci.sh BUILD_DIR
+# Runs every fuzz target over its seed corpus, then from a fixed random seed
+# for up to FUZZ_RUNS runs (200000) within its share of the time.  The seed
+# inputs and the random seed are fixed, so two runs that get equally far try
+# the same inputs; the time cap stops a target early on a slower or busier
+# machine, so how many inputs it tries (and so what it can find) varies.
+# Usage: run_ci.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: run_ci.sh BUILD_DIR}
 here=$(cd "$(dirname "$0")" && pwd)

@@ -5,9 +5,9 @@
 
 #include "kit/image.h"
 #include "kit/test_driver.h"
+#include "lib/appservices.h"
 #include "lib/gif.h"
 #include "lib/store.h"
-#include "shell/app.h"
 #include "tests/support/gifwriter.h"
 #include "tests/support/tempfolder.h"
 
@@ -143,16 +143,14 @@ uint8_t Pattern(int x, int y, uint8_t light, uint8_t dark) { return x % 4 == y %
 class GifDecoder : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = SysBackColor;
-        SysBackColor = 0x123456;
+        AppServices services{};
+        services.backColor = [] { return COLOR{0x123456}; };
+        AppServicesInstall(&services);
     }
     void TearDown() override {
-        SysBackColor = saved_;
+        AppServicesInstall(nullptr);
         EXPECT_EQ(kittest::live_images(), 0);
     }
-
-private:
-    COLOR saved_ = 0;
 };
 
 }  // namespace

@@ -54,7 +54,7 @@ int CountChildren(const Task* t) {
 }  // namespace
 
 TEST(TaskTree, TheFirstTaskMakesTheRootAndAPassBeforeItDoesNothing) {
-    if (TaskRoot()) GTEST_SKIP() << "an earlier test of this process made the root task";
+    TaskReset();
     EXPECT_EQ(TaskRunRound(), 0);
     EXPECT_EQ(TaskRoot(), nullptr);
 

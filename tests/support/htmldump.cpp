@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "lib/lhtml/elemtext.h"
@@ -209,23 +210,39 @@ void HtmlDumpList(std::string& out, const char* name, char** list) {
     for (char** p = list; *p; ++p) HtmlDumpField(out, " -", *p);
 }
 
+const HtmlDocField HTML_DOC_FIELDS[] = {
+    {HtmlDocField::TEXT, "url", &HtmlDoc::url, nullptr, false},
+    {HtmlDocField::TEXT, "collection", &HtmlDoc::collection_url, nullptr, false},
+    {HtmlDocField::TEXT, "title", &HtmlDoc::title, nullptr, true},
+    {HtmlDocField::TEXT, "style", &HtmlDoc::style_href, nullptr, true},
+    {HtmlDocField::TEXT, "up", &HtmlDoc::up_href, nullptr, true},
+    {HtmlDocField::TEXT, "up title", &HtmlDoc::up_title, nullptr, true},
+    {HtmlDocField::LIST, "links", nullptr, &HtmlDoc::links, true},
+    {HtmlDocField::TEXT, "base", &HtmlDoc::base_href, nullptr, true},
+    {HtmlDocField::LIST, "leading comments", nullptr, &HtmlDoc::leading_comments, true},
+    {HtmlDocField::LIST, "head items", nullptr, &HtmlDoc::head_items, true},
+    {HtmlDocField::ERRORS, "errors", nullptr, nullptr, false},
+    {HtmlDocField::LIST, "trailing comments", nullptr, &HtmlDoc::trailing_comments, true},
+    {HtmlDocField::TEXT, "body", &HtmlDoc::body_attrs, nullptr, true},
+    {HtmlDocField::TEXT, "isindex", &HtmlDoc::isindex_attrs, nullptr, true},
+};
+const size_t HTML_DOC_FIELD_COUNT = std::size(HTML_DOC_FIELDS);
+
+void HtmlDumpDocField(std::string& out, const HtmlDoc* doc, const HtmlDocField& field) {
+    if (field.kind == HtmlDocField::TEXT) HtmlDumpField(out, field.name, doc->*field.text);
+    if (field.kind == HtmlDocField::LIST) HtmlDumpList(out, field.name, doc->*field.list);
+}
+
 std::string HtmlDumpDocument(const HtmlDoc* doc) {
     std::string out;
-    HtmlDumpField(out, "url", doc->url);
-    HtmlDumpField(out, "collection", doc->collection_url);
-    HtmlDumpField(out, "title", doc->title);
-    HtmlDumpField(out, "style", doc->style_href);
-    HtmlDumpField(out, "up", doc->up_href);
-    HtmlDumpField(out, "up title", doc->up_title);
-    HtmlDumpList(out, "links", doc->links);
-    HtmlDumpField(out, "base", doc->base_href);
-    HtmlDumpList(out, "leading comments", doc->leading_comments);
-    HtmlDumpList(out, "head items", doc->head_items);
-    FullErrors(out, "lead errors", doc->lead_errors, doc->lead_codes);
-    FullErrors(out, "trail errors", doc->trail_errors, doc->trail_codes);
-    HtmlDumpList(out, "trailing comments", doc->trailing_comments);
-    HtmlDumpField(out, "body", doc->body_attrs);
-    HtmlDumpField(out, "isindex", doc->isindex_attrs);
+    for (const HtmlDocField& field : HTML_DOC_FIELDS) {
+        if (field.kind != HtmlDocField::ERRORS) {
+            HtmlDumpDocField(out, doc, field);
+            continue;
+        }
+        FullErrors(out, "lead errors", doc->lead_errors, doc->lead_codes);
+        FullErrors(out, "trail errors", doc->trail_errors, doc->trail_codes);
+    }
     out += "flags " + std::to_string(doc->flags) + " refresh " + std::to_string(doc->refresh) + '\n';
     FullTree(out, doc->tree);
     return out;

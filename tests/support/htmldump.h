@@ -30,6 +30,22 @@ std::string HtmlDumpDocument(const HtmlDoc* doc);
 void HtmlDumpField(std::string& out, const char* name, const char* value);
 void HtmlDumpList(std::string& out, const char* name, char** list);
 
+// The text and list fields of a document, in the whole-document dump's order:
+// the one list of them that every dump of a document walks.  ERRORS stands
+// where the lead and trail error lists go; flags, refresh and the tree follow
+// the last field.
+struct HtmlDocField {
+    enum Kind { TEXT, LIST, ERRORS } kind;
+    const char* name;
+    char* HtmlDoc::*text;   // for TEXT
+    char** HtmlDoc::*list;  // for LIST
+    bool written;           // the writer writes it back, so a round trip keeps it
+};
+extern const HtmlDocField HTML_DOC_FIELDS[];
+extern const size_t HTML_DOC_FIELD_COUNT;
+// One TEXT or LIST field's lines, as HtmlDumpField and HtmlDumpList write them.
+void HtmlDumpDocField(std::string& out, const HtmlDoc* doc, const HtmlDocField& field);
+
 // Parses bytes held in memory; the caller frees the document with HtmlDocFree.
 HtmlDoc* HtmlParseBytes(const std::string& page, const char* url = nullptr);
 // The same through any source of an HtmlMemory over the bytes (HtmlGetcMemory

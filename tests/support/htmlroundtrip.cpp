@@ -77,23 +77,22 @@ void CanonTree(std::string& out, const Elem* list, bool rewrite) {
 
 std::string Canon(const HtmlDoc* doc, bool rewrite) {
     std::string out;
-    std::string title = doc->title ? Rewritten(doc->title, std::strlen(doc->title), rewrite, false) : "";
-    HtmlDumpField(out, "title", doc->title ? title.c_str() : nullptr);
-    HtmlDumpField(out, "style", doc->style_href);
-    HtmlDumpField(out, "up", doc->up_href);
-    HtmlDumpField(out, "up title", doc->up_title);
-    HtmlDumpField(out, "base", doc->base_href);
-    HtmlDumpField(out, "body", doc->body_attrs);
-    HtmlDumpField(out, "isindex", doc->isindex_attrs);
+    for (size_t i = 0; i < HTML_DOC_FIELD_COUNT; ++i) {
+        const HtmlDocField& field = HTML_DOC_FIELDS[i];
+        if (!field.written) continue;
+        if (field.text == &HtmlDoc::title) {
+            // The title's characters are rewritten by the writer's table as text is.
+            std::string title = doc->title ? Rewritten(doc->title, std::strlen(doc->title), rewrite, false) : "";
+            HtmlDumpField(out, field.name, doc->title ? title.c_str() : nullptr);
+        } else {
+            HtmlDumpDocField(out, doc, field);
+        }
+    }
     out += "refresh ";
     out += std::to_string(doc->refresh);
     out += " flags ";
     out += std::to_string(doc->flags & HTMLDOC_ISINDEX);
     out += '\n';
-    HtmlDumpList(out, "links", doc->links);
-    HtmlDumpList(out, "head items", doc->head_items);
-    HtmlDumpList(out, "leading", doc->leading_comments);
-    HtmlDumpList(out, "trailing", doc->trailing_comments);
     CanonTree(out, doc->tree, rewrite);
     return out;
 }

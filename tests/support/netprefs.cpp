@@ -1,8 +1,8 @@
 #include "tests/support/netprefs.h"
 
 #include "lib/memory.h"
+#include "lib/netsettings.h"
 #include "lib/strings.h"
-#include "shell/prefs.h"
 
 namespace testsupport {
 
@@ -15,11 +15,12 @@ void Replace(char*& setting, const char* value) {
 
 // No proxy and no name server, and the mail address given.
 void Reset(const char* mailAddress) {
-    Replace(Proxy, nullptr);
-    Replace(NeverProxy, nullptr);
-    Replace(NameServer, nullptr);
-    Replace(MailAddress, mailAddress);
-    AlwaysProxy = 0;
+    NetSettings& net = LibNetSettings;
+    Replace(net.proxy, nullptr);
+    Replace(net.neverProxy, nullptr);
+    Replace(net.nameServer, nullptr);
+    Replace(net.mailAddress, mailAddress);
+    net.alwaysProxy = 0;
 }
 
 }  // namespace
@@ -29,14 +30,14 @@ NetworkPrefs::NetworkPrefs() { Reset("test@pelicarte.invalid"); }
 NetworkPrefs::~NetworkPrefs() { Reset(nullptr); }
 
 void NetworkPrefs::SetProxy(const std::string& proxy, bool always) {
-    Replace(Proxy, proxy.c_str());
-    AlwaysProxy = always;
+    Replace(LibNetSettings.proxy, proxy.c_str());
+    LibNetSettings.alwaysProxy = always;
 }
 
-void NetworkPrefs::SetNeverProxy(const std::string& list) { Replace(NeverProxy, list.c_str()); }
+void NetworkPrefs::SetNeverProxy(const std::string& list) { Replace(LibNetSettings.neverProxy, list.c_str()); }
 
-void NetworkPrefs::SetMailAddress(const std::string& address) { Replace(MailAddress, address.c_str()); }
+void NetworkPrefs::SetMailAddress(const std::string& address) { Replace(LibNetSettings.mailAddress, address.c_str()); }
 
-void NetworkPrefs::SetNameServer(const std::string& address) { Replace(NameServer, address.c_str()); }
+void NetworkPrefs::SetNameServer(const std::string& address) { Replace(LibNetSettings.nameServer, address.c_str()); }
 
 }  // namespace testsupport

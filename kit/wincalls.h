@@ -1,5 +1,5 @@
-// The Windows window calls the program makes past the kit, as thin calls
-// over the kit: here a window handle is the kit window itself.
+// The Windows window calls the program makes past the kit's own calls, as
+// thin calls over the kit: here a window handle is the kit window itself.
 #pragma once
 #include "kit/types.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/test_driver.h"
+#include "kit/wincalls.h"
 #include "kit/xvt.h"
-#include "plat/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plat/window.h"
+#include "kit/wincalls.h"
 
 #include <algorithm>
 

@@ -1,0 +1,3 @@
+#include "lib/netsettings.h"
+
+NetSettings LibNetSettings;
