@@ -15,9 +15,9 @@ test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
            nginx-light tinyproxy dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
            poppler-utils)
 # The benchmarks read the HTML books of rust-doc and python3-doc and measure
-# against giflib, libxml2 and curl (fetching from nginx); each benchmark that
+# against giflib, libxml2, djpeg and curl (fetching from nginx); each benchmark that
 # compares with a peer adds it here, not to the test packages.
-bench_pkgs=(rust-doc python3-doc libgif-dev libxml2-dev curl nginx-light)
+bench_pkgs=(rust-doc python3-doc libgif-dev libxml2-dev libjpeg-turbo-progs curl nginx-light)
 # The system services those packages bring.
 test_services=(dovecot nginx tinyproxy)
 
