@@ -9,9 +9,9 @@ namespace {
 
 // The page window: the Location and Title rows under the toolbar, which the
 // window itself makes (control 3) with the Sitebox button (control 6).  The
-// frame lays these controls out anew whenever its size changes; the places
-// here are those of its first layout.  The list-edit's rectangle takes in the
-// drop-down, 200 pixels below its row.
+// frame lays these controls out by its font whenever its size changes, so the
+// places here are only where they start.  The list-edit's rectangle takes in
+// its drop-down, 200 pixels below its row.
 const WIN_DEF kPageWindow[] = {
     {WIN_DOC, {0, 0, 420, 600}, "Page", 101, 0, 1012},
     {CTL_EDIT, {90, 70, 114, 596}, nullptr, 1, 0, 0},
