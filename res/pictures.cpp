@@ -16,7 +16,7 @@ namespace {
 // '.' is see-through.  It keeps the toolbar's grey beneath, since the kit
 // draws a picture into a window (the busy animation, the Sitebox header)
 // without its transparency.
-constexpr uint32_t kClear = 0x00C0C0C0;
+constexpr uint32_t SEE_THROUGH = 0x00C0C0C0;
 
 // The colours of the text art: the sixteen of the old displays, and a tan.
 bool ArtColour(char c, uint32_t* argb) {
@@ -25,7 +25,7 @@ bool ArtColour(char c, uint32_t* argb) {
         uint32_t argb;
     };
     static const Key keys[] = {
-        {'.', kClear},      {'K', 0xFF000000}, {'W', 0xFFFFFFFF}, {'L', 0xFFC0C0C0}, {'G', 0xFF808080},
+        {'.', SEE_THROUGH},      {'K', 0xFF000000}, {'W', 0xFFFFFFFF}, {'L', 0xFFC0C0C0}, {'G', 0xFF808080},
         {'D', 0xFF404040},  {'R', 0xFFFF0000}, {'r', 0xFF800000}, {'N', 0xFF00C000}, {'n', 0xFF008000},
         {'B', 0xFF0000FF},  {'b', 0xFF000080}, {'Y', 0xFFFFFF00}, {'y', 0xFF808000}, {'C', 0xFF00FFFF},
         {'c', 0xFF008080},  {'O', 0xFFFF8000}, {'o', 0xFF804000}, {'T', 0xFFE0C080},
@@ -39,7 +39,7 @@ bool ArtColour(char c, uint32_t* argb) {
 }
 
 // 410 Cut: a pair of scissors.
-const char* const kCut[] = {
+const char* const CUT[] = {
     ".......KKK............KKK.......",
     "......KKKKK..........KKKKK......",
     ".....KKGGGKK........KKGGGKK.....",
@@ -75,7 +75,7 @@ const char* const kCut[] = {
 };
 
 // 420 Copy: a page and its copy.
-const char* const kCopy[] = {
+const char* const COPY[] = {
     "................................",
     "................................",
     "...KKKKKKKKKKKK.................",
@@ -111,7 +111,7 @@ const char* const kCopy[] = {
 };
 
 // 430 Paste: a page on the clipboard.
-const char* const kPaste[] = {
+const char* const PASTE[] = {
     "................................",
     "...........KKKKKKKKKK...........",
     "...........KLDDDDDDLK...........",
@@ -147,7 +147,7 @@ const char* const kPaste[] = {
 };
 
 // 434 Search Server: a server under a magnifying glass.
-const char* const kSearchServer[] = {
+const char* const SEARCH_SERVER[] = {
     "................................",
     "................................",
     "................................",
@@ -183,7 +183,7 @@ const char* const kSearchServer[] = {
 };
 
 // 436 Smart Link: a bright idea, with the chain below it.
-const char* const kBulb[] = {
+const char* const BULB[] = {
     "................................",
     "................................",
     "...............K................",
@@ -219,7 +219,7 @@ const char* const kBulb[] = {
 };
 
 // 440 Reload: a turning arrow.
-const char* const kReload[] = {
+const char* const RELOAD[] = {
     "................KnK.............",
     "................KnnKK...........",
     "................KnnnnK..........",
@@ -255,7 +255,7 @@ const char* const kReload[] = {
 };
 
 // 520 Back.
-const char* const kBack[] = {
+const char* const BACK[] = {
     "................................",
     "................................",
     "..............K.................",
@@ -291,7 +291,7 @@ const char* const kBack[] = {
 };
 
 // 530 Forward.
-const char* const kForward[] = {
+const char* const FORWARD[] = {
     "................................",
     "................................",
     "................................",
@@ -327,7 +327,7 @@ const char* const kForward[] = {
 };
 
 // 540 Stop Communications; also the busy animation at rest.
-const char* const kStop[] = {
+const char* const STOP[] = {
     "................................",
     "................................",
     ".........KKKKKKKKKKKKK..........",
@@ -363,7 +363,7 @@ const char* const kStop[] = {
 };
 
 // 1200 A Sitebox: a box of pages.
-const char* const kSitebox[] = {
+const char* const SITEBOX[] = {
     "................................",
     ".......KKKKKKKK.................",
     "......KKKKKKKKKK................",
@@ -400,7 +400,7 @@ const char* const kSitebox[] = {
 
 // 1300 The About window's emblem, a page and the world on a raised tile, drawn
 // twice as large.
-const char* const kAbout[] = {
+const char* const ABOUT[] = {
     "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
     "WLKKKKKKKKKKKKKKKLLLLLLLLLLLLLLG",
     "WLKWWWWWWWWWWWWWKKLLLLLLLLLLLLLG",
@@ -436,7 +436,7 @@ const char* const kAbout[] = {
 };
 
 // The cursors' arrow; beside its tail each cursor has a badge of its own.
-const char* const kArrow[] = {
+const char* const ARROW[] = {
     "K...........",
     "KK..........",
     "KWK.........",
@@ -461,7 +461,7 @@ const char* const kArrow[] = {
 // A link of chain: drawn over Paste (426 Paste URL), Copy (428 Copy URL) and
 // the bright idea (436), and beside the arrow of cursor 1400, a link held to
 // be dropped.
-const char* const kChain[] = {
+const char* const CHAIN[] = {
     "..bbbbbbbbbbBBBBBBBB..",
     ".bbbbbbbbbbbbBBBBBBBB.",
     "bbb.....BBBbbb.....BBB",
@@ -474,7 +474,7 @@ const char* const kChain[] = {
 };
 
 // 1401 A link followed, which a second click moves into a new window.
-const char* const kWindows[] = {
+const char* const WINDOWS[] = {
     "KKKKKKKKKKKKKK....",
     "KbbbbbbbbbbbbK....",
     "KbbbbbbbbbbbbK....",
@@ -512,26 +512,26 @@ struct Picture {
     Layer base, badge;
 };
 
-const Picture kPictures[] = {
-    {410, 32, 1, Art(kCut), {}},
-    {420, 32, 1, Art(kCopy), {}},
-    {426, 32, 1, Art(kPaste), Art(kChain, 5, 15)},
-    {428, 32, 1, Art(kCopy), Art(kChain, 9, 22)},
-    {430, 32, 1, Art(kPaste), {}},
-    {434, 32, 1, Art(kSearchServer), {}},
-    {436, 32, 1, Art(kBulb), Art(kChain, 5, 23)},
-    {440, 32, 1, Art(kReload), {}},
-    {520, 32, 1, Art(kBack), {}},
-    {530, 32, 1, Art(kForward), {}},
-    {540, 32, 1, Art(kStop), {}},
-    {1200, 32, 1, Art(kSitebox), {}},
-    {1300, 32, 2, Art(kAbout), {}},
+const Picture PICTURES[] = {
+    {410, 32, 1, Art(CUT), {}},
+    {420, 32, 1, Art(COPY), {}},
+    {426, 32, 1, Art(PASTE), Art(CHAIN, 5, 15)},
+    {428, 32, 1, Art(COPY), Art(CHAIN, 9, 22)},
+    {430, 32, 1, Art(PASTE), {}},
+    {434, 32, 1, Art(SEARCH_SERVER), {}},
+    {436, 32, 1, Art(BULB), Art(CHAIN, 5, 23)},
+    {440, 32, 1, Art(RELOAD), {}},
+    {520, 32, 1, Art(BACK), {}},
+    {530, 32, 1, Art(FORWARD), {}},
+    {540, 32, 1, Art(STOP), {}},
+    {1200, 32, 1, Art(SITEBOX), {}},
+    {1300, 32, 2, Art(ABOUT), {}},
 };
 
 // Both point with the arrow's tip, the top left pixel (the hot spot 0, 0).
-const Picture kCursors[] = {
-    {1400, 32, 1, Art(kArrow), Art(kChain, 9, 21)},
-    {1401, 32, 1, Art(kArrow), Art(kWindows, 14, 18)},
+const Picture CURSORS[] = {
+    {1400, 32, 1, Art(ARROW), Art(CHAIN, 9, 21)},
+    {1401, 32, 1, Art(ARROW), Art(WINDOWS, 14, 18)},
 };
 
 struct Pixels {
@@ -561,7 +561,7 @@ void Paint(Pixels& into, const Layer& layer, int scale) {
                 into.argb.clear();
                 return;
             }
-            if (colour == kClear) continue;
+            if (colour == SEE_THROUGH) continue;
             for (int dy = 0; dy < scale; ++dy) {
                 size_t y = static_cast<size_t>(top) + r * scale + dy;
                 size_t x = static_cast<size_t>(left) + c * scale;
@@ -573,7 +573,7 @@ void Paint(Pixels& into, const Layer& layer, int scale) {
 Pixels Clear(int side) {
     Pixels out;
     out.width = out.height = side;
-    out.argb.assign(static_cast<size_t>(side) * side, kClear);
+    out.argb.assign(static_cast<size_t>(side) * side, SEE_THROUGH);
     return out;
 }
 
@@ -586,24 +586,24 @@ Pixels PicturePixels(const Picture& p) {
 }
 
 // The busy animation: pictures 1000, 1010 ... 1120 are its frames 1 to 13.
-constexpr long kBusyFirst = 1000, kBusyStep = 10;
-constexpr int kBusyFrames = 13;
+constexpr long BUSY_FIRST = 1000, BUSY_STEP = 10;
+constexpr int BUSY_FRAMES = 13;
 
 // Frame n of the animation (1 to 13): a ring of thirteen dots round which a
 // dark dot runs clockwise from the top, two paler ones trailing it.
 Pixels BusyFrame(int frame) {
-    constexpr int kSide = 32;
-    constexpr double kCentre = 15.5, kRing = 11.0, kDot = 2.6, kPi = 3.14159265358979323846;
+    constexpr int SIDE = 32;
+    constexpr double CENTRE = 15.5, RING = 11.0, DOT = 2.6, PI = 3.14159265358979323846;
     const uint32_t shades[] = {0xFF000080, 0xFF0000FF, 0xFF8080FF};
-    Pixels out = Clear(kSide);
-    for (int i = 0; i < kBusyFrames; ++i) {
-        double angle = kPi / 2 - 2 * kPi * i / kBusyFrames;
-        double cx = kCentre + kRing * std::cos(angle), cy = kCentre - kRing * std::sin(angle);
-        int behind = (frame - 1 - i + kBusyFrames) % kBusyFrames;
+    Pixels out = Clear(SIDE);
+    for (int i = 0; i < BUSY_FRAMES; ++i) {
+        double angle = PI / 2 - 2 * PI * i / BUSY_FRAMES;
+        double cx = CENTRE + RING * std::cos(angle), cy = CENTRE - RING * std::sin(angle);
+        int behind = (frame - 1 - i + BUSY_FRAMES) % BUSY_FRAMES;
         uint32_t colour = behind < 3 ? shades[behind] : 0xFF808080;
-        for (int y = 0; y < kSide; ++y)
-            for (int x = 0; x < kSide; ++x)
-                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= kDot) out.argb[y * kSide + x] = colour;
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x)
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= DOT) out.argb[y * SIDE + x] = colour;
     }
     return out;
 }
@@ -623,9 +623,9 @@ void Add(Registry& reg, std::vector<KitPictureRes>& into, long id, const Pixels&
 const Registry& Built() {
     static const Registry reg = [] {
         Registry r;
-        for (const Picture& p : kPictures) Add(r, r.pictures, p.id, PicturePixels(p));
-        for (int n = 1; n <= kBusyFrames; ++n) Add(r, r.pictures, kBusyFirst + kBusyStep * (n - 1), BusyFrame(n));
-        for (const Picture& p : kCursors) Add(r, r.cursors, p.id, PicturePixels(p));
+        for (const Picture& p : PICTURES) Add(r, r.pictures, p.id, PicturePixels(p));
+        for (int n = 1; n <= BUSY_FRAMES; ++n) Add(r, r.pictures, BUSY_FIRST + BUSY_STEP * (n - 1), BusyFrame(n));
+        for (const Picture& p : CURSORS) Add(r, r.cursors, p.id, PicturePixels(p));
         // The files are all made: the records may point into them now.
         size_t f = 0;
         for (std::vector<KitPictureRes>* list : {&r.pictures, &r.cursors})

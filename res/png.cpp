@@ -7,7 +7,7 @@
 namespace {
 
 // A stored deflate block holds at most this many bytes.
-constexpr size_t kStoredMax = 65535;
+constexpr size_t STORED_MAX = 65535;
 
 const std::array<uint32_t, 256>& CrcTable() {
     static const std::array<uint32_t, 256> table = [] {
@@ -55,7 +55,7 @@ std::vector<unsigned char> Zlib(const std::vector<unsigned char>& raw) {
     std::vector<unsigned char> out = {0x78, 0x01};
     size_t at = 0;
     do {
-        size_t n = std::min(kStoredMax, raw.size() - at);
+        size_t n = std::min(STORED_MAX, raw.size() - at);
         bool last = at + n == raw.size();
         out.push_back(last ? 1 : 0);
         out.push_back(static_cast<unsigned char>(n));

@@ -10,7 +10,7 @@ namespace {
 #define PAGE_BUTTON(id, picture, title) \
     "PICBUTN=" #id "," #picture ",\"" title "\" FONTSIZE=12 POS=\"AUTO\" SIZE=\"37x37\" STATE=PUSH "
 
-const char kPageToolbar[] =
+const char PAGE_TOOLBAR_TEXT[] =
     "AUTOSIZE HEIGHT=48 "
     PAGE_BUTTON(1, 410, "Cut")
     PAGE_BUTTON(2, 420, "Copy")
@@ -28,7 +28,7 @@ const char kPageToolbar[] =
 
 #undef PAGE_BUTTON
 
-const char kSiteboxToolbar[] =
+const char SITEBOX_TOOLBAR_TEXT[] =
     "AUTOSIZE HEIGHT=48 "
     "PICBUTN=1,700,\"New Sitebox\" "
     "PICBUTN=2,710,\"New Page\" "
@@ -39,11 +39,11 @@ const char kSiteboxToolbar[] =
     "SEPARATOR= "
     "PICBUTN=22,540,\"Stop Communications\"";
 
-const KitStringRes kToolbars[] = {
-    {Page_toolbar, kPageToolbar},
-    {Sitebox_toolbar, kSiteboxToolbar},
+const KitStringRes TOOLBARS[] = {
+    {PAGE_TOOLBAR, PAGE_TOOLBAR_TEXT},
+    {Sitebox_toolbar, SITEBOX_TOOLBAR_TEXT},
 };
 
 }  // namespace
 
-void ResRegisterToolbars() { KitResRegisterToolbars(kToolbars, std::size(kToolbars)); }
+void ResRegisterToolbars() { KitResRegisterToolbars(TOOLBARS, std::size(TOOLBARS)); }

@@ -2,7 +2,7 @@
 // rows of picture buttons (kit/toolbar.h says how a text reads).
 #pragma once
 
-constexpr long Page_toolbar = 101;
+constexpr long PAGE_TOOLBAR = 101;
 constexpr long Sitebox_toolbar = 102;
 
 void ResRegisterToolbars();

@@ -12,7 +12,7 @@ namespace {
 // frame lays these controls out by its font whenever its size changes, so the
 // places here are only where they start.  The list-edit's rectangle takes in
 // its drop-down, 200 pixels below its row.
-const WIN_DEF kPageWindow[] = {
+const WIN_DEF PAGE_WINDOW[] = {
     {WIN_DOC, {0, 0, 420, 600}, "Page", 101, 0, 1012},
     {CTL_EDIT, {90, 70, 114, 596}, nullptr, 1, 0, 0},
     {CTL_TEXT, {86, 22, 106, 66}, "Title:", 2, 0, 0},
@@ -23,18 +23,18 @@ const WIN_DEF kPageWindow[] = {
 
 // The About window: picture 1300 is drawn centred along the top by the
 // window itself, the build's text shows in control 6 below it.
-const WIN_DEF kAboutWindow[] = {
+const WIN_DEF ABOUT_WINDOW[] = {
     {WIN_DOC, {40, 40, 184, 340}, "About Pelicarte", 310, 0, 0},
     {CTL_TEXT, {74, 10, 94, 290}, nullptr, 6, CTL_FLAG_CENTER, 0},
     {CTL_BUTTON, {104, 110, 128, 190}, "OK", 7, 0, 0},
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
-const KitWinRes kWindows[] = {
-    {101, kPageWindow},
-    {310, kAboutWindow},
+const KitWinRes WINDOWS[] = {
+    {101, PAGE_WINDOW},
+    {310, ABOUT_WINDOW},
 };
 
 }  // namespace
 
-void ResRegisterWindows() { KitResRegisterWindows(kWindows, std::size(kWindows)); }
+void ResRegisterWindows() { KitResRegisterWindows(WINDOWS, std::size(WINDOWS)); }

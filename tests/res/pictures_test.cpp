@@ -144,7 +144,7 @@ TEST(ResPictures, DemonstrationSheetShowsEveryPicture) {
                                     return 0;
                                 },
                                 0);
-    ASSERT_NE(xvtcm_create_toolbar(win, 3, xvt_res_get_toolbar_text(Page_toolbar)), NULL_WIN);
+    ASSERT_NE(xvtcm_create_toolbar(win, 3, xvt_res_get_toolbar_text(PAGE_TOOLBAR)), NULL_WIN);
     app.run_pending();
     std::vector<std::vector<long>> rows = {
         {410, 420, 426, 428, 430, 434, 436, 440, 520, 530, 540, 1200, AsPicture(1400), AsPicture(1401)},

@@ -6,8 +6,8 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
-#include "tests/kit/rects.h"
 #include "tests/res/tables.h"
+#include "tests/support/rects.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST(ResToolbars, PageToolbarRunsInItsGroupsWithItsPictures) {
         {41, 434, true},  {42, 436, false}, {43, 440, true},  {20, 520, false}, {21, 530, false},
         {22, 540, false},
     };
-    WINDOW bar = CheckRow(app, Page_toolbar, buttons);
+    WINDOW bar = CheckRow(app, PAGE_TOOLBAR, buttons);
     ASSERT_NE(bar, NULL_WIN);
     KIT_TOOLBAR_METRICS m;
     ASSERT_TRUE(xvtcm_get_toolbar_metrics(bar, &m));
