@@ -75,7 +75,7 @@ void xvt_res_free_dlg_def(WIN_DEF* def);
 // Separators are lines with MI_SEPARATOR and no text (menu.h has the flags).
 struct KIT_MENU_LINE {
     int depth;
-    long tag;          // the command id sent as E_COMMAND; 0 for a submenu
+    long tag;          // the command id sent as E_COMMAND; a submenu: 0, or an id to grey it by
     const char* text;  // as shown: "&" marks the mnemonic, shortcut texts stay as written
     long flags = 0;    // MI_*
 };

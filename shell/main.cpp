@@ -5,7 +5,7 @@
 
 #include "lib/lhtml/tags.h"
 #include "lib/sock.h"
-#include "res/strings.h"
+#include "res/resources.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
 #include "shell/task.h"
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // Socket tracing is asked for by the variable's presence, whatever its value.
     SockSetTrace(std::getenv("InstrumentedXComm") != nullptr);
     HtmlInitTables();
-    ResRegisterStrings();
+    ResRegisterAll();
     AppRun(argc, argv);
     return 0;
 }

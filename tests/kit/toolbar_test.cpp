@@ -5,8 +5,8 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
-#include "tests/kit/rects.h"
 #include "tests/kit/solidpng.h"
+#include "tests/support/rects.h"
 
 namespace {
 

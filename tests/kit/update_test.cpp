@@ -4,7 +4,7 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
-#include "tests/kit/rects.h"
+#include "tests/support/rects.h"
 
 namespace {
 
