@@ -140,7 +140,11 @@ int MoveData(FtpTask* t, bool* finished) {
     int32_t n = ConnRead(d, t->line, sizeof t->line);
     if (n > 0) {
         Begin(t);
-        StoreWriterWrite(&t->writer, n, t->line);
+        // A file the store cannot take (no disk, past 4 GiB) ends the transfer.
+        if (StoreWriterWrite(&t->writer, n, t->line) < 0) {
+            *finished = true;
+            return TaskFinish(t, StoreWriterFinish(&t->writer));
+        }
         t->dataBytes += static_cast<uint64_t>(n);
         HttpProgressText(d, 0, t->request->status);
         t->result = StoreWriterFlush(&t->writer);

@@ -195,7 +195,9 @@ int ReadBody(HttpTask* t) {
         if (!t->reply.type && t->writer.doc) t->writer.doc->type = MimeTypeOfName(PathForType(t->path).c_str());
         return TaskFinish(t, StoreWriterFinish(&t->writer));
     }
-    StoreWriterWrite(&t->writer, t->lastRead, t->line);
+    // A body the store cannot take (no disk, past 4 GiB) ends the transfer:
+    // reading on would only throw the rest away.
+    if (StoreWriterWrite(&t->writer, t->lastRead, t->line) < 0) return TaskFinish(t, StoreWriterFinish(&t->writer));
     t->bodyBytes += static_cast<uint64_t>(t->lastRead);
     return TaskContinue(t, StoreWriterFlush(&t->writer));
 }
