@@ -239,7 +239,10 @@ StoreId FtpReplyPage(const FtpReply& reply) {
 
 FtpTask::FtpTask(Crud* request_, const std::string& host_, const std::string& path_)
     : Task(nullptr), request(request_), host(host_), path(path_) {
-    control = new ConnTask(this, host.c_str(), FTP_PORT, request->status);
+    std::string name;
+    uint16_t port = FTP_PORT;
+    FtpSplitHost(host, &name, &port);
+    control = new ConnTask(this, name.c_str(), port, request->status);
     control->mode |= CONN_ECHO;
 }
 
