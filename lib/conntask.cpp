@@ -51,7 +51,7 @@ void SetStatus(ConnTask* c, const char* format) {
 
 void EndConnect(ConnTask* c) {
     c->connectEnded = true;
-    c->connectedAt = SockTicks();
+    c->connectedAt = c->activeAt = SockTicks();
 }
 
 void Fail(ConnTask* c) {
@@ -99,6 +99,7 @@ int32_t Receive(ConnTask* c, void* buffer, int32_t size) {
     }
     c->bytesReceived += static_cast<uint64_t>(n);
     c->passBytes += static_cast<uint32_t>(n);
+    c->activeAt = SockTicks();
     return n;
 }
 
@@ -108,6 +109,26 @@ bool IsLineSpace(unsigned char ch) {
 
 void Echo(const ConnTask* c, const char* line) {
     if (c->mode & CONN_ECHO) StoreTrace("%s\n", SockMaskLine(line).c_str());
+}
+
+// A connection waits for its peer while it reads and the peer has not
+// closed, or while bytes it queued are not taken.
+bool WaitsForPeer(const ConnTask* c) {
+    if (c->socket < 0 || (c->mode & CONN_FAILED)) return false;
+    return ((c->mode & CONN_READING) && !c->ended) || ConnPending(c) > 0;
+}
+
+// Fails a connection whose peer has been quiet past the idle limit; true
+// when it did, so that the parent hears of it.
+bool FailIfStalled(ConnTask* c) {
+    if (!WaitsForPeer(c) || !PlatTickReached(SockTicks(), c->activeAt + CONN_IDLE_MILLIS)) return false;
+    // Bytes that came while the program itself stood still (a suspended
+    // machine) are no silence: reading them starts the limit again.
+    if ((c->mode & CONN_READING) && SockReadable(c->socket)) return false;
+    SetStatus(c, "no answer from %.80s");
+    Fail(c);
+    c->mode |= CONN_STALLED;
+    return true;
 }
 
 }  // namespace
@@ -156,6 +177,8 @@ int ConnTask::Step() {
     }
     if (connectEnded) {
         if (passBytes >= CONN_PASS_BYTES) return 0;
+        ConnFlush(this);
+        if (FailIfStalled(this)) return 1;
         if ((mode & CONN_SENDING) && !(mode & CONN_FAILED) && socket >= 0) {
             ConnFlush(this);
             if (mode & CONN_FAILED) return 1;
@@ -220,6 +243,7 @@ void ConnFlush(ConnTask* c) {
         if (n == 0) break;  // the peer takes no more now: the rest waits
         c->outputSent += static_cast<size_t>(n);
         c->passSent += static_cast<uint32_t>(n);
+        c->activeAt = SockTicks();
     }
     if (c->outputSent == c->output.size()) {
         c->output.clear();
@@ -338,6 +362,12 @@ bool ConnInputWaiting(const ConnTask* c) {
 }
 
 void ConnMarkProgress(ConnTask* c) { c->progressBaseline = c->bytesReceived; }
+
+void ConnMarkActive(ConnTask* c) {
+    if (c) c->activeAt = SockTicks();
+}
+
+bool ConnStalled(const ConnTask* c) { return c && (c->mode & CONN_STALLED); }
 
 void ConnWait(int maxMillis) {
     std::vector<winsock::WSAPOLLFD> sockets;

@@ -20,10 +20,18 @@ constexpr unsigned CONN_LINE = 0x2;     // input is taken by lines, or by the ex
 constexpr unsigned CONN_ECHO = 0x4;     // lines written and taken go to the trace hook, credentials masked
 constexpr unsigned CONN_FAILED = 0x8;   // a send or a receive failed, or the connect timed out
 constexpr unsigned CONN_SENDING = 0x10; // the parent has more to send: ready while the output has room
+constexpr unsigned CONN_STALLED = 0x20; // set with CONN_FAILED: the peer went quiet for CONN_IDLE_MILLIS
 
 constexpr int32_t CONN_BUFFER_SIZE = 4096;
 // The connect must end within this many milliseconds of the connection's creation.
 constexpr uint32_t CONN_CONNECT_MILLIS = 60000;
+// After the connect, a connection that waits for its peer (to say something,
+// or to take what is queued) and hears nothing and sends nothing for this
+// many milliseconds fails: a server that accepts and then stays silent would
+// otherwise hold its request, and one of the few request slots, for ever.
+constexpr uint32_t CONN_IDLE_MILLIS = 120000;
+// What the clients say of such a connection.
+constexpr const char CONN_STALLED_TEXT[] = "the server stopped answering";
 // A connection reads no more than this in one pass over the task tree (and
 // asks a sending parent for no more than this), and then reports no progress
 // for the rest of the pass: passes stay short while data keeps flowing, and
@@ -69,6 +77,7 @@ struct ConnTask : Task {
     size_t outputSent = 0;
     bool connectEnded = false;
     uint32_t connectedAt = 0;  // SockTicks when the connect ended
+    uint32_t activeAt = 0;     // SockTicks of the connect's end or of the last byte received or sent
     // Progress is counted in 64 bits: a transfer may pass 4 GB.
     uint64_t bytesReceived = 0;
     uint64_t progressBaseline = 0;  // bytes received when a body began
@@ -148,6 +157,12 @@ bool ConnLineWaiting(const ConnTask* c);
 bool ConnInputWaiting(const ConnTask* c);
 // The progress baseline becomes the bytes received so far: a body begins.
 void ConnMarkProgress(ConnTask* c);
+// The idle limit starts again now: a client whose other connection is busy
+// (an FTP transfer beside its quiet control connection) keeps this one alive.
+void ConnMarkActive(ConnTask* c);
+// True when the connection failed because its peer went quiet
+// (CONN_IDLE_MILLIS): the clients then answer CONN_STALLED_TEXT.
+bool ConnStalled(const ConnTask* c);
 
 // The wait between passes that made no progress: sleeps in poll until a
 // connection can go on (input, room to send, a connect that ended) or the

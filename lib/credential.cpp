@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lib/strings.h"
+#include "lib/url.h"
 
 namespace {
 
@@ -37,6 +38,17 @@ std::string NormalPort(const std::string& port) {
     return port.substr(i);
 }
 
+// The path a server serves for this one: "/secret/../public" is "/public",
+// and so is "/secret/%2e%2e/public" (servers decode the escape before they
+// remove dot segments).  Matched raw, a credential given for "/secret/"
+// would go with every request that climbs out of it.
+std::string PathAsServed(std::string path) {
+    for (size_t at = 0; (at = path.find('%', at)) != std::string::npos; ++at)
+        if (at + 2 < path.size() && path[at + 1] == '2' && (path[at + 2] == 'e' || path[at + 2] == 'E'))
+            path.replace(at, 3, ".");
+    return UrlRemoveDotSegments(path);
+}
+
 Place PlaceOf(const char* url) {
     Place place;
     std::string s = url ? url : "";
@@ -59,7 +71,7 @@ Place PlaceOf(const char* url) {
         place.host = Lowered(authority);
     }
     size_t end = s.find_first_of("?#", pathStart);
-    place.path = s.substr(pathStart, end == std::string::npos ? std::string::npos : end - pathStart);
+    place.path = PathAsServed(s.substr(pathStart, end == std::string::npos ? std::string::npos : end - pathStart));
     return place;
 }
 

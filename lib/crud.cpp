@@ -192,6 +192,18 @@ StoreId CrudDispatch(Crud* request) {
     return g_network(request);
 }
 
+bool CrudOpensConnection(const Crud* request) {
+    // The rules of CrudDispatch, and of CrudMailto for the two kinds that send mail.
+    const char* url = CrudTarget(request);
+    if (!url || StrIPrefix("kwx:", url)) return false;
+    if (StrIPrefix("mailto:", url)) {
+        if (request->kind == CRUD_UPDATE) return true;
+        return request->kind == CRUD_RETRIEVE && !(request->flags & CRUD_HEAD_ONLY) && !request->url;
+    }
+    if (StrIPrefix("pop:", url)) return true;
+    return !UrlIsLocal(url);
+}
+
 StoreId CrudTestForm(Crud* request) {
     StoreWriter w;
     StoreWriterBegin(&w, 200, "text/html");

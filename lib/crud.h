@@ -131,6 +131,11 @@ bool UrlIsLocal(const char* name);
 // built-in pages, "mailto:" the compose page and mail, "pop:" the mail
 // reader, local names the local back-end, anything else the web back-end.
 StoreId CrudDispatch(Crud* request);
+// False for a request that CrudDispatch answers without opening any
+// connection: no URL, a "kwx:" page, the "mailto:" compose page and its
+// misuses, a local name.  Such a request never waits for one of the slots
+// of the requests that go to the network.
+bool CrudOpensConnection(const Crud* request);
 // The built-in test form, echoing the "foobar" field it was submitted with.
 StoreId CrudTestForm(Crud* request);
 // The "mailto:" service: the compose page, or mail sent (lib/mail.h).

@@ -28,12 +28,15 @@ void ReleaseUnclaimed(StoreId id) {
     if (doc && doc->list == StoreList::Open) StoreDocDrop(doc);
 }
 
-// Starts the waiting requests of a list while slots are free.  A request
-// answered at once is freed under the walk, and its done routine may have
-// submitted more: the walk goes on from whatever follows the one before it.
+// Starts the waiting requests of a list: those that open a connection
+// while slots are free, the others always (the slots bound the network's
+// work, and six servers that never answer must not hold back a local page).
+// A request answered at once is freed under the walk, and its done routine
+// may have submitted more: the walk goes on from whatever follows the one
+// before it.
 void StartWaiting(Crud* first) {
-    for (Crud* c = first; c->kind != CRUD_SENTINEL && g_active < CRUD_MAX_ACTIVE;) {
-        if (c->served || c->task) {
+    for (Crud* c = first; c->kind != CRUD_SENTINEL;) {
+        if (c->served || c->task || (g_active >= CRUD_MAX_ACTIVE && CrudOpensConnection(c))) {
             c = c->next;
             continue;
         }

@@ -1,16 +1,18 @@
 // Running requests: the queue pump starts a request task for each waiting
-// request while fewer than six run, and each request task dispatches its
-// request, watches the protocol task a back-end attached, passes partial
-// replies to the data routine, and at the end files the reply in the cache,
-// calls the done routine and frees the request.  And the waits that run
-// passes until requests have left the run queue.
+// request (one that goes to the network only while fewer than six run), and
+// each request task dispatches its request, watches the protocol task a
+// back-end attached, passes partial replies to the data routine, and at the
+// end files the reply in the cache, calls the done routine and frees the
+// request.  And the waits that run passes until requests have left the run
+// queue.
 #pragma once
 #include <cstdint>
 
 #include "lib/crud.h"
 #include "lib/tasks.h"
 
-// No more request tasks than this run at once.
+// No more request tasks than this run at once; only requests that open a
+// connection wait for one of them to end (CrudOpensConnection).
 constexpr int CRUD_MAX_ACTIVE = 6;
 
 // One running request.  Its constructor dispatches the request, and a request
@@ -30,8 +32,9 @@ struct CrudTask : Task {
 int CrudTaskFinish(CrudTask* task);
 
 // The one pump of the program: at each pass it starts the waiting requests of
-// the run queue, then of the prefetch list, while fewer than CRUD_MAX_ACTIVE
-// run, and expires the cache.  It never counts as progress and never ends.
+// the run queue, then of the prefetch list (those that open a connection
+// while fewer than CRUD_MAX_ACTIVE run, the others at once), and expires the
+// cache.  It never counts as progress and never ends.
 struct CrudPumpTask : Task {
     CrudPumpTask();
     ~CrudPumpTask() override;

@@ -19,6 +19,11 @@ int FinishWith(FtpTask* t, StoreId page) {
 
 int FinishWithError(FtpTask* t, const char* message) { return FinishWith(t, StoreErrorPage(message)); }
 
+// The page of a failed data connection: a peer gone quiet says so.
+int FinishWithDataError(FtpTask* t, const char* message) {
+    return FinishWithError(t, ConnStalled(t->data) ? CONN_STALLED_TEXT : message);
+}
+
 int Send(FtpTask* t, FtpTask::State next, int expected, const std::string& command) {
     ConnWriteLine(t->control, command.c_str());
     t->state = next;
@@ -101,7 +106,7 @@ int SendUpload(FtpTask* t, bool* finished) {
     if (t->uploadLeft == 0) ConnFlush(d);
     if (!ConnConnected(d) || d->ended) {
         *finished = true;
-        return FinishWithError(t, "the server did not take the whole document");
+        return FinishWithDataError(t, "the server did not take the whole document");
     }
     if (t->uploadLeft > 0 || ConnPending(d) > 0) return wrote;
     StoreClose(t->upload);
@@ -122,7 +127,7 @@ int MoveData(FtpTask* t, bool* finished) {
     if (t->request->kind == CRUD_UPDATE) return t->upload ? SendUpload(t, finished) : 0;
     if (d->mode & CONN_FAILED) {
         *finished = true;
-        return FinishWithError(t, "the data connection failed");
+        return FinishWithDataError(t, "the data connection failed");
     }
     if (t->listing) {
         bool any = false;
@@ -140,7 +145,11 @@ int MoveData(FtpTask* t, bool* finished) {
     int32_t n = ConnRead(d, t->line, sizeof t->line);
     if (n > 0) {
         Begin(t);
-        StoreWriterWrite(&t->writer, n, t->line);
+        // A file the store cannot take (no disk, past 4 GiB) ends the transfer.
+        if (StoreWriterWrite(&t->writer, n, t->line) < 0) {
+            *finished = true;
+            return TaskFinish(t, StoreWriterFinish(&t->writer));
+        }
         t->dataBytes += static_cast<uint64_t>(n);
         HttpProgressText(d, 0, t->request->status);
         t->result = StoreWriterFlush(&t->writer);
@@ -148,7 +157,7 @@ int MoveData(FtpTask* t, bool* finished) {
     }
     if (n < 0) {
         *finished = true;
-        return FinishWithError(t, "the data connection failed");
+        return FinishWithDataError(t, "the data connection failed");
     }
     if (!ConnAtEnd(d)) return 0;
     DataEnded(t);
@@ -172,6 +181,8 @@ int Transfer(FtpTask* t) {
     bool finished = false;
     int moved = MoveData(t, &finished);
     if (finished) return moved;
+    // The control connection is quiet while the data flows: that is no stall.
+    if (moved) ConnMarkActive(t->control);
     if (FtpTransferStateOf(t->transfer) == FTP_TRANSFER_FINISHED) return Complete(t);
     return moved ? TaskContinue(t, t->result) : TaskWait(t, t->result);
 }
@@ -223,19 +234,27 @@ bool FtpReadReply(ConnTask* conn, FtpReply* reply, char* status) {
         int32_t n = broken ? 0 : ConnTakeLine(conn, line, sizeof line);
         if (broken) line[0] = '\0';
         if (n > 0 && status) std::snprintf(status, SOCK_STATUS_SIZE, "%.255s", line);
-        if (FtpReplyTake(reply, line, broken || ConnAtEnd(conn))) return true;
+        if (FtpReplyTake(reply, line, broken || ConnAtEnd(conn))) {
+            reply->stalled = broken && ConnStalled(conn);
+            return true;
+        }
     }
     return false;
 }
 
 StoreId FtpReplyPage(const FtpReply& reply) {
-    const char* title = reply.line.empty() ? "the server closed the connection" : reply.line.c_str();
+    const char* title = !reply.line.empty() ? reply.line.c_str()
+                        : reply.stalled      ? CONN_STALLED_TEXT
+                                             : "the server closed the connection";
     return StoreReplyErrorPage(title, reply.text.empty() ? nullptr : reply.text.c_str());
 }
 
 FtpTask::FtpTask(Crud* request_, const std::string& host_, const std::string& path_)
     : Task(nullptr), request(request_), host(host_), path(path_) {
-    control = new ConnTask(this, host.c_str(), FTP_PORT, request->status);
+    std::string name;
+    uint16_t port = FTP_PORT;
+    FtpSplitHost(host, &name, &port);
+    control = new ConnTask(this, name.c_str(), port, request->status);
     control->mode |= CONN_ECHO;
 }
 

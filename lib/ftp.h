@@ -21,7 +21,7 @@
 #include "lib/store.h"
 #include "lib/tasks.h"
 
-constexpr uint16_t FTP_PORT = 21;
+constexpr uint16_t FTP_PORT = FTP_DEFAULT_PORT;
 
 // Serves the request whose URL is "ftp://" followed by `rest` (host, then
 // path).  0 when the FTP task has been attached to the request; an error page
@@ -41,7 +41,8 @@ bool FtpReadReply(ConnTask* conn, FtpReply* reply, char* status);
 StoreId FtpReplyPage(const FtpReply& reply);
 
 struct FtpTask : Task {
-    // A task under the root with its control connection (echo on).
+    // A task under the root with its control connection (echo on) to the
+    // host, "name" or "name:port" as FtpSplitUrl gives it.
     FtpTask(Crud* request, const std::string& host, const std::string& path);
     // Both connections go with the task (the control one is
     // closed without QUIT), an unfinished document is abandoned.
@@ -55,7 +56,7 @@ struct FtpTask : Task {
     Crud* request;
     ConnTask* control;
     ConnTask* data = nullptr;  // of the transfer under way
-    std::string host;
+    std::string host;          // as the URL names it: the name, and the port when given
     std::string path;          // decoded, beginning with '/'
     State state = CONNECTING;
     int expected = 2;          // the first digit the reply awaited must have

@@ -24,10 +24,23 @@ bool FtpSplitUrl(const char* rest, std::string* host, std::string* path) {
     const char* slash = std::strchr(rest, '/');
     std::string h = slash ? std::string(rest, static_cast<size_t>(slash - rest)) : std::string(rest);
     std::string p = slash ? UrlDecodeName(slash) : "/";
-    if (h.empty() || StrHasControl(h) || StrHasControl(p)) return false;
+    // The user part is nobody's business: not the name server's, not the
+    // page's.  It goes nowhere.
+    if (size_t at = h.rfind('@'); at != std::string::npos) h.erase(0, at + 1);
+    std::string name;
+    uint16_t port = 0;
+    if (!FtpSplitHost(h, &name, &port) || StrHasControl(p)) return false;
     *host = h;
     *path = p;
     return true;
+}
+
+bool FtpSplitHost(const std::string& host, std::string* name, uint16_t* port) {
+    size_t colon = host.find(':');
+    *name = host.substr(0, colon);
+    *port = FTP_DEFAULT_PORT;
+    if (colon != std::string::npos && !UrlParsePort(host.substr(colon + 1), port)) return false;
+    return UrlHostIsValid(*name);
 }
 
 void FtpListingBegin(FtpListing* listing, StoreWriter* writer, const char* host, const char* path) {

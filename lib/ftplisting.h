@@ -6,16 +6,25 @@
 // so a listed name with a blank or a '#' is fetched under its own name.
 // Everything from the server is escaped on the page.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "lib/store.h"
 
+// The control connection's port when a URL names none.
+constexpr uint16_t FTP_DEFAULT_PORT = 21;
+
 // Splits the text after "ftp://" into the host (up to the first '/', all of
-// it when there is none) and the path (the rest from that '/' on, decoded;
-// "/" when there is none).  False, with both left empty, when the host is
-// empty or either part holds a control character (below 0x20, or DEL), which
-// would end or add a command on the control connection.
+// it when there is none, without a user part "user:password@", with its
+// ":port" when it has one) and the path (the rest from that '/' on, decoded;
+// "/" when there is none).  False, with both left empty, when the host name
+// is empty or holds anything but letters, digits, '-' and '.', the port is
+// not 1 to 65535, or the path holds a control character (below 0x20, or
+// DEL), which would end or add a command on the control connection.
 bool FtpSplitUrl(const char* rest, std::string* host, std::string* path);
+// The name and port of a host as FtpSplitUrl gives it (FTP_DEFAULT_PORT
+// when it names none); false when it is not such a host.
+bool FtpSplitHost(const std::string& host, std::string* name, uint16_t* port);
 
 // A listing page being written.
 struct FtpListing {

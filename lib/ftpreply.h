@@ -25,6 +25,9 @@ struct FtpReply {
     std::string text;
     // The code of an open multi-line reply ("123-"), "" when none is open.
     std::string open;
+    // The reply ended because the server stopped answering, not because it
+    // closed the connection.
+    bool stalled = false;
 };
 
 // Takes the next line of the control connection; ended says that the

@@ -28,6 +28,21 @@ int FinishWithError(HttpTask* t, const char* message) {
     return TaskFinish(t, StoreErrorPage(message));
 }
 
+// The page of a failed connection: a peer gone quiet says so.
+int FinishWithConnError(HttpTask* t, const char* message) {
+    return FinishWithError(t, ConnStalled(t->conn) ? CONN_STALLED_TEXT : message);
+}
+
+// Replies refused whole: a cut or doubtful header would be taken for
+// another reply (a shorter Location names another resource, a second
+// Content-Length another end of the body).
+constexpr char LINE_TOO_LONG[] = "malformed reply: a header line too long";
+constexpr char BAD_STATUS[] = "malformed reply: a status outside 100 to 999";
+constexpr char LENGTH_NOT_A_NUMBER[] = "malformed reply: a Content-Length that is not a number";
+constexpr char LENGTHS_DISAGREE[] = "malformed reply: two Content-Lengths that disagree";
+
+bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
 // The referrer as it may be sent: a network URL without its user
 // information and fragment; "" when it is not one.
 std::string RefererOf(const char* referrer) {
@@ -110,7 +125,7 @@ int BeginSimpleReply(HttpTask* t, int status) {
 }
 
 int ReadStatusLine(HttpTask* t) {
-    if (t->conn->mode & CONN_FAILED) return FinishWithError(t, "couldn't contact server");
+    if (t->conn->mode & CONN_FAILED) return FinishWithConnError(t, "couldn't contact server");
     int32_t n = 0;
     const unsigned char* bytes = ConnPeek(t->conn, &n);
     if (n == 0) {
@@ -122,8 +137,10 @@ int ReadStatusLine(HttpTask* t) {
     int status = 0;
     bool statusLine = HttpParseStatusLine(reinterpret_cast<const char*>(bytes), len, &status);
     if (!statusLine) return BeginSimpleReply(t, 200);  // HTTP/0.9: no status line, every byte is the document
-    // A status of 100 or less is not a reply's: the reply is read as it stands.
-    if (status <= 100) return BeginSimpleReply(t, status);
+    if (!nl && n == CONN_BUFFER_SIZE) return FinishWithError(t, LINE_TOO_LONG);
+    if (status < 100 || status > 999) return FinishWithError(t, BAD_STATUS);
+    // 100 is no final reply's status: the reply is read as it stands.
+    if (status == 100) return BeginSimpleReply(t, status);
     t->lastRead = ConnTakeLine(t->conn, t->line, sizeof t->line);
     t->reply.status = status;
     t->state = HttpTask::HEADERS;
@@ -169,12 +186,21 @@ int EndHeaders(HttpTask* t) {
 }
 
 int ReadHeaderLine(HttpTask* t) {
-    if (t->conn->mode & CONN_FAILED) return FinishWithError(t, "read error from server");
+    if (t->conn->mode & CONN_FAILED) return FinishWithConnError(t, "read error from server");
     if (ConnAtEnd(t->conn)) return FinishWithError(t, "the server closed the connection during the reply headers");
-    t->lastRead = ConnRead(t->conn, t->line, sizeof t->line);
-    if (t->lastRead < 0) return FinishWithError(t, "read error from server");
-    if (t->lastRead == 0) return EndHeaders(t);
-    HttpParseHeaderLine(&t->reply, t->line);
+    // A line arrives in parts when it does not fit the connection's buffer;
+    // the part before its line end may still hold the '\r'.
+    bool whole = ConnTakeWholeLine(t->conn, &t->headerLine);
+    if (t->headerLine.size() > HTTP_LINE_MAX + (whole ? 0 : 1)) return FinishWithError(t, LINE_TOO_LONG);
+    if (!whole) return TaskWait(t, t->result);
+    std::string line;
+    line.swap(t->headerLine);
+    t->lastRead = static_cast<int32_t>(line.size());
+    // Only an empty line ends the headers; one of blanks alone is no header.
+    if (line.empty()) return EndHeaders(t);
+    while (!line.empty() && IsLineSpace(line.back())) line.pop_back();
+    if (!line.empty()) HttpParseHeaderLine(&t->reply, line.c_str());
+    if (t->reply.malformed) return FinishWithError(t, t->reply.malformed);
     return TaskContinue(t, 0);
 }
 
@@ -183,7 +209,7 @@ std::string PathForType(const std::string& path) { return path.substr(0, path.fi
 
 int ReadBody(HttpTask* t) {
     t->lastRead = ConnRead(t->conn, t->line, sizeof t->line);
-    if (t->lastRead < 0) return FinishWithError(t, "read error from server");
+    if (t->lastRead < 0) return FinishWithConnError(t, "read error from server");
     HttpProgressText(t->conn, t->reply.length, t->request->status);
     if (t->lastRead == 0) {
         if (!ConnAtEnd(t->conn)) return TaskWait(t, t->result);
@@ -195,7 +221,9 @@ int ReadBody(HttpTask* t) {
         if (!t->reply.type && t->writer.doc) t->writer.doc->type = MimeTypeOfName(PathForType(t->path).c_str());
         return TaskFinish(t, StoreWriterFinish(&t->writer));
     }
-    StoreWriterWrite(&t->writer, t->lastRead, t->line);
+    // A body the store cannot take (no disk, past 4 GiB) ends the transfer:
+    // reading on would only throw the rest away.
+    if (StoreWriterWrite(&t->writer, t->lastRead, t->line) < 0) return TaskFinish(t, StoreWriterFinish(&t->writer));
     t->bodyBytes += static_cast<uint64_t>(t->lastRead);
     return TaskContinue(t, StoreWriterFlush(&t->writer));
 }
@@ -347,8 +375,17 @@ bool HttpParseStatusLine(const char* line, size_t len, int* status) {
 void HttpParseHeaderLine(HttpReplyHeader* h, const char* line) {
     const char* v;
     if ((v = StrIPrefix("Content-Length:", line))) {
+        const char* digits = HttpSkipBlanks(v);
         bool any;
-        h->length = static_cast<uint32_t>(ReadNumber(HttpSkipBlanks(v), &any, UINT32_MAX));
+        auto length = static_cast<uint32_t>(ReadNumber(digits, &any, UINT32_MAX));
+        const char* after = digits;
+        while (IsDigit(*after)) ++after;
+        while (*after == ' ' || *after == '\t') ++after;
+        if (!any || *after)
+            h->malformed = LENGTH_NOT_A_NUMBER;
+        else if (h->lengthGiven && h->length != length)
+            h->malformed = LENGTHS_DISAGREE;
+        h->length = length;
         h->lengthGiven = any;
     } else if ((v = StrIPrefix("Content-Type:", line))) {
         h->type = HttpSkipBlanks(v);

@@ -26,7 +26,14 @@ struct HttpReplyHeader {
     unsigned flags = 0;  // STORE_FROM_SERVER for a Merrowgate server
     std::optional<std::string> peliDoc;
     std::optional<std::string> location;  // of "Location:" or "URI:"
+    // Why the reply must be refused (a Content-Length that is no number, or
+    // two that disagree), or null.
+    const char* malformed = nullptr;
 };
+
+// A header line longer than this (without its line end) makes the reply
+// malformed: cut, a Location would name another resource.
+constexpr size_t HTTP_LINE_MAX = CONN_BUFFER_SIZE - 1;
 
 struct HttpTask : Task {
     // A task under the root with its connection to the host and
@@ -54,6 +61,7 @@ struct HttpTask : Task {
     HttpReplyHeader reply;
     char line[CONN_BUFFER_SIZE];
     int32_t lastRead = 0;
+    std::string headerLine;  // the header line being read, whole however it arrives
     StoreWriter writer;
     int state = STATUS_LINE;
     int steps = 0;
@@ -82,10 +90,14 @@ int HttpSendRequest(HttpTask* task);
 int HttpReadResponse(HttpTask* task);
 
 // A status line "HTTP/1.x NNN ..." (x one digit, the prefix without case):
-// true with its number, which may be 100 or less; false for any other line.
+// true with its number, whatever it is; false for any other line.  The
+// client reads a number of 100 as a reply without a status line, and refuses
+// any other outside 100 to 999.
 bool HttpParseStatusLine(const char* line, size_t len, int* status);
 // A header line sets the field it names (the name without case, a field
-// given twice keeps its last value); other lines are ignored.
+// given twice keeps its last value); other lines are ignored.  A
+// Content-Length must be digits alone and agree with any earlier one, or
+// the header is marked malformed (RFC 9110 section 8.6).
 void HttpParseHeaderLine(HttpReplyHeader* header, const char* line);
 
 // Skips the leading bytes 1 to 32 (blanks, tabs, other control bytes).

@@ -238,7 +238,7 @@ int PopTask::Step() {
     if (!ConnLineWaiting(conn)) return TaskWait(this, 0);
     if (ConnAtEnd(conn) || (conn->mode & CONN_FAILED)) {
         line.clear();
-        return PopFinish(this, StoreErrorPage("the server closed the connection"));
+        return PopFinish(this, StoreErrorPage(ConnStalled(conn) ? CONN_STALLED_TEXT : "the server closed the connection"));
     }
     if (!ConnTakeWholeLine(conn, &line)) return TaskWait(this, 0);
     int r = step == MESSAGE || step == HEADERS ? PopText(this) : PopStatus(this);

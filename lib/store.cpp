@@ -584,8 +584,11 @@ void StoreWriterAbandon(StoreWriter* writer) {
     if (!writer) return;
     StoredDoc* doc = writer->doc;
     WriterDetach(writer);
-    // Never flushed, nobody else can reach it.
-    if (doc && doc->list == StoreList::None) delete doc;
+    // A body given up is never whole, and its request answers with something
+    // else: nobody will ever open its id again.  Kept, it would hold its
+    // memory or its temporary file until the program ends.  A reader of the
+    // partial body keeps it until that reader closes (StoreDocUnref).
+    if (doc && doc->readers == 0 && doc->list != StoreList::Cache) delete doc;
 }
 
 // Accessors.

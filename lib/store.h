@@ -210,8 +210,9 @@ StoreId StoreWriterFinishHead(StoreWriter* writer);
 // "*/*", left on the open list for the receiver of the id.  A writer whose
 // writing failed answers a new status-500 "Out of Resources" page instead.
 StoreId StoreWriterFinish(StoreWriter* writer);
-// Gives the document up: one that nobody can reach yet is deleted, one that
-// was flushed stays for whoever holds its id.
+// Gives the unfinished document up: it is deleted with its temporary file,
+// even when it was flushed and its id handed out, unless a reader holds it;
+// then it goes when the last reader closes.
 void StoreWriterAbandon(StoreWriter* writer);
 
 // Accessors on a stream's document (0, false or null without one).

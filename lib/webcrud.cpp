@@ -15,6 +15,7 @@
 #include "lib/respages.h"
 #include "lib/sock.h"
 #include "lib/strings.h"
+#include "lib/url.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ bool SplitPort(std::string& host, uint16_t* port) {
     if (colon == std::string::npos) return true;
     std::string digits = host.substr(colon + 1);
     host.erase(colon);
-    if (digits.empty() || digits.size() > 5) return false;
-    uint32_t n = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + static_cast<uint32_t>(c - '0');
-    }
-    if (n == 0 || n > 65535) return false;
-    *port = static_cast<uint16_t>(n);
-    return true;
+    return UrlParsePort(digits, port);
 }
 
 // The authority of a URL ("host:port" after "scheme://", user information
@@ -148,6 +141,11 @@ StoreId HttpStartTask(Crud* request, const char* method, const char* urlText, St
         if (size_t at = hostPart.rfind('@'); at != std::string::npos) hostPart.erase(0, at + 1);
     }
     std::string hostName = hostPart.substr(0, hostPart.find(':'));
+    // Refused before any look-up: a blank or a control byte would reach the
+    // name server and the Host header as it stands.
+    std::string authority = AuthorityOf(url);
+    if (!authority.empty() && !UrlHostIsValid(authority.substr(0, authority.find(':'))))
+        return StoreErrorPage("bad host name");
     const NetSettings& net = LibNetSettings;
     bool viaProxy = !rest || (net.alwaysProxy && !HttpNoProxy(hostName.c_str(), net.neverProxy));
     std::string connectHost = hostPart;
@@ -156,6 +154,9 @@ StoreId HttpStartTask(Crud* request, const char* method, const char* urlText, St
         connectHost = net.proxy;
         path = url;
     }
+    // What the user sees keeps its bytes; the request line must not: a
+    // blank would end the path there and start what the server reads next.
+    path = UrlEncodeRequestPath(path);
     uint16_t port;
     if (!SplitPort(connectHost, &port)) return StoreErrorPage("bad port number");
     if (connectHost.empty()) return StoreErrorPage("couldn't find server");
@@ -163,7 +164,7 @@ StoreId HttpStartTask(Crud* request, const char* method, const char* urlText, St
     // sent never reaches the server at all.
     StoreId sent = body ? body : request->body;
     std::vector<std::string> lines;
-    if (const char* refused = HttpRequestLines(request, method, path.c_str(), AuthorityOf(url).c_str(), sent, &lines))
+    if (const char* refused = HttpRequestLines(request, method, path.c_str(), authority.c_str(), sent, &lines))
         return StoreErrorPage(refused);
     request->task = new HttpTask(connectHost.c_str(), port, method, path.c_str(), request, url.c_str(),
                                  std::move(lines), sent, body != 0);

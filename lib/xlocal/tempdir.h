@@ -4,8 +4,9 @@
 #include <cstddef>
 
 // The private folder: made once with mode 0700 under $TMPDIR (else /tmp) and
-// removed with everything in it when the program ends.  Null when it cannot
-// be made.
+// removed with everything in it when the program ends, by its exit or by
+// SIGTERM, SIGHUP or SIGINT where nothing else handles them.  Null when it
+// cannot be made.
 const char* NameTempDir();
 
 // Creates a new, empty file with an unpredictable name in the private folder

@@ -1,7 +1,9 @@
 // Resolves arbitrary links against arbitrary bases, and decodes arbitrary form
 // data, the way both arrive from pages and servers: no write or read past a
-// buffer, results within their sizes, and encoding the decoded list and
-// decoding it again gives the same list.
+// buffer, results within their sizes, a network URL that resolution gave is
+// its own base (resolved against itself it stays as it is), and encoding the
+// decoded list and decoding it again gives the same list.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +32,14 @@ struct Text {
     char* get() { return bytes.data(); }
     std::vector<char> bytes;
 };
+
+// A scheme name (a letter, then letters, digits, '+', '-', '.') and "://".
+bool IsNetworkUrl(const char* s) {
+    if (!std::isalpha(static_cast<unsigned char>(*s))) return false;
+    const char* p = s + 1;
+    while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
+    return std::strncmp(p, "://", 3) == 0;
+}
 
 bool SameText(const char* a, const char* b) {
     if (!a || !b) return a == b;
@@ -61,6 +71,11 @@ void ResolveLinks(const uint8_t* data, size_t size) {
     size_t out_len = strnlen(out.data(), out.size());
     Check(out_len < out.size() && strnlen(frag.data(), frag.size()) < frag.size());
     Check(answer ? answer == out.data() : out_len == 0);
+    if (answer && (with_doc || with_base) && IsNetworkUrl(answer)) {
+        std::vector<char> again(out.size());
+        Check(UrlResolve(answer, answer, nullptr, again.data(), again.size(), nullptr, 0) == again.data());
+        Check(std::strcmp(again.data(), answer) == 0);
+    }
 
     // The name utilities on the same text.
     char buf[80] = "";

@@ -58,6 +58,33 @@ TEST_F(Credentials, GoOnlyToTheirSchemeHostPortAndDirectory) {
     EXPECT_EQ(none->from, nullptr);
 }
 
+TEST_F(Credentials, AreMatchedOnThePathTheServerServes) {
+    CrudAddCredential("http://host/secret/page.html", CrudNewCredential("secret", "s"));
+    // Registered through a path that climbs: the directory it names.
+    CrudAddCredential("http://host/x/../open/./page.html", CrudNewCredential("open", "o"));
+    struct Case {
+        const char* url;
+        const char* scheme;  // "" is the default credential
+    } cases[] = {
+        {"http://host/secret/../public", ""},
+        {"http://host/secret/../public/x.html", ""},
+        {"http://host/secret/%2e%2e/public", ""},
+        {"http://host/secret/%2E%2E/public", ""},
+        {"http://host/secret/.%2e/public", ""},
+        {"http://host/secret/sub/../../public", ""},
+        {"http://host/secret/./x.html", "secret"},
+        {"http://host/public/../secret/x.html", "secret"},
+        {"http://host/secret/sub/../x.html", "secret"},
+        {"http://host/secret/x.html?back=/../..", "secret"},  // a query is no path
+        {"http://host/open/x.html", "open"},
+        {"http://host/x/y.html", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(SchemeOf(CrudFindCredential(c.url)), c.scheme);
+    }
+}
+
 TEST_F(Credentials, ADirectoryRegisteredAgainGetsTheNewCredentialWhateverItsCase) {
     CrudAddCredential("http://host/Dir/one.html", CrudNewCredential("first", "1"));
     CrudAddCredential("http://HOST/dir/two.html", CrudNewCredential("second", "2"));

@@ -171,3 +171,31 @@ TEST(Dispatch, AFormSubmissionTakesTheCredentialOfItsActionUrl) {
     FormFree(form);
     CrudFreeCredentials();
 }
+
+TEST(Dispatch, OnlyRequestsThatGoToTheNetworkOpenAConnection) {
+    NameValueList* compose = FormNew("", "mailto:ann@example.org", 0);
+    struct Case {
+        const char* what;
+        Crud* request;
+        bool opens;
+    } cases[] = {
+        {"a web page", CrudNewGet("http://h/x", nullptr), true},
+        {"an FTP file", CrudNewGet("ftp://h/x", nullptr), true},
+        {"a mailbox", CrudNewGet("pop:ann@h", nullptr), true},
+        {"a submitted compose form", CrudNewGet(nullptr, compose), true},
+        {"a document mailed", CrudNewUpdate("mailto:ann@example.org", nullptr, 0), true},
+        {"the compose page", CrudNewGet("mailto:ann@example.org", nullptr), false},
+        {"a HEAD of a mail address", CrudNewGet("mailto:ann@example.org", nullptr), false},
+        {"a delete of a mail address", CrudNewDelete("MAILTO:ann@example.org"), false},
+        {"a built-in page", CrudNewGet("KWX://hotlist", nullptr), false},
+        {"a local file", CrudNewGet("/home/ann/page.html", nullptr), false},
+        {"no URL at all", CrudNewGet(nullptr, nullptr), false},
+    };
+    cases[6].request->flags |= CRUD_HEAD_ONLY;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CrudOpensConnection(c.request), c.opens);
+        CrudFree(c.request);
+    }
+    FormFree(compose);
+}

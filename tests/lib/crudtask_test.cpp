@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/test_driver.h"
+#include "lib/conntask.h"
 #include "lib/crud.h"
 #include "lib/crudtask.h"
 #include "lib/respages.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/passes.h"
 #include "tests/support/replies.h"
+#include "tests/support/scriptedserver.h"
+#include "tests/support/tempfolder.h"
 
 using testsupport::ReadReply;
 
@@ -146,23 +152,39 @@ TEST_F(Pump, RunsSixRequestsAtMostAndStartsTheSeventhWhenOneEnds) {
     StoreClose(StoreOpen(reply, nullptr));
 }
 
-TEST_F(Pump, TestsTheLimitBeforeEveryStartEvenOfRequestsAnsweredAtOnce) {
+TEST_F(Pump, RequestsThatOpenNoConnectionNeverWaitForASlot) {
     for (int i = 1; i <= 6; ++i) Submit(std::to_string(i));
     TaskRunRound();
-    contexts.push_back(new Context{"local", &log});
-    CrudSubmit(CrudNewGet("kwx:/test", nullptr), Done, contexts.back());
-    TaskRunRound();
-    EXPECT_TRUE(log.done.empty()) << "a seventh request started while six ran";
+    testsupport::TempFolder tmp;
+    struct Case {
+        const char* name;
+        Crud* request;
+    } cases[] = {
+        {"a built-in page", CrudNewGet("kwx:/test", nullptr)},
+        {"a local file", CrudNewGet(tmp.Write("page.html", "<P>here</P>").c_str(), nullptr)},
+        {"the mail compose page", CrudNewGet("mailto:ann@example.test", nullptr)},
+        {"no URL at all", CrudNewGet(nullptr, nullptr)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        contexts.push_back(new Context{c.name, &log});
+        CrudSubmit(c.request, Done, contexts.back());
+        TaskRunRound();
+        ASSERT_FALSE(log.done.empty()) << "held back while six requests ran";
+        EXPECT_EQ(log.done.back().first, c.name);
+        ReadReply(log.done.back().second);
+    }
+    EXPECT_EQ(CrudActiveCount(), 6);
 
-    // With a slot free, the local answer gives it back at once and the next remote one takes it.
-    Protocol("1")->finishWith = StoreErrorPage("one");
+    // A remote one still waits for a slot, and gets the first one free.
     Submit("7");
     TaskRunRound();
-    ASSERT_EQ(log.done.size(), 2u);
-    EXPECT_EQ(log.done[0].first, "1");
-    EXPECT_EQ(log.done[1].first, "local");
+    EXPECT_EQ(Protocol("7"), nullptr);
+    Protocol("1")->finishWith = StoreErrorPage("one");
+    TaskRunRound();
+    EXPECT_EQ(log.done.back().first, "1");
     EXPECT_NE(Protocol("7"), nullptr);
-    for (auto& [name, id] : log.done) ReadReply(id);
+    ReadReply(log.done.back().second);
 }
 
 TEST_F(Pump, ServesPrefetchesOnlyWhenTheRunQueueLeavesRoom) {
@@ -201,7 +223,8 @@ TEST_F(Pump, AnAbortedRequestEndsWithoutItsReplyWhetherItRanOrWaited) {
     for (int i = 1; i <= 6; ++i) Submit(std::to_string(i));
     Crud* waiting = Submit("waiting");
     contexts.push_back(new Context{"local", &log});
-    Crud* local = CrudSubmit(CrudNewGet("kwx:/test", nullptr), Done, contexts.back());
+    // Aborted before the pump reaches it.
+    CrudAbort(CrudSubmit(CrudNewGet("kwx:/test", nullptr), Done, contexts.back()));
     TaskRunRound();
     Crud* running = CrudFindById(CrudRunQueue()->id);
     ASSERT_NE(running, nullptr);
@@ -209,7 +232,6 @@ TEST_F(Pump, AnAbortedRequestEndsWithoutItsReplyWhetherItRanOrWaited) {
     Protocol("1")->partial = partial;
     CrudAbort(running);
     CrudAbort(waiting);
-    CrudAbort(local);
     TaskRunRound();  // the running one ends, its slot goes to the waiting ones
     EXPECT_EQ(Held::deleted(), std::vector<std::string>{"http://h/1"});
     EXPECT_FALSE(CrudIsQueued(running));
@@ -298,4 +320,46 @@ TEST_F(Pump, AWaitInsideAPassRefusesInsteadOfHanging) {
     TaskRunRound();
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+TEST(RequestPump, SilentServersHoldBackNoLocalRequestAndFailAfterTwoMinutes) {
+    testsupport::NetworkPrefs prefs;
+    kittest::App app;
+    testsupport::TempFolder tmp;
+    std::vector<std::unique_ptr<testsupport::ScriptedServer>> silent;
+    std::vector<StoreId> replies(CRUD_MAX_ACTIVE);
+    for (int i = 0; i < CRUD_MAX_ACTIVE; ++i) {
+        testsupport::ScriptedConversation talk;
+        talk.turns.push_back({testsupport::ScriptedWait::HttpRequest, "", false, nullptr});
+        talk.end = testsupport::ScriptedEnd::Silent;
+        silent.push_back(std::make_unique<testsupport::ScriptedServer>(0, std::vector{talk}));
+        CrudSubmit(CrudNewGet(silent.back()->Url("/").c_str(), nullptr), testsupport::KeepReplyId, &replies[i]);
+    }
+    testsupport::ScriptedServer answering("HTTP/1.0 200 OK\r\n\r\nat last");
+    StoreId last = 0;
+    CrudSubmit(CrudNewGet(answering.Url("/").c_str(), nullptr), testsupport::KeepReplyId, &last);
+    CrudStartPump();
+    ASSERT_TRUE(testsupport::PassUntil([&] {
+        for (auto& server : silent)
+            if (server->LastRequest().find("\r\n\r\n") == std::string::npos) return false;
+        return true;
+    }));
+
+    // While every slot is held, a local file and a built-in page still come at once.
+    for (const std::string& url : {tmp.Write("page.html", "<P>here</P>"), std::string("kwx:/test")}) {
+        StoreId local = 0;
+        CrudSubmit(CrudNewGet(url.c_str(), nullptr), testsupport::KeepReplyId, &local);
+        TaskRunRound();
+        EXPECT_EQ(testsupport::ReadReply(local).status, 200) << url;
+    }
+    EXPECT_TRUE(answering.Requests().empty());
+
+    app.advance(CONN_IDLE_MILLIS);
+    ASSERT_TRUE(testsupport::PassUntil([&] { return last != 0; }));
+    for (StoreId reply : replies) {
+        testsupport::Reply r = testsupport::ReadReply(reply);
+        EXPECT_EQ(r.status, 500);
+        EXPECT_EQ(r.body, testsupport::StatusPageText(CONN_STALLED_TEXT));
+    }
+    EXPECT_EQ(testsupport::ReadReply(last).body, "at last");
 }

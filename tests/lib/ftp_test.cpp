@@ -5,12 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "kit/test_driver.h"
 #include "lib/crud.h"
+#include "lib/crudtask.h"
 #include "lib/ftp.h"
+#include "lib/respages.h"
 #include "lib/store.h"
+#include "tests/support/dnsserver.h"
 #include "tests/support/ftpserver.h"
 #include "tests/support/netns.h"
 #include "tests/support/netprefs.h"
+#include "tests/support/passes.h"
 #include "tests/support/replies.h"
 #include "tests/support/scriptedserver.h"
 
@@ -262,4 +267,74 @@ TEST_F(FtpClient, RequestsItCannotServeAreRefusedWithoutConnecting) {
         EXPECT_EQ(reply.body, StatusPageText(c.title));
     }
     EXPECT_TRUE(control.Requests().empty());
+}
+
+TEST_F(FtpClient, ReachesTheUrlsPortAndTellsNobodyItsUserPart) {
+    DnsServer names("127.0.0.1 files.example.test\n");
+    prefs.SetNameServer("127.0.0.1");
+    const std::string file = "the file\r\n";
+    ScriptedServer data(0, {DataSends(file, false)});
+    ScriptedServer control(2121, {FtpControl(kGreeting, PassiveReply("127,0,0,1", data.port()),
+                                             {"150 Opening.\r\n226 Done.\r\n"})});
+    Reply reply = RunRequest(CrudNewGet("ftp://ann:secret@files.example.test:2121/dir/f.txt", nullptr));
+    EXPECT_EQ(reply.status, 200) << reply.body << names.Log();
+    EXPECT_EQ(reply.body, file);
+    EXPECT_TRUE(Contains(names.Log(), "query[A] files.example.test ")) << names.Log();
+    EXPECT_FALSE(Contains(names.Log(), "secret")) << names.Log();
+    std::vector<std::string> sent = control.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "USER anonymous\r\nPASS test@pelicarte.invalid\r\nTYPE i\r\nPASV\r\nRETR /dir/f.txt\r\n");
+}
+
+namespace {
+
+// The request's FTP task, or null once it has ended.
+FtpTask* TaskOf(CrudId id) {
+    Crud* r = CrudFindById(id);
+    return r && r->task ? static_cast<FtpTask*>(r->task) : nullptr;
+}
+
+}  // namespace
+
+TEST_F(FtpClient, AServerThatStopsAnsweringFailsAfterTwoMinutesAndLeavesNothingBehind) {
+    kittest::App app;
+    const std::string part(60000, 'f');  // past the size that lives in memory
+    struct Case {
+        const char* what;
+        bool greets;
+        ScriptedEnd dataEnd;  // after the part of the file
+    } cases[] = {
+        {"a server that never greets", false, ScriptedEnd::Silent},
+        {"a server silent in the middle of a file", true, ScriptedEnd::Silent},
+        {"a data connection closed, and no closing reply", true, ScriptedEnd::HangUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedConversation sends = DataSends(part, false);
+        sends.end = c.dataEnd;
+        ScriptedServer data(0, {sends});
+        ScriptedConversation talk;
+        if (c.greets) talk = FtpControl(kGreeting, PassiveReply("127,0,0,1", data.port()), {"150 Opening.\r\n"});
+        talk.end = ScriptedEnd::Silent;
+        ScriptedServer control(FTP_PORT, {talk});
+        StoreId mark = StoreErrorPage("mark");
+        ReadReply(mark);
+        StoreId reply = 0;
+        CrudId id = CrudSubmit(CrudNewGet("ftp://127.0.0.1/f.bin", nullptr), KeepReplyId, &reply)->id;
+        CrudStartPump();
+        ASSERT_TRUE(PassUntil([&] {
+            FtpTask* t = TaskOf(id);
+            if (!t || !t->control->connectEnded) return false;
+            if (!c.greets) return true;
+            bool dataDone = c.dataEnd == ScriptedEnd::Silent || !t->data;
+            return t->dataBytes == part.size() && dataDone;
+        }));
+        ASSERT_TRUE(EndsAtTheIdleLimit(app, id));
+        Reply got = ReadReply(reply);
+        EXPECT_EQ(got.status, 500);
+        EXPECT_EQ(got.body, StatusPageText(CONN_STALLED_TEXT));
+        for (StoreId doc = mark + 1; doc < mark + 100; ++doc)
+            EXPECT_EQ(StoreFindById(doc), nullptr) << "document " << doc << " stays";
+        EXPECT_EQ(PrivateTempFiles(), std::vector<std::string>{});
+    }
 }

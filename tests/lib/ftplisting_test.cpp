@@ -25,6 +25,20 @@ TEST(FtpUrl, SplitsHostAndDecodedPathAndRefusesControlCharacters) {
         {"h/a%0D%0ADELE%20b", false, "", ""},  // decoded, it would end the command
         {"h/a%7Fb", false, "", ""},
         {"h\tx/a", false, "", ""},
+        {"ann:secret@h/pub/x", true, "h", "/pub/x"},  // the user part goes nowhere
+        {"a@b:c@h:2121/x", true, "h:2121", "/x"},
+        {"@h/x", true, "h", "/x"},
+        {"h:2121/x", true, "h:2121", "/x"},
+        {"h:2121", true, "h:2121", "/"},
+        {"h:0/x", false, "", ""},
+        {"h:65536/x", false, "", ""},
+        {"h:x/x", false, "", ""},
+        {"h:/x", false, "", ""},
+        {":21/x", false, "", ""},
+        {"ann@/x", false, "", ""},
+        {"a b/x", false, "", ""},
+        {"h_1/x", false, "", ""},
+        {"caf\xE9/x", false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rest);
@@ -32,6 +46,28 @@ TEST(FtpUrl, SplitsHostAndDecodedPathAndRefusesControlCharacters) {
         EXPECT_EQ(FtpSplitUrl(c.rest, &host, &path), c.ok);
         EXPECT_EQ(host, c.host);
         EXPECT_EQ(path, c.path);
+    }
+}
+
+TEST(FtpUrl, AHostGivesItsNameAndItsPortOrTwentyOne) {
+    struct Case {
+        const char* host;
+        bool ok;
+        const char* name;
+        uint16_t port;
+    } cases[] = {
+        {"h", true, "h", 21}, {"h:2121", true, "h", 2121}, {"h:021", true, "h", 21},
+        {"h:", false, "h", 21}, {"h:70000", false, "h", 21}, {"a b", false, "a b", 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host);
+        std::string name;
+        uint16_t port = 0;
+        EXPECT_EQ(FtpSplitHost(c.host, &name, &port), c.ok);
+        EXPECT_EQ(name, c.name);
+        if (c.ok) {
+            EXPECT_EQ(port, c.port);
+        }
     }
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "kit/test_driver.h"
 #include "lib/crud.h"
 #include "lib/crudtask.h"
 #include "lib/http.h"
 #include "lib/respages.h"
 #include "tests/support/netprefs.h"
+#include "tests/support/passes.h"
 #include "tests/support/replies.h"
 #include "tests/support/scriptedserver.h"
 
@@ -105,14 +107,15 @@ TEST(HttpParseStatusLine, ReadsAnyHttp1VersionAndItsNumber) {
 
 TEST(HttpParseHeaderLine, SetsTheFieldsItKnowsWithoutRegardToCase) {
     HttpReplyHeader h;
-    for (const char* line : {"Content-type:text/html", "CONTENT-LENGTH: 1234", "Content-Length: 99999999999",
+    for (const char* line : {"Content-type:text/html", "CONTENT-LENGTH: 99999999999",
                              "date: Sun, 06 Nov 1994 08:49:37 GMT", "Last-Modified:Sunday, 06-Nov-94 08:49:37 GMT",
                              "Expires: never", "URI: /first", "Location:  /second", "X-PeliDoc: site/index.html",
                              "Server: merrowgate/1.0", "X-Other: ignored", "Content-Type"})
         HttpParseHeaderLine(&h, line);
     EXPECT_EQ(h.type, "text/html");
-    EXPECT_EQ(h.length, 0xFFFFFFFFu);  // the last one counts, capped
+    EXPECT_EQ(h.length, 0xFFFFFFFFu);  // capped
     EXPECT_TRUE(h.lengthGiven);
+    EXPECT_EQ(h.malformed, nullptr);
     EXPECT_EQ(h.date, kInstant);
     EXPECT_EQ(h.modified, kInstant);
     EXPECT_EQ(h.expires, 0u);
@@ -121,9 +124,36 @@ TEST(HttpParseHeaderLine, SetsTheFieldsItKnowsWithoutRegardToCase) {
     EXPECT_EQ(h.flags, STORE_FROM_SERVER);
     HttpReplyHeader other;
     HttpParseHeaderLine(&other, "Server: nginx/1.22.1");
-    HttpParseHeaderLine(&other, "Content-Length: none");
     EXPECT_EQ(other.flags, 0u);
     EXPECT_FALSE(other.lengthGiven);
+}
+
+TEST(HttpParseHeaderLine, TakesOnlyAContentLengthOfDigitsThatAgreesWithAnEarlierOne) {
+    struct Case {
+        std::vector<const char*> lines;
+        const char* malformed;
+        uint32_t length;
+    } cases[] = {
+        {{"Content-Length: 10"}, nullptr, 10},
+        {{"Content-Length:10  "}, nullptr, 10},
+        {{"Content-Length: 10", "content-length: 010"}, nullptr, 10},
+        {{"Content-Length: 10", "Content-Length: 11"}, "malformed reply: two Content-Lengths that disagree", 11},
+        {{"Content-Length: -5"}, "malformed reply: a Content-Length that is not a number", 0},
+        {{"Content-Length: none"}, "malformed reply: a Content-Length that is not a number", 0},
+        {{"Content-Length: 12abc"}, "malformed reply: a Content-Length that is not a number", 12},
+        {{"Content-Length: 1 2"}, "malformed reply: a Content-Length that is not a number", 1},
+        {{"Content-Length:"}, "malformed reply: a Content-Length that is not a number", 0},
+        {{"Content-Length: 5, 5"}, "malformed reply: a Content-Length that is not a number", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        HttpReplyHeader h;
+        for (const char* line : c.lines) HttpParseHeaderLine(&h, line);
+        EXPECT_STREQ(h.malformed, c.malformed);
+        if (!c.malformed) {
+            EXPECT_EQ(h.length, c.length);
+        }
+    }
 }
 
 TEST(HttpIsNetworkUrl, TellsAddressesFromTitlesAndLocalNames) {
@@ -191,8 +221,13 @@ TEST(HttpTask, TurnsRepliesIntoDocuments) {
         {"a header line across the buffer's end",
          {"HTTP/1.0 200 OK\r\nX-Pad: " + pad + "\r\nContent-Type: image/gif\r\n\r\nGIF89a"}, "/i", 200, "image/gif",
          "GIF89a"},
-        {"the rest of an over-long header line", {"HTTP/1.0 302 Found\r\n" + longLine + "\r\nLocation: /good\r\n\r\n"},
-         "/", 302, "@/good", ""},
+        {"an over-long header line is refused, never cut",
+         {"HTTP/1.0 302 Found\r\n" + longLine + "\r\nLocation: /good\r\n\r\n"}, "/", 500, "text/html",
+         StatusPageText("malformed reply: a header line too long")},
+        {"a header line of blanks alone does not end the headers",
+         {"HTTP/1.0 200 OK\r\n \t \r\nContent-Type: text/plain\r\n\r\nbody"}, "/", 200, "text/plain", "body"},
+        {"two Content-Lengths that agree", {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\nContent-Length: 02 \r\n\r\nok"},
+         "/x.txt", 200, "text/plain", "ok"},
         {"no type: by the name", {"HTTP/1.0 200 OK\r\n\r\nGIF89a..."}, "/pic.gif?size=2.html", 200, "image/gif",
          "GIF89a..."},
         {"no type and an unknown name: by the bytes", {"HTTP/1.0 200 OK\r\n\r\n<HTML><BODY>x</BODY>"}, "/cgi", 200,
@@ -335,6 +370,10 @@ TEST(HttpTask, RefusesToSendWhatWouldForgeRequestLines) {
         {"a bad port", "http://127.0.0.1:99999/x", nullptr, "bad port number"},
         {"a port that is no number", "http://127.0.0.1:8o/x", nullptr, "bad port number"},
         {"no host", "http:///x", nullptr, "couldn't find server"},
+        {"a blank in the host", "http://a b/x", nullptr, "bad host name"},
+        {"a blank in the host after user information", "http://ann@a b:80/x", nullptr, "bad host name"},
+        {"a byte above ASCII in the host", "http://caf\xE9.example/x", nullptr, "bad host name"},
+        {"no host before the port", "http://:80/x", nullptr, "bad host name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,4 +423,140 @@ TEST(HttpTask, NeverBlocksOnAPeerThatDoesNotRead) {
     ASSERT_GE(got.size(), big.size());
     EXPECT_EQ(got.substr(got.size() - big.size()), big);
     StoreDocDrop(StoreFindById(body));
+}
+
+TEST(HttpTask, RefusesMalformedRepliesWhole) {
+    NetworkPrefs prefs;
+    const std::string longLine = "malformed reply: a header line too long";
+    const std::string badStatus = "malformed reply: a status outside 100 to 999";
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::string title;
+    } cases[] = {
+        {"a Location of 100 KB", "HTTP/1.0 302 Found\r\nLocation: http://h/" + std::string(100 * 1024, 'a') + "\r\n\r\n",
+         longLine},
+        {"a header line a byte too long",
+         "HTTP/1.0 200 OK\r\nX-Pad: " + std::string(HTTP_LINE_MAX - 6, 'p') + "\r\n\r\nbody", longLine},
+        {"a status line longer than the buffer", "HTTP/1.0 200 " + std::string(5000, 'O') + "\r\n\r\nbody", longLine},
+        {"two Content-Lengths that disagree",
+         "HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\nhello", "malformed reply: two Content-Lengths that disagree"},
+        {"a negative Content-Length", "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nhello",
+         "malformed reply: a Content-Length that is not a number"},
+        {"a Content-Length that is no number", "HTTP/1.0 200 OK\r\nContent-Length: ten\r\n\r\nhello",
+         "malformed reply: a Content-Length that is not a number"},
+        {"a negative status", "HTTP/1.0 -302 Found\r\nLocation: /x\r\n\r\n", badStatus},
+        {"a status without digits", "HTTP/1.0 OK\r\n\r\nbody", badStatus},
+        {"a status below 100", "HTTP/1.0 99 Odd\r\n\r\nbody", badStatus},
+        {"a status above 999", "HTTP/1.1 1000 Big\r\n\r\nbody", badStatus},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server(c.reply);
+        Reply r = Fetch(server, "/page.html");
+        EXPECT_EQ(r.status, 500);
+        EXPECT_EQ(r.body, StatusPageText(c.title));
+    }
+    // The longest line that fits is taken whole.
+    std::string fits = "X-Pad: " + std::string(HTTP_LINE_MAX - 7, 'p');
+    ScriptedServer server("HTTP/1.0 200 OK\r\n" + fits + "\r\nContent-Type: text/plain\r\n\r\nbody");
+    Reply r = Fetch(server, "/");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "body");
+}
+
+TEST(HttpTask, SendsBlanksAndBytesAboveAsciiPercentEncoded) {
+    NetworkPrefs prefs;
+    ScriptedServer server("HTTP/1.0 200 OK\r\n\r\nok");
+    struct Case {
+        std::string path;
+        std::string requestLine;
+    } cases[] = {
+        {"/a b", "GET /a%20b HTTP/1.0"},
+        {"/caf\xE9/x?q=a b&r=\xFF", "GET /caf%E9/x?q=a%20b&r=%FF HTTP/1.0"},
+        {"/100%25/~x", "GET /100%25/~x HTTP/1.0"},  // what is escaped already stays
+        {"/a b#c d", "GET /a%20b HTTP/1.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(Fetch(server, c.path).body, "ok");
+        std::string sent = server.LastRequest();
+        EXPECT_EQ(sent.substr(0, sent.find("\r\n")), c.requestLine);
+    }
+    // Through a proxy the whole URL is the path.
+    prefs.SetProxy(server.Address(), true);
+    EXPECT_EQ(RunRequest(CrudNewGet("http://www.example.test/a b", nullptr)).body, "ok");
+    std::string sent = server.LastRequest();
+    EXPECT_EQ(sent.substr(0, sent.find("\r\n")), "GET http://www.example.test/a%20b HTTP/1.0");
+}
+
+namespace {
+
+// What the request's connection has received, or -1 when it has none.
+int64_t Received(CrudId id) {
+    Crud* r = CrudFindById(id);
+    if (!r || !r->task) return -1;
+    return static_cast<int64_t>(static_cast<HttpTask*>(r->task)->conn->bytesReceived);
+}
+
+bool HasWholeRequest(ScriptedServer& server) {
+    std::vector<std::string> sent = server.Requests();
+    return !sent.empty() && sent.back().find("\r\n\r\n") != std::string::npos;
+}
+
+}  // namespace
+
+TEST(HttpTask, AServerThatStopsAnsweringFailsAfterTwoMinutesOfSilence) {
+    NetworkPrefs prefs;
+    kittest::App app;
+    struct Case {
+        const char* what;
+        std::string said;  // before the silence
+    } cases[] = {
+        {"silent from the start", ""},
+        {"silent after the status line", "HTTP/1.0 200 OK\r\n"},
+        {"silent in the middle of a header line", "HTTP/1.0 200 OK\r\nContent-Ty"},
+        {"silent in the body", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nten bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedConversation talk;
+        talk.turns.push_back({ScriptedWait::HttpRequest, c.said, false, nullptr});
+        talk.end = ScriptedEnd::Silent;
+        ScriptedServer server(0, {talk});
+        StoreId reply = 0;
+        CrudId id = CrudSubmit(CrudNewGet(server.Url("/").c_str(), nullptr), KeepReplyId, &reply)->id;
+        CrudStartPump();
+        ASSERT_TRUE(PassUntil([&] { return HasWholeRequest(server) && Received(id) == int64_t(c.said.size()); }));
+        ASSERT_TRUE(EndsAtTheIdleLimit(app, id));
+        Reply r = ReadReply(reply);
+        EXPECT_EQ(r.status, 500);
+        EXPECT_EQ(r.body, StatusPageText(CONN_STALLED_TEXT));
+    }
+}
+
+TEST(HttpTask, AFailedTransferLeavesNoPartOfItsBodyBehind) {
+    NetworkPrefs prefs;
+    struct Case {
+        const char* what;
+        size_t announced, sent;
+    } cases[] = {
+        {"a small body cut short, kept in memory", 1000, 500},
+        {"a large body cut short, kept in a file", 100000, 60000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(c.announced) + "\r\n\r\n" +
+                              std::string(c.sent, 'b'));
+        // Ids are given in order: every document made from here on is above the mark.
+        StoreId mark = StoreErrorPage("mark");
+        ReadReply(mark);
+        Reply got = Fetch(server, "/big");
+        EXPECT_EQ(got.status, 500);
+        EXPECT_EQ(got.body, StatusPageText("the server closed the connection after " + std::to_string(c.sent) + " of " +
+                                           std::to_string(c.announced) + " bytes"));
+        for (StoreId id = mark + 1; id < mark + 100; ++id)
+            EXPECT_EQ(StoreFindById(id), nullptr) << "document " << id << " stays";
+        EXPECT_EQ(PrivateTempFiles(), std::vector<std::string>{});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -355,6 +356,49 @@ TEST_F(Store, ReadersOfAPartialBodySeeEachFlushWhileTheWriterGoesOn) {
     std::string path = StoreFindById(id)->file;
     EXPECT_EQ(ReadId(id), body);
     EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(Store, ABodyGivenUpGoesWithItsFileEvenWhenItsIdWasHandedOut) {
+    kittest::BoxRecorder boxes;  // the limit's failure is reported
+    struct Case {
+        const char* what;
+        size_t size;
+        bool readerOpen;    // a reader holds the partial body when it is given up
+        bool atTheLimit;    // given up because no length can count one more byte
+    } cases[] = {
+        {"flushed in memory", 1000, false, false},
+        {"flushed in a file", 40000, false, false},
+        {"read while written: it goes with its last reader", 40000, true, false},
+        {"a body that reaches 4 GiB", 40000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        size_t filesBefore = TempFileCount();
+        std::string body = Pattern(c.size);
+        StoreWriter w;
+        StoreId id = BeginFlushed(&w, body, int32_t(c.size));
+        ASSERT_GT(id, 0);
+        std::string path = StoreFindById(id)->file;
+        EXPECT_EQ(path.empty(), c.size < 16385);
+        StoreReader* r = c.readerOpen ? StoreOpen(id, nullptr) : nullptr;
+        if (c.atTheLimit) {
+            w.capacity = w.position = UINT32_MAX;
+            EXPECT_EQ(StoreWriterWrite(&w, 1, "x"), -1);
+            StoreReader* page = StoreOpen(StoreWriterFinish(&w), nullptr);
+            EXPECT_EQ(ReadAll(page), kOutOfResources + "perhaps you are low on local disk space?</BODY>");
+            StoreClose(page);
+        } else {
+            StoreWriterAbandon(&w);
+        }
+        if (r) {
+            EXPECT_NE(StoreFindById(id), nullptr) << "taken from under its reader";
+            EXPECT_EQ(ReadAll(r), body);
+            StoreClose(r);
+        }
+        EXPECT_EQ(StoreFindById(id), nullptr);
+        EXPECT_FALSE(Exists(path));
+        EXPECT_EQ(TempFileCount(), filesBefore);
+    }
 }
 
 TEST_F(Store, BlockReadsStopAtTheLastFlushInMemoryAndInAFile) {

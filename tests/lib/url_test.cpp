@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "lib/url.h"
@@ -46,6 +47,109 @@ TEST(UrlResolve, WebLinksAgainstAPage) {
     for (const Case& c : cases) Check(c);
 }
 
+namespace {
+
+// The result as one text: the URL, then '#' and the fragment when there is one.
+std::string Whole(const char* link, const char* base) {
+    char out[600], frag[256];
+    if (!UrlResolve(link, base, nullptr, out, sizeof out, frag, sizeof frag)) return "(refused)";
+    return *frag || std::strchr(link, '#') ? std::string(out) + "#" + frag : std::string(out);
+}
+
+}  // namespace
+
+TEST(UrlResolve, FollowsTheExamplesOfRfc3986ButWhereItsOwnRulesDiffer) {
+    // RFC 3986 section 5.4, against its base.  Where the program differs on
+    // purpose, `ours` says what it gives and `why` says why.
+    const char* base = "http://a/b/c/d;p?q";
+    struct Case {
+        const char* link;
+        const char* rfc;
+        const char* ours = nullptr;
+        const char* why = nullptr;
+    } cases[] = {
+        // 5.4.1, normal examples.
+        {"g:h", "g:h", "http://a/b/c/g:h", "a name is a URL by a scheme the program knows or by \"://\""},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
+        // 5.4.2, abnormal examples.
+        {"../../../g", "http://a/g", "http://a/../g", "a \"..\" above the root stays there, and no later one climbs over it"},
+        {"../../../../g", "http://a/g", "http://a/../../g", "a \"..\" above the root stays there, and no later one climbs over it"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g", "http://a/../g", "a \"..\" above the root stays there"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+        {"http:g", "http:g", "http://a/b/c/g", "RFC 3986 allows this reading for backward compatibility"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(Whole(c.link, base), c.ours ? c.ours : c.rfc) << (c.why ? c.why : "as RFC 3986 says");
+    }
+}
+
+TEST(UrlResolve, TheBaseQueryAndFragmentAreNoPartOfItsPath) {
+    Case cases[] = {
+        {"c", "http://h/redir/rel?next=/a/b", nullptr, "http://h/redir/c", ""},
+        {"c", "http://h/redir/rel#/a/b", nullptr, "http://h/redir/c", ""},
+        {"c", "http://h?next=/a/b", nullptr, "http://h/c", ""},
+        {"/c", "http://h?next=/a/b", nullptr, "http://h/c", ""},
+        {"", "http://h/p?q=1#frag", nullptr, "http://h/p?q=1", ""},  // the base's fragment is its own
+        {"#x", "http://h/p#frag", nullptr, "http://h/p", "x"},
+        {"x", "http://h/~ann?q=/y", nullptr, "http://h/~ann/x", ""},
+        {"../x", "http://h/a/b?q=/c/d", nullptr, "http://h/x", ""},
+        {"x", "http://h/a/", "http://m/b/?q=/c/d#/e", "http://m/b/x", ""},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(UrlResolve, LinksOfTodaysPages) {
+    const char* page = "http://h/d/page.html";
+    Case cases[] = {
+        {"//cdn.example/s.css", page, nullptr, "http://cdn.example/s.css", ""},  // another host, the page's scheme
+        {"//cdn.example", "ftp://h/d/", nullptr, "ftp://cdn.example", ""},
+        {"//o/a/../b", page, nullptr, "http://o/b", ""},
+        {"?page=2", "http://h/list.php?page=1", nullptr, "http://h/list.php?page=2", ""},
+        {"?next=http://o/x", page, nullptr, "http://h/d/page.html?next=http://o/x", ""},  // a URL in a query is no scheme
+        {"go.cgi?to=ftp://o/x", page, nullptr, "http://h/d/go.cgi?to=ftp://o/x", ""},
+        {"a.php?p=../../x", page, nullptr, "http://h/d/a.php?p=../../x", ""},
+        {"9x://o/p", page, nullptr, "http://h/d/9x://o/p", ""},  // no scheme begins with a digit
+        {"//o/x", "/home/ann/page.html", nullptr, "/o/x", ""},      // on a local page it is a path
+    };
+    for (const Case& c : cases) Check(c);
+}
+
 TEST(UrlResolve, SchemeRelativeLinksTakeTheBaseHost) {
     const char* page = "http://h/d/page.html";
     Case cases[] = {
@@ -64,7 +168,7 @@ TEST(UrlResolve, DotSegmentsNeverClimbAboveTheHost) {
     Case cases[] = {
         {"/a/./b", root, nullptr, "http://h/a/b", ""},
         {"/a/b/../c", root, nullptr, "http://h/a/c", ""},
-        {"/a/b/..", root, nullptr, "http://h/a", ""},
+        {"/a/b/..", root, nullptr, "http://h/a/", ""},  // a final ".." leaves the folder's '/'
         {"/a/.", root, nullptr, "http://h/a/", ""},
         {"x/./y/./", "http://h/d/p", nullptr, "http://h/d/x/y/", ""},
         {"../x", "http://h/p", nullptr, "http://h/../x", ""},  // a '..' after the host stays

@@ -1,6 +1,9 @@
 #include "tests/support/replies.h"
 
+#include <filesystem>
+
 #include "lib/crudtask.h"
+#include "lib/xlocal/tempdir.h"
 
 namespace testsupport {
 
@@ -39,6 +42,15 @@ StoreId StoredDocument(const std::string& bytes, const char* type) {
     StoreWriterBegin(&w, 200, type);
     StoreWriterWrite(&w, static_cast<int32_t>(bytes.size()), bytes.data());
     return StoreWriterFinish(&w);
+}
+
+std::vector<std::string> PrivateTempFiles() {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (const char* dir = NameTempDir())
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dir, ec))
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 std::string StatusPageText(const std::string& title, const std::string& text) {

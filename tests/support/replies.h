@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "lib/crud.h"
 #include "lib/store.h"
@@ -32,6 +33,9 @@ Reply RunRequest(Crud* request);
 int KeepReplyId(void* context, StoreId reply);
 // A finished document of the type holding the bytes: the body of a request.
 StoreId StoredDocument(const std::string& bytes, const char* type);
+// The names in the program's private folder of temporary files: what the
+// store leaves behind.
+std::vector<std::string> PrivateTempFiles();
 // The page shape of the response pages: head and first heading the title,
 // then the text.
 std::string StatusPageText(const std::string& title, const std::string& text = "");
