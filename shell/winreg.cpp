@@ -2,3 +2,6 @@
 
 // No page window exists yet, so none can hold the pointer.
 void WinReleasePointer() {}
+
+// No page or Sitebox window is registered yet.
+int WinCount() { return 0; }
