@@ -3,11 +3,6 @@
 // the text colour, the preferences, the window registry, the message boxes
 // and the platform layer.
 #pragma once
-#include <cstdarg>
-#include <cstdio>
-#include <string>
-
-#include "kit/dm.h"
 #include "kit/event.h"
 #include "kit/types.h"
 #include "shell/alloc.h"
@@ -19,21 +14,47 @@
 // takes it from the first window's drawing tools yet.
 inline COLOR SysTextColor = 0x000000;
 
-// An error box with the formatted text.  For now it formats the whole text
-// and shows it in the kit's error box.
-inline void MsgErrorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-inline void MsgErrorf(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, args);
-    va_end(args);
-    std::string text(n > 0 ? size_t(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
-    va_end(again);
-    xvt_dm_post_error("%s", text.c_str());
-}
+// Message boxes.  Texts are formatted whole, by the printf rules; a format
+// named by id is the string table's text of that id ("" when it has none).
+// Every box but MsgErrorf's first releases a pointer trap a page window
+// holds, which would otherwise keep the mouse from the box.
+//
+// A note, an error and a warning box from a string-table format.
+void MsgNote(long formatId, ...);
+void MsgError(long formatId, ...);
+void MsgWarning(long formatId, ...);
+// An error box with the formatted text.
+void MsgErrorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A line of the debug trace, while tracing is on (PlatEnableTrace).
+void MsgTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The question box, built in memory: the title ("Pelicarte" when null), the
+// buttons (an array ended by a null entry; a null first entry starts them
+// with the second, numbering still counting it), the text (at most five
+// lines) and, when entry is not null, a one-line field showing entry that
+// takes the user's text back (at most size - 1 bytes and a NUL).  Answers
+// the chosen button's number: its index in the array plus 1.
+int MsgBox(const char* title, const char* const* buttons, const char* text, char* entry, int size);
+// A question box with up to five buttons (null for an absent one).
+int MsgAsk(const char* title, const char* button1, const char* button2, const char* button3,
+           const char* button4, const char* button5, const char* fmt, ...)
+    __attribute__((format(printf, 7, 8)));
+// The same from string-table texts: title (0 for the default), buttons (0 for
+// an absent one) and format by id.
+int MsgAskIds(long titleId, long button1, long button2, long button3, long button4, long button5,
+              long formatId, ...);
+// Asks for a line of text under OK and Cancel: OK answers the buffer with the
+// text typed, Cancel empties it and answers null.
+char* MsgPrompt(const char* title, const char* prompt, char* buffer, int size);
+// The question box's handler; its application data is a MsgBoxResult*.
+struct MsgBoxResult {
+    long id;       // the button chosen, 0 until then
+    char* entry;   // the entry's buffer, or null
+    int size;
+};
+long MsgBoxEventHandler(WINDOW win, EVENT* ev);
+// The id of the question box's definition, and of its entry field.
+constexpr long MSG_BOX_DIALOG = 32100;
+constexpr long MSG_BOX_ENTRY = 100;
 
 // The platform layer: what the program asks of the system past the kit.
 //

@@ -94,6 +94,21 @@ TEST(PlatDebugLog, IsOffWithoutTheFile) {
     PlatDebugLogReset();
 }
 
+TEST(MsgTrace, WritesToTheDebugLogOnlyOnceTracingIsOn) {
+    FixtureHome home;
+    home.Write("corvanel.ini", DebugSwitch(1));
+    DebugOutput output;
+    PlatDebugLogReset();
+    TraceEnabled = 0;
+    MsgTrace("before %d\n", 1);
+    PlatEnableTrace();
+    std::string longText(1000, 't');
+    MsgTrace("after %s\n", longText.c_str());
+    EXPECT_EQ(g_debugLines, std::vector<std::string>{"after " + longText + "\n"});
+    TraceEnabled = 0;
+    PlatDebugLogReset();
+}
+
 TEST(PlatRunProgram, IsTrueWhenTheProgramStarted) {
     struct Case {
         const char* command;
