@@ -1,13 +1,9 @@
 // What the application shell serves the other upper folders: the home
 // directory, the allocation hooks and purge, the page background colour,
-// the text colour, the preferences, the window registry and the message
-// boxes.
+// the text colour, the preferences, the window registry, the message boxes
+// and the platform layer.
 #pragma once
-#include <cstdarg>
-#include <cstdio>
-#include <string>
-
-#include "kit/dm.h"
+#include "kit/event.h"
 #include "kit/types.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
@@ -18,18 +14,114 @@
 // takes it from the first window's drawing tools yet.
 inline COLOR SysTextColor = 0x000000;
 
-// An error box with the formatted text.  For now it formats the whole text
-// and shows it in the kit's error box.
-inline void MsgErrorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-inline void MsgErrorf(const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    va_list again;
-    va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, fmt, args);
-    va_end(args);
-    std::string text(n > 0 ? size_t(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, fmt, again);
-    va_end(again);
-    xvt_dm_post_error("%s", text.c_str());
-}
+// Message boxes.  Texts are formatted whole, by the printf rules; a format
+// named by id is the string table's text of that id ("" when it has none).
+// Every box but MsgErrorf's first releases a pointer trap a page window
+// holds, which would otherwise keep the mouse from the box.
+//
+// A note, an error and a warning box from a string-table format.
+void MsgNote(long formatId, ...);
+void MsgError(long formatId, ...);
+void MsgWarning(long formatId, ...);
+// An error box with the formatted text.
+void MsgErrorf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A line of the debug trace, while tracing is on (PlatEnableTrace).
+void MsgTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The question box, built in memory: the title ("Pelicarte" when null), the
+// buttons (an array ended by a null entry; a null first entry starts them
+// with the second, numbering still counting it), the text (at most five
+// lines) and, when entry is not null, a one-line field showing entry that
+// takes the user's text back (at most size - 1 bytes and a NUL).  Answers
+// the chosen button's number: its index in the array plus 1.
+int MsgBox(const char* title, const char* const* buttons, const char* text, char* entry, int size);
+// A question box with up to five buttons (null for an absent one).
+int MsgAsk(const char* title, const char* button1, const char* button2, const char* button3,
+           const char* button4, const char* button5, const char* fmt, ...)
+    __attribute__((format(printf, 7, 8)));
+// The same from string-table texts: title (0 for the default), buttons (0 for
+// an absent one) and format by id.
+int MsgAskIds(long titleId, long button1, long button2, long button3, long button4, long button5,
+              long formatId, ...);
+// Asks for a line of text under OK and Cancel: OK answers the buffer with the
+// text typed, Cancel empties it and answers null.
+char* MsgPrompt(const char* title, const char* prompt, char* buffer, int size);
+// The question box's handler; its application data is a MsgBoxResult*.
+struct MsgBoxResult {
+    long id;       // the button chosen, 0 until then
+    char* entry;   // the entry's buffer, or null
+    int size;
+};
+long MsgBoxEventHandler(WINDOW win, EVENT* ev);
+// The id of the question box's definition, and of its entry field.
+constexpr long MSG_BOX_DIALOG = 32100;
+constexpr long MSG_BOX_ENTRY = 100;
+
+// The platform layer: what the program asks of the system past the kit.
+//
+// Whether the display shows no colour.  0 for now: nothing reads the display
+// kind at start-up yet.
+inline int MonoDisplay = 0;
+// Set by PlatEnableTrace; MsgTrace writes only while it is.
+extern int TraceEnabled;
+struct PageView;
+// The selection callbacks a page view hands PlatOwnSelection; no system
+// selection exists here, so they are never called.
+using PlatSelectionLoseFn = void (*)(PageView* view);
+using PlatSelectionTextFn = char* (*)(PageView* view);
+
+// The 3-D control library: there is none on this system, so loading finds
+// nothing and unloading has nothing to free.
+void PlatLoadCtl3d();
+void PlatUnloadCtl3d();
+// Refuses a new page or Sitebox window when the system runs short of
+// resources or more than 20 are open, after telling the user why: 1; else 0.
+int PlatTooManyWindows();
+// While the home's corvanel.ini says "aux" in its section "debug" (read on
+// the first call only), formats the text to the debug output.  Answers the
+// switch.
+int PlatDebugLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Reads the switch again on the next call (for tests).
+void PlatDebugLogReset();
+void PlatEnableTrace();
+// Shows the window, brings it to the front and gives it the keyboard focus.
+void PlatShowWindow(WINDOW win);
+void PlatFocus(WINDOW obj);
+void PlatFocusControl(WINDOW win, long id);
+// True when the window under the screen point is win or lies inside it.
+int PlatPointInWindow(WINDOW win, PNT screenPoint);
+// Paints what is pending, moves the window's contents by dx and dy, and
+// paints the uncovered part at once.
+void PlatScrollWindow(WINDOW win, int dx, int dy);
+// Whether the clipboard holds the format (name: a private format's).
+int PlatClipboardHasFormat(int format, const char* name);
+// Starts the command line as a program (plat/spawn.h: never through a
+// shell); true when it started.
+int PlatRunProgram(const char* commandLine);
+// The pointer over the window: 2 the wait cursor, 3 the pointing hand, 4 and
+// 5 the program's cursors 1400 and 1401, any other the arrow.
+void PlatSetCursor(WINDOW win, int kind);
+// The title of a window or the text of a control, cut to size - 1 bytes.
+void PlatGetText(WINDOW obj, char* buffer, int size);
+void PlatSetText(WINDOW obj, const char* text);
+// A middle grey image of the size that the window can show: two-colour on a
+// display without colour, 24-bit on a direct-colour one, else 8-bit with
+// the window's palette.  Null when it cannot be made.
+IMAGE PlatCreateWindowImage(WINDOW win, int width, int height);
+
+// Hooks for what another system would do at these moments; nothing here.
+void PlatViewDetached(WINDOW win);
+void PlatWindowEditable(WINDOW win);
+void PlatWindowReadOnly(WINDOW win);
+void PlatSiteboxWinCreated(WINDOW win);
+void PlatSetIconTitle(WINDOW win, const char* title);
+void PlatPageControlCreated(WINDOW ctl);
+void PlatViewKeyHandled(WINDOW win);
+void PlatWindowBusy(WINDOW win);
+void PlatWindowIdle(WINDOW obj);
+void PlatClearFieldSelection(WINDOW ctl);
+void PlatSelectionChanged(WINDOW obj);
+void PlatRefreshButton(WINDOW ctl);
+// Claims the system selection for the view: answers 1.
+int PlatOwnSelection(WINDOW win, PageView* view, PlatSelectionLoseFn lose, PlatSelectionTextFn text);
+// The text of a multi-character input (key code 500): none here, null.
+const char* PlatGetInputString(WINDOW win);

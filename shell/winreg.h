@@ -4,3 +4,5 @@
 // Releases a pointer grab that a page window holds, so that a message box or a
 // dialog can take the mouse; nothing when none is held.
 void WinReleasePointer();
+// The number of page and Sitebox windows open.
+int WinCount();
