@@ -1,11 +1,25 @@
 // What the page view engine serves the other upper folders: laying a page
 // out in a window, painting and printing it, positions, caret and
 // selection, style sheets, inline images and the form controls of a page.
+// Of it the image readers stand so far.
 #pragma once
 #include "kit/attr.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "view/imagecache.h"
+#include "view/jpeg.h"
+#include "view/xbm.h"
+
+// The records of a laid-out page, which the view engine owns.
+// The view of a page window or a print job.
+struct PageView;
+// The laid-out form of one Elem in one PageView.
+struct VPara;
+// A position in a view: an offset in a VPara's text with its geometry.
+struct TextPos;
+// A pair of TextPos, start and end, of a PageView.
+struct Selection;
 
 // The hidden window that text is measured on.  For now always the "Junk"
 // window, made on first use (and again once the application that held it
