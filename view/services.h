@@ -1,7 +1,7 @@
 // What the page view engine serves the other upper folders: laying a page
 // out in a window, painting and printing it, positions, caret and
 // selection, style sheets, inline images and the form controls of a page.
-// Of it the image readers stand so far.
+// Of it the style sheets in memory and the image readers stand so far.
 #pragma once
 #include "kit/attr.h"
 #include "kit/types.h"
@@ -9,6 +9,8 @@
 #include "kit/win.h"
 #include "view/imagecache.h"
 #include "view/jpeg.h"
+#include "view/stylefile.h"
+#include "view/stylesheet.h"
 #include "view/xbm.h"
 
 // The records of a laid-out page, which the view engine owns.
