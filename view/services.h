@@ -1,9 +1,10 @@
 // What the page view engine serves the other upper folders: laying a page
 // out in a window, painting and printing it, positions, caret and
 // selection, style sheets, inline images and the form controls of a page.
-// Of it the style sheets in memory, the font mapping and the image readers
-// stand so far.
+// Of it the style sheets, the font mapping, the colours and the image
+// readers stand so far.
 #pragma once
+#include "view/color.h"
 #include "view/fontmap.h"
 #include "view/imagecache.h"
 #include "view/jpeg.h"
