@@ -131,9 +131,11 @@ void FreeNames(char** table, int count) {
     }
 }
 
+// The copy comes first: text may be the field's own string.
 void ReplaceText(char*& field, const char* text) {
+    char* copy = text ? StrDup(text) : nullptr;
     MemFree(field);
-    field = text ? StrDup(text) : nullptr;
+    field = copy;
 }
 
 FONT_OBJ FontCopy(FONT_OBJ source) {
@@ -292,7 +294,12 @@ void StyleAppend(StyleSheet* sheet, WINDOW dialog) {
     if (!sheet) return;
     int position = 1;
     StyleSheet* last = &g_builtIn;
-    for (; last->next; last = last->next) ++position;
+    for (; last != sheet && last->next; last = last->next) ++position;
+    // Linked again, a listed sheet would cut off the sheets after it.
+    if (last == sheet) {
+        StyleCurrent = sheet;
+        return;
+    }
     last->next = sheet;
     sheet->next = nullptr;
     if (dialog && xvt_vobj_is_valid(dialog)) {

@@ -188,7 +188,8 @@ void StyleSetTypeEntry(TypeStyle* entry, FONT_OBJ font, uint32_t emphasis, const
 // It is marked STYLE_MODIFIED and STYLE_COPY, and not STYLE_PENDING: no
 // transfer fills the copy.
 StyleSheet* StyleCopy(const char* name, const StyleSheet* source);
-// Links the sheet at the end of the list and makes it current.  When the
+// Links the sheet at the end of the list and makes it current (a sheet
+// already in the list only becomes current).  When the
 // Styles Sheet dialog is given and the kit still knows it, the sheet's name is
 // inserted into its list control 7 at the sheet's place in the list (the
 // built-in sheet at 0), selected, and the dialog follows the selection

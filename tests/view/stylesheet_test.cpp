@@ -236,6 +236,10 @@ TEST_F(StyleSheets, ACopyOwnsItsOwnFontsAndTextsAndSharesTheImages) {
     }
     source->flags = STYLE_PENDING | STYLE_FONT_WARNED;
 
+    // An entry may be handed its own colour text.
+    StyleSetTypeEntry(&source->type[STYLE_TYPE_STRONG], nullptr, STYLE_EMPH_BOLD, source->type[STYLE_TYPE_STRONG].color);
+    EXPECT_STREQ(source->type[STYLE_TYPE_STRONG].color, "red");
+
     StyleSheet* copy = StyleCopy("/styles/copy.stl", source);
     EXPECT_STREQ(copy->name, "/styles/copy.stl");
     EXPECT_EQ(copy->next, nullptr);
@@ -356,6 +360,12 @@ TEST_F(StyleSheets, AppendPutsEachSheetAtItsListPlaceInTheDialog) {
     StyleSheet* fourth = StyleCopyAndAppend("/styles/fourth.stl", StyleBuiltIn(), dialog);
     EXPECT_EQ(Listed(), (std::vector<StyleSheet*>{StyleBuiltIn(), first, second, third, fourth}));
     EXPECT_EQ(StyleCurrent, fourth);
+
+    // A listed sheet appended again only becomes current: the list stays whole.
+    StyleAppend(second, NULL_WIN);
+    StyleAppend(StyleBuiltIn(), NULL_WIN);
+    EXPECT_EQ(StyleCurrent, StyleBuiltIn());
+    EXPECT_EQ(Listed(), (std::vector<StyleSheet*>{StyleBuiltIn(), first, second, third, fourth}));
 }
 
 TEST_F(StyleSheets, UnloadTakesASheetOutOfUseAndFreesIt) {
