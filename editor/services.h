@@ -1,4 +1,102 @@
 // What the page editor serves the other upper folders: changing a page's
 // element tree at a view's selection, undo and redo, the clipboard, and the
-// editing dialogs and palettes.  Nothing of it is built yet.
+// editing dialogs and palettes.  Of it the undo records and the text-edit
+// clipboard routines stand so far; the other operations have their least
+// bodies here, each saying what it does now.
 #pragma once
+#include <cstdint>
+
+#include "document/services.h"
+#include "editor/clipboard.h"
+#include "editor/undo.h"
+#include "kit/event.h"
+#include "kit/types.h"
+#include "lib/lhtml/elem.h"
+#include "lib/memory.h"
+#include "lib/store.h"
+#include "sitebox/services.h"
+#include "view/services.h"
+
+// Non-zero while undo records are replayed: the view engine then keeps its
+// nesting reports ("Font nesting messed up", "Emphasis nesting messed up",
+// "Pelicarte font nesting is off") to itself.
+inline int NestingQuiet = 0;
+
+// Replaces the view's selection by the element-marked text (length bytes, its
+// NUL not counted) as one undoable change on the undo side (0) or the redo
+// side (1), typed or not, with the view engine's edit hooks around it.  For
+// now it changes nothing: no page is edited yet.
+inline void EditReplaceSel(PageView*, const char*, int32_t, int, int) {}
+// Makes the VParas of a run of Elems newly spliced after prev (to last) in
+// every shown view of the view's Doc; answers the view's last new VPara.  For
+// now none: no view holds VParas yet.
+inline VPara* CreateVParas(PageView*, Elem*, Elem*) { return nullptr; }
+// A VPara for the new Elem after prev's, or as the first child of parent's
+// (with its paragraph format at once when format is set), in every shown
+// view of the Doc.  For now nothing: no view holds VParas yet.
+inline void InsertParaAfter(Elem*, Elem*, Doc*) {}
+inline void InsertParaUnder(Elem*, Elem*, Doc*, int) {}
+// Marks the view's selection changed, so that the next tick updates the
+// menus and palettes for it.
+void EditNoteSelChange(PageView* view);
+// The selection as text in the editor's buffer, valid until the next call:
+// characters as HtmlCharToEntity gives them, and with tags the markers as
+// HTML tags; an empty text for a collapsed selection.  The view may be null.
+// For now always "": no selection has text yet.
+inline const char* EditSelToText(PageView*, const Selection*, int, int) { return ""; }
+// Moves or copies the selection to the drop point of the mouse-release event
+// as one undo group.  For now nothing: no page is edited yet.
+inline void EditDragDrop(PageView*, EVENT*) {}
+// Before the selection leaves the element an open form palette edits: 0 when
+// the user keeps the selection (it is selected again), non-zero to go on.
+// For now always non-zero: no form palette exists.
+inline int FormPalConfirmDeselect(PageView*) { return 1; }
+// Makes the selection a link to the URL, or changes the target of the link
+// it is in, as one undo step; text stands for an empty selection and title
+// (may be null or empty) becomes the TITLE.  1 when done, 0 when refused.
+// For now 0: no page is edited yet.
+inline int InsertLink(PageView*, const char*, const char*, const char*) { return 0; }
+// The import command for the named file; answers the question's answer, the
+// splice result or the load started.  For now 0: nothing is imported.
+inline int InsertImportText(PageView*, const char*, ChooserState*) { return 0; }
+// Inserts a loaded file at the caret of the view of the import's context.
+// For now nothing: no page is edited yet.
+inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
+// Splices the paragraphs of a parsed page's Doc into the view's page, its
+// images saved as asked; answers the Sitebox link refresh's result.  For now
+// 0: no page is edited yet.
+inline int InsertParsedPage(PageView*, Doc*, int, int) { return 0; }
+// Copies an image map file in the background to a new name, its URLs rebased
+// when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
+// there is no image map editor yet.
+inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
+
+// The recorders: a record pushed on the Doc's undo list (side 0) or redo list,
+// taking over the text handed in.  For now nothing is recorded, the text is
+// freed and null answered: no Doc holds undo lists yet.
+// Replaced text: the range that now holds the new text and the text it
+// replaced.
+inline UndoRec* UndoAddReplace(Doc*, int, int32_t, int32_t, int32_t, int32_t, char* saved) {
+    MemFree(saved);
+    return nullptr;
+}
+// Attribute text: the paragraph (-1 for BODY) and its old attribute text.
+inline UndoRec* UndoAddAttrs(Doc*, int, int32_t, char* saved) {
+    MemFree(saved);
+    return nullptr;
+}
+// Wraps the records added since marker (the list's head taken before the
+// changes) into one group when there are two or more.  For now nothing.
+inline void UndoEndGroup(Doc*, int, UndoRec*) {}
+// Closes the newest undo record, so that further typing starts a new one.
+// For now nothing.
+inline void UndoSeal(Doc*) {}
+// Undoes one step of the window's page.  For now nothing.
+inline void UndoCmd(WINDOW) {}
+
+// The Styles Sheet dialog: the sheet selected in its list control 7 becomes
+// the current sheet, "Use As Default Style" and Edit follow it.  For now
+// nothing: the dialog does not exist yet.
+inline void StyleDlgSelectSheet(WINDOW) {}
+// The Edit Style dialog on a copy of the current sheet.  For now nothing.
+inline void StyleDlgEditSheet() {}

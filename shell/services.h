@@ -125,3 +125,14 @@ void PlatRefreshButton(WINDOW ctl);
 int PlatOwnSelection(WINDOW win, PageView* view, PlatSelectionLoseFn lose, PlatSelectionTextFn text);
 // The text of a multi-character input (key code 500): none here, null.
 const char* PlatGetInputString(WINDOW win);
+
+struct StyleSheet;
+
+// The window registry.
+// The first page window, else the first Sitebox window, else null.  Null for
+// now: the registry of page and Sitebox windows does not exist yet.
+inline WINDOW WinFirstWindow() { return NULL_WIN; }
+// Every page view (history entries too) that uses the sheet switches to the
+// default sheet; shown ones are laid out again.  For now it does nothing: no
+// page view exists.
+inline void WinReplaceStyleSheet(StyleSheet*) {}

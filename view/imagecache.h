@@ -3,6 +3,10 @@
 #pragma once
 #include "kit/types.h"
 
+// An inline image by resolved URL, with its local file and kit image.  Style
+// sheets and page views hold pointers to entries, which the cache owns.
+struct ImageCacheEntry;
+
 // The placeholders: 32 by 32 two-colour images made on first use, then the
 // same image every time.  They are never destroyed: whoever would destroy an
 // entry's picture checks first that it is neither of them.  For now both are

@@ -1,0 +1,3 @@
+#include "view/stylefile.h"
+
+StyleSheet* StyleLoad(const char*, WINDOW, StyleSheet*, const char*) { return nullptr; }
