@@ -1,6 +1,6 @@
 // A temporary home folder for one test, holding (or not) the preferences
-// file, with the preferences and the recent links at their start-up state
-// before the test and after it.
+// file, with the preferences, the recent links and the window placement at
+// their start-up state before the test and after it.
 #pragma once
 #include <cstdlib>
 #include <string>
@@ -37,6 +37,7 @@ public:
     static void Reset() {
         PrefReset();
         ClipClearRecentLinks();
+        WinPlacementReset();
     }
     const testsupport::TempFolder& folder() const { return folder_; }
     std::string prf() const { return folder_ / "Pelicart.prf"; }
