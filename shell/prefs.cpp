@@ -12,16 +12,13 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/attr.h"
-#include "kit/dm.h"
-#include "kit/res.h"
 #include "kit/vobj.h"
 #include "lib/memory.h"
 #include "lib/mime.h"
 #include "lib/sock.h"
 #include "lib/strings.h"
 #include "lib/xlocal/filespec.h"
-#include "shell/serverlist.h"
-#include "shell/winreg.h"
+#include "shell/services.h"
 #include "sitebox/services.h"
 
 char*& Proxy = LibNetSettings.proxy;
@@ -73,14 +70,6 @@ void FreeNetworkTexts() {
         MemFree(*text);
         *text = nullptr;
     }
-}
-
-// The error box of a string of the table, once a pointer trap is let go.
-void ShowError(long id) {
-    WinReleasePointer();
-    char text[256];
-    xvt_res_get_str(id, text, sizeof text);
-    xvt_dm_post_error("%s", text);
 }
 
 WINDOW TaskWindow() { return reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW)); }
@@ -387,7 +376,7 @@ void PrefWrite() {
     PlatReplacement replacement;
     FILE* file = PrefOpenFile("w", &replacement);
     if (!file || !PrefWriteFile(file, client, ScreenClient()) || !PlatReplaceCommit(&replacement))
-        ShowError(PREF_NO_WRITE_ACCESS);
+        MsgError(PREF_NO_WRITE_ACCESS);
 }
 
 void PrefShutdown() {

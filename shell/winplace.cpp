@@ -4,13 +4,10 @@
 
 #include "kit/attr.h"
 #include "kit/dlg.h"
-#include "kit/dm.h"
 #include "kit/res.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
-#include "plat/system.h"
-#include "shell/prefs.h"
-#include "shell/winreg.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -21,8 +18,6 @@ constexpr long SHORT_SITEBOX_MENU_BAR = 1313;
 constexpr long IMAGE_DIALOG = 124;
 constexpr long CHOOSER_DIALOG = 140;
 constexpr long EDIT_STYLE_DIALOG = 309;
-// Page and Sitebox windows open together, at most.
-constexpr int WINDOW_LIMIT = 21;
 
 PNT g_cascade = {0, 0};
 int g_screenWidth = 0, g_screenHeight = 0;
@@ -52,15 +47,6 @@ RCT Offset(const RCT& r, long dx, long dy) {
 
 bool Same(const RCT& a, const RCT& b) {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
-// Refuses a window past the limit or when the system runs short, and tells
-// the user.  (The platform layer's refusal, until it is built.)
-bool TooManyWindows() {
-    bool refused = WinCount() >= WINDOW_LIMIT;
-    for (uint32_t kind = 0; kind < 3 && !refused; ++kind) refused = GetFreeSystemResources(kind) < 10;
-    if (refused) xvt_dm_post_note("%s", "Too many windows already open.");
-    return refused;
 }
 
 void ReadScreenSize() {
@@ -99,7 +85,7 @@ void PlaceDialog(WIN_DEF* def, long res_id) {
 
 WINDOW WinCreateFromRes(long res_id, WINDOW parent, unsigned long event_mask, EVENT_HANDLER handler, long app_data,
                         WINDOW near_win) {
-    if (TooManyWindows()) return NULL_WIN;
+    if (PlatTooManyWindows()) return NULL_WIN;
     WIN_DEF* def = xvt_res_get_win_def(res_id);
     if (!def) return NULL_WIN;
     if (PrefMenuType && res_id == PAGE_WINDOW) def->menu_bar = SHORT_PAGE_MENU_BAR;
