@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -20,6 +21,7 @@
 #include "lib/xlocal/filespec.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "view/services.h"
 
 char*& Proxy = LibNetSettings.proxy;
 int& AlwaysProxy = LibNetSettings.alwaysProxy;
@@ -281,7 +283,7 @@ void PrefRead() {
     FILE* file = PrefOpenFile("r");
     if (!file) {
         SetDefaultMailAddress();
-        // The style sheets start with the built-in sheet alone.
+        StyleInit(nullptr);
         return;
     }
     std::string text;
@@ -289,10 +291,11 @@ void PrefRead() {
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, n);
     std::fclose(file);
-    PrefReadText(text);
+    std::optional<std::string> style = PrefReadText(text);
+    StyleInit(style ? style->c_str() : nullptr);
 }
 
-void PrefReadText(std::string_view text) {
+std::optional<std::string> PrefReadText(std::string_view text) {
     std::vector<std::string_view> lines = SplitLines(text);
     size_t i = 0;
     if (i < lines.size()) {
@@ -321,9 +324,8 @@ void PrefReadText(std::string_view text) {
         if (!ReadCount(lines, i, "", &count) || count < 0 || count > PREF_LIST_LIMIT) break;
         LISTS[list].set(ReadListRows(lines, i, count, list == SERVER_LIST));
     }
-    // The held Style value names the default sheet; the style sheets start
-    // with the built-in sheet alone.
-    (void)haveStyle;
+    if (!haveStyle) return std::nullopt;
+    return style;
 }
 
 bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen) {
@@ -338,6 +340,7 @@ bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen) {
     keyed("NeverProxy: ", NeverProxy);
     keyed("NameServer: ", NameServer);
     keyed("MailAddress: ", MailAddress);
+    if (StyleDefault && StyleDefault != StyleBuiltIn()) keyed("Style: ", StyleDefault->name);
     std::fprintf(file, "Nametype: %d\n", PrefNameType);
     std::fprintf(file, "Menutype: %d\n", PrefMenuType);
     std::fprintf(file, "Startup type: %d\n", PrefStartupType);

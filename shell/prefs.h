@@ -1,6 +1,8 @@
 // The preferences: the settings file and the settings it holds.
 #pragma once
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "kit/types.h"
@@ -47,12 +49,14 @@ extern RCT PrefSavedLocation;
 FILE* PrefOpenFile(const char* mode, PlatReplacement* replacement = nullptr);
 // Reads the file once at start-up: every setting it holds, the recently
 // copied links and the six preference lists; moves the task window to the
-// saved place when the screen is large enough for it.  Without a file the
-// settings keep their initial values and the mail address becomes the
+// saved place when the screen is large enough for it; then starts the style
+// sheets with the default sheet the file names (StyleInit).  Without a file
+// the settings keep their initial values and the mail address becomes the
 // default From address.
 void PrefRead();
-// The reading of the file's bytes (PrefRead once the file is open).
-void PrefReadText(std::string_view text);
+// The reading of the file's bytes (PrefRead once the file is open), but for
+// the style sheets: answers the default sheet's name the file gives.
+std::optional<std::string> PrefReadText(std::string_view text);
 // Writes the file when a setting changed or the task window moved since it
 // was read; shows error 195 when it cannot be written whole, and the old
 // file then stays as it was.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
+#include "view/services.h"
 
 namespace {
 
@@ -406,4 +408,35 @@ TEST(PreferencesFile, SomethingElseInTheFilesPlaceIsNoFileAndCannotBeWritten) {
         PrefShutdown();
         EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR), (std::vector<std::string>{"No write access to preferences."}));
     }
+}
+
+TEST(PreferencesFile, TheDefaultStyleSheetIsNamedWhenItIsNotTheBuiltInOne) {
+    PrefsHome home;
+    struct Case {
+        const char* file;
+        std::optional<std::string> style;
+    };
+    const Case cases[] = {
+        {"1 1 0\nStyle: /home/ann/site.stl\n\n", "/home/ann/site.stl"},
+        {"1 1 0\nstyle: http://example.org/house.stl\n\n", "http://example.org/house.stl"},
+        {"1 1 0\nStyle:/home/ann/site.stl\n\n", std::nullopt},
+        {"1 1 0\n\nStyle: /home/ann/site.stl\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PrefsHome::Reset();
+        EXPECT_EQ(PrefReadText(c.file), c.style) << c.file;
+    }
+
+    kittest::App app;
+    MoveTask(app, RCT{30, 20, 450, 620});
+    home.Write("1 1 0\nMailAddress: me@example.org\nLocation: 20,30,620,450, 640,480\n\nCopyURLs 0\n\n");
+    PrefRead();
+    EXPECT_EQ(StyleDefault, StyleBuiltIn());
+    StyleDefault = StyleCopyAndAppend("/home/ann/site.stl", StyleBuiltIn(), NULL_WIN);
+    PrefSetDirty();
+    PrefShutdown();
+    EXPECT_NE(home.Read().find("\nMailAddress: me@example.org\nStyle: /home/ann/site.stl\nNametype: 0\n"),
+              std::string::npos)
+        << home.Read();
+    StyleFreeAll();
 }
