@@ -9,6 +9,7 @@
 #include "kit/screen.h"
 #include "kit/textedit.h"
 #include "kit/win.h"
+#include "shell/services.h"
 
 namespace {
 
@@ -117,4 +118,29 @@ const char* ClipLinkURLByTitle(const char* text) {
     for (int i = 0; i < g_recentCount; ++i)
         if (g_recent[i].title == text) return g_recent[i].url.c_str();
     return text;
+}
+
+const char* ClipAddRecentLink(const char* url, const char* title) {
+    for (int i = CLIP_RECENT_LINKS - 1; i > 0; --i) g_recent[i] = std::move(g_recent[i - 1]);
+    g_recent[0].url = url ? url : "";
+    g_recent[0].title = title && *title ? title : g_recent[0].url;
+    if (g_recentCount < CLIP_RECENT_LINKS) ++g_recentCount;
+    PrefSetDirty();
+    return g_recent[0].title.c_str();
+}
+
+void ClipWriteCopyURLs(FILE* file) {
+    std::fprintf(file, "CopyURLs %d\n", g_recentCount);
+    for (int i = g_recentCount - 1; i >= 0; --i) {
+        PrefPutLine(file, g_recent[i].url.c_str());
+        PrefPutLine(file, g_recent[i].title.c_str());
+    }
+    std::fputc('\n', file);
+}
+
+int ClipRecentLinkCount() { return g_recentCount; }
+
+void ClipClearRecentLinks() {
+    for (RecentLink& link : g_recent) link = RecentLink();
+    g_recentCount = 0;
 }

@@ -2,6 +2,7 @@
 // and palettes that hold a kit text edit (form text areas), and the list of
 // recently copied links.
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "kit/types.h"
@@ -31,3 +32,16 @@ void ClipFillLinkList(WINDOW list);
 // The URL of the newest recently copied link whose title is the text; else
 // the text itself.  A URL answered stays valid until the list changes.
 const char* ClipLinkURLByTitle(const char* text);
+// Puts a copy of the link in front of the recently copied links, the title
+// being the URL when it is null or empty, drops the oldest beyond seven, and
+// marks the preferences changed.  The same link copied twice stands twice.
+// Answers the title kept.
+const char* ClipAddRecentLink(const char* url, const char* title);
+// The links' section of the preferences file: "CopyURLs" and the count, then
+// the URL and title of each link on lines of their own, oldest first, then
+// an empty line.
+void ClipWriteCopyURLs(FILE* file);
+// How many links are kept (0 to 7).
+int ClipRecentLinkCount();
+// Forgets every link (the start-up state, for tests).
+void ClipClearRecentLinks();

@@ -160,6 +160,10 @@ void KitWinPlace(WINDOW win, const RCT& rct) {
         obj->container->resize(outer);
         obj->frame->setGeometry(QRect(at - QPoint(m.left(), m.top()),
                                       outer + QSize(m.left() + m.right(), m.top() + m.bottom())));
+        // The frame lays its contents out only once it shows: until then the
+        // client would lie at the frame's corner, and points translated
+        // there would miss by the frame.
+        obj->container->move(m.left(), m.top());
         break;
     }
     case KitPlace::Tool:

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "lib/memory.h"
 #include "lib/strings.h"
 
 namespace {
@@ -41,16 +40,7 @@ PrefPair g_builtin[] = {
     {nullptr, nullptr},
 };
 
-PrefPair* g_table = g_builtin;
-
-void FreeTable(PrefPair* table) {
-    if (!table || table == g_builtin) return;
-    for (PrefPair* row = table; row->first; ++row) {
-        MemFree(row->first);
-        MemFree(row->second);
-    }
-    MemFree(table);
-}
+PrefPairTable g_table(g_builtin);
 
 bool IStartsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && StrNICmp(s.data(), prefix.data(), prefix.size()) == 0;
@@ -63,7 +53,7 @@ const char* MimeTypeOfName(const char* name) {
     const char* dot = std::strrchr(name, '.');
     const char* slash = std::strrchr(name, '/');
     if (!dot || (slash && dot < slash)) return "*/*";
-    for (const PrefPair* row = g_table; row->first; ++row) {
+    for (const PrefPair* row = g_table.rows(); row->first; ++row) {
         if (StrIPrefix(row->first, dot)) return row->second ? row->second : "*/*";
     }
     return "*/*";
@@ -118,10 +108,6 @@ const char* MimeSniff(const void* bytes, size_t count) {
     return "text/plain";
 }
 
-const PrefPair* MimeGetExtTable() { return g_table; }
+const PrefPair* MimeGetExtTable() { return g_table.rows(); }
 
-void MimeSetExtTable(PrefPair* table) {
-    PrefPair* old = g_table;
-    g_table = table ? table : g_builtin;
-    if (old != g_table) FreeTable(old);
-}
+void MimeSetExtTable(PrefPair* table) { g_table.install(table); }

@@ -10,6 +10,7 @@ namespace {
 const KitStringRes STRINGS[] = {
     {11, "Cancel"},
     {129, "No errors noticed."},
+    {195, "No write access to preferences."},
     {199, "Normal"},
     {201, "Bold"},
     {203, "Italic"},

@@ -1,7 +1,14 @@
-// The preferences: the settings file and the lists it holds.
+// The preferences: the settings file and the settings it holds.
 #pragma once
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kit/types.h"
 #include "lib/netsettings.h"
 #include "lib/prefpair.h"
+#include "plat/replace.h"
 
 // The network settings, read from the preferences file and set from the
 // General Preferences dialog.  They live in the library's record
@@ -11,3 +18,61 @@ extern int& AlwaysProxy;
 extern char*& NeverProxy;
 extern char*& NameServer;
 extern char*& MailAddress;
+
+// The other settings of the file, at their initial values until it is read.
+// Whoever changes one calls PrefSetDirty.
+// 1: the Delete key erases the character after the caret; 0 (the "Unix Style
+// Delete" box ticked): the one before it, as Backspace does.
+extern int PrefDeleteKey;
+// 0: inline images at network addresses are not fetched.
+extern int PrefLoadRemoteImages;
+// 1: the links of a page are fetched ahead once it has loaded.
+extern int PrefPrefetchPages;
+// The name type of new Siteboxes: 0 DOS, 1 Macintosh.
+extern int PrefNameType;
+// 1: short menus on every window.
+extern int PrefMenuType;
+// The start view when the command line names nothing: 0 a blank page, 1 a
+// Sitebox window, 2 the tutorial page.
+extern int PrefStartupType;
+// 1: a space typed after a blank becomes a no-break space; 0: spaces stay.
+extern int PrefMultipleSpaces;
+// The task window's client area in screen coordinates as the file gave it
+// (all 0 without one); the window is written back only when it differs.
+extern RCT PrefSavedLocation;
+
+// The file NameHomeFile("Pelicart.prf").  Mode "r": open for reading, or
+// null when there is no regular file to read (a folder or a FIFO in its
+// place counts as none, and is never waited on).  Mode "w": begins the
+// replacement of the whole file (replacement must be given; commit it with
+// PlatReplaceCommit) and answers the file to write, or null.
+FILE* PrefOpenFile(const char* mode, PlatReplacement* replacement = nullptr);
+// Reads the file once at start-up: every setting it holds, the recently
+// copied links and the six preference lists; moves the task window to the
+// saved place when the screen is large enough for it; then starts the style
+// sheets with the default sheet the file names (StyleInit).  Without a file
+// the settings keep their initial values and the mail address becomes the
+// default From address.
+void PrefRead();
+// The reading of the file's bytes (PrefRead once the file is open), but for
+// the style sheets: answers the default sheet's name the file gives.
+std::optional<std::string> PrefReadText(std::string_view text);
+// Writes the file when a setting changed or the task window moved since it
+// was read; shows error 195 when it cannot be written whole, and the old
+// file then stays as it was.
+void PrefWrite();
+// The whole file for the task window's client area and the screen's
+// (screen coordinates).  False when the file reports an error.
+bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen);
+// At the end of the program, once every window is gone: PrefWrite, then the
+// texts and lists are given up.
+void PrefShutdown();
+// Marks a setting changed, so that the file is written at shutdown.
+void PrefSetDirty();
+bool PrefIsDirty();
+// Writes text and a line feed; a CR or LF inside text is written as a blank,
+// so that no value can add lines to the file.
+void PrefPutLine(FILE* file, const char* text);
+// Every setting back at its initial value and every list at its built-in
+// table, nothing changed (the start-up state, for tests).
+void PrefReset();

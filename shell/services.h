@@ -7,8 +7,13 @@
 #include "kit/types.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
-#include "shell/prefs.h"
 #include "shell/winreg.h"
+
+// The preferences file and its settings, the server list, and where windows
+// and dialogs open.
+#include "shell/prefs.h"
+#include "shell/serverlist.h"
+#include "shell/winplace.h"
 
 // The page text colour (kit colour, no name tag).  Black for now: nothing
 // takes it from the first window's drawing tools yet.

@@ -3,16 +3,27 @@
 #include "kit/app.h"
 #include "kit/attr.h"
 #include "shell/app.h"
+#include "shell/prefs.h"
 
 long AppTaskEventHandler(WINDOW, EVENT* ev) {
     switch (ev->type) {
-    case E_CREATE: SysBackColor = KitColorRgb(static_cast<COLOR>(xvt_vobj_get_attr(NULL_WIN, ATTR_BACK_COLOR))); break;
-    case E_CLOSE: xvt_app_destroy(); break;
+    case E_CREATE:
+        SysBackColor = KitColorRgb(static_cast<COLOR>(xvt_vobj_get_attr(NULL_WIN, ATTR_BACK_COLOR)));
+        PrefRead();
+        break;
+    case E_CLOSE:
+        PrefShutdown();
+        xvt_app_destroy();
+        break;
     case E_QUIT:
         // Nothing is left unsaved yet: a question is answered yes, and a
-        // session that ends takes the program with it.
-        if (ev->v.query) xvt_app_allow_quit();
-        else xvt_app_destroy();
+        // session that ends takes the program with it, keeping the settings.
+        if (ev->v.query) {
+            xvt_app_allow_quit();
+        } else {
+            PrefShutdown();
+            xvt_app_destroy();
+        }
         break;
     default: break;
     }

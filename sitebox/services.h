@@ -9,6 +9,7 @@
 #include "document/services.h"
 #include "kit/types.h"
 #include "lib/lhtml/ctx.h"
+#include "lib/prefpair.h"
 #include "lib/store.h"
 #include "shell/services.h"
 #include "sitebox/sitebox.h"
@@ -92,3 +93,11 @@ inline void GraphPlaceNewPages(Sitebox*) {}
 inline void GraphRedrawNode(Sitebox*, SiteboxPage*) {}
 inline void GraphRedrawDirty(Sitebox*) {}
 inline void GraphShowPage(SiteboxWin*, SiteboxPage*) {}
+
+// The user's node icons: rows of a MIME type pattern and an icon image file,
+// ended by a row whose first text is null; an empty built-in table at first.
+// The setter takes over the rows it is given with their texts and frees the
+// rows it replaces; null empties the table.  For now it only keeps the rows:
+// no icon is read from them until Sitebox graphs are drawn.
+const PrefPair* GraphGetUserIcons();
+void GraphSetUserIcons(PrefPair* rows);

@@ -302,3 +302,21 @@ TEST(KitWindows, TaskWindowClientIsTheMdiAreaAndMovesToAScreenRectangle) {
     EXPECT_EQ((std::vector<int>{origin.v, origin.h}), (std::vector<int>{40, 30}));
     EXPECT_EQ(xvt_vobj_get_parent(app.task()), app.screen());
 }
+
+TEST(KitWindows, AHiddenWindowsClientLiesWhereItWillShow) {
+    kittest::App app;
+    RCT r{40, 30, 140, 230};
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "hidden", 0, app.task(), WSF_INVISIBLE, 0, kittest::ignore_events, 0);
+    auto origin = [&] {
+        PNT p{0, 0};
+        xvt_vobj_translate_points(win, app.task(), &p, 1);
+        return std::vector<int>{p.v, p.h};
+    };
+    EXPECT_EQ(origin(), (std::vector<int>{40, 30}));
+    RCT moved{60, 50, 160, 250};
+    xvt_vobj_move(win, &moved);
+    EXPECT_EQ(origin(), (std::vector<int>{60, 50}));
+    xvt_vobj_set_visible(win, TRUE);
+    app.run_pending();
+    EXPECT_EQ(origin(), (std::vector<int>{60, 50}));
+}

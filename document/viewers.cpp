@@ -1,0 +1,16 @@
+// The tables of external viewers and input filters.
+#include "document/services.h"
+
+namespace {
+
+PrefPair g_noViewers[1] = {};
+PrefPair g_noInputFilters[1] = {};
+PrefPairTable g_viewers(g_noViewers);
+PrefPairTable g_inputFilters(g_noInputFilters);
+
+}  // namespace
+
+const PrefPair* LoadGetViewers() { return g_viewers.rows(); }
+void LoadSetViewers(PrefPair* rows) { g_viewers.install(rows); }
+const PrefPair* LoadGetInputFilters() { return g_inputFilters.rows(); }
+void LoadSetInputFilters(PrefPair* rows) { g_inputFilters.install(rows); }
