@@ -18,11 +18,6 @@ namespace {
 constexpr uint16_t DOC_PARSER_FLAGS = DOC_IS_INDEX | DOC_HAS_ERRORS | DOC_CONVERTED;
 constexpr uint16_t ELEM_PARSER_FLAGS = ELEM_ISINDEX_FORM | ELEM_IMPLICIT_P;
 
-void DocFreeStrings(char** list) {
-    for (char** item = list; item && *item; ++item) MemFree(*item);
-    MemFree(list);
-}
-
 // Moves an owned field into its place, releasing what it replaces.
 template <typename T>
 void DocTakeOver(T*& field, T*& from) {
@@ -181,6 +176,11 @@ void DocCopyHead(Doc* dst, const Doc* src) {
     ElemFreeList(dst->root);
     dst->root = DocCopyElemTree(src->root, nullptr);
     dst->refreshSeconds = src->refreshSeconds;
+}
+
+void DocFreeStrings(char** list) {
+    for (char** item = list; item && *item; ++item) MemFree(*item);
+    MemFree(list);
 }
 
 char** DocCopyStrings(char** list) {

@@ -29,6 +29,8 @@ bool DocWriteHtml(const Doc* doc, bool forceHead, bool lfOnly, HtmlSink sink, vo
 void DocCopyHead(Doc* dst, const Doc* src);
 // A new list of copies of every string; null for null.
 char** DocCopyStrings(char** list);
+// Frees every string of a list and the list; null is ignored.
+void DocFreeStrings(char** list);
 // A new copy of a 0-terminated list of codes, the 0 included; null for null.
 uint16_t* DocCopyWords(const uint16_t* list);
 

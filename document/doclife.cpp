@@ -1,5 +1,6 @@
 #include "document/doclife.h"
 
+#include "document/docconvert.h"
 #include "editor/services.h"
 #include "kit/fsys.h"
 #include "kit/palette.h"
@@ -19,8 +20,8 @@ void DocRelease(T*& field) {
 }
 
 void DocReleaseList(char**& list) {
-    for (char** item = list; item && *item; ++item) MemFree(*item);
-    DocRelease(list);
+    DocFreeStrings(list);
+    list = nullptr;
 }
 
 }  // namespace
