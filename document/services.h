@@ -1,22 +1,21 @@
 // What documents and transfer serve the other upper folders: the open
 // documents and their registry, and every load, save, copy, delete and
 // publish between the windows and the library, with the dialogs of those
-// transfers.  Little of it is built yet.
+// transfers.  So far: the document records, their registry, conversion and
+// copies, the first steps of their life cycle, and the viewer and filter
+// tables of the preferences.
 #pragma once
+#include <cstdint>
+
+#include "document/doc.h"
+#include "document/docconvert.h"
+#include "document/doclife.h"
 #include "lib/prefpair.h"
 
-// An open page: its element tree, style sheet, undo lists and views.
-struct Doc;
 // The context of a page, image, style sheet or copy load.
 struct LoadContext;
 // One run of the location chooser.
 struct ChooserState;
-struct StyleSheet;
-
-// A style sheet is going: every document that used it loses its style
-// reference, takes the default sheet and is marked modified.  For now it
-// does nothing: no document exists.
-inline void DocStyleSheetGone(StyleSheet*) {}
 
 // The preference lists of external viewers (MIME type and viewer command),
 // input filters and Save As filters (file format name and filter), each a
@@ -31,3 +30,10 @@ const PrefPair* LoadGetInputFilters();
 void LoadSetInputFilters(PrefPair* rows);
 const PrefPair* SaveGetFilters();
 void SaveSetFilters(PrefPair* rows);
+
+// Starts the load of a Doc (in a new page window when asked) and answers its
+// request.  For now it starts nothing and answers none.
+inline Crud* LoadDocAsync(Doc*, int16_t /*openWindow*/) { return nullptr; }
+// Loads a Doc and waits; answers it when it is still registered after the
+// load, else null.  For now, with nothing started, it answers null.
+inline Doc* LoadDocSync(Doc*) { return nullptr; }

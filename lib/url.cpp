@@ -156,24 +156,29 @@ char* Answer(const std::string& result, char* out, size_t out_size) {
 
 }  // namespace
 
-char* UrlResolve(const char* link_in, const char* doc_url, const char* base_href, char* out,
-                 size_t out_size, char* frag, size_t frag_size) {
-    // Copies first: the caller may resolve a buffer into itself.
+namespace {
+
+// The resolution itself; false when a local result cannot be made canonical
+// (the current directory cannot be read).  fragment is the text after the
+// link's first '#', split off only when there is a base.
+bool Resolve(const char* link_in, const char* doc_url, const char* base_href, std::string& result,
+             std::string& fragment) {
     std::string link = link_in ? link_in : "";
     bool have_doc = doc_url, have_base = base_href;
     std::string doc = doc_url ? doc_url : "";
     std::string href = base_href ? base_href : "";
-    if (frag && frag_size > 0) frag[0] = '\0';
-    if (!have_doc && !have_base) return Answer(link, out, out_size);
+    fragment.clear();
+    if (!have_doc && !have_base) {
+        result = link;
+        return true;
+    }
 
     size_t hash = link.find('#');
     if (hash != npos) {
-        std::string fragment = link.substr(hash + 1);
-        if (frag) StrCopyFits(fragment.data(), fragment.size(), frag, frag_size);
+        fragment = link.substr(hash + 1);
         link.erase(hash);
     }
 
-    std::string result;
     if (IsAbsolute(link)) {
         result = link;
     } else {
@@ -199,12 +204,38 @@ char* UrlResolve(const char* link_in, const char* doc_url, const char* base_href
     if (!NameIsUrl(result.c_str())) {
         std::string canon;
         if (!NameCanonicalString(result.c_str(), canon)) {
-            StrCopyFits("", 0, out, out_size);
-            return nullptr;
+            result.clear();
+            return false;
         }
         result = canon;
     }
+    return true;
+}
+
+}  // namespace
+
+char* UrlResolve(const char* link, const char* doc_url, const char* base_href, char* out,
+                 size_t out_size, char* frag, size_t frag_size) {
+    // Resolve works on copies, so the caller may resolve a buffer into itself.
+    std::string result, fragment;
+    bool resolved = Resolve(link, doc_url, base_href, result, fragment);
+    if (frag && frag_size > 0) {
+        frag[0] = '\0';
+        StrCopyFits(fragment.data(), fragment.size(), frag, frag_size);
+    }
+    if (!resolved) {
+        StrCopyFits("", 0, out, out_size);
+        return nullptr;
+    }
     return Answer(result, out, out_size);
+}
+
+bool UrlResolveString(const char* link, const char* doc_url, const char* base_href, std::string& out,
+                      std::string* frag) {
+    std::string fragment;
+    bool resolved = Resolve(link, doc_url, base_href, out, fragment);
+    if (frag) *frag = fragment;
+    return resolved;
 }
 
 namespace {

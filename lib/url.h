@@ -25,6 +25,11 @@
 // same buffer as out.
 char* UrlResolve(const char* link, const char* doc_url, const char* base_href, char* out,
                  size_t out_size, char* frag, size_t frag_size);
+// The same into strings that hold the whole result and fragment, whatever
+// their length.  False, with out "", only when a local result cannot be made
+// canonical (the current directory cannot be read).
+bool UrlResolveString(const char* link, const char* doc_url, const char* base_href, std::string& out,
+                      std::string* frag = nullptr);
 
 // The name with the "." and ".." segments of its path removed, as UrlResolve
 // removes them (a URL's query is no part of its path).

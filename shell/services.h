@@ -141,3 +141,15 @@ inline WINDOW WinFirstWindow() { return NULL_WIN; }
 // default sheet; shown ones are laid out again.  For now it does nothing: no
 // page view exists.
 inline void WinReplaceStyleSheet(StyleSheet*) {}
+
+struct Doc;
+
+// Opens a new page window on the Doc; answers it, or null.  For now there
+// are no page windows: null.
+inline WINDOW PageWinOpen(Doc*) { return NULL_WIN; }
+// Shows the Doc's title in its windows and its Sitebox page.  For now there
+// are no windows to show it in.
+inline void PageWinSetDocTitle(Doc*, int, int) {}
+// Refills the Global History list when its dialog is open.  For now there is
+// no such dialog.
+inline void HistoryRefresh() {}

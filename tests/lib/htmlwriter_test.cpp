@@ -63,23 +63,15 @@ std::vector<std::string> Names(const std::string& dir) {
     return names;
 }
 
-std::vector<std::string> FixturePages() {
-    const char* root = std::getenv("PELICARTE_SOURCE_DIR");
-    std::string dir = std::string(root ? root : ".") + "/tests/fixtures/html/";
-    std::vector<std::string> pages;
-    for (const std::string& name : Names(dir)) pages.push_back(dir + name);
-    return pages;
-}
-
 }  // namespace
 
 TEST(HtmlWriter, EveryFixturePageIsAFixedPointAfterOneSave) {
-    std::vector<std::string> pages = FixturePages();
+    std::vector<HtmlFixture> pages = HtmlFixturePages();
     ASSERT_GE(pages.size(), 10u);
-    for (const std::string& path : pages) {
-        HtmlRoundTrip r = HtmlRunRoundTrip(ReadFile(path), "http://example.org/docs/page.html");
-        EXPECT_TRUE(r.TextsEqual()) << path << " " << HtmlFirstDifference(r.first, r.second);
-        EXPECT_TRUE(r.DocsEqual()) << path << " " << HtmlFirstDifference(r.before, r.after);
+    for (const HtmlFixture& page : pages) {
+        HtmlRoundTrip r = HtmlRunRoundTrip(page.bytes, "http://example.org/docs/page.html");
+        EXPECT_TRUE(r.TextsEqual()) << page.name << " " << HtmlFirstDifference(r.first, r.second);
+        EXPECT_TRUE(r.DocsEqual()) << page.name << " " << HtmlFirstDifference(r.before, r.after);
     }
 }
 

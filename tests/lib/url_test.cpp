@@ -22,6 +22,11 @@ void Check(const Case& c) {
         << c.link << " in " << (c.doc ? c.doc : "-");
     EXPECT_EQ(out, c.out) << c.link << " in " << (c.doc ? c.doc : "-") << " base " << (c.base ? c.base : "-");
     EXPECT_EQ(frag, c.frag) << c.link;
+    // The string form answers the same.
+    std::string whole, fragment = "junk";
+    ASSERT_TRUE(UrlResolveString(c.link, c.doc, c.base, whole, &fragment)) << c.link;
+    EXPECT_EQ(whole, c.out) << c.link;
+    EXPECT_EQ(fragment, c.frag) << c.link;
 }
 
 }  // namespace
@@ -232,6 +237,17 @@ TEST(UrlResolve, RefusesAResultThatDoesNotFitAndDropsAFragmentThatDoesNot) {
     EXPECT_EQ(UrlResolve(buf, "http://h/a/b/p", nullptr, buf, sizeof buf, frag, sizeof frag), buf);
     EXPECT_STREQ(buf, "http://h/a/x.html");
     EXPECT_STREQ(frag, "f");
+}
+
+TEST(UrlResolve, TheStringFormKeepsResultAndFragmentWhateverTheirLength) {
+    std::string folder(700, 'd'), anchor(300, 'f');
+    std::string out, frag;
+    std::string link = "x.html#" + anchor;
+    ASSERT_TRUE(UrlResolveString(link.c_str(), ("http://h/" + folder + "/p").c_str(), nullptr, out, &frag));
+    EXPECT_EQ(out, "http://h/" + folder + "/x.html");
+    EXPECT_EQ(frag, anchor);
+    ASSERT_TRUE(UrlResolveString("../y.html", "http://h/a/b/p", nullptr, out));
+    EXPECT_EQ(out, "http://h/a/y.html");
 }
 
 TEST(UrlName, EncodesWhatWouldBreakALinkAndDecodesBack) {

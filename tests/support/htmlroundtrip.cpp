@@ -1,6 +1,11 @@
 #include "tests/support/htmlroundtrip.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/entities.h"
@@ -130,4 +135,23 @@ std::string HtmlFirstDifference(const std::string& a, const std::string& b) {
     out += "\n  ";
     out += HtmlDumpText(b.data() + from, std::min(b.size(), i + 60) - from);
     return out;
+}
+
+std::vector<HtmlFixture> HtmlFixturePages() {
+    const char* root = std::getenv("PELICARTE_SOURCE_DIR");
+    std::string dir = std::string(root ? root : ".") + "/tests/fixtures/html/";
+    std::vector<HtmlFixture> pages;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') pages.push_back({e->d_name, ""});
+        closedir(d);
+    }
+    std::sort(pages.begin(), pages.end(), [](const HtmlFixture& a, const HtmlFixture& b) { return a.name < b.name; });
+    for (HtmlFixture& page : pages) {
+        std::ifstream in(dir + page.name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        page.bytes = s.str();
+    }
+    return pages;
 }

@@ -5,6 +5,7 @@
 // parse-error notes it never writes.
 #pragma once
 #include <string>
+#include <vector>
 
 struct HtmlRoundTrip {
     std::string first;   // the page written once
@@ -19,3 +20,11 @@ HtmlRoundTrip HtmlRunRoundTrip(const std::string& page, const char* url = nullpt
 
 // Where two texts first differ, with a little of each around it.
 std::string HtmlFirstDifference(const std::string& a, const std::string& b);
+
+// The fixture pages of the parser's tests (tests/fixtures/html), by name in
+// name order, with their bytes.
+struct HtmlFixture {
+    std::string name;
+    std::string bytes;
+};
+std::vector<HtmlFixture> HtmlFixturePages();

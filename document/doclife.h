@@ -1,0 +1,40 @@
+// The life of a document from its views to its destruction: releasing its
+// content, detaching its views, unregistering, closing and destroying it, and
+// the repairs made when a style sheet it uses goes away.
+#pragma once
+#include "document/doc.h"
+
+// Releases the content: the undo and redo lists, title, Sitebox location,
+// MIME type, style and Up links, base, the error lists, ISINDEX prompt, the
+// LINK and unknown head items, the tree, the palette and the print record;
+// clears them with sitebox and styleSheet, and clears DOC_LOADED.  The head
+// and tail comments, BODY attributes, refresh times, addresses, fragment,
+// form list and colours stay for the refill to replace.
+void DocFreeContent(Doc* doc);
+// Removes the record's local file when it has one, then DocFreeContent.
+void DocDropCache(Doc* doc);
+// Frees the Doc and all it owns; its Sitebox page forgets it first.  The
+// caller has taken it off the list.
+void DocDestroy(Doc* doc);
+// Unlinks a view from its Doc (its doc and nextView are cleared) and answers
+// the view that followed it.  The window steps (destroying a window left
+// without views, showing a history neighbour) come with the page window's
+// history; for now the window keeps the view and frees it itself.
+PageView* DocDetachView(PageView* view, WINDOW exceptWindow);
+// Takes the Doc off the list and detaches every view; false when it was not
+// on the list.  The Doc itself survives.
+bool DocUnregister(Doc* doc, WINDOW exceptWindow);
+// Unregisters, drops from its Sitebox and destroys the Doc; a Doc that is not
+// registered is left alone.
+void DocClose(Doc* doc);
+// Every Doc using the sheet loses its style link, takes the default sheet,
+// has its Sitebox page's style entry brought up to date and is marked
+// modified.  For now it sets DOC_MODIFIED itself.
+void DocStyleSheetGone(StyleSheet* sheet);
+
+// A Doc has lost its last view.  No action for now: the tick's purge finds
+// Docs that no view shows.
+inline void DocNoViewsLeft(Doc*) {}
+// Let the registry look at a Doc whose view was replaced.  No action for now,
+// for the same reason.
+inline void DocCheckNoViews(Doc*) {}
