@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
+#include "tests/support/filesizelimit.h"
 #include "view/services.h"
 
 namespace {
@@ -380,15 +379,11 @@ TEST(PreferencesFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     PrefRead();
     PrefNameType = 1;
     PrefSetDirty();
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    PrefShutdown();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        testsupport::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        PrefShutdown();
+    }
     EXPECT_EQ(home.Read(), file);
     EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR), (std::vector<std::string>{"No write access to preferences."}));
 }
