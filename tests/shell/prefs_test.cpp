@@ -435,3 +435,27 @@ TEST(PreferencesFile, TheDefaultStyleSheetIsNamedWhenItIsNotTheBuiltInOne) {
         << home.Read();
     StyleFreeAll();
 }
+
+TEST(PreferencesFile, TheStyleLineSurvivesAReadAndAWrite) {
+    PrefsHome home;
+    ResRegisterAll();
+    kittest::App app;
+    MoveTask(app, RCT{30, 20, 450, 620});
+    std::string local = home.folder().Write("site.stl", "STYLE\nNormal: \"times\" 14 0x0 0 0 12 0 \"-\"\n");
+    const std::string sheets[] = {local, "http://127.0.0.1:9/styles/house.stl"};
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        PrefsHome::Reset();
+        home.Write("1 1 0\nMailAddress: me@example.org\nStyle: " + sheet +
+                   "\nLocation: 20,30,620,450, 640,480\n\nCopyURLs 0\n\n");
+        PrefRead();
+        ASSERT_NE(StyleDefault, StyleBuiltIn());
+        EXPECT_EQ(Text(StyleDefault->name), sheet);
+        PrefSetDirty();
+        PrefShutdown();
+        EXPECT_NE(home.Read().find("\nMailAddress: me@example.org\nStyle: " + sheet + "\n"), std::string::npos)
+            << home.Read();
+        StyleFreeAll();
+    }
+    EXPECT_TRUE(app.boxes().boxes().empty());
+}
