@@ -2,8 +2,9 @@
 // documents and their registry, and every load, save, copy, delete and
 // publish between the windows and the library, with the dialogs of those
 // transfers.  So far: the document records, their registry, conversion and
-// copies, the first steps of their life cycle, and the viewer and filter
-// tables of the preferences.
+// copies, the first steps of their life cycle, the viewer and filter
+// tables of the preferences, and the least forms of the copies and names
+// that saving a style sheet needs.
 #pragma once
 #include <cstdint>
 
@@ -37,3 +38,13 @@ inline Crud* LoadDocAsync(Doc*, int16_t /*openWindow*/) { return nullptr; }
 // Loads a Doc and waits; answers it when it is still registered after the
 // load, else null.  For now, with nothing started, it answers null.
 inline Doc* LoadDocSync(Doc*) { return nullptr; }
+
+// Copies of resources, style sheets stored at a URL, and the names saved
+// resources take.
+#include "document/copy.h"
+#include "document/saveas.h"
+
+// Starts the fetch of a remote sheet into it, the referring text (a title or
+// a page's URL) going with the request.  For now it starts nothing: the
+// sheet keeps what it holds.
+inline void LoadStyleSheet(StyleSheet*, PageView*, const char* /*title*/) {}

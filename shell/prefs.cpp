@@ -4,10 +4,7 @@
 #include <climits>
 #include <optional>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "document/services.h"
@@ -19,6 +16,7 @@
 #include "lib/sock.h"
 #include "lib/strings.h"
 #include "lib/xlocal/filespec.h"
+#include "lib/xlocal/filesys.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -270,13 +268,7 @@ FILE* PrefOpenFile(const char* mode, PlatReplacement* replacement) {
         return replacement->file;
     }
     // Not blocking on the open, so that a FIFO in the file's place cannot hold the start-up.
-    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    FILE* file = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0) file = fdopen(fd, "rb");
-    if (!file) close(fd);
-    return file;
+    return NameOpenRegular(name.c_str());
 }
 
 void PrefRead() {

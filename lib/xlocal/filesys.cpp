@@ -1,6 +1,7 @@
 #include "lib/xlocal/filesys.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,18 @@ bool fsys_isdir(const char* path) {
 bool NameExists(const char* path) { return Access(path, F_OK); }
 
 bool NameIsWritable(const char* path) { return Access(path, W_OK); }
+
+FILE* NameOpenRegular(const char* path, struct stat* st) {
+    struct stat own;
+    if (!st) st = &own;
+    if (!path || stat(path, st) != 0 || !S_ISREG(st->st_mode)) return nullptr;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    FILE* f = nullptr;
+    if (fstat(fd, st) == 0 && S_ISREG(st->st_mode) && fcntl(fd, F_SETFL, 0) == 0) f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
 
 bool NameDirWritable(const char* path) {
     if (!path || NameIsUrl(path)) return false;

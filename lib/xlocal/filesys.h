@@ -1,6 +1,9 @@
 // The file-system services of the library: tests, sizes and times, folders,
 // walks and the platform file type.  Local paths only.
 #pragma once
+#include <cstdio>
+
+struct stat;
 
 // The path names an existing folder (one trailing separator ignored).
 bool fsys_isdir(const char* path);
@@ -13,6 +16,10 @@ bool NameIsWritable(const char* path);
 bool NameDirWritable(const char* path);
 // The path is the current directory, one trailing separator ignored on both.
 bool NameIsCurrentDir(const char* path);
+// Opens a regular file for reading, filling st when given.  Anything else
+// is refused before it is opened (a FIFO would block, a device may act on
+// being opened), and again after, in case the name changed in between: null.
+FILE* NameOpenRegular(const char* path, struct stat* st = nullptr);
 // Size in bytes and modification time (seconds since 1970); 0 when the file
 // cannot be read.
 long NameFileSize(const char* path);

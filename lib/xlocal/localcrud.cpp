@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,19 +120,6 @@ StoreId MissingPage(const char* path) {
     PutMessage(&w, "couldn't find %s", path);
     StorePutTail(&w);
     return StoreWriterFinish(&w);
-}
-
-// Opens a regular file for reading.  Anything else is refused before it is
-// opened (a FIFO would block, a device may act on being opened), and again
-// after, in case the name changed in between.
-FILE* OpenRegular(const char* path, struct stat* st) {
-    if (stat(path, st) != 0 || !S_ISREG(st->st_mode)) return nullptr;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    FILE* f = nullptr;
-    if (fstat(fd, st) == 0 && S_ISREG(st->st_mode) && fcntl(fd, F_SETFL, 0) == 0) f = fdopen(fd, "rb");
-    if (!f) close(fd);
-    return f;
 }
 
 StoreId MapClick(const char* path, StoreWriter* w, const NameValueList* form) {
@@ -261,7 +247,7 @@ StoreId LocalRetrieve(const char* path_in, const NameValueList* form, bool headO
         return ListingPage(path.c_str());
 
     struct stat st;
-    FILE* f = OpenRegular(path.c_str(), &st);
+    FILE* f = NameOpenRegular(path.c_str(), &st);
     if (!f) {
         bool missing = stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
         return missing ? MissingPage(path.c_str())

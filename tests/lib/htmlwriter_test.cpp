@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "lib/strings.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/htmlroundtrip.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -242,15 +241,12 @@ TEST(HtmlWriter, FileWritesReplaceTheOldFileOnlyWhenWhole) {
     while (words.size() < 20000) words += "words ";
     doc = HtmlParseBytes("<P>" + words);
     std::string before = ReadFile(path);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = HtmlWriteFile(doc, path.c_str(), false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    int result = 0;
+    {
+        testsupport::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.ok());
+        result = HtmlWriteFile(doc, path.c_str(), false);
+    }
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"page.html"});

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <climits>
 #include <ctime>
@@ -8,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "kit/mem.h"
@@ -16,6 +14,7 @@
 #include "lib/respages.h"
 #include "lib/store.h"
 #include "lib/xlocal/tempdir.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -513,15 +512,12 @@ TEST_F(Store, AWriterThatCannotWriteItsFileFinishesAsAnOutOfResourcesPage) {
     StoreWriterBegin(&w, 200, "text/plain");
     // The system refuses files above 4096 bytes for a moment: the body's
     // move to its file at 16385 bytes fails.
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int32_t wrote = StoreWriterWrite(&w, 40000, body.data());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedSignal);
+    int32_t wrote = 0;
+    {
+        testsupport::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        wrote = StoreWriterWrite(&w, 40000, body.data());
+    }
 
     EXPECT_EQ(wrote, -1);
     EXPECT_EQ(boxes.texts(KIT_BOX_ERROR), std::vector<std::string>{"Internal Error: can't write to disk?"});

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "plat/profile.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -186,15 +185,12 @@ TEST(ProfileFiles, AFailedWriteLeavesTheOldFileWhole) {
     {  // the new text cannot be written whole: the system's file size limit stops it
         TempFolder dir;
         std::string ini = dir.Write("pelicart.ini", old);
-        struct rlimit saved;
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        struct rlimit small = saved;
-        small.rlim_cur = old.size() + 16;
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        bool written = WritePrivateProfileString("default", "Title0", std::string(4096, 'x').c_str(), ini.c_str());
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        bool written = true;
+        {
+            testsupport::FileSizeLimit limit(old.size() + 16);
+            ASSERT_TRUE(limit.ok());
+            written = WritePrivateProfileString("default", "Title0", std::string(4096, 'x').c_str(), ini.c_str());
+        }
         EXPECT_FALSE(written);
         EXPECT_EQ(dir.Read("pelicart.ini"), old);
         EXPECT_EQ(Entries(dir.path()), 1u) << "the temporary file was left behind";

@@ -8,37 +8,12 @@
 #include "kit/xvt.h"
 #include "plat/debug.h"
 #include "shell/services.h"
-#include "tests/support/tempfolder.h"
+#include "tests/support/programhome.h"
 
 namespace {
 
 // A home folder of the test's own for as long as it lives.
-class FixtureHome {
-public:
-    FixtureHome() {
-        const char* before = std::getenv("PELICARTE_HOME");
-        had_ = before != nullptr;
-        if (had_) saved_ = before;
-        setenv("PELICARTE_HOME", folder_.path().c_str(), 1);
-        AppInitHomeDir();
-    }
-    ~FixtureHome() {
-        if (had_)
-            setenv("PELICARTE_HOME", saved_.c_str(), 1);
-        else
-            unsetenv("PELICARTE_HOME");
-        AppInitHomeDir();
-    }
-    FixtureHome(const FixtureHome&) = delete;
-    FixtureHome& operator=(const FixtureHome&) = delete;
-
-    void Write(const std::string& name, const std::string& bytes) const { folder_.Write(name, bytes); }
-
-private:
-    testsupport::TempFolder folder_;
-    std::string saved_;
-    bool had_ = false;
-};
+using FixtureHome = testsupport::ProgramHome;
 
 std::vector<std::string> g_debugLines;
 void RecordDebugLine(const char* text) { g_debugLines.push_back(text); }

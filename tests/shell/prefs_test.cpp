@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
+#include "tests/support/filesizelimit.h"
 #include "view/services.h"
 
 namespace {
@@ -380,15 +379,11 @@ TEST(PreferencesFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     PrefRead();
     PrefNameType = 1;
     PrefSetDirty();
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    PrefShutdown();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        testsupport::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        PrefShutdown();
+    }
     EXPECT_EQ(home.Read(), file);
     EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR), (std::vector<std::string>{"No write access to preferences."}));
 }
@@ -439,4 +434,28 @@ TEST(PreferencesFile, TheDefaultStyleSheetIsNamedWhenItIsNotTheBuiltInOne) {
               std::string::npos)
         << home.Read();
     StyleFreeAll();
+}
+
+TEST(PreferencesFile, TheStyleLineSurvivesAReadAndAWrite) {
+    PrefsHome home;
+    ResRegisterAll();
+    kittest::App app;
+    MoveTask(app, RCT{30, 20, 450, 620});
+    std::string local = home.folder().Write("site.stl", "STYLE\nNormal: \"times\" 14 0x0 0 0 12 0 \"-\"\n");
+    const std::string sheets[] = {local, "http://127.0.0.1:9/styles/house.stl"};
+    for (const std::string& sheet : sheets) {
+        SCOPED_TRACE(sheet);
+        PrefsHome::Reset();
+        home.Write("1 1 0\nMailAddress: me@example.org\nStyle: " + sheet +
+                   "\nLocation: 20,30,620,450, 640,480\n\nCopyURLs 0\n\n");
+        PrefRead();
+        ASSERT_NE(StyleDefault, StyleBuiltIn());
+        EXPECT_EQ(Text(StyleDefault->name), sheet);
+        PrefSetDirty();
+        PrefShutdown();
+        EXPECT_NE(home.Read().find("\nMailAddress: me@example.org\nStyle: " + sheet + "\n"), std::string::npos)
+            << home.Read();
+        StyleFreeAll();
+    }
+    EXPECT_TRUE(app.boxes().boxes().empty());
 }
