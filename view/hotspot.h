@@ -29,3 +29,30 @@ struct AnchorEntry {
     Elem* elem;  // whose text holds it
     int32_t offset;  // of the A start marker in that text
 };
+
+struct PageView;
+
+// Both arrays grow as far as memory allows (the link areas by 20 entries,
+// the anchors by 5, at least): a long page has tens of thousands of links.
+
+// Appends a link area with copies of both strings; its offset is that of the
+// marker in elem's text.
+void ViewAddHotspot(PageView* view, const char* url, const char* href, const char* marker, Elem* elem,
+                    uint16_t flags, int32_t left, int32_t right, int32_t top, int32_t bottom);
+// Appends an anchor with a copy of the name and marks the view's anchors
+// changed; an empty or null name is no anchor.
+void ViewAddAnchor(PageView* view, const char* name, int32_t y, Elem* elem, const char* marker);
+
+// The open link while lines are placed.  With an href, a new link opens:
+// the href resolved against the page's URL and BASE (its fragment kept
+// whole), a copy of the href, the marker and elem; in every case the area
+// starts at x on a line from top to bottom.
+void ViewOpenLink(PageView* view, const char* href, int32_t x, int32_t top, int32_t bottom, const char* marker,
+                  Elem* elem);
+// At a line's start: an open link's area starts again at x on this line.
+void ViewRestartLineLink(PageView* view, int32_t x, int32_t top, int32_t bottom);
+// At a line's end: an open link's area on this line ends at x; it stays open.
+void ViewEndLineLink(PageView* view, int32_t x);
+// An open link's area ends at x; an area of no width is not recorded.  With
+// forget, the link is closed.
+void ViewCloseLink(PageView* view, int32_t x, bool forget);

@@ -110,6 +110,8 @@ void PageWinFreeView(PageView* view, int keepControls) {
     FormFree(view->pendingRequest);
     MemFree(view->savedUrlField);
     if (CurrentWinRecord == view) CurrentWinRecord = nullptr;
+    // A view made later at the same address must not meet this one's lines.
+    ViewForgetLineStateOfView(view);
     MemFree(view);
 }
 

@@ -2,30 +2,32 @@
 // out in a window, painting and printing it, positions, caret and
 // selection, style sheets, inline images and the form controls of a page.
 // Of it the style sheets, the font mapping, the colours, the image readers,
-// the image cache's entries and the page view and tools records stand so
-// far; the caret and selection calls below have their least bodies, each
-// saying what it does now.
+// the image cache's entries, the page view and tools records, the view
+// paragraphs with their link areas and anchors, and the inline runs with
+// their fonts and emphasis stand so far; the caret and selection calls below
+// and most form control calls have their least bodies, each saying what it
+// does now.
 #pragma once
 #include "kit/types.h"
 #include "view/color.h"
-#include "view/fontmap.h"
-#include "view/imagecache.h"
-#include "view/jpeg.h"
 #include "view/editsnapshot.h"
+#include "view/embeddedobj.h"
+#include "view/fontmap.h"
+#include "view/formctl.h"
 #include "view/hotspot.h"
+#include "view/imagecache.h"
+#include "view/inlineobj.h"
+#include "view/inlinetag.h"
+#include "view/jpeg.h"
+#include "view/linestate.h"
 #include "view/pageview.h"
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
+#include "view/stylestack.h"
 #include "view/textpos.h"
+#include "view/textrun.h"
+#include "view/vpara.h"
 #include "view/xbm.h"
-
-// The laid-out form of one Elem in one PageView, which the view engine owns.
-struct VPara;
-
-// Frees a sibling list of VParas with their children, keeping their kit
-// controls when asked.  For now there is nothing to free: no layout makes
-// VParas yet.
-inline void ViewFreeVParaList(VPara*, int /*keepControls*/) {}
 
 // The caret: the window that has the caret focus, and the bar of a page
 // window erased before its contents are scrolled or repainted and drawn
