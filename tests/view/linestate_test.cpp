@@ -147,3 +147,22 @@ TEST_F(LineStates, AStrayEndTagBeforeALinePopsTheParagraphsOwnEntriesOnAHitToo) 
     EXPECT_EQ(miss, walked);
     EXPECT_EQ(hit, walked);
 }
+
+TEST_F(LineStates, AHostileNestingIsKeptWholeHoweverDeep) {
+    // Thousands of open inline tags before the line: every entry is cached.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += ElemMarker(i % 2 ? TAG_B : TAG_TT) + (i % 7 ? "" : "w ");
+    int32_t line = int32_t(text.size());
+    text += "last";
+    VPara* vpara = Paragraph(text);
+    ViewPage::SetLines(vpara, {0, line});
+    std::string walked = Walked(*page, vpara, 1);
+    EXPECT_EQ(Restored(*page, vpara, 1), walked);
+    EXPECT_EQ(Restored(*page, vpara, 1), walked);
+    PageView* view = page->view();
+    ViewPushFont(view, view->styleSheet->para[STYLE_PARA_NORMAL].font);
+    ViewRestoreLineState(view, vpara, 1);
+    EXPECT_EQ(view->fontDepth, 1 + 1500);  // TT brings its font
+    EXPECT_EQ(view->emphDepth, 3000);
+    ViewUnwindStacks(view, 0, 0, false);
+}

@@ -203,3 +203,17 @@ TEST_F(ViewParas, LongAndDeepTreesAreFreedWithoutRecursion) {
     PageWinClearView(page.view(), 0);
     EXPECT_EQ(page.view()->root, nullptr);
 }
+
+TEST_F(ViewParas, ATableThatCannotGrowEndsTheProgramAsTheAllocatorDoes) {
+    VPara* vpara = Lines("one two", {0, 4});
+    int32_t capacity = vpara->lineCapacity;
+    {
+        kittest::FailingHeap heap(-1, 1000);  // no block above 1000 bytes
+        EXPECT_THROW(ViewGrowLines(500, vpara), kittest::FatalExit);
+    }
+    EXPECT_EQ(harness.app().boxes().texts(KIT_BOX_FATAL), std::vector<std::string>{"out of memory"});
+    // Whatever grew before the failure, the table still says what it holds.
+    EXPECT_EQ(vpara->lineCapacity, capacity);
+    EXPECT_EQ(vpara->lineCount, 2);
+    EXPECT_EQ(vpara->lineStart[1], vpara->elem->text + 4);
+}
