@@ -38,7 +38,7 @@ inline void InsertParaAfter(Elem*, Elem*, Doc*) {}
 inline void InsertParaUnder(Elem*, Elem*, Doc*, int) {}
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
-void EditNoteSelChange(PageView* view);
+inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }
 // The selection as text in the editor's buffer, valid until the next call:
 // characters as HtmlCharToEntity gives them, and with tags the markers as
 // HTML tags; an empty text for a collapsed selection.  The view may be null.

@@ -144,6 +144,11 @@ inline void WinReplaceStyleSheet(StyleSheet*) {}
 
 struct Doc;
 
+// The record (PageView or SiteboxWin) of the page or Sitebox window activated
+// last; commands without a window of their own act on it.  Null when none,
+// and again once that record is freed.
+inline void* CurrentWinRecord = nullptr;
+
 // Opens a new page window on the Doc; answers it, or null.  For now there
 // are no page windows: null.
 inline WINDOW PageWinOpen(Doc*) { return NULL_WIN; }

@@ -65,6 +65,19 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
     return entry;
 }
 
+void ImageRequest(ImageCacheEntry*, PageView*, int) {}
+
+ImageCacheEntry* ImageGetAndRequest(const char* ref, const char* base, const char* fallback, PageView* view,
+                                    int wait) {
+    ImageCacheEntry* entry = ImageGetEntry(ref, base, fallback);
+    ImageRequest(entry, view, wait);
+    return entry;
+}
+
+ImageCacheEntry* ImageLoad(const char* ref, const char* base, const char* fallback, PageView* view) {
+    return ImageGetAndRequest(ref, base, fallback, view, 0);
+}
+
 IMAGE ImageBrokenIcon() {
     if (!g_broken) g_broken = IconMake();
     return g_broken;

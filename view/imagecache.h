@@ -6,6 +6,8 @@
 
 #include "kit/types.h"
 
+struct PageView;
+
 struct ImageCacheEntry {
     ImageCacheEntry* next;  // the list of all entries, newest first
     char* url;              // resolved against its page: the key; owned, never changes
@@ -34,6 +36,15 @@ ImageCacheEntry* ImageGetEntry(const char* ref, const char* base, const char* fa
 // The same look-up without making an entry; an entry still showing the
 // pending placeholder has no picture and gives null too.
 ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallback);
+
+// Asks for the entry's picture for the view (which may be null), waiting for
+// it when wait is set.  For now nothing is fetched: the entry stays pending.
+void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait);
+// ImageGetEntry, then ImageRequest of the entry.
+ImageCacheEntry* ImageGetAndRequest(const char* ref, const char* base, const char* fallback, PageView* view,
+                                    int wait);
+// The usual way a view asks for a picture: ImageGetAndRequest without waiting.
+ImageCacheEntry* ImageLoad(const char* ref, const char* base, const char* fallback, PageView* view);
 
 // The placeholders: 32 by 32 two-colour images made on first use, then the
 // same image every time.  They are never destroyed: whoever would destroy an

@@ -2,21 +2,48 @@
 // out in a window, painting and printing it, positions, caret and
 // selection, style sheets, inline images and the form controls of a page.
 // Of it the style sheets, the font mapping, the colours, the image readers,
-// the image cache's entries and the page view's leading fields stand so far.
+// the image cache's entries, the page view and tools records, the view
+// paragraphs with their link areas and anchors, and the inline runs with
+// their fonts and emphasis stand so far; the caret and selection calls below
+// and most form control calls have their least bodies, each saying what it
+// does now.
 #pragma once
+#include "kit/types.h"
 #include "view/color.h"
+#include "view/editsnapshot.h"
+#include "view/embeddedobj.h"
 #include "view/fontmap.h"
+#include "view/formctl.h"
+#include "view/hotspot.h"
 #include "view/imagecache.h"
+#include "view/inlineobj.h"
+#include "view/inlinetag.h"
 #include "view/jpeg.h"
+#include "view/linestate.h"
 #include "view/pageview.h"
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
+#include "view/stylestack.h"
+#include "view/textpos.h"
+#include "view/textrun.h"
+#include "view/vpara.h"
 #include "view/xbm.h"
 
-// The records of a laid-out page, which the view engine owns.
-// The laid-out form of one Elem in one PageView.
-struct VPara;
-// A position in a view: an offset in a VPara's text with its geometry.
-struct TextPos;
-// A pair of TextPos, start and end, of a PageView.
-struct Selection;
+// The caret: the window that has the caret focus, and the bar of a page
+// window erased before its contents are scrolled or repainted and drawn
+// again after a repaint.  For now no bar is drawn, so neither draws.
+inline WINDOW CaretOwner = NULL_WIN;
+inline void CaretErase(WINDOW) {}
+inline void CaretRepaint(WINDOW) {}
+
+// The selection: its highlight drawn again after a repaint, and the caret
+// moved to a collapsed selection.  For now neither is drawn.
+inline void SelRedrawHighlight(PageView*, Selection*) {}
+inline void SelShowCaret(PageView*) {}
+// After the window changed size the insertion point and both ends of the
+// selection need their geometry worked out again.
+inline void SelInvalidateGeometry(PageView* view) {
+    view->caret.flags &= uint16_t(~POS_GEOMETRY_VALID);
+    view->selection.start.flags &= uint16_t(~POS_GEOMETRY_VALID);
+    view->selection.end.flags &= uint16_t(~POS_GEOMETRY_VALID);
+}

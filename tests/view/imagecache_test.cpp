@@ -63,3 +63,15 @@ TEST(ImageCache, FindAnswersOnlyEntriesWithAPicture) {
     EXPECT_EQ(ImageFind("http://h/find/broken.gif", nullptr, nullptr), broken);
     EXPECT_EQ(ImageFind("http://h/find/d.gif", nullptr, nullptr), nullptr);
 }
+
+TEST(ImageCache, AskingForAPictureFindsItsEntryAndLeavesItPending) {
+    ImageCacheEntry* entry = ImageLoad("pics/e.gif", "http://h/ask/page.html", nullptr, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_STREQ(entry->url, "http://h/ask/pics/e.gif");
+    EXPECT_EQ(ImageGetAndRequest("http://h/ask/pics/e.gif", nullptr, nullptr, nullptr, 1), entry);
+    ImageRequest(entry, nullptr, 0);
+    // Nothing fetches pictures yet: the entry keeps the pending placeholder.
+    EXPECT_EQ(entry->image, ImagePendingIcon());
+    EXPECT_EQ(entry->flags, 0);
+    EXPECT_EQ(ImageFind("http://h/ask/pics/e.gif", nullptr, nullptr), nullptr);
+}

@@ -1,0 +1,228 @@
+#include "tests/support/viewharness.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "document/services.h"
+#include "kit/dwin.h"
+#include "kit/font.h"
+#include "kit/vobj.h"
+#include "kit/win.h"
+#include "lib/lhtml/parser.h"
+#include "lib/memory.h"
+#include "tests/support/htmldump.h"
+#include "view/services.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string Hex(uint32_t v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%#x", v);
+    return buf;
+}
+
+std::string FontText(FONT_OBJ font) {
+    if (!font) return "none";
+    char family[128];
+    xvt_font_get_family(font, family, sizeof family);
+    return std::string(family) + " " + std::to_string(xvt_font_get_size(font)) + " " + Hex(uint32_t(xvt_font_get_style(font)));
+}
+
+// The node after this one in document order, children first; null at the end.
+template <typename Node, typename Child>
+Node* PreorderNext(Node* node, Child child) {
+    if (Node* first = child(node)) return first;
+    while (node && !node->next) node = node->parent;
+    return node ? node->next : nullptr;
+}
+
+}  // namespace
+
+long ViewHarnessDrawingHandler(WINDOW, EVENT*) { return 0; }
+
+ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height) {
+    HtmlDoc* parsed = HtmlParseBytes(html, url);
+    doc_ = DocCreate(url, nullptr, nullptr, nullptr);
+    DocFromHtmlDoc(doc_, parsed);
+    HtmlDocFree(parsed);
+    doc_->flags |= DOC_LOADED;
+    view_ = PageWinCreateView(doc_);
+    // As the page window shows a view: a Doc without a sheet of its own
+    // takes the default one.
+    if (!view_->styleSheet) view_->styleSheet = doc_->styleSheet = StyleDefault;
+    RCT frame{20, 20, short(20 + height), short(20 + width)};
+    frame_ = xvt_win_create(WIN_DOC, &frame, "page", 0, app.task(), 0, 0, kittest::ignore_events,
+                            reinterpret_cast<long>(view_));
+    RCT client{0, 0, height, width};
+    drawing_ = xvt_win_create(WIN_PLAIN, &client, "", 0, frame_, 0, 0, ViewHarnessDrawingHandler,
+                              reinterpret_cast<long>(view_));
+    view_->window = frame_;
+    view_->viewWindow = view_->outputWindow = drawing_;
+    view_->tools = PageWinCreateTools();
+    // The page's text colour, which an empty emphasis stack gives back.
+    ViewSetTextColor(drawing_, doc_->textColor);
+    RCT shown;
+    xvt_vobj_get_client_rect(drawing_, &shown);
+    view_->clientWidth = shown.right - shown.left;
+    view_->clientHeight = shown.bottom - shown.top;
+    app.run_pending();
+}
+
+ViewPage::~ViewPage() { Close(); }
+
+void ViewPage::Close() {
+    if (!view_) return;
+    PageWinTools* tools = view_->tools;
+    PageWinFreeView(view_, 0);
+    PageWinFreeTools(tools);
+    view_ = nullptr;
+    xvt_vobj_destroy(frame_);
+    frame_ = drawing_ = NULL_WIN;
+    DocClose(doc_);
+    doc_ = nullptr;
+}
+
+std::vector<Elem*> ViewPage::Elems() const {
+    std::vector<Elem*> elems;
+    for (Elem* e = doc_->root; e; e = PreorderNext(e, [](Elem* n) { return n->children; })) elems.push_back(e);
+    return elems;
+}
+
+Elem* ViewPage::FirstText() const {
+    for (Elem* e : Elems())
+        if (e->text && e->length) return e;
+    return nullptr;
+}
+
+const char* ViewPage::At(const Elem* elem, int32_t offset) { return elem->text + offset; }
+
+void ViewPage::SetText(Elem* elem, const std::string& bytes) {
+    MemFree(elem->text);
+    elem->text = static_cast<char*>(myalloc(bytes.size() + 1));
+    std::memcpy(elem->text, bytes.data(), bytes.size());
+    elem->length = int32_t(bytes.size());
+    elem->capacity = int32_t(bytes.size() + 1);
+}
+
+std::string ElemMarker(int code, const std::string& payload) {
+    std::string marker = {char(0x7F), char(payload.size() >> 8), char(payload.size() & 0xFF), char(code)};
+    return marker + payload;
+}
+
+std::string ElemEndMarker(int code) { return ElemMarker(TAG_END, std::string(1, char(code))); }
+
+VPara* ViewPage::MirrorParas() {
+    ViewFreeVParaList(view_->root, 0);
+    view_->root = nullptr;
+    struct Pending {
+        Elem* elem;
+        VPara* parent;
+        VPara** link;
+    };
+    std::vector<Pending> pending{{doc_->root, nullptr, &view_->root}};
+    while (!pending.empty()) {
+        Pending p = pending.back();
+        pending.pop_back();
+        int32_t y = p.parent ? p.parent->y : 0;
+        for (Elem* e = p.elem; e; e = e->next) {
+            auto* vpara = static_cast<VPara*>(myalloc(sizeof(VPara)));
+            vpara->elem = e;
+            vpara->parent = p.parent;
+            vpara->y = y;
+            *p.link = vpara;
+            p.link = &vpara->next;
+            if (e->children) pending.push_back({e->children, vpara, &vpara->firstChild});
+        }
+    }
+    return view_->root;
+}
+
+VPara* ViewPage::ParaOf(const Elem* elem) const {
+    for (VPara* v = view_->root; v; v = PreorderNext(v, [](VPara* n) { return n->firstChild; }))
+        if (v->elem == elem) return v;
+    return nullptr;
+}
+
+void ViewPage::SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32_t height) {
+    vpara->lineCount = 0;
+    for (int32_t offset : offsets) {
+        int32_t i = vpara->lineCount;
+        ViewGrowLines(i, vpara);
+        vpara->lineStart[i] = vpara->elem->text + offset;
+        vpara->lineY[i] = i * height;
+        vpara->lineAscent[i] = height - 4;
+        vpara->lineDescent[i] = 4;
+        vpara->lineWidth[i] = 0;
+        vpara->lineWords[i] = 1;
+        vpara->lineCount = i + 1;
+    }
+    vpara->height = vpara->lineCount * height;
+}
+
+std::string ViewPage::HotspotDump() const {
+    std::string out;
+    for (int32_t i = 0; i < view_->hotspotCount; ++i) {
+        const Hotspot& h = view_->hotspots[i];
+        out += std::to_string(h.left) + "-" + std::to_string(h.right) + " " + std::to_string(h.top) + "-" +
+               std::to_string(h.bottom) + " " + h.url + " " + h.href + " @" + std::to_string(h.offset) +
+               ((h.flags & HOTSPOT_IMAGE) ? " image" : "") + "\n";
+    }
+    return out;
+}
+
+std::string ViewPage::AnchorDump() const {
+    std::string out;
+    for (int32_t i = 0; i < view_->anchorCount; ++i) {
+        const AnchorEntry& a = view_->anchors[i];
+        out += std::string(a.name) + " " + std::to_string(a.y) + " @" + std::to_string(a.offset) + "\n";
+    }
+    return out;
+}
+
+std::string ViewPage::StateDump() const {
+    std::string out = "fonts";
+    for (int32_t i = 0; i < view_->fontDepth; ++i) {
+        const ViewFontEntry& entry = view_->fontStack[i];
+        out += " [" + FontText(entry.font) + "]";
+    }
+    out += "\nemphasis";
+    for (int32_t i = 0; i < view_->emphDepth; ++i)
+        out += " [" + Hex(view_->emphBits[i]) + " " + Hex(view_->emphColor[i]) + " " +
+               std::to_string(view_->emphSizeIndex[i]) + " " + std::to_string(view_->emphBaseSize[i]) + "]";
+    out += "\ncenter " + std::to_string(view_->centerDepth);
+    FONT_OBJ font = xvt_dwin_get_font(drawing_);
+    out += "\nwindow " + FontText(font);
+    xvt_font_destroy(font);
+    DRAW_CTOOLS tools;
+    xvt_dwin_get_draw_ctools(drawing_, &tools);
+    out += " text " + Hex(tools.fore_color) + " pen " + Hex(tools.pen.color) + "\n";
+    return out;
+}
+
+ViewHarness::ViewHarness(ViewHarnessOptions options) : options_(options) {
+    kittest::Options kit;
+    kit.fixed_metrics = options.fixedMetrics;
+    app_ = std::make_unique<kittest::App>(nullptr, kit);
+    DocReset();
+    StyleInit(nullptr);
+}
+
+ViewHarness::~ViewHarness() {
+    pages_.clear();
+    DocReset();
+    StyleFreeAll();
+    app_.reset();
+}
+
+ViewPage& ViewHarness::Open(const std::string& html, const char* url) {
+    return Open(html, url, options_.width, options_.height);
+}
+
+ViewPage& ViewHarness::Open(const std::string& html, const char* url, short width, short height) {
+    pages_.push_back(std::make_unique<ViewPage>(*app_, html, url, width, height));
+    return *pages_.back();
+}
+
+}  // namespace testsupport

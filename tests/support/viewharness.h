@@ -1,0 +1,122 @@
+// The view harness: pages given as HTML text, parsed, made Docs and shown
+// each through a PageView in a page window of the kit on Qt's offscreen
+// platform, set up as the page window sets one up: a frame, a drawing child
+// of the chosen client size that is the view's view and output window, both
+// holding the view as their application data, and a tools record.
+//
+// It stands for the program's page window wherever the view engine is tried
+// apart from the rest: the tests of the view and the render tool lay pages
+// out through it, by one path.  With fixed metrics (the default) every face
+// is the driver's formula at 96 dpi: 12 points is 16 pixels, ascent 12,
+// descent 4, leading 2, every byte 8 wide; without, the real fonts
+// (Liberation, through fontconfig).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/test_driver.h"
+#include "kit/types.h"
+
+struct Doc;
+struct Elem;
+struct PageView;
+struct VPara;
+
+namespace testsupport {
+
+struct ViewHarnessOptions {
+    bool fixedMetrics = true;
+    // The page window's drawing area.
+    short width = 544;
+    short height = 400;
+};
+
+// One page in its own page window.  It lives as long as its harness, or
+// until Close.
+class ViewPage {
+public:
+    ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height);
+    ~ViewPage();
+    ViewPage(const ViewPage&) = delete;
+    ViewPage& operator=(const ViewPage&) = delete;
+
+    Doc* doc() const { return doc_; }
+    PageView* view() const { return view_; }
+    WINDOW frame() const { return frame_; }
+    WINDOW drawing() const { return drawing_; }
+
+    // The page's Elems in document order (pre-order, the order of their
+    // indexes), and the first of them with text.
+    std::vector<Elem*> Elems() const;
+    Elem* FirstText() const;
+    // The position of an offset in an Elem's text.
+    static const char* At(const Elem* elem, int32_t offset);
+    // Gives the Elem element-marked text made by hand (ElemMarker and
+    // ElemEndMarker below), whatever it holds.
+    static void SetText(Elem* elem, const std::string& bytes);
+
+    // A VPara for every Elem, linked as the Elem tree is (zero-filled, y
+    // copied from the parent or the sibling before), as the editor makes
+    // them before a layout; the view's root.  No lines, no objects.
+    VPara* MirrorParas();
+    // The view's VPara of the Elem, or null.
+    VPara* ParaOf(const Elem* elem) const;
+    // A line table made by hand: lines starting at the offsets, each height
+    // pixels high (ascent height - 4, descent 4) from y 0.
+    static void SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32_t height = 16);
+
+    // The view's link areas, one a line: "left-right top-bottom url href @offset"
+    // (and " image" for an image area).
+    std::string HotspotDump() const;
+    // Its anchors: "name y @offset", one a line.
+    std::string AnchorDump() const;
+    // The style stacks and the window's state: each font entry (family, size,
+    // style), each emphasis entry (bits, colour, size index, base size), the
+    // CENTER depth, and the window's font, text colour and pen colour.  Two
+    // states that dump alike draw alike.
+    std::string StateDump() const;
+
+    // Frees the view, its window and its Doc (the harness does at its end).
+    void Close();
+
+private:
+    Doc* doc_ = nullptr;
+    PageView* view_ = nullptr;
+    WINDOW frame_ = NULL_WIN;
+    WINDOW drawing_ = NULL_WIN;
+};
+
+// A kit application for pages, with the style sheets initialised and no Doc
+// open.  One at a time, as the App is.
+class ViewHarness {
+public:
+    explicit ViewHarness(ViewHarnessOptions options = ViewHarnessOptions());
+    ~ViewHarness();
+    ViewHarness(const ViewHarness&) = delete;
+    ViewHarness& operator=(const ViewHarness&) = delete;
+
+    kittest::App& app() { return *app_; }
+    // Shows the page in a new page window of the harness's size (or the one
+    // given).
+    ViewPage& Open(const std::string& html, const char* url = "http://test/page.html");
+    ViewPage& Open(const std::string& html, const char* url, short width, short height);
+
+private:
+    ViewHarnessOptions options_;
+    std::unique_ptr<kittest::App> app_;
+    std::vector<std::unique_ptr<ViewPage>> pages_;
+};
+
+// The bytes of a marker of the code with the payload (a start tag's attribute
+// text), and of the end marker of the code.
+std::string ElemMarker(int code, const std::string& payload = std::string());
+std::string ElemEndMarker(int code);
+
+// The handler of a harness page's drawing window: what the page window's
+// view handler does with the events of the view.  For now it leaves them:
+// nothing paints pages yet.
+long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev);
+
+}  // namespace testsupport
