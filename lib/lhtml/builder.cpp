@@ -374,10 +374,7 @@ size_t ReopenInline(HtmlCtx* ctx, size_t start, int32_t level, int32_t prev_leve
 }
 
 // Starts a paragraph with the saved anchor's start marker and opens A for it.
-// When its end tag has come already, last_at gets the A's entry: it ends with
-// this paragraph, even one that ends at a line break.
-size_t ReopenAnchor(HtmlCtx* ctx, int32_t level, int32_t& last_at) {
-    last_at = -1;
+size_t ReopenAnchor(HtmlCtx* ctx, int32_t level) {
     const char* anchor = ctx->saved_anchor;
     if (!anchor) return 0;
     size_t len = ELEM_MARKER_HEAD + ElemPayloadLen(anchor);
@@ -385,19 +382,8 @@ size_t ReopenAnchor(HtmlCtx* ctx, int32_t level, int32_t& last_at) {
     std::memcpy(ctx->paragraph, anchor, len);
     HtmlNestPush(ctx, TAG_A);
     ctx->open_offsets[ctx->depth - 1] = 0;
-    int32_t at = ctx->depth - 1;
-    if (at > level + 1) {
-        SwapEntries(ctx, at, at - 1);
-        --at;
-    }
+    if (ctx->depth - 1 > level + 1) SwapEntries(ctx, ctx->depth - 1, ctx->depth - 2);
     ctx->anchor_reopened = 1;
-    if (ctx->anchor_closing) {
-        // Its end tag has come: this paragraph is its last, and closes it.
-        MemFree(ctx->saved_anchor);
-        ctx->saved_anchor = nullptr;
-        ctx->anchor_closing = 0;
-        last_at = at;
-    }
     return len;
 }
 
@@ -580,10 +566,12 @@ int PendingStart(const HtmlCtx* ctx) {
 
 // The paragraph text of a node, read up to the item that ends it.
 void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev) {
-    bool verbatim = HtmlIsVerbatim(ctx, node);
-    int32_t last_anchor_at = -1;
+    // A form control read ahead as the paragraph's first item makes it no
+    // preformatted text: inside TEXTAREA the tests of the innermost element
+    // below keep white space and line ends.
+    bool verbatim = ElemIsPreformatted(node);
     size_t v = (node->flags & ELEM_IMPLICIT_P) ? ReopenInline(ctx, 0, level, prev_level, prev)
-                                               : ReopenAnchor(ctx, level, last_anchor_at);
+                                               : ReopenAnchor(ctx, level);
     prev_level = level;
     bool line_end = false;
     bool last_space = false;  // the last item put into the text is white space
@@ -595,9 +583,6 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         if ((c == '\n' || c == '\r') && verbatim && inner != TAG_TEXTAREA && inner != TAG_SELECT) {
             cont = true;
             v = CloseInline(ctx, v, level);
-            // An anchor whose end tag has come goes no further than this line.
-            if (last_anchor_at >= 0 && last_anchor_at < ctx->depth && ctx->open_codes[last_anchor_at] == TAG_A)
-                RemoveEntry(ctx, last_anchor_at);
             prev_level = ctx->depth;
             if (c == '\r') {
                 int lf = Next(ctx);
@@ -732,13 +717,14 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
         Head h{0, -1};
         if (marker) h = ReadHead(ctx);
 
-        if (marker && h.code == TAG_A && !ctx->saved_anchor && !cont && h.len <= HTML_TAG_TEXT_MAX) {
+        bool placed = marker && h.code == TAG_A && ctx->anchor_placed;
+        if (placed) ctx->anchor_placed = 0;
+        if (marker && h.code == TAG_A && !placed && !ctx->saved_anchor && !cont && h.len <= HTML_TAG_TEXT_MAX) {
             // An anchor between blocks: kept, to open again in each paragraph until it ends.
             auto* anchor = static_cast<char*>(myalloc(ELEM_MARKER_HEAD + h.len + 1));
             ReadMarkerInto(ctx, anchor, h);
             ctx->saved_anchor = anchor;
             ctx->anchor_reopened = 0;
-            ctx->anchor_closing = 0;
             RemoveOpen(ctx, TAG_A);
             continue;
         }

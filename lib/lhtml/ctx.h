@@ -67,9 +67,9 @@ struct HtmlCtx {
     // each following paragraph until its end tag comes.
     char* saved_anchor;
     uint16_t anchor_reopened;  // the saved anchor has stood in a paragraph
-    // Its end tag came before it stood in any paragraph: it is reopened once
-    // more, in the next one, so that an empty anchor keeps its place.
-    uint16_t anchor_closing;
+    // The A start marker waiting on the item stack is a saved anchor put back
+    // where its end tag stood: it starts a paragraph instead of being saved again.
+    uint16_t anchor_placed;
     // HtmlBuildList calls in progress; block lists nest at most 100 deep.
     int32_t nested_lists;
     HtmlBuilder* builder;

@@ -136,6 +136,21 @@ int ReadReference(HtmlCtx* ctx) {
     return ELEM_MARK;
 }
 
+// The end tag of an anchor saved between blocks has come before any paragraph
+// opened the anchor again: an empty anchor (a NAME, mostly, as at the head of
+// a list item).  It stays where it stood: its start and end markers are read
+// next, with A opened as if its start tag had been read here, so the text that
+// follows stays outside it and a paragraph made for it stands in its place.
+void PlaceSavedAnchor(HtmlCtx* ctx) {
+    char* anchor = ctx->saved_anchor;
+    ctx->saved_anchor = nullptr;
+    HtmlPushEndMarker(ctx, TAG_A);
+    HtmlPushText(ctx, anchor, ELEM_MARKER_HEAD + ElemPayloadLen(anchor));
+    MemFree(anchor);
+    HtmlNestPush(ctx, TAG_A);
+    ctx->anchor_placed = 1;
+}
+
 // A known end tag: end markers for the elements it closes, innermost first,
 // after any error notes.  The nesting stack is left as it is: the builder pops
 // each element as it consumes its end marker.
@@ -162,13 +177,14 @@ void ReadEndTag(HtmlCtx* ctx, TagCode k) {
         }
         for (int32_t j = at; j < ctx->depth; ++j) HtmlPushEndMarker(ctx, ctx->open_codes[j]);
     } else if (k == TAG_A && ctx->saved_anchor) {
-        // An anchor closed before any paragraph opened it again would be lost
-        // with its name: it goes into the next paragraph, and ends there.
+        // The end tag closes the saved anchor: nothing is mismatched (a note
+        // here would start a paragraph of its own).
+        marked = false;
         if (ctx->anchor_reopened) {
             MemFree(ctx->saved_anchor);
             ctx->saved_anchor = nullptr;
         } else {
-            ctx->anchor_closing = 1;
+            PlaceSavedAnchor(ctx);
         }
     }
     if (marked) HtmlPushError(ctx, HTML_ERR_END_MISMATCH, k, true);
@@ -441,6 +457,8 @@ size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) { return ReadTagText(ctx, max, 
 int HtmlNextItem(HtmlCtx* ctx) {
     for (;;) {
         if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
+        // Whatever came from the items has been read: a placed anchor too.
+        ctx->anchor_placed = 0;
         int c = Getc(ctx);
         if (ctx->raw) return c;
         if (c == '&' && !InListing(ctx)) return ReadReference(ctx);

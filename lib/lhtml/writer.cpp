@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t WRAP_COLUMN = 72;
 constexpr int32_t WORD_COLUMN = 80;
 constexpr size_t MEM_SINK_STEP = 20000;
+constexpr char NO_BREAK_SPACE = '\xA0';
 const char DefaultPrompt[] = "This is a searchable index. Enter search keywords:";
 
 // The ISO-8859-1 row with the name, or null.
@@ -38,11 +39,15 @@ bool EndsWith(const char* s, char c) {
 }
 
 // Text inside a tag: a space past column 72 is no place to break a line there,
-// since it may stand in a quoted value.
+// since it may stand in a quoted value.  The reader ends a tag at its first
+// '>', quoted or not: a '>' that text made by the program holds is written as
+// its reference, so the tag keeps the rest of its text.
 bool PutTagText(HtmlCtx* ctx, const char* s, size_t n) {
     uint16_t wrap = ctx->wrap;
     ctx->wrap = 0;
-    bool ok = HtmlPutn(ctx, s, n);
+    bool ok = true;
+    for (size_t i = 0; ok && i < n && s[i]; ++i)
+        ok = s[i] == '>' ? HtmlPuts(ctx, "&gt;") : HtmlPutc(ctx, static_cast<unsigned char>(s[i]));
     ctx->wrap = wrap;
     return ok;
 }
@@ -150,6 +155,65 @@ bool WriteEndTag(HtmlCtx* ctx, const Elem* node) {
     return HtmlPuts(ctx, "</") && HtmlPuts(ctx, HtmlTagName(node->code)) && HtmlPutc(ctx, '>');
 }
 
+// The length of what HtmlPutChar writes for each character.
+int WrittenWidth(int c) {
+    static const auto widths = [] {
+        std::array<uint8_t, 256> w{};
+        char buf[16];
+        for (int b = 0; b < 256; ++b) w[b] = static_cast<uint8_t>(std::strlen(WrittenChar(b, buf)));
+        return w;
+    }();
+    return widths[c & 0xFF];
+}
+
+// The width of the word from p: what it is written as, up to white space, the
+// end or 80.  With the names of the inline elements open before it, an end
+// marker counts as the name it closes is written (or nothing, with none
+// open); without them, as the name of the code it carries.
+int WordWidth(const char* p, size_t limit, const std::vector<const char*>* names) {
+    while (limit > 0 && HtmlIsSpace(static_cast<unsigned char>(*p))) {
+        ++p;
+        --limit;
+    }
+    // Names the word itself opens: few fit in 80 columns.
+    constexpr size_t OPENED_MAX = 40;
+    const char* opened[OPENED_MAX];
+    size_t opened_count = 0;
+    size_t outer = names ? names->size() : 0;
+    int total = 0;
+    while (limit > 0 && *p && total < WORD_COLUMN) {
+        size_t len = ElemItemLen(p, limit);
+        if (ElemIsMarker(p)) {
+            if (len < ELEM_MARKER_HEAD) break;
+            TagCode code = ElemCode(p);
+            const char* name;
+            if (code == TAG_ERROR) {
+                // A note is never written: it takes no room on the line.
+            } else if (code == TAG_END && names) {
+                name = opened_count ? opened[--opened_count] : outer ? (*names)[--outer] : nullptr;
+                total += name ? static_cast<int>(std::strlen(name)) + 3 : 0;
+            } else if (code == TAG_END) {
+                name = len > ELEM_MARKER_HEAD ? HtmlTagName(static_cast<unsigned char>(p[ELEM_MARKER_HEAD])) : nullptr;
+                total += static_cast<int>(name ? std::strlen(name) : 0) + 5;
+            } else {
+                name = HtmlTagName(code);
+                total += static_cast<int>((name ? std::strlen(name) : 0) + len);
+                if (name && HtmlIsContainer(code) && opened_count < OPENED_MAX) opened[opened_count++] = name;
+            }
+        } else {
+            int c = static_cast<unsigned char>(*p);
+            if (HtmlIsSpace(c)) break;
+            // What the character is written as: a width taken from the byte
+            // alone would differ between a page and the same page saved once,
+            // where the character table has rewritten its Windows characters.
+            total += WrittenWidth(c);
+        }
+        p += len;
+        limit -= len;
+    }
+    return total;
+}
+
 // One node's element-marked text.  Open inline elements are closed by name
 // from the stack, whatever code an end marker carries.
 //
@@ -158,7 +222,7 @@ bool WriteEndTag(HtmlCtx* ctx, const Elem* node) {
 // The parse-error notes are not written, so the blanks on both sides of one
 // would otherwise stand doubled, or lead or trail the paragraph, and the next
 // save would differ from this one.
-bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) {
+bool WriteTextItems(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) {
     const uint16_t start_wrap = ctx->wrap;
     // LISTING and PLAINTEXT read their text as it stands: it is written so.
     const bool raw_text = ElemIsRawText(node);
@@ -174,7 +238,7 @@ bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) 
         const char* blank = pending;
         pending = nullptr;
         if (!blank || !written) return true;
-        if (ctx->wrap && ctx->column + HtmlWordWidth(p, left) > WORD_COLUMN) return Newline(ctx);
+        if (ctx->wrap && ctx->column + WordWidth(p, left, &names) > WORD_COLUMN) return Newline(ctx);
         return HtmlPutChar(ctx, ' ');
     };
     while (limit > 0 && *p) {
@@ -188,7 +252,7 @@ bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) 
             } else if (HtmlIsSpace(c) && collapsed && !in_textarea) {
                 if (!pending) pending = p;
                 ok = true;
-            } else if (HtmlIsSpace(c) && ctx->wrap && ctx->column + HtmlWordWidth(p, limit) > WORD_COLUMN) {
+            } else if (HtmlIsSpace(c) && ctx->wrap && ctx->column + WordWidth(p, limit, &names) > WORD_COLUMN) {
                 ok = Newline(ctx);
             } else {
                 ok = flush(limit) && HtmlPutChar(ctx, c);
@@ -225,6 +289,9 @@ bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) 
                     const char* name = names.back();
                     names.pop_back();
                     if (!HtmlPuts(ctx, "</") || !HtmlPuts(ctx, name) || !HtmlPutc(ctx, '>')) return false;
+                } else if (ctx->raw && !names.empty()) {
+                    // After PLAINTEXT an end is not written, but it closes its name all the same.
+                    names.pop_back();
                 }
             } else if (code == TAG_UNKNOWN) {
                 if (!HtmlPutc(ctx, '<') || !PutTagText(ctx, payload, n) || !HtmlPutc(ctx, '>')) return false;
@@ -246,15 +313,78 @@ bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) 
     return true;
 }
 
-// The length of what HtmlPutChar writes for each character.
-int WrittenWidth(int c) {
-    static const auto widths = [] {
-        std::array<uint8_t, 256> w{};
-        char buf[16];
-        for (int b = 0; b < 256; ++b) w[b] = static_cast<uint8_t>(std::strlen(WrittenChar(b, buf)));
-        return w;
-    }();
-    return widths[c & 0xFF];
+bool InListing(const Elem* node) {
+    for (; node; node = node->parent)
+        if (node->code == TAG_LISTING) return true;
+    return false;
+}
+
+bool IsNameByte(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// Inside LISTING the reader takes no tag but the listing's own end, and reads
+// every other '<' as text; but it drops the white space after a '<' and after
+// a '/' that follows one, and "</LISTING" with no letter or digit after it
+// ends the listing.  After such a '<' a no-break space is written, so the
+// listing keeps all its text and reads back as written: the next save writes
+// it the same again.  A line of the listing is always followed by a line end.
+std::string GuardListingText(const std::string& text) {
+    const size_t n = text.size();
+    auto space_at = [&](size_t i) { return i >= n || HtmlIsSpace(static_cast<unsigned char>(text[i])); };
+    auto ends_listing = [&](size_t i) {
+        return i + 7 <= n && StrNICmp(text.data() + i, "LISTING", 7) == 0 &&
+               (i + 7 == n || !IsNameByte(static_cast<unsigned char>(text[i + 7])));
+    };
+    std::string out;
+    out.reserve(n + 2);
+    for (size_t i = 0; i < n; ++i) {
+        out += text[i];
+        if (text[i] != '<') continue;
+        bool slash = i + 1 < n && text[i + 1] == '/';
+        if (space_at(i + 1) || (slash && (space_at(i + 2) || ends_listing(i + 2)))) out += NO_BREAK_SPACE;
+    }
+    return out;
+}
+
+int CaptureSink(void* context, int c) {
+    static_cast<std::string*>(context)->push_back(static_cast<char>(c));
+    return c & 0xFF;
+}
+
+// Text read as it stands takes a line end for the end of its line, whatever
+// wrote it (a tag's attribute text, mostly): each is written as the newline
+// text, so that the lines read back are written the same again.
+std::string RawLines(const std::string& text, const char* newline) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += newline;
+    }
+    return out;
+}
+
+bool WriteText(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& names) {
+    if (!ElemIsRawText(node)) return WriteTextItems(ctx, node, names);
+    // A line of a listing or of plain text is made whole first, then put in
+    // the form it reads back in.  Wrapping is off there, so the bytes go out
+    // as they were made.
+    std::string made;
+    HtmlSink sink = ctx->sink;
+    void* sink_context = ctx->sink_context;
+    int32_t column = ctx->column;
+    ctx->sink = CaptureSink;
+    ctx->sink_context = &made;
+    WriteTextItems(ctx, node, names);  // the capture takes every byte
+    ctx->sink = sink;
+    ctx->sink_context = sink_context;
+    ctx->column = column;
+    std::string lines = RawLines(made, ctx->newline);
+    if (InListing(node)) lines = GuardListingText(lines);
+    return HtmlPutn(ctx, lines.data(), lines.size());
 }
 
 bool Fail(HtmlCtx* ctx) {
@@ -442,39 +572,7 @@ bool HtmlWriteIsindex(HtmlCtx* ctx, const Elem* form) {
     return ElemIsPreformatted(form) || Newline(ctx);
 }
 
-int HtmlWordWidth(const char* p, size_t limit) {
-    while (limit > 0 && HtmlIsSpace(static_cast<unsigned char>(*p))) {
-        ++p;
-        --limit;
-    }
-    int total = 0;
-    while (limit > 0 && *p && total < WORD_COLUMN) {
-        size_t len = ElemItemLen(p, limit);
-        if (ElemIsMarker(p)) {
-            if (len < ELEM_MARKER_HEAD) break;
-            const char* name;
-            if (ElemCode(p) == TAG_ERROR) {
-                // A note is never written: it takes no room on the line.
-            } else if (ElemCode(p) == TAG_END) {
-                name = len > ELEM_MARKER_HEAD ? HtmlTagName(static_cast<unsigned char>(p[ELEM_MARKER_HEAD])) : nullptr;
-                total += static_cast<int>(name ? std::strlen(name) : 0) + 5;
-            } else {
-                name = HtmlTagName(ElemCode(p));
-                total += static_cast<int>((name ? std::strlen(name) : 0) + len);
-            }
-        } else {
-            int c = static_cast<unsigned char>(*p);
-            if (HtmlIsSpace(c)) break;
-            // What the character is written as: a width taken from the byte
-            // alone would differ between a page and the same page saved once,
-            // where the character table has rewritten its Windows characters.
-            total += WrittenWidth(c);
-        }
-        p += len;
-        limit -= len;
-    }
-    return total;
-}
+int HtmlWordWidth(const char* p, size_t limit) { return WordWidth(p, limit, nullptr); }
 
 bool HtmlWriteElems(HtmlCtx* ctx, const Elem* first) {
     std::vector<const char*> names;  // the inline containers open in the text

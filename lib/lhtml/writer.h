@@ -8,7 +8,10 @@
 // writer is a fixed point after one save.  What it changes on the first save
 // are the bytes its character table rewrites (the Windows characters that
 // ISO-8859-1 lacks), the parse-error notes (never written), the white space
-// the parser would collapse anyway, and the case of tag names.
+// the parser would collapse anyway, and the case of tag names.  Inside a
+// listing, where the reader takes nothing but the listing's end for a tag,
+// a no-break space follows a '<' that would read as that end (or lose the
+// white space after it), so that no text is lost.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -59,7 +62,9 @@ bool HtmlPutLink(HtmlCtx* ctx, const char* href, const char* rel, const char* ti
 bool HtmlWriteHead(HtmlCtx* ctx, bool force_head);
 bool HtmlWriteIsindex(HtmlCtx* ctx, const Elem* form);
 // The width a word takes when written, from a position in element-marked
-// text: stops at white space, the end or 80.
+// text: stops at white space, the end or 80.  An end marker counts as the
+// name of the code it carries; the writer itself counts it as the name it
+// closes, which the open inline elements decide.
 int HtmlWordWidth(const char* p, size_t limit = ELEM_NO_LIMIT);
 bool HtmlWriteElems(HtmlCtx* ctx, const Elem* first);
 bool HtmlWriteComments(HtmlCtx* ctx, char** comments);

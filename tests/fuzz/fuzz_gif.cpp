@@ -1,6 +1,9 @@
 // Decodes arbitrary bytes as a GIF image, whole and while they arrive in
 // pieces: no read past a buffer, no hang, an image only within the limits,
-// and the same image (or none) both ways.
+// and the same image (or none) both ways.  Images larger than the target's
+// own cap are left out: a file of a few bytes may declare millions of
+// pixels within the decoder's limits, and a second spent filling them finds
+// nothing new.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,24 @@ void QuietBoxes(KitBoxKind, const char*) {}
 
 void Check(bool ok) {
     if (!ok) std::abort();
+}
+
+constexpr int64_t MOST_PIXELS = int64_t(1) << 18;
+
+// The size the file declares for its image, as far as the parser reads it.
+bool DeclaresFewPixels(const uint8_t* data, size_t size) {
+    StoreWriter* w = StoreCreate(200, "image/gif");
+    StoreWriterWrite(w, static_cast<int32_t>(size), data);
+    StoreReader* r = StoreOpen(StoreFinish(w), nullptr);
+    bool few = true;
+    {
+        GifParser parser(r);
+        GifParserStep(&parser);
+        int32_t width, height, colours;
+        if (GifGetSize(&parser, &width, &height, &colours)) few = int64_t(width) * height <= MOST_PIXELS;
+    }
+    StoreClose(r);
+    return few;
 }
 
 // Size, colours and pixels; the image is destroyed.
@@ -75,6 +96,7 @@ std::vector<int> Fed(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool init = (KitSetBoxPresenter(QuietBoxes), true);
     (void)init;
+    if (!DeclaresFewPixels(data, size)) return 0;
     Check(Whole(data, size) == Fed(data, size));
     Check(KitImageLiveCount() == 0);
     return 0;

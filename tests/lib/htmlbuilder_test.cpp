@@ -99,8 +99,11 @@ TEST(HtmlTreeBuilder, ParagraphsAndBlocks) {
         {"<html><head></head></html>", "", "lead | trail"},
         {"<html><body>x</body></html>", "P\"x\"", "lead | trail"},
         {"<html><body>x", "P\"x\"", "lead | trail 13:BODY"},
-        // An empty anchor between blocks keeps its name in the next paragraph.
-        {"<A NAME=top></A><H2>Title</H2>", "P\"<A NAME=top>{3:A}</A>\" H2(P\"Title\")", "lead | trail"},
+        // A form control read ahead as a paragraph's first item leaves its white space as it is.
+        {"<textarea>a\n b</textarea>   c\n  d", "P\"<TEXTAREA>a\\x0A b</TEXTAREA> c d\"", "lead | trail"},
+        {"<textarea><b>  x\ny</b></textarea>", "P\"<TEXTAREA><B> x y</B></TEXTAREA>\"", "lead | trail"},
+        // An empty anchor between blocks keeps its name in a paragraph where it stood.
+        {"<A NAME=top></A><H2>Title</H2>", "P\"<A NAME=top></A>\" H2(P\"Title\")", "lead | trail"},
     });
 }
 
@@ -220,13 +223,22 @@ TEST(HtmlTreeBuilder, TheSizeSplitKeepsElementsWhole) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST(HtmlTreeBuilder, AnAnchorClosedBetweenBlocksEndsInTheNextParagraph) {
-    // It stands in one paragraph, even one that ends at a line break.
+TEST(HtmlTreeBuilder, AnAnchorClosedBetweenBlocksStaysWhereItsEndTagStands) {
+    // Its end tag closes it there: no mismatch, and the text after the end tag
+    // stays outside it, links as well as names.
     ExpectTrees({
-        {"<A NAME=x><PRE></A>\nfirst\nsecond</PRE>", "PRE(P\"<A NAME=x>{3:A}</A>\" P~\"first\" P~\"second\")",
+        {"<A NAME=x><PRE></A>\nfirst\nsecond</PRE>", "PRE(P\"<A NAME=x></A>\" P~\"first\" P~\"second\")",
          "lead | trail"},
-        {"<A NAME=x></A>", "P\"<A NAME=x>{3:A}</A>\"", "lead | trail"},
+        {"<A NAME=x></A>", "P\"<A NAME=x></A>\"", "lead | trail"},
         {"<A NAME=x><P>one<P>two</A><P>three", "P\"<A NAME=x>one</A>\" P\"<A NAME=x>two</A>\" P\"three\"", "lead | trail"},
+        {"<UL><LI><A NAME=s1></A></UL>", "UL(LI(P\"<A NAME=s1></A>\"))", "lead | trail"},
+        {"<UL><LI><A NAME=s1></A> Text</UL>", "UL(LI(P\"<A NAME=s1></A> Text\"))", "lead | trail"},
+        {"<UL><LI><A HREF=x></A> y</UL>", "UL(LI(P\"<A HREF=x></A> y\"))", "lead | trail"},
+        {"<DL><DT><A NAME=t></A>Term<DD>text</DL>", "DL(DT(P\"<A NAME=t></A>Term\") DD(P\"text\"))", "lead | trail"},
+        {"<A NAME=x><TITLE>t</TITLE></A> after", "P\"<A NAME=x></A> after\"", "lead | trail"},
+        {"<H1>T</H1><A NAME=x>\n</A>\n<P>next", "H1(P\"T\") P\"<A NAME=x></A>\" P\"next\"", "lead | trail"},
+        // One that paragraphs opened again is closed by its end tag with no note either.
+        {"<A HREF=x><H1>T</H1></A><P>after", "H1(P\"<A HREF=x>T</A>\") P\"after\"", "lead | trail"},
     });
 }
 

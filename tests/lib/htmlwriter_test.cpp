@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "kit/test_driver.h"
+#include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/parser.h"
 #include "lib/lhtml/writer.h"
 #include "lib/memory.h"
@@ -44,6 +46,38 @@ std::string Body(const std::string& written) {
     return written.substr(start + 6, end - start - 6);
 }
 
+// Each save of a page: the page parsed and written, that parsed and written again, and so on.
+std::vector<std::string> Saves(const std::string& page, int count) {
+    std::vector<std::string> saves;
+    std::string text = page;
+    for (int i = 0; i < count; ++i) saves.push_back(text = Rewrite(text));
+    return saves;
+}
+
+bool ParsesWithoutErrors(const std::string& page) {
+    HtmlDoc* doc = HtmlParseBytes(page);
+    bool clean = !(doc->flags & HTMLDOC_ERRORS);
+    HtmlDocFree(doc);
+    return clean;
+}
+
+// The texts of every node the page parses to, in document order, one a line.
+std::string AllTexts(const std::string& page) {
+    HtmlDoc* doc = HtmlParseBytes(page);
+    std::string out;
+    for (const Elem* node = doc->tree; node;) {
+        if (node->text) out += HtmlDumpText(node->text, ElemTextLimit(node)) + "\n";
+        if (node->children) {
+            node = node->children;
+            continue;
+        }
+        while (node && !node->next) node = node->parent;
+        if (node) node = node->next;
+    }
+    HtmlDocFree(doc);
+    return out;
+}
+
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -72,6 +106,146 @@ TEST(HtmlWriter, EveryFixturePageIsAFixedPointAfterOneSave) {
         EXPECT_TRUE(r.TextsEqual()) << page.name << " " << HtmlFirstDifference(r.first, r.second);
         EXPECT_TRUE(r.DocsEqual()) << page.name << " " << HtmlFirstDifference(r.before, r.after);
     }
+}
+
+TEST(HtmlWriter, PagesWithoutErrorsSaveToTheSameTextFromTheFirstSave) {
+    struct Case {
+        const char* page;
+        const char* body;  // what the first save writes between <BODY> and </BODY>
+    } cases[] = {
+        // Named anchors at the head of list items, as tables of contents have them.
+        {"<UL><LI><A NAME=\"s1\"></A></UL>", "<UL><LI><A NAME=\"s1\"></A>\n</UL>"},
+        {"<UL><LI><A NAME=\"s1\"></A> Text</UL>", "<UL><LI><A NAME=\"s1\"></A> Text\n</UL>"},
+        {"<UL><LI><A NAME=a></A><A HREF=\"#b\">One</A><LI><A NAME=b></A>Two</UL>",
+         "<UL><LI><A NAME=a></A><A HREF=\"#b\">One</A>\n<LI><A NAME=b></A>Two\n</UL>"},
+        // An empty link keeps the text after it outside it.
+        {"<UL><LI><A HREF=\"x\"></A> y</UL>", "<UL><LI><A HREF=\"x\"></A> y\n</UL>"},
+        {"<DL><DT><A NAME=t></A>Term<DD>Text</DL>", "<DL><DT><A NAME=t></A>Term\n<DD>Text\n</DL>"},
+        {"<H2><A NAME=h></A>Heading</H2>", "<H2><A NAME=h></A>Heading\n</H2>"},
+        {"<A NAME=top></A><H1>Title</H1>", "<P><A NAME=top></A>\n<H1>Title\n</H1>"},
+        {"<PRE><A NAME=p></A>line\n</PRE>", "<PRE><A NAME=p></A>line\n</PRE>"},
+        // A form control first in a paragraph does not make it preformatted.
+        {"<TEXTAREA><B>  x</B></TEXTAREA>", "<P><TEXTAREA><B> x</B></TEXTAREA>\n"},
+        {"<TEXTAREA><A>\nx</A></TEXTAREA>", "<P><TEXTAREA><A> x</A></TEXTAREA>\n"},
+        {"<TEXTAREA>a\n b</TEXTAREA>   c\n  d", "<P><TEXTAREA>a\n b</TEXTAREA> c d\n"},
+        // An attribute's line end inside a listing is the listing's line end.
+        {"<A\r><LISTING>n</LISTING>", "<LISTING><A\n>n</A>\n</LISTING>"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ParsesWithoutErrors(c.page)) << c.page;
+        std::vector<std::string> saves = Saves(c.page, 2);
+        EXPECT_EQ(Body(saves[0]), c.body) << c.page;
+        EXPECT_EQ(saves[1], saves[0]) << c.page;
+    }
+}
+
+TEST(HtmlWriter, AWordIsMeasuredAsItIsWrittenWhereverTheLineBreaks) {
+    // A TITLE left open in the body is closed at its paragraph's end: its end
+    // marker closes the B that is open and writes "</B>", and the B's own end
+    // marker writes nothing.  The last word must break the line at the same
+    // column in both saves, wherever it lands.
+    for (int pad = 50; pad <= 80; ++pad) {
+        std::string page = "<UL><LI>x</UL><P>" + std::string(static_cast<size_t>(pad), 'a') + " <B>bold word<TITLE>";
+        ASSERT_TRUE(ParsesWithoutErrors(page)) << pad;
+        std::vector<std::string> saves = Saves(page, 2);
+        EXPECT_EQ(saves[1], saves[0]) << pad;
+    }
+}
+
+TEST(HtmlWriter, ListingTextNeverEndsTheListingEarly) {
+    struct Case {
+        const char* page;
+        const char* kept;  // text that must read back inside the listing
+    } cases[] = {
+        // An anchor whose attribute text holds the listing's end tag.
+        {"<A</listing><LISTING><dl\r<LI", "/listing"},
+        {"<A</listing><LISTING><DL><DT>\n\nL", "/listing"},
+        {"<A</listing><UL><LISTING><LI></listing><", "/listing"},
+        {"<A </ LISTING x><LISTING>code</LISTING>", "LISTING x"},
+        // White space after a '<' of an attribute text, which the reader drops there.
+        {"<A<\n><LISTING>e</LISTING>", "e"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> saves = Saves(c.page, 3);
+        EXPECT_EQ(saves[2], saves[1]) << c.page;
+        // Nothing inside the listing reads as its end but the end tag the writer wrote for it.
+        std::string first = Body(saves[0]);
+        size_t start = first.find("<LISTING>");
+        ASSERT_NE(start, std::string::npos) << first;
+        std::string texts = AllTexts(saves[0]);
+        EXPECT_NE(texts.find(c.kept), std::string::npos) << texts;
+        size_t end = first.find("\n</LISTING>", start);
+        ASSERT_NE(end, std::string::npos) << first;
+        std::string inside = first.substr(start, end - start);
+        for (char& ch : inside) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_EQ(inside.find("</listing"), std::string::npos) << first;
+    }
+    // Text made so (by the editor) holds the end tag as text, or a '<' that
+    // ends a line (whose line end the reader would drop): each reads back
+    // with a no-break space after its '<'.
+    HtmlDoc* doc = HtmlParseBytes("<LISTING>one\ntwo</LISTING>");
+    Elem* one = doc->tree->children;
+    Elem* two = one->next;
+    auto set = [](Elem* node, const char* text) {
+        MemFree(node->text);
+        node->text = StrDup(text);
+        node->length = static_cast<int32_t>(std::strlen(text));
+        node->capacity = node->length + 1;
+    };
+    set(one, "a </LISTING> b <");
+    set(two, "/listing");
+    std::string out;
+    ASSERT_TRUE(HtmlWrite(doc, false, true, StringSink, &out));
+    EXPECT_EQ(Body(out), "<LISTING>a <\xA0/LISTING> b <\xA0\n/listing\n</LISTING>");
+    std::vector<std::string> saves = Saves(out, 2);
+    EXPECT_EQ(saves[0], out);
+    EXPECT_EQ(saves[1], saves[0]);
+    HtmlDocFree(doc);
+}
+
+TEST(HtmlWriter, RawValuesHoldingTheirOwnEndReadBackWhole) {
+    // Text inside TEXTAREA and TITLE is written with its references.
+    std::vector<std::string> saves = Saves("<P><TEXTAREA>a &lt;/TEXTAREA&gt; b</TEXTAREA>", 2);
+    EXPECT_EQ(saves[1], saves[0]);
+    HtmlDoc* doc = HtmlParseBytes(saves[0]);
+    ASSERT_NE(doc->tree, nullptr);
+    EXPECT_EQ(std::string(doc->tree->text, ElemTextLimit(doc->tree)),
+              std::string("\x7F\x00\x00\x89", 4) + "a </TEXTAREA> b" + std::string("\x7F\x00\x01\xFD\x89", 5));
+    HtmlDocFree(doc);
+    std::vector<std::string> titled = Saves("<TITLE>a &lt;/TITLE&gt; b</TITLE><P>x", 2);
+    EXPECT_EQ(titled[1], titled[0]);
+    doc = HtmlParseBytes(titled[0]);
+    EXPECT_STREQ(doc->title, "a </TITLE> b");
+    HtmlDocFree(doc);
+
+    // The reader ends a tag or a comment at its first '>'; one that the
+    // program put into a comment or an attribute value is written as its
+    // reference, so nothing after it falls out of the tag.
+    doc = HtmlParseBytes("<!-- c --><P><A HREF=x>link</A>");
+    MemFree(doc->leading_comments[0]);
+    doc->leading_comments[0] = StrDup("-- a > b -->");
+    Elem* para = doc->tree;
+    std::string text = "\x7F";
+    std::string attrs = " HREF=\"a>b\"";
+    text += static_cast<char>(0);
+    text += static_cast<char>(attrs.size());
+    text += static_cast<char>(TAG_A);
+    text += attrs + "link\x7F";
+    text += std::string("\x00\x01\xFD", 3);
+    text += static_cast<char>(TAG_A);
+    MemFree(para->text);
+    para->text = StrNDup(text.data(), static_cast<ptrdiff_t>(text.size()));
+    para->length = static_cast<int32_t>(text.size());
+    para->capacity = para->length + 1;
+    std::string out;
+    ASSERT_TRUE(HtmlWrite(doc, false, true, StringSink, &out));
+    HtmlDocFree(doc);
+    EXPECT_EQ(out, "<!-- a &gt; b --&gt;>\n<HTML><BODY><P><A HREF=\"a&gt;b\">link</A>\n</BODY></HTML>\n");
+    doc = HtmlParseBytes(out);
+    ASSERT_NE(doc->leading_comments, nullptr);
+    EXPECT_STREQ(doc->leading_comments[0], "-- a &gt; b --&gt;");
+    EXPECT_EQ(HtmlDumpTree(doc->tree), "P\"<A HREF=\"a&gt;b\">link</A>\"");
+    HtmlDocFree(doc);
 }
 
 TEST(HtmlWriter, PagesWithoutHeadFieldsHaveNoHead) {
@@ -178,6 +352,15 @@ TEST(HtmlWriter, ParagraphsWithoutTagsOfTheirOwn) {
     for (const Case& c : cases) EXPECT_EQ(Body(Rewrite(c.page)), c.body) << c.page;
     // PLAINTEXT runs to the end of the file: nothing after it is markup.
     EXPECT_EQ(Rewrite("<PLAINTEXT>a &amp; <b>\nline"), "<HTML><BODY><PLAINTEXT>a &amp; <b>\nline\n");
+}
+
+TEST(HtmlWriter, AnAnchorOverPlainTextClosesWithoutAReport) {
+    // After PLAINTEXT no end is written, but each line's anchor is closed all the same.
+    kittest::BoxRecorder boxes;
+    std::vector<std::string> saves = Saves("<A NAME=x><PLAINTEXT>one\ntwo", 3);
+    EXPECT_EQ(saves[0], "<HTML><BODY><PLAINTEXT><A NAME=x>one\n<A NAME=x>two\n");
+    EXPECT_EQ(saves[2], saves[1]);
+    EXPECT_TRUE(boxes.boxes().empty());
 }
 
 TEST(HtmlWriter, IsindexFormsAreWrittenAsTheTag) {
