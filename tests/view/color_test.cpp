@@ -292,8 +292,12 @@ TEST_F(Colors, APagesPaletteGivesEveryPictureItsMainColoursBeforeAnyNuances) {
     StyleDefault->type[STYLE_TYPE_B].color = StrDup("10 11 12");
 
     long before = kittest::live_palettes();
+    harness.app().clear_events();
     ColorSetViewPalette(view);
     EXPECT_EQ(kittest::live_palettes(), before + 1);
+    ASSERT_EQ(harness.app().updates(page.drawing()).size(), 1u) << "painted again at once";
+    RCT painted = harness.app().updates(page.drawing())[0];
+    EXPECT_EQ(painted.bottom - painted.top, view->clientHeight) << "all of it";
     std::vector<COLOR> palette = PaletteOf(page.frame());
     EXPECT_EQ(palette.size(), size_t(PALETTE_MAX)) << "the nuances fill what is left";
     EXPECT_EQ(PaletteOf(page.drawing()), palette);
