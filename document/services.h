@@ -3,14 +3,15 @@
 // publish between the windows and the library, with the dialogs of those
 // transfers.  So far: the document records, their registry, conversion and
 // copies, the first steps of their life cycle, the viewer and filter
-// tables of the preferences, and the least forms of the copies and names
-// that saving a style sheet needs.
+// tables of the preferences, the least forms of the copies and names
+// that saving a style sheet needs, and of the image loads.
 #pragma once
 #include <cstdint>
 
 #include "document/doc.h"
 #include "document/docconvert.h"
 #include "document/doclife.h"
+#include "document/imageload.h"
 #include "lib/prefpair.h"
 
 // The context of a page, image, style sheet or copy load.

@@ -1,12 +1,15 @@
 // What the application shell serves the other upper folders: the home
 // directory, the allocation hooks and purge, the page background colour,
-// the text colour, the preferences, the window registry, the message boxes
-// and the platform layer.
+// the text colour, the preferences, the window registry, the page window,
+// the wait for outstanding requests and what they write to, the message
+// boxes and the platform layer.
 #pragma once
 #include "kit/event.h"
 #include "kit/types.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
+#include "shell/pagewin.h"
+#include "shell/requests.h"
 #include "shell/winreg.h"
 
 // The preferences file and its settings, the server list, and where windows
@@ -18,6 +21,10 @@
 // The page text colour (kit colour, no name tag).  Black for now: nothing
 // takes it from the first window's drawing tools yet.
 inline COLOR SysTextColor = 0x000000;
+
+// Set to 1 by the page window while it reloads a page and its views: no
+// image fetch starts while it is.  0 for now: nothing reloads pages yet.
+inline int ImageFetchSuspended = 0;
 
 // Message boxes.  Texts are formatted whole, by the printf rules; a format
 // named by id is the string table's text of that id ("" when it has none).

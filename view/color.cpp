@@ -4,11 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "document/services.h"
 #include "kit/attr.h"
+#include "kit/image.h"
 #include "kit/list.h"
 #include "kit/res.h"
 #include "lib/strings.h"
+#include "shell/services.h"
+#include "view/embeddedobj.h"
+#include "view/pageview.h"
+#include "view/services.h"
+#include "view/stylesheet.h"
+#include "view/vpara.h"
 
 namespace {
 
@@ -33,6 +42,9 @@ constexpr long DISPLAY_UNKNOWN = -1;
 bool g_namesLoaded = false;
 std::string g_names[COLOR_NAME_COUNT];
 long g_displayType = DISPLAY_UNKNOWN;
+// The palette the last page window was given: the default one or the one
+// made for it.
+PALETTE g_palette = nullptr;
 
 // Reads n hexadecimal digits (n of 1, 2 or 4); false unless all are digits.
 bool HexComponent(const char* text, int n, unsigned* value) {
@@ -80,6 +92,38 @@ bool ParseDecimal(const char* text, COLOR* out) {
     return true;
 }
 
+bool HasMappedPicture(const ImageCacheEntry* entry) {
+    return entry && (entry->flags & IMAGE_LOADED) && entry->image &&
+           xvt_image_get_format(entry->image) == IMAGE_MAPPED;
+}
+
+// Calls visit with the entry of every image object of the list and its
+// descendants, in document order, whose picture is loaded and 8-bit.
+// Without recursion: a page may nest deeply.
+template <typename Visit>
+void ForEachImageEntry(VPara* first, Visit visit) {
+    std::vector<VPara*> resume;
+    VPara* vpara = first;
+    while (vpara || !resume.empty()) {
+        if (!vpara) {
+            vpara = resume.back();
+            resume.pop_back();
+            continue;
+        }
+        for (int32_t i = 0; i < vpara->objectCount; ++i) {
+            const EmbeddedObj& obj = vpara->objects[i];
+            if ((obj.kind == OBJ_IMAGE || obj.kind == OBJ_IMAGE_INPUT) && HasMappedPicture(obj.image))
+                visit(obj.image);
+        }
+        if (vpara->firstChild) {
+            if (vpara->next) resume.push_back(vpara->next);
+            vpara = vpara->firstChild;
+        } else {
+            vpara = vpara->next;
+        }
+    }
+}
+
 }  // namespace
 
 void ColorLoadNames() {
@@ -122,20 +166,78 @@ bool ColorNeedsNoPalette() {
     return g_displayType == DISPLAY_MONO || g_displayType == DISPLAY_DIRECT;
 }
 
-// No page window exists yet to give a palette.
-void ColorSetViewPalette(PageView*) {}
+void ColorSetViewPalette(PageView* view) {
+    if (!view) return;
+    PALETTE previous = g_palette;
+    if (ColorNeedsNoPalette()) {
+        g_palette = ColorDefaultPalette();
+    } else {
+        PALETTE palette = xvt_palet_create(PALETTE_USER, 0);
+        if (!palette) return;
+        ColorFillPalette(view, palette);
+        g_palette = palette;
+    }
+    // Here a window's output is quantised to its own palette, so the
+    // drawing window needs it as much as the frame.
+    PageWinTools* tools = view->tools;
+    const WINDOW targets[] = {view->window, view->viewWindow != view->window ? view->viewWindow : NULL_WIN,
+                              tools ? tools->offscreen : NULL_WIN, tools ? tools->backgroundPixmap : NULL_WIN};
+    for (WINDOW target : targets)
+        if (target) xvt_vobj_set_palet(target, g_palette);
+    if (tools) tools->backgroundImage = nullptr;
+    PageWinInvalidateAll(view);
+    if (view->viewWindow) ViewUpdateNoErase(view->viewWindow);
+    if (previous && previous != g_palette) xvt_palet_destroy(previous);
+}
 
-// No page exists yet to take colours from.
-void ColorFillPalette(PageView*, PALETTE) {}
+void ColorFillPalette(PageView* view, PALETTE palette) {
+    if (!view || !palette) return;
+    std::vector<COLOR> colors;
+    if (const StyleSheet* sheet = view->styleSheet)
+        for (const TypeStyle& style : sheet->type)
+            if (style.color && style.color[0]) colors.push_back(ColorParse(style.color, false));
+    colors.push_back(COLOR_LTGRAY);
+    const Doc* doc = view->doc;
+    if (doc) {
+        colors.push_back(doc->bgColor);
+        colors.push_back(doc->textColor);
+    }
+    xvt_palet_set_tolerance(palette, 1);
+    xvt_palet_add_colors(palette, colors.data(), int(colors.size()));
 
-// No paragraphs are laid out yet, so none holds a picture.
-int ColorCountImagePalettes(VPara*) { return 0; }
-int ColorCollectImagePalettes(VPara*, ImageCacheEntry**, int start) { return start; }
+    int count = ColorCountImagePalettes(view->root);
+    std::vector<ImageCacheEntry*> entries(size_t(count) + 1);
+    int n = ColorCollectImagePalettes(view->root, entries.data(), 0, count);
+    if (doc && HasMappedPicture(doc->bgImage)) entries[size_t(n++)] = doc->bgImage;
+    for (int tolerance : {15, 5, 1}) ColorAddImagePalettes(palette, entries.data(), n, tolerance);
+}
 
-// Image cache entries hold no pictures yet.
-int ColorAddImagePalettes(PALETTE, ImageCacheEntry**, int, int) { return 0; }
+int ColorCountImagePalettes(VPara* first) {
+    int count = 0;
+    ForEachImageEntry(first, [&](ImageCacheEntry*) { ++count; });
+    return count;
+}
+
+int ColorCollectImagePalettes(VPara* first, ImageCacheEntry** entries, int start, int capacity) {
+    int next = start;
+    ForEachImageEntry(first, [&](ImageCacheEntry* entry) {
+        if (entries && next < capacity) entries[next++] = entry;
+    });
+    return next;
+}
+
+int ColorAddImagePalettes(PALETTE palette, ImageCacheEntry** entries, int count, int tolerance) {
+    if (!palette || !entries) return 0;
+    xvt_palet_set_tolerance(palette, tolerance);
+    int added = 0;
+    for (int i = 0; i < count; ++i)
+        if (entries[i] && entries[i]->image) added += xvt_palet_set_colors_from_image(palette, entries[i]->image);
+    return added;
+}
 
 void ColorReset() {
     g_namesLoaded = false;
     g_displayType = DISPLAY_UNKNOWN;
+    xvt_palet_destroy(g_palette);
+    g_palette = nullptr;
 }

@@ -45,21 +45,33 @@ PALETTE ColorDefaultPalette();
 // display type is read from the kit once.
 bool ColorNeedsNoPalette();
 
-// Gives the view's window its palette and invalidates it.  For now it does
-// nothing: no page window exists.
+// Gives the view's page window its palette: the shared default one on a
+// display that needs none, else a new palette of the page's colours
+// (ColorFillPalette).  The frame, the drawing window and the window's
+// off-screen and background pixmaps get it (each window keeps a copy), the
+// background pixmap is marked to be made again, and the window is
+// invalidated and painted again without erasing.  The palette made for the
+// view before, if any, is destroyed: one palette of the program's own
+// exists at a time.
 void ColorSetViewPalette(PageView* view);
-// Adds the colours of the view's page to the palette.  For now it adds
-// nothing: there are no pages to take colours from.
+// Adds the colours of the view's page to the palette: at tolerance 1 the
+// colour texts of the style sheet's type styles, light grey, and the page's
+// background and text colours; then the colour tables of the page's 8-bit
+// pictures (its inline images and image inputs, and its background image)
+// three times, at tolerances 15, 5 and 1, so that every picture's main
+// colours get a place before any picture's nuances.
 void ColorFillPalette(PageView* view, PALETTE palette);
-// The 8-bit colour-mapped pictures of loaded images in a VPara tree: how many,
-// and each stored in entries from index start on (answers the next index).
-// For now 0 and start: there are no laid-out paragraphs.
+// The entries of loaded images whose pictures are 8-bit colour-mapped,
+// shown by the image objects (IMG and image inputs) of a VPara list and all
+// its descendants, in document order: how many, and each stored in entries
+// from index start on, while below capacity (answers the next index).
 int ColorCountImagePalettes(VPara* first);
-int ColorCollectImagePalettes(VPara* first, ImageCacheEntry** entries, int start);
-// Adds the colours of the entries' pictures to the palette at a tolerance;
-// answers how many were added.  For now 0: entries hold no pictures yet.
+int ColorCollectImagePalettes(VPara* first, ImageCacheEntry** entries, int start, int capacity);
+// Adds the colours of the entries' pictures to the palette at the
+// tolerance; answers how many were added.
 int ColorAddImagePalettes(PALETTE palette, ImageCacheEntry** entries, int count, int tolerance);
 
-// Forgets the display type and the loaded names: for tests, which change the
-// kit's attributes and string table between runs.
+// Forgets the display type and the loaded names and destroys the palette
+// made last: for tests, which change the kit's attributes and string table
+// between runs.
 void ColorReset();

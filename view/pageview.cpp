@@ -112,6 +112,7 @@ void PageWinFreeView(PageView* view, int keepControls) {
     if (CurrentWinRecord == view) CurrentWinRecord = nullptr;
     // A view made later at the same address must not meet this one's lines.
     ViewForgetLineStateOfView(view);
+    ImageForgetView(view);
     MemFree(view);
 }
 

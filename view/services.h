@@ -1,13 +1,14 @@
 // What the page view engine serves the other upper folders: laying a page
 // out in a window, painting and printing it, positions, caret and
 // selection, style sheets, inline images and the form controls of a page.
-// Of it the style sheets, the font mapping, the colours, the image readers,
-// the image cache's entries, the page view and tools records, the view
-// paragraphs with their link areas and anchors, and the inline runs with
-// their fonts and emphasis stand so far; the caret and selection calls below
-// and most form control calls have their least bodies, each saying what it
-// does now.
+// Of it the style sheets, the font mapping, the colours and the window
+// palette, the image readers, the image cache, the page view and tools
+// records, the view paragraphs with their link areas and anchors, and the
+// inline runs with their fonts and emphasis stand so far; the caret and
+// selection calls and the repaint without erasing below, and most form
+// control calls have their least bodies, each saying what it does now.
 #pragma once
+#include "kit/dwin.h"
 #include "kit/types.h"
 #include "view/color.h"
 #include "view/editsnapshot.h"
@@ -35,6 +36,12 @@
 inline WINDOW CaretOwner = NULL_WIN;
 inline void CaretErase(WINDOW) {}
 inline void CaretRepaint(WINDOW) {}
+
+// Paints what is pending in the window at once, without clearing the
+// background first (a palette change repaints over what is shown).  For now
+// it paints what is pending: nothing paints a page yet, so nothing clears
+// it either.
+inline void ViewUpdateNoErase(WINDOW win) { xvt_dwin_update(win); }
 
 // The selection: its highlight drawn again after a repaint, and the caret
 // moved to a collapsed selection.  For now neither is drawn.

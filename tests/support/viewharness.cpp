@@ -204,6 +204,7 @@ std::string ViewPage::StateDump() const {
 ViewHarness::ViewHarness(ViewHarnessOptions options) : options_(options) {
     kittest::Options kit;
     kit.fixed_metrics = options.fixedMetrics;
+    kit.attrs = options.attrs;
     app_ = std::make_unique<kittest::App>(nullptr, kit);
     DocReset();
     StyleInit(nullptr);

@@ -12,6 +12,7 @@
 // (Liberation, through fontconfig).
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ namespace testsupport {
 
 struct ViewHarnessOptions {
     bool fixedMetrics = true;
+    // Kit attributes answered with these values (the display type ...).
+    std::map<long, long> attrs;
     // The page window's drawing area.
     short width = 544;
     short height = 400;
