@@ -10,7 +10,9 @@
 // - At each line start, wherever it falls (inside a marker too), the
 //   line-state cache's miss and its hit leave the stacks and the window as
 //   the walk from the paragraph's start does.
-// - No marker stands for an object yet; an INPUT's kind is one of the table.
+// - Outside a FORM no field marker stands for an object; an IMG stands for
+//   one whose box, under the kit's 16000 pixels a side, is the width the
+//   walk answers; an INPUT's kind is one of the table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -119,8 +121,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t len = ElemItemLen(p, size_t(end - p));
         if (!len) break;
         if (ElemIsMarker(p) && len >= ELEM_MARKER_HEAD) {
-            for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode)
-                Check(ViewInlineObject(view, vpara, p, mode, 18, 30, nullptr, nullptr) == 0, "no object yet");
+            for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode) {
+                int32_t before = vpara->objectCount;
+                int32_t width = ViewInlineObject(view, vpara, p, mode, 18, 30, nullptr, nullptr);
+                if (ElemCode(p) != TAG_IMG) {
+                    Check(width == 0 && vpara->objectCount == before, "no field outside a FORM");
+                    continue;
+                }
+                Check(vpara->objectCount <= before + 1, "a marker makes one object at most");
+                bool answered = width == 0;
+                for (int32_t i = 0; i < vpara->objectCount; ++i) {
+                    const EmbeddedObj* obj = &vpara->objects[i];
+                    Check(obj->kind == OBJ_IMAGE, "an IMG makes an image");
+                    Check(obj->width >= 0 && obj->width < FORM_BOX_LIMIT, "an image's box is under the limit");
+                    Check(obj->height >= 0 && obj->height < FORM_BOX_LIMIT, "an image's box is under the limit");
+                    answered = answered || width == obj->width;
+                }
+                Check(answered, "the walk answers an image's width");
+            }
             if (ElemCode(p) == TAG_INPUT) {
                 int kind = FormCtlInputType(p, size_t(end - p));
                 Check(kind >= OBJ_RADIO && kind <= OBJ_HIDDEN && kind != OBJ_PICTURE && kind != OBJ_IMAGE,
@@ -130,5 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p += len;
     }
     ViewForgetLineStateOfPara(vpara);
+    for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], 0);
+    vpara->objectCount = 0;
     return 0;
 }
