@@ -15,32 +15,21 @@
 //   walk answers; an INPUT's kind is one of the table.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "editor/services.h"
-#include "kit/dm.h"
 #include "kit/font.h"
 #include "kit/test_driver.h"
+#include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
 namespace {
 
-testsupport::ViewHarness* g_harness = nullptr;
 testsupport::ViewPage* g_page = nullptr;
 Elem* g_elem = nullptr;  // the paragraph, whose text each input replaces
 
-void QuietBoxes(KitBoxKind, const char*) {}
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpage::Check;
 
 // The window as a paragraph finds it: the Normal font, the page's colour,
 // no CENTER open.
@@ -80,12 +69,9 @@ std::string AtLineStart(PageView* view, Reach reach) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_harness = new testsupport::ViewHarness();
-    g_page = &g_harness->Open("<P>x");
-    g_page->MirrorParas();
-    g_elem = g_page->FirstText();
-    KitSetBoxPresenter(QuietBoxes);
-    NestingQuiet = 1;
+    fuzzpage::Page shown = fuzzpage::Open("<P>x");
+    g_page = shown.page;
+    g_elem = shown.elem;
     return 0;
 }
 
