@@ -4,7 +4,8 @@
 // transfers.  So far: the document records, their registry, conversion and
 // copies, the first steps of their life cycle, the viewer and filter
 // tables of the preferences, the least forms of the copies and names
-// that saving a style sheet needs, and of the image loads.
+// that saving a style sheet needs, of the image loads and of a form's
+// submission, and the source view's scrolling.
 #pragma once
 #include <cstdint>
 
@@ -44,6 +45,11 @@ inline Doc* LoadDocSync(Doc*) { return nullptr; }
 // resources take.
 #include "document/copy.h"
 #include "document/saveas.h"
+
+// The submission of a form, and the source view's scrolling, which the
+// TEXTAREA windows of forms use.
+#include "document/pageload.h"
+#include "document/sourceview.h"
 
 // Starts the fetch of a remote sheet into it, the referring text (a title or
 // a page's URL) going with the request.  For now it starts nothing: the

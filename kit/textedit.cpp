@@ -627,6 +627,8 @@ WINDOW KitTxOwner(TXEDIT tx) {
     return t ? t->owner : NULL_WIN;
 }
 
+WINDOW xvt_tx_get_win(TXEDIT tx) { return KitTxOwner(tx); }
+
 bool KitTxPoint(TXEDIT tx, long par, long col, PNT* where) {
     TextEdit* t = Find(tx);
     KitObject* owner = t ? KitObjectFind(t->owner) : nullptr;

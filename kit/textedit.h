@@ -49,6 +49,8 @@ void xvt_tx_destroy(TXEDIT tx);
 // The window's text edits, counting from 1 in the order they were made;
 // null past the last.
 TXEDIT xvt_win_get_tx(WINDOW win, long index);
+// The window (or dialog) that holds the text edit; null for none.
+WINDOW xvt_tx_get_win(TXEDIT tx);
 
 // TRUE when the text edit acted on the event.
 BOOLEAN xvt_tx_process_event(TXEDIT tx, EVENT* ev);

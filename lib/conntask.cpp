@@ -107,8 +107,8 @@ bool IsLineSpace(unsigned char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
-void Echo(const ConnTask* c, const char* line) {
-    if (c->mode & CONN_ECHO) StoreTrace("%s\n", SockMaskLine(line).c_str());
+void Echo(const ConnTask* c, const char* line, bool sent = false) {
+    if (c->mode & CONN_ECHO) StoreTrace("%s\n", SockMaskLine(line, sent && (c->mode & CONN_SECRET)).c_str());
 }
 
 // A connection waits for its peer while it reads and the peer has not
@@ -225,13 +225,14 @@ int32_t ConnWrite(ConnTask* c, const void* bytes, int32_t count) {
 }
 
 int32_t ConnWriteLine(ConnTask* c, const char* text) {
-    Echo(c, text);
+    Echo(c, text, true);
     int32_t n = ConnWrite(c, text, static_cast<int32_t>(std::strlen(text)));
     return n + ConnWrite(c, "\r\n", 2);
 }
 
 void ConnFlush(ConnTask* c) {
     if (!c->connectEnded || c->socket < 0 || (c->mode & CONN_FAILED)) return;
+    if (c->mode & CONN_SECRET) SockTraceSecret(c->socket);
     while (c->outputSent < c->output.size()) {
         size_t left = c->output.size() - c->outputSent;
         auto n = SockSend(c->socket, c->output.data() + c->outputSent,

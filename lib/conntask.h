@@ -21,6 +21,7 @@ constexpr unsigned CONN_ECHO = 0x4;     // lines written and taken go to the tra
 constexpr unsigned CONN_FAILED = 0x8;   // a send or a receive failed, or the connect timed out
 constexpr unsigned CONN_SENDING = 0x10; // the parent has more to send: ready while the output has room
 constexpr unsigned CONN_STALLED = 0x20; // set with CONN_FAILED: the peer went quiet for CONN_IDLE_MILLIS
+constexpr unsigned CONN_SECRET = 0x40;  // the query and body sent hold a password: traces mask them
 
 constexpr int32_t CONN_BUFFER_SIZE = 4096;
 // The connect must end within this many milliseconds of the connection's creation.

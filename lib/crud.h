@@ -30,6 +30,9 @@ enum : int {
 constexpr unsigned CRUD_ABORTED = 0x1;
 constexpr unsigned CRUD_HEAD_ONLY = 0x2;   // set by the caller after construction
 constexpr unsigned CRUD_REVALIDATE = 0x4;  // set by the caller after construction
+// The form's fields hold a password (set by the caller after construction):
+// the connection's traces mask the query and the body it sends.
+constexpr unsigned CRUD_SECRET_FORM = 0x8;
 
 constexpr int CRUD_STATUS_SIZE = 256;
 

@@ -277,6 +277,7 @@ HttpTask::HttpTask(const char* connectHost, uint16_t port, const char* method_, 
       ownsBody(ownsBody_) {
     conn = new ConnTask(this, connectHost, port, request->status);
     conn->mode |= CONN_ECHO;
+    if (request->flags & CRUD_SECRET_FORM) conn->mode |= CONN_SECRET;
 }
 
 HttpTask::~HttpTask() {

@@ -36,7 +36,9 @@ bool g_haveDefaultFrom = false;
 // the start of each line is held back until it is known whether it opens
 // an "Authorization:" header or a "PASS" command, whose rest is then
 // replaced by one fixed mask up to the line end (so not even its length
-// shows).
+// shows).  A stream marked secret (a form holding a password) also has the
+// query of its first line masked up to the blank that ends it, and all that
+// follows its first empty line (the body) replaced by one mask.
 class CredentialMask {
 public:
     void Feed(const char* bytes, size_t n, std::string& out) {
@@ -44,25 +46,42 @@ public:
     }
     // Gives back what is held (the end of the stream or of a lone line).
     void Finish(std::string& out) {
-        out += head_;
-        Reset();
+        std::string held;
+        held.swap(head_);
+        if (state_ != State::Body) state_ = State::Plain;
+        for (char c : held) FeedPlain(c, out);
+        if (state_ != State::Body) state_ = State::Undecided;
     }
+    void SetSecret() { secret_ = true; }
 
 private:
     static constexpr const char* PREFIXES[] = {"Authorization:", "PASS "};
+    static constexpr const char MASK[] = "********";
 
     void FeedByte(char c, std::string& out) {
-        if (c == '\n') {
-            Finish(out);
-            out += c;
+        if (state_ == State::Body) {
+            if (!bodyMasked_) out += MASK;
+            bodyMasked_ = true;
             return;
         }
+        if (c == '\n') {
+            bool blank = lineBytes_ == 0;
+            Finish(out);
+            out += c;
+            ++line_;
+            lineBytes_ = 0;
+            if (secret_ && blank && line_ > 1) state_ = State::Body;
+            return;
+        }
+        if (c != '\r') ++lineBytes_;
         switch (state_) {
-            case State::Plain: out += c; return;
+            case State::Plain:
+            case State::Query: FeedPlain(c, out); return;
             case State::Masking:
                 if (c == '\r') out += c;
                 return;
-            case State::Undecided: break;
+            case State::Undecided:
+            case State::Body: break;
         }
         head_ += c;
         bool stillPrefix = false;
@@ -72,7 +91,8 @@ private:
             if (StrNICmp(head_.c_str(), prefix, n) != 0) continue;
             if (head_.size() == len) {
                 out += head_;
-                out += prefix[len - 1] == ' ' ? "********" : " ********";
+                out += prefix[len - 1] == ' ' ? "" : " ";
+                out += MASK;
                 head_.clear();
                 state_ = State::Masking;
                 return;
@@ -80,19 +100,34 @@ private:
             stillPrefix = true;
         }
         if (!stillPrefix) {
-            out += head_;
-            head_.clear();
+            std::string held;
+            held.swap(head_);
             state_ = State::Plain;
+            for (char h : held) FeedPlain(h, out);
         }
     }
-    void Reset() {
-        head_.clear();
-        state_ = State::Undecided;
+    // A byte of a line that holds no credential: only a secret request
+    // line's query is masked.
+    void FeedPlain(char c, std::string& out) {
+        if (state_ == State::Query) {
+            if (c != ' ' && c != '\r') return;
+            state_ = State::Plain;
+        } else if (secret_ && line_ == 0 && c == '?') {
+            out += c;
+            out += MASK;
+            state_ = State::Query;
+            return;
+        }
+        out += c;
     }
 
-    enum class State { Undecided, Plain, Masking };
+    enum class State { Undecided, Plain, Masking, Query, Body };
     State state_ = State::Undecided;
     std::string head_;
+    bool secret_ = false;
+    bool bodyMasked_ = false;
+    int64_t line_ = 0;       // lines ended so far
+    int64_t lineBytes_ = 0;  // of the current line, its CR not counted
 };
 
 struct TraceSlot {
@@ -435,10 +470,15 @@ bool SockTraceOn() { return g_traceOn; }
 
 void SockSetTraceFolder(const char* folder) { g_traceFolder = folder ? folder : ""; }
 
-std::string SockMaskLine(const char* line) {
+void SockTraceSecret(int socket) {
+    if (TraceSlot* slot = TraceSlotOf(socket)) slot->mask.SetSecret();
+}
+
+std::string SockMaskLine(const char* line, bool secretQuery) {
     std::string out;
     if (!line) return out;
     CredentialMask mask;
+    if (secretQuery) mask.SetSecret();
     mask.Feed(line, std::strlen(line), out);
     mask.Finish(out);
     return out;

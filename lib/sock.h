@@ -97,7 +97,11 @@ void SockSetTrace(bool on);
 bool SockTraceOn();
 // Null puts the default folder back.
 void SockSetTraceFolder(const char* folder);
+// Marks what the socket sends as secret (the fields of a form that holds a
+// password): its trace masks the query of the request line and the body.
+void SockTraceSecret(int socket);
 // The line with a credential masked, as it may appear in a trace: the value
 // of an "Authorization:" header and the argument of a "PASS" command become
-// asterisks.
-std::string SockMaskLine(const char* line);
+// asterisks; with secretQuery, so does a query after the first '?' up to the
+// next blank.
+std::string SockMaskLine(const char* line, bool secretQuery = false);

@@ -156,6 +156,14 @@ struct Doc;
 // and again once that record is freed.
 inline void* CurrentWinRecord = nullptr;
 
+// Brings the page window's focus bookkeeping (menus, the caret's owner) in
+// line with the object that holds the keyboard focus now.  For now nothing:
+// the page window's menus do not exist yet.
+inline void PageWinSyncFocus(WINDOW) {}
+// Aborts the page loads the view has outstanding, of the kinds the mode
+// names (3: all).  For now nothing: no view starts loads yet.
+inline void AppAbortViewLoads(PageView*, int /*mode*/) {}
+
 // Opens a new page window on the Doc; answers it, or null.  For now there
 // are no page windows: null.
 inline WINDOW PageWinOpen(Doc*) { return NULL_WIN; }

@@ -11,6 +11,7 @@
 #include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/formctl.h"
+#include "view/formevent.h"
 #include "view/imagecache.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
@@ -40,9 +41,8 @@ EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_
     int kind = code == TAG_TEXTAREA ? OBJ_TEXTAREA : code == TAG_SELECT ? OBJ_SELECT : FormCtlInputType(marker, limit);
     std::string name, value;
     ViewMarkerAttr(marker, limit, "NAME", name);
-    if ((kind == OBJ_RADIO || kind == OBJ_CHECKBOX || kind == OBJ_HIDDEN) &&
-        !ViewMarkerAttr(marker, limit, "VALUE", value))
-        value = "on";
+    bool valued = ViewMarkerAttr(marker, limit, "VALUE", value);
+    if (!valued && (kind == OBJ_RADIO || kind == OBJ_CHECKBOX || kind == OBJ_HIDDEN)) value = "on";
     if (mode == VIEW_OBJ_CREATE) return FormCtlCreate(view, vpara, marker, kind, name.c_str(), value.c_str());
     EmbeddedObj* obj = FormCtlFindObject(vpara, kind, name.c_str(), value.c_str());
     if (!obj && mode == VIEW_OBJ_FIND_OR_CREATE)

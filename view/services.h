@@ -14,7 +14,10 @@
 #include "view/editsnapshot.h"
 #include "view/embeddedobj.h"
 #include "view/fontmap.h"
+#include "view/formcontrol.h"
 #include "view/formctl.h"
+#include "view/formevent.h"
+#include "view/formrequest.h"
 #include "view/hotspot.h"
 #include "view/imagecache.h"
 #include "view/inlineobj.h"
@@ -25,6 +28,7 @@
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
+#include "view/textarea.h"
 #include "view/textpos.h"
 #include "view/textrun.h"
 #include "view/vpara.h"
@@ -36,6 +40,9 @@
 inline WINDOW CaretOwner = NULL_WIN;
 inline void CaretErase(WINDOW) {}
 inline void CaretRepaint(WINDOW) {}
+// Takes the caret focus from the window when it holds it.  For now nothing:
+// no window holds it yet.
+inline void CaretLoseFocus(WINDOW) {}
 
 // Paints what is pending in the window at once, without clearing the
 // background first (a palette change repaints over what is shown).  For now

@@ -10,35 +10,26 @@
 // - At each line start, wherever it falls (inside a marker too), the
 //   line-state cache's miss and its hit leave the stacks and the window as
 //   the walk from the paragraph's start does.
-// - No marker stands for an object yet; an INPUT's kind is one of the table.
+// - Outside a FORM no field marker stands for an object; an IMG stands for
+//   one whose box, under the kit's 16000 pixels a side, is the width the
+//   walk answers; an INPUT's kind is one of the table.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "editor/services.h"
-#include "kit/dm.h"
 #include "kit/font.h"
 #include "kit/test_driver.h"
+#include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
 namespace {
 
-testsupport::ViewHarness* g_harness = nullptr;
 testsupport::ViewPage* g_page = nullptr;
 Elem* g_elem = nullptr;  // the paragraph, whose text each input replaces
 
-void QuietBoxes(KitBoxKind, const char*) {}
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpage::Check;
 
 // The window as a paragraph finds it: the Normal font, the page's colour,
 // no CENTER open.
@@ -78,12 +69,9 @@ std::string AtLineStart(PageView* view, Reach reach) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_harness = new testsupport::ViewHarness();
-    g_page = &g_harness->Open("<P>x");
-    g_page->MirrorParas();
-    g_elem = g_page->FirstText();
-    KitSetBoxPresenter(QuietBoxes);
-    NestingQuiet = 1;
+    fuzzpage::Page shown = fuzzpage::Open("<P>x");
+    g_page = shown.page;
+    g_elem = shown.elem;
     return 0;
 }
 
@@ -119,8 +107,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t len = ElemItemLen(p, size_t(end - p));
         if (!len) break;
         if (ElemIsMarker(p) && len >= ELEM_MARKER_HEAD) {
-            for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode)
-                Check(ViewInlineObject(view, vpara, p, mode, 18, 30, nullptr, nullptr) == 0, "no object yet");
+            for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode) {
+                int32_t before = vpara->objectCount;
+                int32_t width = ViewInlineObject(view, vpara, p, mode, 18, 30, nullptr, nullptr);
+                if (ElemCode(p) != TAG_IMG) {
+                    Check(width == 0 && vpara->objectCount == before, "no field outside a FORM");
+                    continue;
+                }
+                Check(vpara->objectCount <= before + 1, "a marker makes one object at most");
+                bool answered = width == 0;
+                for (int32_t i = 0; i < vpara->objectCount; ++i) {
+                    const EmbeddedObj* obj = &vpara->objects[i];
+                    Check(obj->kind == OBJ_IMAGE, "an IMG makes an image");
+                    Check(obj->width >= 0 && obj->width < FORM_BOX_LIMIT, "an image's box is under the limit");
+                    Check(obj->height >= 0 && obj->height < FORM_BOX_LIMIT, "an image's box is under the limit");
+                    answered = answered || width == obj->width;
+                }
+                Check(answered, "the walk answers an image's width");
+            }
             if (ElemCode(p) == TAG_INPUT) {
                 int kind = FormCtlInputType(p, size_t(end - p));
                 Check(kind >= OBJ_RADIO && kind <= OBJ_HIDDEN && kind != OBJ_PICTURE && kind != OBJ_IMAGE,
@@ -130,5 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p += len;
     }
     ViewForgetLineStateOfPara(vpara);
+    for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], 0);
+    vpara->objectCount = 0;
     return 0;
 }

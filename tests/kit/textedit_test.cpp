@@ -92,6 +92,7 @@ TEST(KitTextEdit, ParagraphsAreAddressedByParagraphLineAndColumn) {
     ASSERT_NE(e.tx, BAD_TXEDIT);
     EXPECT_EQ(xvt_win_get_tx(e.win, 1), e.tx);
     EXPECT_EQ(xvt_win_get_tx(e.win, 2), BAD_TXEDIT);
+    EXPECT_EQ(xvt_tx_get_win(e.tx), e.win);
     EXPECT_EQ(xvt_tx_get_data(e.tx), 1234);
     EXPECT_EQ(xvt_tx_get_num_pars(e.tx), 0);
 

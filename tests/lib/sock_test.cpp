@@ -93,6 +93,25 @@ TEST(SockMaskLine, HidesCredentialsInTraces) {
     for (const Case& c : cases) EXPECT_EQ(SockMaskLine(c.line), c.masked) << c.line;
 }
 
+TEST(SockMaskLine, HidesTheQueryOfASecretRequestLine) {
+    struct Case {
+        const char* line;
+        const char* masked;
+    } cases[] = {
+        {"GET /cgi?user=ann&pw=s3cr3t HTTP/1.0", "GET /cgi?******** HTTP/1.0"},
+        {"GET /cgi?pw=x", "GET /cgi?********"},
+        {"GET /plain HTTP/1.0", "GET /plain HTTP/1.0"},
+        {"GET /a?b?c HTTP/1.0", "GET /a?******** HTTP/1.0"},
+        {"Authorization: Basic x?y", "Authorization: ********"},
+        {"PASS a?b", "PASS ********"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SockMaskLine(c.line, true), c.masked) << c.line;
+        EXPECT_EQ(SockMaskLine(c.line, false), SockMaskLine(c.line)) << c.line;
+    }
+    EXPECT_EQ(SockMaskLine("GET /cgi?pw=x HTTP/1.0"), "GET /cgi?pw=x HTTP/1.0");
+}
+
 TEST(SockLookupHost, KeepsSixteenHostsAndReplacesTheOldest) {
     // Dotted names go through the resolver too when asked directly, and never
     // leave the machine.
@@ -190,4 +209,57 @@ TEST(SockTrace, WritesPrivateNumberedFilesWithCredentialsMasked) {
         if (line == "Authorization: ********\n") sawAuthorization = true;
     }
     EXPECT_TRUE(sawAuthorization);
+}
+
+TEST(SockTrace, MasksTheQueryAndBodyOfASecretForm) {
+    NetworkPrefs prefs;
+    TempFolder tmp;
+    std::string folder = tmp.Path("trace");
+    SockSetTraceFolder(folder.c_str());
+    SockSetTrace(true);
+    g_traceLines.clear();
+    StoreTraceHook old = StoreSetTraceHook(KeepTrace);
+    ScriptedServer server("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nthanks");
+
+    struct Case {
+        uint32_t posted;
+        unsigned flags;
+        const char* traced;  // what the request file shows of the fields
+    } cases[] = {
+        {0, CRUD_SECRET_FORM, "GET /login?******** HTTP/1.0\r\n"},
+        {1, CRUD_SECRET_FORM, "\r\n\r\n********"},
+        {0, 0, "GET /login?user=ann&pw=s3cr3t HTTP/1.0\r\n"},
+    };
+    int traced = 0;
+    for (const Case& c : cases) {
+        NameValueList* form = FormNew(nullptr, server.Url("/login").c_str(), 0);
+        form->flags = c.posted;
+        FormAdd(form, "user", "ann");
+        FormAdd(form, "pw", "s3cr3t");
+        Crud* request = CrudNewGet(nullptr, form);
+        request->flags |= c.flags;
+        EXPECT_EQ(RunRequest(request).status, 200);
+        FormFree(form);
+        std::string rq = tmp.Read("trace/" + std::to_string(traced++) + ".rq");
+        EXPECT_NE(rq.find(c.traced), std::string::npos) << rq;
+        if (c.flags) {
+            EXPECT_EQ(rq.find("s3cr3t"), std::string::npos) << rq;
+            EXPECT_EQ(rq.find("ann"), std::string::npos) << rq;
+            EXPECT_NE(rq.find("\r\nUser-Agent: Cordelina/0.2\r\n"), std::string::npos) << "headers stay" << rq;
+        }
+    }
+    SockSetTrace(false);
+    StoreSetTraceHook(old);
+    SockSetTraceFolder(nullptr);
+
+    std::vector<std::string> sent = server.Requests();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].rfind("GET /login?user=ann&pw=s3cr3t HTTP/1.0\r\n", 0), 0u) << "the server gets the fields";
+    EXPECT_NE(sent[1].find("\r\n\r\nuser=ann&pw=s3cr3t"), std::string::npos) << sent[1];
+    int secretLines = 0;
+    for (const std::string& line : g_traceLines) {
+        if (line.find("GET /login?") != 0) continue;
+        secretLines += line == "GET /login?******** HTTP/1.0\n";
+    }
+    EXPECT_EQ(secretLines, 1) << "the echoed request line is masked too";
 }

@@ -6,6 +6,7 @@
 #include "document/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
+#include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/lhtml/parser.h"
@@ -40,7 +41,23 @@ Node* PreorderNext(Node* node, Child child) {
 
 }  // namespace
 
-long ViewHarnessDrawingHandler(WINDOW, EVENT*) { return 0; }
+long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+        case E_MOUSE_UP:
+            if (PageView* view = PageWinViewOf(win)) FormCtlClickImage(view, ev->v.mouse.where.h, ev->v.mouse.where.v);
+            break;
+        case E_CHAR: {
+            // A key of the page itself goes to the page; one that a form
+            // control handed on is the control's.
+            WINDOW focused = xvt_scr_get_focus_vobj();
+            if (focused != win) FormCtlOnEvent(win, ev, focused);
+            break;
+        }
+        case E_CONTROL: FormCtlOnEvent(win, ev, ev->v.ctl.ci.win); break;
+        default: break;
+    }
+    return 0;
+}
 
 ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height) {
     HtmlDoc* parsed = HtmlParseBytes(html, url);
@@ -208,6 +225,8 @@ ViewHarness::ViewHarness(ViewHarnessOptions options) : options_(options) {
     app_ = std::make_unique<kittest::App>(nullptr, kit);
     DocReset();
     StyleInit(nullptr);
+    // Each harness measures the form controls in its own metrics.
+    FormCtlResetMetrics();
 }
 
 ViewHarness::~ViewHarness() {

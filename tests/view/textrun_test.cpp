@@ -5,6 +5,7 @@
 
 #include "kit/dwin.h"
 #include "kit/font.h"
+#include "kit/vobj.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
@@ -122,26 +123,63 @@ TEST_F(TextRuns, AWidthIsOfTheBytesAsked) {
     for (const Case& c : cases) EXPECT_EQ(ViewTextWidth(page.drawing(), c.text, c.count), c.width) << c.count;
 }
 
-TEST_F(TextRuns, NoMarkerStandsForAnObjectYet) {
+TEST_F(TextRuns, MarkersOfFieldsAndImagesStandForTheirObjects) {
     ViewPage& page = harness.Open(
         "<FORM><P>q <INPUT NAME=q> <INPUT TYPE=radio NAME=r> <SELECT NAME=s><OPTION>o</SELECT> <TEXTAREA "
-        "NAME=t>x</TEXTAREA> <IMG SRC=x.gif WIDTH=40 HEIGHT=30></FORM>");
+        "NAME=t>x</TEXTAREA> <IMG SRC=x.gif WIDTH=40 HEIGHT=30> <B>b</B></FORM>");
     page.MirrorParas();
+    harness.app().record_draws(page.drawing());
     Elem* elem = page.FirstText();
     ASSERT_NE(elem, nullptr);
     VPara* vpara = page.ParaOf(elem);
-    int markers = 0;
-    for (const char* p = elem->text; p < elem->text + elem->length; p += ElemItemLen(p)) {
-        for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode) {
+    VPara* form = vpara->parent;
+    ASSERT_EQ(form->elem->code, TAG_FORM);
+    std::vector<const char*> markers;
+    for (const char* p = elem->text; p < elem->text + elem->length; p += ElemItemSpan(p))
+        if (ElemIsMarker(p) && ElemCode(p) != TAG_END) markers.push_back(p);
+    ASSERT_EQ(markers.size(), 6u);
+    // Each field or image is made once and then found; B stands for none.
+    std::vector<int32_t> widths;
+    for (int mode : {VIEW_OBJ_CREATE, VIEW_OBJ_FIND, VIEW_OBJ_FIND_OR_CREATE}) {
+        std::vector<int32_t> answered;
+        for (const char* p : markers) {
             int32_t ascent = 5, descent = 2;
-            EXPECT_EQ(ViewInlineObject(page.view(), vpara, p, mode, 18, 30, &ascent, &descent), 0);
-            EXPECT_EQ(ascent, 5);
-            EXPECT_EQ(descent, 2);
+            answered.push_back(ViewInlineObject(page.view(), vpara, p, mode, 18, 30, &ascent, &descent));
+            if (ElemCode(p) == TAG_B) {
+                EXPECT_EQ(ascent, 5);
+                EXPECT_EQ(descent, 2);
+            } else {
+                EXPECT_GT(ascent, 5) << mode;
+                EXPECT_GT(descent, 2) << mode;
+            }
         }
-        markers += ElemIsMarker(p);
+        if (widths.empty()) widths = answered;
+        EXPECT_EQ(answered, widths) << mode;
+        EXPECT_EQ(form->objectCount, 4) << mode;
+        EXPECT_EQ(vpara->objectCount, 1) << mode;
     }
-    EXPECT_GE(markers, 5);
-    EXPECT_EQ(vpara->objectCount, 0);
+    EXPECT_EQ(widths.back(), 0);
+    EXPECT_EQ(widths[4], vpara->objects[0].width);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(widths[size_t(i)], form->objects[i].width) << i;
+
+    // Placed at x on the baseline, a field's box moves there and its control
+    // with it, inside the box's room.
+    ViewInlineObject(page.view(), vpara, markers[0], VIEW_OBJ_PLACE, 18, 30, nullptr, nullptr);
+    const EmbeddedObj& field = form->objects[0];
+    EXPECT_EQ(field.x, 18);
+    EXPECT_EQ(field.y, 30 - field.ascent);
+    RCT rect;
+    xvt_vobj_get_outer_rect(field.control, &rect);
+    EXPECT_EQ(rect.left, 21);
+    EXPECT_EQ(rect.top, 30 - field.ascent + 3);
+    EXPECT_EQ(rect.right - rect.left, field.width - 6);
+
+    // Only images are drawn.
+    harness.app().clear_draws();
+    for (const char* p : markers) ViewInlineObject(page.view(), vpara, p, VIEW_OBJ_DRAW, 18, 30, nullptr, nullptr);
+    int images = 0;
+    for (const kittest::DrawCall& call : harness.app().draws()) images += call.call == "draw_image";
+    EXPECT_EQ(images, 1);
 }
 
 TEST_F(TextRuns, AnInputsTypeGivesItsKind) {
