@@ -14,6 +14,7 @@
 #include "document/doclife.h"
 #include "document/imageload.h"
 #include "lib/prefpair.h"
+#include "shell/services.h"
 
 // The context of a page, image, style sheet or copy load.
 struct LoadContext;
@@ -55,3 +56,18 @@ inline Doc* LoadDocSync(Doc*) { return nullptr; }
 // a page's URL) going with the request.  For now it starts nothing: the
 // sheet keeps what it holds.
 inline void LoadStyleSheet(StyleSheet*, PageView*, const char* /*title*/) {}
+
+// What the Open command needs of page loads.
+// Opens the URL (a local path or a URL) for the record (a PageView, a
+// SiteboxWin or null): in a new page window when newWindow is set.  For now
+// an open Doc of the URL gets a new page window and any other URL a new Doc
+// whose load is started; the answer is null.
+inline Crud* SubmitURL(const char* url, void* /*owner*/, int /*newWindow*/, int /*loadKind*/, int /*background*/,
+                       const char* /*statusTitle*/) {
+    if (Doc* doc = DocFindURL(url, "", nullptr)) {
+        PageWinOpen(doc);
+        return nullptr;
+    }
+    DocFindOrLoadAsync(url, "", nullptr, nullptr);
+    return nullptr;
+}

@@ -1,13 +1,17 @@
 #include "editor/clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "editor/services.h"
 #include "kit/clipboard.h"
+#include "kit/ctl.h"
 #include "kit/event.h"
 #include "kit/list.h"
 #include "kit/screen.h"
 #include "kit/textedit.h"
+#include "kit/vobj.h"
 #include "kit/win.h"
 #include "shell/services.h"
 
@@ -143,4 +147,208 @@ int ClipRecentLinkCount() { return g_recentCount; }
 void ClipClearRecentLinks() {
     for (RecentLink& link : g_recent) link = RecentLink();
     g_recentCount = 0;
+}
+
+namespace {
+
+constexpr long TITLE_FIELD = 1;
+constexpr long UNSAVED_PAGE = 595;
+
+enum FieldKind { FIELD_NONE, FIELD_EDIT, FIELD_LIST_EDIT, FIELD_TEXTAREA };
+
+PageView* ViewOfWindow(WINDOW win) {
+    PageView* view = win ? PageWinViewOf(win) : nullptr;
+    return view && view->tag == PAGEVIEW_TAG ? view : nullptr;
+}
+
+// The field of the window that last had the input, by its kind; the view's
+// own drawing window is the page, no field.
+FieldKind FocusedField(const PageView* view, WINDOW* field, TXEDIT* tx) {
+    *field = NULL_WIN;
+    *tx = nullptr;
+    if (!view || !view->lastFocus || view->lastFocus == view->viewWindow || !xvt_vobj_is_valid(view->lastFocus))
+        return FIELD_NONE;
+    *field = view->lastFocus;
+    switch (xvt_vobj_get_type(*field)) {
+    case CTL_EDIT: return FIELD_EDIT;
+    case CTL_LISTEDIT: return FIELD_LIST_EDIT;
+    case WIN_PLAIN:
+        *tx = xvt_win_get_tx(*field, 0);
+        return *tx ? FIELD_TEXTAREA : FIELD_NONE;
+    default: return FIELD_NONE;
+    }
+}
+
+// The whole text of a field: its title read into a buffer that grows until
+// the text fits.
+std::string FieldText(WINDOW field) {
+    std::string text(512, '\0');
+    for (;;) {
+        xvt_vobj_get_title(field, text.data(), static_cast<long>(text.size()));
+        size_t length = strnlen(text.data(), text.size());
+        if (length + 1 < text.size()) return text.substr(0, length);
+        text.assign(text.size() * 2, '\0');
+    }
+}
+
+// The field's selection as a range of its text; a list-edit's is all of it.
+void FieldRange(WINDOW field, FieldKind kind, size_t length, size_t* first, size_t* last) {
+    int from = 0, to = 0;
+    if (kind == FIELD_EDIT) xvt_ctl_get_text_sel(field, &from, &to);
+    if (kind == FIELD_LIST_EDIT) to = static_cast<int>(length);
+    if (from > to) std::swap(from, to);
+    *first = std::min(length, static_cast<size_t>(std::max(0, from)));
+    *last = std::min(length, static_cast<size_t>(std::max(0, to)));
+}
+
+int PutText(const std::string& text) {
+    if (!xvt_cb_open(TRUE)) {
+        xvt_scr_beep();
+        return 0;
+    }
+    bool put = xvt_cb_put_data(CB_TEXT, nullptr, long(text.size() + 1), text.c_str());
+    xvt_cb_close();
+    return put ? 1 : 0;
+}
+
+void RemoveFieldSelection(WINDOW field, FieldKind kind) {
+    std::string text = FieldText(field);
+    size_t first = 0, last = 0;
+    FieldRange(field, kind, text.size(), &first, &last);
+    text.erase(first, last - first);
+    xvt_vobj_set_title(field, text.c_str());
+    xvt_ctl_set_text_sel(field, static_cast<int>(first), static_cast<int>(first));
+    PlatFocus(field);
+    PlatSelectionChanged(field);
+}
+
+// The field's selection removed, the input back to it.
+void ClearField(WINDOW field, FieldKind kind, TXEDIT tx) {
+    if (kind == FIELD_TEXTAREA) {
+        ClipClearTextEdit(field, tx);
+        PlatFocus(field);
+    } else {
+        RemoveFieldSelection(field, kind);
+    }
+}
+
+}  // namespace
+
+int ClipCopySelection(WINDOW win) {
+    PageView* view = ViewOfWindow(win);
+    WINDOW field;
+    TXEDIT tx;
+    FieldKind kind = FocusedField(view, &field, &tx);
+    if (kind == FIELD_NONE) {
+        CmdNoteUnavailable("Copy");
+        return 0;
+    }
+    int copied = 0;
+    if (kind == FIELD_TEXTAREA) {
+        copied = ClipCopyTextEdit(field, tx) ? 1 : 0;
+    } else {
+        std::string text = FieldText(field);
+        size_t first = 0, last = 0;
+        FieldRange(field, kind, text.size(), &first, &last);
+        if (first < last) copied = PutText(text.substr(first, last - first));
+    }
+    PlatFocus(field);
+    if (copied) PageWinUpdateMenus(view, 0);
+    return copied;
+}
+
+int ClipCopy(WINDOW win) { return ClipCopySelection(win); }
+
+int ClipCut(WINDOW win, int) {
+    PageView* view = ViewOfWindow(win);
+    WINDOW field;
+    TXEDIT tx;
+    FieldKind kind = FocusedField(view, &field, &tx);
+    if (kind == FIELD_NONE) {
+        CmdNoteUnavailable("Cut");
+        return 0;
+    }
+    if (!ClipCopySelection(win)) return 0;
+    ClearField(field, kind, tx);
+    return 1;
+}
+
+int ClipClear(WINDOW win) {
+    PageView* view = ViewOfWindow(win);
+    WINDOW field;
+    TXEDIT tx;
+    FieldKind kind = FocusedField(view, &field, &tx);
+    if (kind == FIELD_NONE) {
+        CmdNoteUnavailable("Clear");
+        return 0;
+    }
+    ClearField(field, kind, tx);
+    return 0;
+}
+
+int ClipPaste(WINDOW win, int) {
+    PageView* view = ViewOfWindow(win);
+    WINDOW field;
+    TXEDIT tx;
+    FieldKind kind = FocusedField(view, &field, &tx);
+    switch (kind) {
+    case FIELD_NONE: CmdNoteUnavailable("Paste"); return 0;
+    case FIELD_TEXTAREA:
+        // The menu's Paste too: nothing but this routine types into a kit
+        // text edit here, so a TEXTAREA would otherwise take no paste from it.
+        ClipPasteTextEdit(field, tx);
+        PlatFocus(field);
+        return 0;
+    default:
+        ClipPasteField(field, xvt_vobj_get_parent(field) == view->window &&
+                                  xvt_win_get_ctl(view->window, TITLE_FIELD) == field);
+        PlatFocus(field);
+        return 0;
+    }
+}
+
+void ClipPasteField(WINDOW field, int) {
+    if (!xvt_cb_has_format(CB_TEXT, nullptr) && !xvt_cb_has_format(CB_APPL, "LINK")) return;
+    std::string pasted = ClipboardText();
+    FieldKind kind = xvt_vobj_get_type(field) == CTL_LISTEDIT ? FIELD_LIST_EDIT : FIELD_EDIT;
+    std::string text = FieldText(field);
+    size_t first = 0, last = 0;
+    FieldRange(field, kind, text.size(), &first, &last);
+    std::string result = text.substr(0, std::min(first, CLIP_FIELD_LIMIT));
+    result += pasted.substr(0, CLIP_FIELD_LIMIT - result.size());
+    size_t caret = result.size();
+    result += text.substr(last, CLIP_FIELD_LIMIT - result.size());
+    xvt_vobj_set_title(field, result.c_str());
+    xvt_ctl_set_text_sel(field, static_cast<int>(caret), static_cast<int>(caret));
+    PlatSelectionChanged(field);
+}
+
+int ClipCopyURL(WINDOW win) {
+    PageView* view = ViewOfWindow(win);
+    if (!view || !view->doc) return 0;
+    if ((view->doc->flags & DOC_UNTITLED) || !view->doc->url || !*view->doc->url) {
+        MsgNote(UNSAVED_PAGE);
+        return 0;
+    }
+    return ClipCopyLink(view, view->doc->url, view->doc->title, 0);
+}
+
+int ClipCopyLink(void* record, const char* url, const char* title, int xlnk) {
+    if (!url) return 0;
+    ClipAddRecentLink(url, title);
+    int put = 0;
+    if (xvt_cb_open(TRUE)) {
+        std::string shownTitle = title && *title ? title : url;
+        std::string block = shownTitle + '\0' + url + '\0';
+        put = xvt_cb_put_data(CB_TEXT, nullptr, long(std::strlen(url) + 1), url) &&
+              xvt_cb_put_data(CB_APPL, xlnk ? "XLNK" : "LINK", long(block.size()), block.data());
+        xvt_cb_close();
+        uint16_t tag = record ? *static_cast<uint16_t*>(record) : 0;
+        if (tag == PAGEVIEW_TAG) PageWinUpdateMenus(static_cast<PageView*>(record), 0);
+        if (tag == SITEBOX_WIN_TAG) SiteboxWinUpdateMenus(static_cast<SiteboxWin*>(record));
+    } else {
+        xvt_scr_beep();
+    }
+    WinRefreshLinkLists();
+    return put;
 }

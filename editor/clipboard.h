@@ -7,6 +7,33 @@
 
 #include "kit/types.h"
 
+// The page window's clipboard commands, for whichever of its fields has the
+// input: the title and location fields, a form field of the page or a
+// TEXTAREA's text edit.  A field's text is read whole; a paste keeps a
+// field's text within CLIP_FIELD_LIMIT characters.  For now the page's own
+// selection gives the note of a command not built yet.
+constexpr size_t CLIP_FIELD_LIMIT = 499;
+// Copy: 1 when something was copied.
+int ClipCopy(WINDOW win);
+int ClipCopySelection(WINDOW win);
+// Cut: a copy, then the copied part cleared.
+int ClipCut(WINDOW win, int unused);
+// Clear: the selected part of the field removed.
+int ClipClear(WINDOW win);
+// Paste and Paste URL (fromMenu 1), Shift+Insert and the toolbar (0).
+int ClipPaste(WINDOW win, int fromMenu);
+// The clipboard's text (a "LINK" entry's URL, else the plain text) in place
+// of the edit field's selection (of the whole text of a list-edit), the
+// caret after it.
+void ClipPasteField(WINDOW field, int isTitleField);
+// Copy URL: the page's URL and title as a link; on a page not saved under a
+// name of the user's the note 595.
+int ClipCopyURL(WINDOW win);
+// Puts the link on the clipboard as text and as a "LINK" block (or "XLNK"
+// when xlnk is set), in front of the recent links, and refreshes the menus
+// of the record (a PageView, a SiteboxWin or null).  1 when it was put.
+int ClipCopyLink(void* record, const char* url, const char* title, int xlnk);
+
 // How many recently copied links are kept.
 constexpr int CLIP_RECENT_LINKS = 7;
 

@@ -4,10 +4,17 @@
 // the wait for outstanding requests and what they write to, the message
 // boxes and the platform layer.
 #pragma once
+#include "kit/app.h"
 #include "kit/event.h"
+#include "kit/screen.h"
 #include "kit/types.h"
+#include "kit/vobj.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
+#include "shell/cmddispatch.h"
+#include "shell/cmdnote.h"
+#include "shell/cmdopen.h"
+#include "shell/winhandlers.h"
 #include "shell/pagewin.h"
 #include "shell/requests.h"
 #include "shell/winreg.h"
@@ -173,3 +180,52 @@ inline void PageWinSetDocTitle(Doc*, int, int) {}
 // Refills the Global History list when its dialog is open.  For now there is
 // no such dialog.
 inline void HistoryRefresh() {}
+
+// What the menu commands call of the page window, the program's life, help
+// and the registry while those are not built.
+//
+// Exit: the settings written when they changed, then the program ends.
+inline void AppQuit() {
+    PrefShutdown();
+    xvt_app_destroy();
+}
+// Opens the help page of the home's "help" folder.  For now the note.
+inline void HelpShowPage(const char*, const char* page) { CmdNoteUnavailable(page); }
+// Drops the help topics queued for the window.  For now none are queued.
+inline void HelpForgetWindow(WINDOW) {}
+// A dialog's Help button: its topic.  For now the note.
+inline void HelpShowWindowTopic(WINDOW) { CmdNoteUnavailable("Help"); }
+// The build's text under the About window's picture.
+inline const char AppBuildText[] = "Pelicarte " PELICARTE_VERSION;
+// Draws picture 1300 at its natural size along the top of the window's
+// client area, centred across.  Nothing without the picture.
+void AppDrawAboutPicture(WINDOW win, const RCT* update);
+// The page window becomes the current window record.
+inline void PageWinActivate(WINDOW win) {
+    if (PageView* view = reinterpret_cast<PageView*>(xvt_vobj_get_data(win))) CurrentWinRecord = view;
+}
+// Close: for now the window is destroyed, asking nothing.
+inline void PageWinClose(WINDOW win) { xvt_vobj_destroy(win); }
+// Back and Forward beep, there being no history yet; Stop and Reload give
+// their notes.
+inline void PageWinBack(WINDOW) { xvt_scr_beep(); }
+inline void PageWinForward(WINDOW) { xvt_scr_beep(); }
+inline void PageWinStop(WINDOW) { CmdNoteUnavailable("Stop"); }
+inline void PageWinReload(WINDOW) { CmdNoteUnavailable("Reload Page"); }
+// The menus and toolbar of the view's window brought up to date.  For now
+// nothing: no page window sets its menu states yet.
+inline void PageWinUpdateMenus(PageView*, int) {}
+// Refills the recent links of every open Link and Image dialog.  For now
+// none is open.
+inline void WinRefreshLinkLists() {}
+// Shows and raises page window n (from 0) of the registry; a beep when
+// there is none.
+inline void WinRaisePageWin(int n) {
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    if (n < 0 || n >= count) {
+        xvt_scr_beep();
+        return;
+    }
+    PlatShowWindow(wins[n]);
+}

@@ -4,8 +4,9 @@
 #include "kit/attr.h"
 #include "shell/app.h"
 #include "shell/prefs.h"
+#include "shell/services.h"
 
-long AppTaskEventHandler(WINDOW, EVENT* ev) {
+long AppTaskEventHandler(WINDOW win, EVENT* ev) {
     switch (ev->type) {
     case E_CREATE:
         SysBackColor = KitColorRgb(static_cast<COLOR>(xvt_vobj_get_attr(NULL_WIN, ATTR_BACK_COLOR)));
@@ -15,6 +16,7 @@ long AppTaskEventHandler(WINDOW, EVENT* ev) {
         PrefShutdown();
         xvt_app_destroy();
         break;
+    case E_COMMAND: CmdDispatchTaskMenu(win, ev); break;
     case E_QUIT:
         // Nothing is left unsaved yet: a question is answered yes, and a
         // session that ends takes the program with it, keeping the settings.

@@ -101,3 +101,7 @@ inline void GraphShowPage(SiteboxWin*, SiteboxPage*) {}
 // no icon is read from them until Sitebox graphs are drawn.
 const PrefPair* GraphGetUserIcons();
 void GraphSetUserIcons(PrefPair* rows);
+
+// The Sitebox window's menus brought up to date (Paste after a copied link).
+// For now nothing: no Sitebox window sets its menu states yet.
+inline void SiteboxWinUpdateMenus(SiteboxWin*) {}

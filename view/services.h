@@ -8,6 +8,7 @@
 // selection calls and the repaint without erasing below, and most form
 // control calls have their least bodies, each saying what it does now.
 #pragma once
+#include "kit/dm.h"
 #include "kit/dwin.h"
 #include "kit/types.h"
 #include "view/color.h"
@@ -61,3 +62,15 @@ inline void SelInvalidateGeometry(PageView* view) {
     view->selection.start.flags &= uint16_t(~POS_GEOMETRY_VALID);
     view->selection.end.flags &= uint16_t(~POS_GEOMETRY_VALID);
 }
+
+// The menu commands of a page window that the view engine carries out.
+// The whole view painted again.  For now its drawing window is invalidated.
+inline void ViewRepaint(PageView* view) {
+    if (view && view->viewWindow) xvt_dwin_invalidate_rect(view->viewWindow, nullptr);
+}
+// Print Setup and Print of the page window, and Select All of its view.
+// For now each gives the note of a command not built yet, as the shell's
+// CmdNoteUnavailable words it.
+inline void PrintSetup(WINDOW) { xvt_dm_post_note("Print Setup is not available yet."); }
+inline void PrintDocument(WINDOW) { xvt_dm_post_note("Print is not available yet."); }
+inline void SelSelectAll(PageView*) { xvt_dm_post_note("Select All is not available yet."); }

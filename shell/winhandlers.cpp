@@ -1,0 +1,307 @@
+#include "shell/winhandlers.h"
+
+#include <vector>
+
+#include "document/services.h"
+#include "kit/ctl.h"
+#include "kit/dwin.h"
+#include "kit/image.h"
+#include "kit/res.h"
+#include "kit/textedit.h"
+#include "kit/toolbar.h"
+#include "kit/vobj.h"
+#include "kit/win.h"
+#include "res/toolbars.h"
+#include "shell/services.h"
+#include "sitebox/services.h"
+#include "view/services.h"
+
+namespace {
+
+constexpr long CANCEL = 2;
+constexpr long TOOLBAR = 3;
+constexpr long ABOUT_TEXT = 6;
+constexpr long ABOUT_OK = 7;
+constexpr long ABOUT_PICTURE = 1300;
+
+// The tool windows a page window keeps, each in its own slot.
+constexpr WINDOW PageWinTools::*TOOL_SLOTS[] = {
+    &PageWinTools::findDialog,       &PageWinTools::formDialog,        &PageWinTools::radioPalette,
+    &PageWinTools::checkboxPalette,  &PageWinTools::resetPalette,      &PageWinTools::submitPalette,
+    &PageWinTools::textFieldPalette, &PageWinTools::textAreaPalette,   &PageWinTools::selectListPalette,
+    &PageWinTools::imageFieldDialog, &PageWinTools::imageDialog,       &PageWinTools::linkDialog,
+    &PageWinTools::htmlErrorDialog,  &PageWinTools::checkLinkDialog,   &PageWinTools::linkSuggestDialog,
+    &PageWinTools::imageMapEditor,   &PageWinTools::sourceWindow,      &PageWinTools::fieldPalette,
+    &PageWinTools::specialCharsDialog,
+};
+
+void ClearSlots(PageWinTools* tools, WINDOW win) {
+    if (!tools) return;
+    for (WINDOW PageWinTools::*slot : TOOL_SLOTS)
+        if (tools->*slot == win) tools->*slot = NULL_WIN;
+}
+
+struct RadioRun {
+    int first, last, initial;  // initial 0: none checked at first
+};
+
+// What a handler keeps of the shared rules for its window.
+struct HandlerRules {
+    long cancelId;         // the control that destroys the dialog (0: none)
+    long helpId;           // its Help button (0: none)
+    bool customControls;   // toolbars or picture buttons take events first
+    bool textEdits;        // its text edits get every event
+    bool clearOnUpdate;    // a kit window with a plain background
+    std::vector<RadioRun> radios;
+};
+
+void ProcessTextEdits(WINDOW win, EVENT* ev) {
+    for (long i = 0;; ++i) {
+        TXEDIT tx = xvt_win_get_tx(win, i);
+        if (!tx) break;
+        xvt_tx_process_event(tx, ev);
+    }
+}
+
+void CheckRadioIn(WINDOW win, const HandlerRules& rules, long id) {
+    for (const RadioRun& run : rules.radios)
+        if (id >= run.first && id <= run.last) WinCheckRadio(win, static_cast<int>(id), run.first, run.last);
+}
+
+long HandleByRules(WINDOW win, EVENT* ev, const HandlerRules& rules) {
+    if (rules.customControls && xvtcm_process_event(win, ev)) return 0;
+    switch (ev->type) {
+    case E_CREATE:
+        for (const RadioRun& run : rules.radios)
+            if (run.initial) WinCheckRadio(win, run.initial, run.first, run.last);
+        break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        WinForgetToolWindow(win);
+        return 0;
+    case E_CLOSE: xvt_vobj_destroy(win); return 0;
+    case E_UPDATE:
+        if (rules.clearOnUpdate) xvt_dwin_clear(win, SysBackColor);
+        break;
+    case E_CONTROL: {
+        long id = ev->v.ctl.id;
+        if (rules.cancelId && id == rules.cancelId) {
+            xvt_vobj_destroy(win);
+            return 0;
+        }
+        if (rules.helpId && id == rules.helpId) HelpShowWindowTopic(win);
+        if (ev->v.ctl.ci.type == CTL_RADIO) CheckRadioIn(win, rules, id);
+        break;
+    }
+    default: break;
+    }
+    if (rules.textEdits) ProcessTextEdits(win, ev);
+    return 0;
+}
+
+const HandlerRules DIALOG_RULES_HELP_3 = {CANCEL, 3, false, false, false, {}};
+const HandlerRules DIALOG_RULES_HELP_4 = {CANCEL, 4, false, false, false, {}};
+const HandlerRules DIALOG_RULES_HELP_5 = {CANCEL, 5, false, false, false, {}};
+const HandlerRules DIALOG_RULES_HELP_6 = {CANCEL, 6, false, false, false, {}};
+const HandlerRules DIALOG_RULES_HELP_7 = {CANCEL, 7, false, false, false, {}};
+
+void SiteboxToolButton(WINDOW win, long button) {
+    SiteboxWin* sbw = reinterpret_cast<SiteboxWin*>(xvt_vobj_get_data(win));
+    if (sbw && sbw->tag != SITEBOX_WIN_TAG) sbw = nullptr;
+    switch (button) {
+    case 1: CmdNoteUnavailable("New Sitebox"); break;
+    case 2: DocNewPage(sbw ? sbw->sitebox : nullptr); break;
+    case 3: CmdOpen(NULL_WIN); break;
+    case 4: CmdNoteUnavailable("Import"); break;
+    case 5: CmdNoteUnavailable("Save As"); break;
+    case 22: CmdNoteUnavailable("Stop Communications"); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void WinCheckRadio(WINDOW win, int id, int first, int last) {
+    std::vector<WINDOW> run;
+    WINDOW chosen = NULL_WIN;
+    for (int i = first; i <= last; ++i) {
+        WINDOW ctl = xvt_win_get_ctl(win, i);
+        if (!ctl) continue;
+        run.push_back(ctl);
+        if (i == id) chosen = ctl;
+    }
+    if (chosen) xvt_ctl_check_radio_button(chosen, run.data(), static_cast<int>(run.size()));
+}
+
+void WinForgetToolWindow(WINDOW win) {
+    // The window's record may be its page's view, a dialog record of its own
+    // or nothing the shell knows: every page window's tools are looked at.
+    long data = xvt_vobj_get_data(win);
+    if (data && *reinterpret_cast<uint16_t*>(data) == PAGEVIEW_TAG)
+        ClearSlots(reinterpret_cast<PageView*>(data)->tools, win);
+    int count = 0;
+    WINDOW* pages = WinGetPageWins(&count);
+    for (int i = 0; i < count; ++i)
+        if (PageView* view = PageWinViewOf(pages[i]); view && view->tag == PAGEVIEW_TAG) ClearSlots(view->tools, win);
+}
+
+long AboutWinEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE:
+        if (WINDOW text = xvt_win_get_ctl(win, ABOUT_TEXT)) xvt_vobj_set_title(text, AppBuildText);
+        break;
+    case E_DESTROY: HelpForgetWindow(win); return 0;
+    case E_UPDATE:
+        xvt_dwin_clear(win, SysBackColor);
+        AppDrawAboutPicture(win, &ev->v.update.rct);
+        break;
+    case E_CLOSE: xvt_vobj_destroy(win); break;
+    case E_CONTROL:
+        if (ev->v.ctl.id == ABOUT_OK) xvt_vobj_destroy(win);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+long SiteboxWinEventHandler(WINDOW win, EVENT* ev) {
+    if (xvtcm_process_event(win, ev)) return 0;
+    switch (ev->type) {
+    case E_CREATE: {
+        const char* toolbar = xvt_res_get_toolbar_text(Sitebox_toolbar);
+        if (toolbar) xvtcm_create_toolbar(win, TOOLBAR, toolbar);
+        WinRegisterSiteboxWin(win);
+        break;
+    }
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        WinUnregisterSiteboxWin(win);
+        return 0;
+    case E_CLOSE: xvt_vobj_destroy(win); break;
+    case E_COMMAND: CmdDispatchSiteboxMenu(win, ev); break;
+    case E_USER:
+        if (ev->v.user.id == TOOLBAR) SiteboxToolButton(win, ev->v.user.l);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+long FormDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 3, false, false, false, {{5, 6, 5}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long HistoryDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }
+
+long HtmlErrorDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 0, false, false, false, {}};
+    return HandleByRules(win, ev, rules);
+}
+
+long NewStyleDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+
+long ImageFieldDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 4, false, false, false, {{7, 9, 9}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long ImageDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 4, false, false, false, {{6, 8, 8}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long AuthDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+
+long SpecialCharsDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+
+long SourceWinEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {0, 0, false, false, true, {}};
+    if (ev->type == E_COMMAND) {
+        CmdDispatchSourceMenu(win, ev);
+        return 0;
+    }
+    return HandleByRules(win, ev, rules);
+}
+
+long ChooserDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+
+long DestinationDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+
+long MapEdWinEventHandler(WINDOW win, EVENT* ev) {
+    // Its control 2 moves a region up; its Cancel is 16.
+    static const HandlerRules rules = {16, 26, false, true, true, {{9, 10, 0}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long FileFormatDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+
+long ImportOptionsDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 3, false, false, false, {{5, 7, 6}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }
+
+long LinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+
+long HotlistWinEventHandler(WINDOW win, EVENT* ev) {
+    // Its control 2 moves an entry down; Close is 7.
+    static const HandlerRules rules = {7, 5, false, false, true, {}};
+    return HandleByRules(win, ev, rules);
+}
+
+long CheckLinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+
+long PeliLinksDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+
+long TextFieldDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 3, false, false, false, {{7, 8, 7}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long FormPaletteWinEventHandler(WINDOW win, EVENT* ev) {
+    // Its controls 1 to 8 are the field buttons.
+    static const HandlerRules rules = {0, 0, true, false, true, {}};
+    return HandleByRules(win, ev, rules);
+}
+
+long SelectionListDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_7); }
+
+long TextAreaWinEventHandler(WINDOW win, EVENT* ev) {
+    // Its controls 2 and 3 are scroll bars; 11 closes it.
+    static const HandlerRules rules = {11, 12, false, true, true, {}};
+    return HandleByRules(win, ev, rules);
+}
+
+long SubmitDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+
+long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+
+long GeneralPrefsDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 3, false, false, false, {{15, 16, 15}, {22, 23, 23}, {25, 27, 25}}};
+    return HandleByRules(win, ev, rules);
+}
+
+long PrefListDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_7); }
+
+long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+
+long EditStyleDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {CANCEL, 16, false, false, false, {}};
+    return HandleByRules(win, ev, rules);
+}
+
+void AppDrawAboutPicture(WINDOW win, const RCT*) {
+    static IMAGE picture = nullptr;
+    if (!picture) picture = xvt_res_get_image(ABOUT_PICTURE);
+    if (!picture) return;
+    short width = 0, height = 0;
+    xvt_image_get_dimensions(picture, &width, &height);
+    RCT client{};
+    xvt_vobj_get_client_rect(win, &client);
+    short left = static_cast<short>((client.right - client.left - width) / 2);
+    RCT dest{0, left, height, static_cast<short>(left + width)};
+    RCT source{0, 0, height, width};
+    xvt_dwin_draw_image(win, picture, &dest, &source);
+}

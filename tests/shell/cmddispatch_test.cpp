@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/services.h"
+#include "kit/test_driver.h"
+#include "kit/xvt.h"
+#include "res/resources.h"
+#include "shell/services.h"
+#include "sitebox/services.h"
+#include "tests/support/viewharness.h"
+#include "view/services.h"
+
+namespace {
+
+TEST(CmdName, LeavesOutMnemonicsShortcutsAndDots) {
+    const struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"Search Ser&ver...", "Search Server"},
+        {"Cu&t    Ctrl+X", "Cut"},
+        {"&Italic Shift+Ctrl+I", "Italic"},
+        {"Paste U&RL      Shift+Ctrl+V", "Paste URL"},
+        {"Forced Line &Break      Shift+Return", "Forced Line Break"},
+        {"&Style Sheet... Ctrl+T", "Style Sheet"},
+        {"P&OST Cost..", "POST Cost"},
+        {"&Find / Replace...      Shift+Ctrl+F", "Find / Replace"},
+        {"Hdg &1", "Hdg 1"},
+        {"Fish && Chips", "Fish & Chips"},
+        {"Stop", "Stop"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CmdName(c.text), c.name) << c.text;
+}
+
+long Commands(WINDOW win, EVENT* ev) {
+    if (ev->type == E_COMMAND) CmdDispatchTaskMenu(win, ev);
+    return 0;
+}
+
+EVENT Command(long id) { return kittest::command_event(id); }
+
+int DocCount() {
+    int n = 0;
+    for (Doc* doc = DocFirst(); doc; doc = doc->next) ++n;
+    return n;
+}
+
+void SetBar(WINDOW win, long bar) {
+    MENU_ITEM* tree = xvt_res_get_menu(bar);
+    ASSERT_NE(tree, nullptr) << bar;
+    xvt_menu_set_tree(win, tree);
+    xvt_res_free_menu_tree(tree);
+}
+
+// The tags and texts of a bar's items that give commands.
+std::vector<std::pair<long, std::string>> Items(long bar) {
+    std::vector<std::pair<long, std::string>> items;
+    const KitMenuRes* res = KitResMenu(bar);
+    for (size_t i = 0; res && i < res->count; ++i) {
+        const KIT_MENU_LINE& line = res->lines[i];
+        bool submenu = i + 1 < res->count && res->lines[i + 1].depth > line.depth;
+        if (line.depth > 0 && line.tag && line.text && !submenu) items.push_back({line.tag, line.text});
+    }
+    return items;
+}
+
+// What one command did that can be seen.
+struct Outcome {
+    std::vector<std::string> notes;
+    long beeps;
+    int newDocs;
+    bool aboutShown;
+};
+
+const std::set<long> ENDINGS = {1187, 1091, 1047, 1082};
+
+class Dispatching : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResRegisterAll();
+        DocReset();
+        harness_ = std::make_unique<testsupport::ViewHarness>();
+        xvt_win_set_handler(app().task(), Commands);
+        SetBar(app().task(), 1000);
+    }
+    void TearDown() override {
+        harness_.reset();
+        DocReset();
+    }
+    kittest::App& app() { return harness_->app(); }
+
+    Outcome Run(WINDOW win, const std::function<void(WINDOW, EVENT*)>& dispatch, long id) {
+        size_t boxes = app().boxes().boxes().size();
+        long beeps = kittest::beeps();
+        int docs = DocCount();
+        EVENT ev = Command(id);
+        dispatch(win, &ev);
+        app().run_pending();
+        Outcome out{{}, kittest::beeps() - beeps, DocCount() - docs, false};
+        const auto& all = app().boxes().boxes();
+        for (size_t i = boxes; i < all.size(); ++i) out.notes.push_back(all[i].text);
+        if (WINDOW about = kittest::find_by_res(310)) {
+            out.aboutShown = true;
+            xvt_vobj_destroy(about);
+        }
+        return out;
+    }
+
+    // Every item of the bar is one note naming it, or one of the effects
+    // the table names.
+    void CheckBar(WINDOW win, long bar, const std::function<void(WINDOW, EVENT*)>& dispatch,
+                  const std::function<bool(long, const Outcome&)>& built) {
+        SetBar(win, bar);
+        for (const auto& [id, text] : Items(bar)) {
+            // Exit ends the App and Close the window: each has a test of its own.
+            if (ENDINGS.count(id)) continue;
+            Outcome out = Run(win, dispatch, id);
+            if (built(id, out)) continue;
+            ASSERT_EQ(out.notes.size(), 1u) << bar << " " << id << " " << text;
+            EXPECT_EQ(out.notes[0], CmdName(text.c_str()) + " is not available yet.") << bar << " " << id;
+            EXPECT_EQ(out.beeps, 0) << bar << " " << id;
+        }
+    }
+
+    std::unique_ptr<testsupport::ViewHarness> harness_;
+};
+
+const std::set<long> NEW_PAGES = {1219, 1069, 1008};
+const std::set<long> ABOUTS = {1214, 1105, 1066};
+const std::set<long> HELP_PAGES = {32452, 1203, 1206, 1208, 1212, 1094, 1097, 1099, 1103, 1055, 1058, 1060, 1064, 1526};
+
+// What the built commands common to every bar do.
+bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
+    if (NEW_PAGES.count(id)) {
+        EXPECT_EQ(out.newDocs, 1) << id;
+        EXPECT_TRUE(out.notes.empty()) << id;
+        return true;
+    }
+    if (ABOUTS.count(id)) {
+        EXPECT_TRUE(out.aboutShown) << id;
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        return true;
+    }
+    if (HELP_PAGES.count(id)) {
+        // The help page opens as the help work has it: its note for now.
+        EXPECT_EQ(out.notes.size(), 1u) << id;
+        return true;
+    }
+    if (id == 1004) {
+        EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
+        return true;
+    }
+    return false;
+}
+
+TEST_F(Dispatching, EveryTaskItemRunsOrNamesItsNote) {
+    for (long bar : {1000L, 1239L}) {
+        for (const auto& item : Items(bar))
+            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+        CheckBar(app().task(), bar, CmdDispatchTaskMenu,
+                 [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
+    }
+}
+
+// Exit is sent last: it ends the App.
+TEST_F(Dispatching, ExitEndsTheProgram) {
+    EVENT ev = Command(1187);
+    CmdDispatchTaskMenu(app().task(), &ev);
+    EXPECT_TRUE(app().destroyed());
+}
+
+TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
+    testsupport::ViewPage& page = harness_->Open("<p>Some text</p>", "http://test/page.html");
+    for (long bar : {1012L, 1291L}) {
+        for (const auto& item : Items(bar))
+            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+        CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
+            switch (id) {
+            case 1003:  // Paste URL is Paste
+                EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
+                return true;
+            case 1113:
+            case 1114:  // Back and Forward: no history yet
+                EXPECT_EQ(out.beeps, 1) << id;
+                EXPECT_TRUE(out.notes.empty());
+                return true;
+            case 1149:  // Copy URL of a page with a URL
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
+                return true;
+            case 1157: {
+                bool shown = page.view()->flags & VIEW_SHOW_BARS;
+                EXPECT_TRUE(page.view()->flags & VIEW_BARS_CHOSEN);
+                EXPECT_TRUE(out.notes.empty());
+                // Put back, so that the short bar tries it from the same state.
+                if (shown) PageWinToggleBorder(page.frame());
+                return true;
+            }
+            default: return CommonBuilt(id, out, app());
+            }
+        });
+    }
+}
+
+TEST_F(Dispatching, ShowBorderTogglesTheBarsAndKeepsTheChoice) {
+    testsupport::ViewPage& page = harness_->Open("<p>x</p>");
+    EVENT ev = Command(1157);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_EQ(page.view()->flags & (VIEW_SHOW_BARS | VIEW_BARS_CHOSEN), VIEW_SHOW_BARS | VIEW_BARS_CHOSEN);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_EQ(page.view()->flags & (VIEW_SHOW_BARS | VIEW_BARS_CHOSEN), VIEW_BARS_CHOSEN);
+}
+
+TEST_F(Dispatching, CloseTakesThePageWindowAway) {
+    testsupport::ViewPage& page = harness_->Open("<p>x</p>");
+    WINDOW frame = page.frame();
+    EVENT ev = Command(1082);
+    CmdDispatchPageMenu(frame, &ev);
+    app().run_pending();
+    EXPECT_FALSE(kittest::valid(frame));
+}
+
+TEST_F(Dispatching, TaskIdsOfAPageWindowRunTheTasksCommand) {
+    testsupport::ViewPage& page = harness_->Open("<p>x</p>");
+    int docs = DocCount();
+    EVENT ev = Command(1219);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_EQ(DocCount(), docs + 1);
+    // An id no window knows does nothing anywhere.
+    size_t boxes = app().boxes().boxes().size();
+    long beeps = kittest::beeps();
+    ev = Command(4321);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_EQ(app().boxes().boxes().size(), boxes);
+    EXPECT_EQ(kittest::beeps(), beeps);
+}
+
+TEST_F(Dispatching, CtrlDeleteChangesNothing) {
+    testsupport::ViewPage& page = harness_->Open("<p>x</p>");
+    size_t boxes = app().boxes().boxes().size();
+    long beeps = kittest::beeps();
+    size_t objects = kittest::live_objects();
+    EVENT ev = Command(32030);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    CmdDispatchTaskMenu(app().task(), &ev);
+    app().run_pending();
+    EXPECT_EQ(app().boxes().boxes().size(), boxes);
+    EXPECT_EQ(kittest::beeps(), beeps);
+    EXPECT_EQ(kittest::live_objects(), objects);
+}
+
+TEST_F(Dispatching, WindowIdsRaiseThatPageWindowOrBeep) {
+    testsupport::ViewPage& first = harness_->Open("<p>one</p>");
+    testsupport::ViewPage& second = harness_->Open("<p>two</p>");
+    WinRegisterPageWin(first.frame());
+    WinRegisterPageWin(second.frame());
+    xvt_vobj_raise(first.frame());
+    app().run_pending();
+    EVENT ev = Command(5001);
+    CmdDispatchPageMenu(first.frame(), &ev);
+    app().run_pending();
+    EXPECT_EQ(kittest::active(), second.frame());
+    long beeps = kittest::beeps();
+    ev = Command(5009);
+    CmdDispatchPageMenu(first.frame(), &ev);
+    EXPECT_EQ(kittest::beeps(), beeps + 1);
+    WinUnregisterPageWin(first.frame());
+    WinUnregisterPageWin(second.frame());
+}
+
+TEST_F(Dispatching, CtrlWReachesThePageOnlyFromItsDrawingWindow) {
+    testsupport::ViewPage& page = harness_->Open("<p>x</p>");
+    std::vector<int> keys;
+    static std::vector<int>* g_keys = nullptr;
+    g_keys = &keys;
+    xvt_win_set_handler(page.drawing(), [](WINDOW, EVENT* ev) -> long {
+        if (ev->type == E_CHAR) g_keys->push_back(ev->v.chr.ch);
+        return 0;
+    });
+    EVENT ev = Command(1076);
+    kittest::focus(page.frame());
+    app().run_pending();
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_TRUE(keys.empty());
+    kittest::focus(page.drawing());
+    app().run_pending();
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_EQ(keys, std::vector<int>{23});
+    g_keys = nullptr;
+}
+
+// A hand-made Sitebox window record on a window of the Sitebox bars.
+TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
+    RCT rect{10, 10, 200, 300};
+    SiteboxWin record{};
+    record.tag = SITEBOX_WIN_TAG;
+    WINDOW win = xvt_win_create(WIN_DOC, &rect, "Sitebox", 0, app().task(), 0, 0, kittest::ignore_events,
+                                reinterpret_cast<long>(&record));
+    record.window = win;
+    for (long bar : {1031L, 1313L}) {
+        for (const auto& item : Items(bar))
+            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+        CheckBar(win, bar, CmdDispatchSiteboxMenu,
+                 [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
+    }
+    xvt_vobj_destroy(win);
+}
+
+TEST_F(Dispatching, SourceWindowBeepsForWhatItCannotEdit) {
+    RCT rect{10, 10, 200, 300};
+    WINDOW win = xvt_win_create(WIN_DOC, &rect, "Show HTML", 0, app().task(), 0, 0, kittest::ignore_events, 0);
+    SetBar(win, 1119);
+    for (long id : {32027L, 32029L, 1120L}) {
+        long beeps = kittest::beeps();
+        size_t boxes = app().boxes().boxes().size();
+        EVENT ev = Command(id);
+        CmdDispatchSourceMenu(win, &ev);
+        EXPECT_EQ(kittest::beeps(), beeps + 1) << id;
+        EXPECT_EQ(app().boxes().boxes().size(), boxes) << id;
+    }
+    EVENT ev = Command(1084);
+    CmdDispatchSourceMenu(win, &ev);
+    EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE).back(), "Save As is not available yet.");
+    ev = Command(1214);  // the task window's About
+    CmdDispatchSourceMenu(win, &ev);
+    EXPECT_TRUE(kittest::find_by_res(310));
+    ev = Command(1049);
+    CmdDispatchSourceMenu(win, &ev);
+    EXPECT_FALSE(kittest::valid(win));
+}
+
+TEST_F(Dispatching, OpenLoadsTheChoiceAndCancelDoesNothing) {
+    kittest::TempHome home;
+    std::string file = home / "chosen.html";
+    FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("<p>chosen</p>", f);
+    std::fclose(f);
+    testsupport::ViewPage& page = harness_->Open("<p>x</p>");
+    app().script().file_open(FL_CANCEL).file_open(FL_OK, file);
+    int docs = DocCount();
+    EVENT ev = Command(1004);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    EXPECT_EQ(DocCount(), docs);
+    CmdDispatchPageMenu(page.frame(), &ev);
+    ASSERT_EQ(app().script().shown().size(), 2u);
+    EXPECT_EQ(app().script().shown()[0].text, "Open");
+    EXPECT_EQ(DocCount(), docs + 1);
+    EXPECT_TRUE(DocFindURL(file.c_str(), "", nullptr));
+}
+
+}  // namespace
