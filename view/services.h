@@ -25,6 +25,7 @@
 #include "view/inlinetag.h"
 #include "view/jpeg.h"
 #include "view/linestate.h"
+#include "view/linkindex.h"
 #include "view/pageview.h"
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
@@ -33,6 +34,7 @@
 #include "view/textpos.h"
 #include "view/textrun.h"
 #include "view/vpara.h"
+#include "view/widthcache.h"
 #include "view/xbm.h"
 
 // The caret: the window that has the caret focus, and the bar of a page
