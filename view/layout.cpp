@@ -5,6 +5,7 @@
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
 #include "view/geometry.h"
+#include "view/hotspot.h"
 #include "view/linebreak.h"
 #include "view/linkindex.h"
 #include "view/listmarker.h"
@@ -59,6 +60,10 @@ void Advance(ListWalk& walk, VPara* v) {
 }  // namespace
 
 VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, int mode) {
+    // A link left open at the end of the last walk from the top points into
+    // a text that may since have changed or gone: the page's first lines
+    // start with no link open.
+    if (!parent && view->openLinkUrl) ViewCloseLink(view, view->openLinkX, true);
     ViewLinkBatchBegin(view);
     ViewListNumbersBegin();
     std::vector<ListWalk> walks;

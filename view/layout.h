@@ -14,7 +14,8 @@ struct VPara;
 // the list's (or the view's) first or after the one before, and leftovers
 // are freed, as are the former children of one now laid out as a leaf.
 // Each VPara's y is where the one before ended; a container's height is its
-// children's.  Answers the list's first VPara, null for an empty list (the
+// children's.  From the top (no parent) no link is open at the start: one
+// left open by the last such walk is forgotten.  Answers the list's first VPara, null for an empty list (the
 // view then has no root at the top level).  Nesting of any depth is walked
 // without recursion; the link areas and anchors removed on the way are
 // closed up once at its end.

@@ -166,6 +166,18 @@ TEST_F(LinePlacement, ALinkLeftOpenRunsOnIntoTheNextParagraph) {
     // A new link replaces it: "ee" before that link is in no area.
 }
 
+TEST_F(LinePlacement, ALinkLeftOpenAtThePagesEndIsForgottenByTheNextLayout) {
+    ViewPage& page = harness.Open("<P>one", "http://test/page.html", 200, 400);
+    Elem* elem = page.FirstText();
+    ViewPage::SetText(elem, "a " + testsupport::ElemMarker(TAG_A, " HREF=on.html") + "bb");
+    page.Layout();
+    EXPECT_EQ(page.HotspotDump(), "34-50 16-34 http://test/on.html on.html @2\n");
+    // The text changed under the open link: its marker is gone with it.
+    ViewPage::SetText(elem, "cc");
+    page.Layout();
+    EXPECT_EQ(page.HotspotDump(), "");
+}
+
 TEST_F(LinePlacement, AnAnchorStandsAtTheTopOfItsLine) {
     ViewPage& page = Laid("<P>first<P>aaaa bbbb cccc dddd <A NAME=deep>eeee</A> <A NAME=\"\">x</A>"
                           "<H2><A NAME=head HREF=#deep>Head</A></H2>",
