@@ -210,7 +210,7 @@ void ViewPage::SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32
     vpara->height = vpara->lineCount * height;
 }
 
-void ViewPage::Layout() {
+bool ViewPage::Layout() {
     PageView* view = view_;
     ViewClearHotspots(view);
     ViewForgetLineStateOfView(view);
@@ -219,11 +219,14 @@ void ViewPage::Layout() {
     ViewPushFont(view, normal.font);
     if (normal.color) ViewPushEmphasis(view, 0, normal.color, 0, 1);
     int mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
+    int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     view->root = ViewLayoutParas(view, nullptr, doc_->root, view->topMargin, mode);
+    bool balanced = view->fontDepth == fontDepth && view->emphDepth == emphDepth;
     int64_t height = view->topMargin;
     for (const VPara* v = view->root; v; v = v->next) height += v->height;
     view->docHeight = ViewClamp32(height);
     ViewUnwindStacks(view, 0, 0, false);
+    return balanced;
 }
 
 void ViewPage::ReserveText(Elem* elem, int32_t capacity) {

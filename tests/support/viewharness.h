@@ -84,8 +84,9 @@ public:
     // the line-state cache forgotten, from empty stacks the sheet's Normal
     // font (and colour) pushed, the paragraphs laid out from the top margin
     // (their objects made on the first layout, found again on later ones),
-    // the document height set, the stacks emptied again.
-    void Layout();
+    // the document height set, the stacks emptied again.  Answers whether
+    // the paragraphs left the stacks at the depths they began at.
+    bool Layout();
     // Inserts the bytes into the Elem's text at the offset, in place when its
     // block has room (as typing does), else in a grown block.
     static void InsertText(Elem* elem, int32_t offset, const std::string& bytes);
