@@ -8,6 +8,7 @@
 #include "lib/strings.h"
 #include "lib/url.h"
 #include "view/arraygrow.h"
+#include "view/linkindex.h"
 #include "view/pageview.h"
 
 namespace {
@@ -46,6 +47,7 @@ void ViewAddHotspot(PageView* view, const char* url, const char* href, const cha
     spot.elem = elem;
     spot.offset = MarkerOffset(elem, marker);
     spot.flags = flags;
+    ViewLinkIndexAddedHotspot(view);
 }
 
 void ViewAddAnchor(PageView* view, const char* name, int32_t y, Elem* elem, const char* marker) {
@@ -61,6 +63,7 @@ void ViewAddAnchor(PageView* view, const char* name, int32_t y, Elem* elem, cons
     anchor.elem = elem;
     anchor.offset = MarkerOffset(elem, marker);
     view->flags |= VIEW_ANCHORS_CHANGED;
+    ViewLinkIndexAddedAnchor(view);
 }
 
 void ViewOpenLink(PageView* view, const char* href, int32_t x, int32_t top, int32_t bottom, const char* marker,

@@ -86,6 +86,7 @@ void PageWinClearView(PageView* view, int keepControls) {
     ViewRelease(view->hotspots);
     view->hotspotCount = view->hotspotCapacity = 0;
     view->hoverHotspot = nullptr;
+    ViewLinkIndexFree(view);
     // A link left open at the end of the last layout still owns its strings.
     ViewRelease(view->openLinkUrl);
     ViewRelease(view->openLinkHref);
@@ -113,6 +114,7 @@ void PageWinFreeView(PageView* view, int keepControls) {
     // A view made later at the same address must not meet this one's lines.
     ViewForgetLineStateOfView(view);
     ImageForgetView(view);
+    ViewWidthCacheForget(view);
     MemFree(view);
 }
 

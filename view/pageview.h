@@ -25,6 +25,7 @@ struct NameValueList;
 struct PageWinTools;
 struct StyleSheet;
 struct VPara;
+struct ViewLinkIndex;
 
 constexpr uint16_t PAGEVIEW_TAG = 0x1A01;
 
@@ -122,6 +123,7 @@ struct PageView {
     AnchorEntry* anchors;
     int32_t anchorCount;
     int32_t anchorCapacity;
+    ViewLinkIndex* linkIndex;  // owned: the entries of both arrays by Elem (view/linkindex.h)
     // The open link while lines are placed: turned into a Hotspot when the
     // line or the link ends.  Open while openLinkUrl is not null.
     char* openLinkUrl;   // owned

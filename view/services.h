@@ -3,10 +3,12 @@
 // selection, style sheets, inline images and the form controls of a page.
 // Of it the style sheets, the font mapping, the colours and the window
 // palette, the image readers, the image cache, the page view and tools
-// records, the view paragraphs with their link areas and anchors, and the
-// inline runs with their fonts and emphasis stand so far; the caret and
-// selection calls and the repaint without erasing below, and most form
-// control calls have their least bodies, each saying what it does now.
+// records, the view paragraphs with their link areas and anchors, the inline
+// runs with their fonts and emphasis, paragraph formats, line breaking and
+// placement with the typing fast path, list markers and the layout walk over
+// a page's paragraphs stand so far; the caret and selection calls and the
+// repaint without erasing below, the painting of the background, and most
+// form control calls have their least bodies, each saying what it does now.
 #pragma once
 #include "kit/dm.h"
 #include "kit/dwin.h"
@@ -24,8 +26,16 @@
 #include "view/inlineobj.h"
 #include "view/inlinetag.h"
 #include "view/jpeg.h"
+#include "view/layout.h"
+#include "view/linebreak.h"
+#include "view/lineplace.h"
 #include "view/linestate.h"
+#include "view/linkindex.h"
+#include "view/listmarker.h"
 #include "view/pageview.h"
+#include "view/paint.h"
+#include "view/paraformat.h"
+#include "view/quickedit.h"
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
@@ -33,6 +43,7 @@
 #include "view/textpos.h"
 #include "view/textrun.h"
 #include "view/vpara.h"
+#include "view/widthcache.h"
 #include "view/xbm.h"
 
 // The caret: the window that has the caret focus, and the bar of a page

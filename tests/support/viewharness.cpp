@@ -12,6 +12,7 @@
 #include "lib/lhtml/parser.h"
 #include "lib/memory.h"
 #include "tests/support/htmldump.h"
+#include "view/geometry.h"
 #include "view/services.h"
 
 namespace testsupport {
@@ -59,12 +60,28 @@ long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev) {
     return 0;
 }
 
-ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height) {
+namespace {
+
+Doc* LoadedDoc(const std::string& html, const char* url) {
     HtmlDoc* parsed = HtmlParseBytes(html, url);
-    doc_ = DocCreate(url, nullptr, nullptr, nullptr);
-    DocFromHtmlDoc(doc_, parsed);
+    Doc* doc = DocCreate(url, nullptr, nullptr, nullptr);
+    DocFromHtmlDoc(doc, parsed);
     HtmlDocFree(parsed);
-    doc_->flags |= DOC_LOADED;
+    doc->flags |= DOC_LOADED;
+    return doc;
+}
+
+void TakeClientSize(PageView* view, WINDOW win) {
+    RCT shown;
+    xvt_vobj_get_client_rect(win, &shown);
+    view->clientWidth = shown.right - shown.left;
+    view->clientHeight = shown.bottom - shown.top;
+}
+
+}  // namespace
+
+ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height) {
+    doc_ = LoadedDoc(html, url);
     view_ = PageWinCreateView(doc_);
     // As the page window shows a view: a Doc without a sheet of its own
     // takes the default one.
@@ -80,10 +97,25 @@ ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, 
     view_->tools = PageWinCreateTools();
     // The page's text colour, which an empty emphasis stack gives back.
     ViewSetTextColor(drawing_, doc_->textColor);
-    RCT shown;
-    xvt_vobj_get_client_rect(drawing_, &shown);
-    view_->clientWidth = shown.right - shown.left;
-    view_->clientHeight = shown.bottom - shown.top;
+    TakeClientSize(view_, drawing_);
+    app.run_pending();
+}
+
+ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, const ViewPrintOptions& print) {
+    doc_ = LoadedDoc(html, url);
+    // Made without a Doc, as printing makes it: the Doc's views do not list it.
+    view_ = PageWinCreateView(nullptr);
+    view_->doc = doc_;
+    if (!doc_->styleSheet) doc_->styleSheet = StyleDefault;
+    view_->styleSheet = doc_->styleSheet;
+    RCT frame{20, 20, short(20 + print.pageHeight), short(20 + print.width)};
+    frame_ = drawing_ = xvt_win_create(WIN_DOC, &frame, "print", 0, app.task(), 0, 0, ViewHarnessDrawingHandler,
+                                       reinterpret_cast<long>(view_));
+    view_->window = view_->viewWindow = view_->outputWindow = frame_;
+    view_->tools = PageWinCreateTools();
+    view_->topMargin = print.topMargin;
+    ViewSetTextColor(drawing_, doc_->textColor);
+    TakeClientSize(view_, drawing_);
     app.run_pending();
 }
 
@@ -178,6 +210,110 @@ void ViewPage::SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32
     vpara->height = vpara->lineCount * height;
 }
 
+bool ViewPage::Layout() {
+    PageView* view = view_;
+    ViewClearHotspots(view);
+    ViewForgetLineStateOfView(view);
+    ViewUnwindStacks(view, 0, 0, false);
+    const ParaStyle& normal = view->styleSheet->para[STYLE_PARA_NORMAL];
+    ViewPushFont(view, normal.font);
+    if (normal.color) ViewPushEmphasis(view, 0, normal.color, 0, 1);
+    int mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
+    int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
+    view->root = ViewLayoutParas(view, nullptr, doc_->root, view->topMargin, mode);
+    bool balanced = view->fontDepth == fontDepth && view->emphDepth == emphDepth;
+    int64_t height = view->topMargin;
+    for (const VPara* v = view->root; v; v = v->next) height += v->height;
+    view->docHeight = ViewClamp32(height);
+    ViewUnwindStacks(view, 0, 0, false);
+    return balanced;
+}
+
+void ViewPage::ReserveText(Elem* elem, int32_t capacity) {
+    if (capacity <= elem->capacity) return;
+    elem->text = static_cast<char*>(myrealloc(elem->text, size_t(capacity)));
+    elem->capacity = capacity;
+}
+
+void ViewPage::InsertText(Elem* elem, int32_t offset, const std::string& bytes) {
+    int32_t n = int32_t(bytes.size());
+    ReserveText(elem, elem->length + n + 1);
+    std::memmove(elem->text + offset + n, elem->text + offset, size_t(elem->length - offset + 1));
+    std::memcpy(elem->text + offset, bytes.data(), bytes.size());
+    elem->length += n;
+}
+
+VPara* ViewPage::InsertParaAfter(Elem* elem, const Elem* prev) {
+    VPara* before = ParaOf(prev);
+    if (!before) return nullptr;
+    auto* vpara = static_cast<VPara*>(myalloc(sizeof(VPara)));
+    vpara->elem = elem;
+    vpara->parent = before->parent;
+    vpara->y = before->y;
+    vpara->next = before->next;
+    before->next = vpara;
+    view_->foundPara = vpara;
+    return vpara;
+}
+
+VPara* ViewPage::InsertParaUnder(Elem* elem, const Elem* parent) {
+    VPara* above = ParaOf(parent);
+    if (!above) return nullptr;
+    auto* vpara = static_cast<VPara*>(myalloc(sizeof(VPara)));
+    vpara->elem = elem;
+    vpara->parent = above;
+    vpara->y = above->y;
+    vpara->next = above->firstChild;
+    above->firstChild = vpara;
+    view_->foundPara = vpara;
+    return vpara;
+}
+
+std::string ViewPage::ParaDump(const VPara* v) {
+    std::string out = "y" + std::to_string(v->y) + " h" + std::to_string(v->height) + " i" +
+                      std::to_string(v->firstIndent) + "/" + std::to_string(v->otherIndent) + " s" +
+                      std::to_string(v->spaceAbove) + " a" + std::to_string(v->alignment) + " n" +
+                      std::to_string(v->lastNumber);
+    for (int32_t i = 0; i < v->lineCount; ++i) {
+        out += " | " + std::to_string(v->lineStart[i] - v->elem->text) + " y" + std::to_string(v->lineY[i]) + " " +
+               std::to_string(v->lineAscent[i]) + "+" + std::to_string(v->lineDescent[i]) + " w" +
+               std::to_string(v->lineWidth[i]) + " x" + std::to_string(v->lineWords[i]);
+    }
+    return out;
+}
+
+std::string ViewPage::LineTableFault(const VPara* v) {
+    const Elem* e = v->elem;
+    if (!e || !e->text) return "";
+    if (v->lineCount < 1) return "no line";
+    const char* end = ElemTextEnd(e->text, ElemTextLimit(e));
+    const char* p = e->text;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    if (v->lineStart[0] < e->text || v->lineStart[0] > p) return "the first line starts past text";
+    int32_t line = 1;
+    for (p = e->text; p < end && line < v->lineCount; p += ElemItemLen(p, size_t(end - p))) {
+        const char* start = v->lineStart[line];
+        if (start <= v->lineStart[line - 1]) return "line " + std::to_string(line) + " does not start after the one before";
+        if (start == p) ++line;
+        if (start < p) return "line " + std::to_string(line) + " starts inside an item";
+    }
+    if (line < v->lineCount && !(line == v->lineCount - 1 && v->lineStart[line] == end &&
+                                 v->lineStart[line] > v->lineStart[line - 1]))
+        return "line " + std::to_string(line) + " starts past the text's end";
+    return "";
+}
+
+std::string ViewPage::TreeDump() const {
+    std::string out;
+    for (const VPara* v = view_->root; v; v = PreorderNext(v, [](const VPara* n) { return n->firstChild; })) {
+        int depth = 0;
+        for (const VPara* p = v->parent; p; p = p->parent) ++depth;
+        const char* name = v->elem ? HtmlTagName(v->elem->code) : nullptr;
+        out += std::string(size_t(depth) * 2, ' ') + (name ? name : "?") + " " + ParaDump(v) + "\n";
+    }
+    return out;
+}
+
 std::string ViewPage::HotspotDump() const {
     std::string out;
     for (int32_t i = 0; i < view_->hotspotCount; ++i) {
@@ -242,6 +378,11 @@ ViewPage& ViewHarness::Open(const std::string& html, const char* url) {
 
 ViewPage& ViewHarness::Open(const std::string& html, const char* url, short width, short height) {
     pages_.push_back(std::make_unique<ViewPage>(*app_, html, url, width, height));
+    return *pages_.back();
+}
+
+ViewPage& ViewHarness::OpenPrint(const std::string& html, const ViewPrintOptions& print, const char* url) {
+    pages_.push_back(std::make_unique<ViewPage>(*app_, html, url, print));
     return *pages_.back();
 }
 

@@ -36,11 +36,21 @@ struct ViewHarnessOptions {
     short height = 400;
 };
 
+// A print view: one window that is both frame and drawing window, pages
+// of its height, lines starting the top margin below each page's top.
+struct ViewPrintOptions {
+    short width = 544;
+    short pageHeight = 400;
+    int32_t topMargin = 36;
+};
+
 // One page in its own page window.  It lives as long as its harness, or
 // until Close.
 class ViewPage {
 public:
     ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height);
+    // The page shown through a print view.
+    ViewPage(kittest::App& app, const std::string& html, const char* url, const ViewPrintOptions& print);
     ~ViewPage();
     ViewPage(const ViewPage&) = delete;
     ViewPage& operator=(const ViewPage&) = delete;
@@ -70,6 +80,37 @@ public:
     // pixels high (ascent height - 4, descent 4) from y 0.
     static void SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32_t height = 16);
 
+    // Lays the whole page out as a full layout does: the link areas emptied,
+    // the line-state cache forgotten, from empty stacks the sheet's Normal
+    // font (and colour) pushed, the paragraphs laid out from the top margin
+    // (their objects made on the first layout, found again on later ones),
+    // the document height set, the stacks emptied again.  Answers whether
+    // the paragraphs left the stacks at the depths they began at.
+    bool Layout();
+    // Inserts the bytes into the Elem's text at the offset, in place when its
+    // block has room (as typing does), else in a grown block.
+    static void InsertText(Elem* elem, int32_t offset, const std::string& bytes);
+    // Gives the Elem's text block room for capacity bytes (its NUL included).
+    static void ReserveText(Elem* elem, int32_t capacity);
+    // What the editor does for an Elem it spliced into the tree, in this view:
+    // a zero-filled VPara after prev's with its parent and y, or the first
+    // child of parent's with its y.  Answers it (null without the neighbour).
+    VPara* InsertParaAfter(Elem* elem, const Elem* prev);
+    VPara* InsertParaUnder(Elem* elem, const Elem* parent);
+
+    // The VParas of the view in document order, one a line, indented two
+    // blanks a level: the Elem's tag name, then ParaDump.
+    std::string TreeDump() const;
+    // One VPara: "y0 h34 i0/0 s16 a0 n0" (y, height, first and other indent,
+    // space above, alignment, last number drawn), then for each line
+    // " | 0 y16 12+6 w40 x2" (start offset, y, ascent + descent, width, words).
+    static std::string ParaDump(const VPara* vpara);
+    // What breaking promises of a laid-out leaf with text, or "" when it
+    // holds: at least one line; line starts on item boundaries of the text,
+    // strictly increasing, the first at the text's start or after blanks
+    // only, none past where the text ends; so every byte but those blanks is
+    // on exactly one line.  Otherwise what is wrong.
+    static std::string LineTableFault(const VPara* vpara);
     // The view's link areas, one a line: "left-right top-bottom url href @offset"
     // (and " image" for an image area).
     std::string HotspotDump() const;
@@ -105,6 +146,9 @@ public:
     // given).
     ViewPage& Open(const std::string& html, const char* url = "http://test/page.html");
     ViewPage& Open(const std::string& html, const char* url, short width, short height);
+    // Shows the page through a print view.
+    ViewPage& OpenPrint(const std::string& html, const ViewPrintOptions& print = ViewPrintOptions(),
+                        const char* url = "http://test/page.html");
 
 private:
     ViewHarnessOptions options_;
