@@ -60,14 +60,33 @@ inline void LoadStyleSheet(StyleSheet*, PageView*, const char* /*title*/) {}
 // What the Open command needs of page loads.
 // Opens the URL (a local path or a URL) for the record (a PageView, a
 // SiteboxWin or null): in a new page window when newWindow is set.  For now
-// an open Doc of the URL gets a new page window and any other URL a new Doc
-// whose load is started; the answer is null.
-inline Crud* SubmitURL(const char* url, void* /*owner*/, int /*newWindow*/, int /*loadKind*/, int /*background*/,
+// a loaded Doc of the URL is shown at once (in a new window when asked or
+// without a page view, else as the view's next entry), an open one still
+// loading is left to its load, and any other URL gets a new Doc whose load
+// is started; the answer is null.
+inline Crud* SubmitURL(const char* url, void* record, int newWindow, int /*loadKind*/, int /*background*/,
                        const char* /*statusTitle*/) {
     if (Doc* doc = DocFindURL(url, "", nullptr)) {
-        PageWinOpen(doc);
+        auto* view = static_cast<PageView*>(record);
+        bool pageView = view && view->tag == PAGEVIEW_TAG && view->window;
+        if (!(doc->flags & DOC_LOADED)) return nullptr;
+        if (newWindow || !pageView) PageWinOpen(doc);
+        else PageWinShowDoc(view, doc);
         return nullptr;
     }
     DocFindOrLoadAsync(url, "", nullptr, nullptr);
     return nullptr;
 }
+
+// The page window's loads.  For now no load of a window is tracked, so a
+// window is idle; a reload and a typed URL start nothing: the page loads
+// come with their own work.
+inline void LoadSetViewBusy(void* record) { PageWinSetBusy(record, 0); }
+inline Crud* LoadReloadURL(const char*, void*, ImageCacheEntry*) { return nullptr; }
+inline Crud* SubmitURLTitled(const char* url, PageView* view, const char* title) {
+    return SubmitURL(url, view, 0, 0, 0, title);
+}
+// The server requests of the page toolbar.  For now each gives the note that
+// it is not available yet: there is no server to ask.
+inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
+inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("Smart Link"); }

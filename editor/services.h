@@ -10,6 +10,7 @@
 #include "editor/clipboard.h"
 #include "editor/undo.h"
 #include "kit/event.h"
+#include "kit/screen.h"
 #include "kit/types.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
@@ -91,8 +92,9 @@ inline void UndoEndGroup(Doc*, int, UndoRec*) {}
 // Closes the newest undo record, so that further typing starts a new one.
 // For now nothing.
 inline void UndoSeal(Doc*) {}
-// Undoes one step of the window's page.  For now nothing.
-inline void UndoCmd(WINDOW) {}
+// Undoes one step of the window's page.  For now the note that it is not
+// available yet.
+inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
 
 // The Styles Sheet dialog: the sheet selected in its list control 7 becomes
 // the current sheet, "Use As Default Style" and Edit follow it.  For now
@@ -100,3 +102,21 @@ inline void UndoCmd(WINDOW) {}
 inline void StyleDlgSelectSheet(WINDOW) {}
 // The Edit Style dialog on a copy of the current sheet.  For now nothing.
 inline void StyleDlgEditSheet() {}
+
+// The commands and keys of a page window that change or move its text.  For
+// now the redo and find commands give the note that they are not available
+// yet, and the editing keys beep: no page is edited yet.
+inline void UndoRedoCmd(WINDOW) { CmdNoteUnavailable("Redo"); }
+inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
+// Whether a search text was typed (Find Next can run).  For now never.
+inline bool FindHasSearchText() { return false; }
+// A typed character: 1 when it went into the page.  For now 0, never.
+inline int EditTypeChar(PageView*, EVENT*) { return 0; }
+inline void EditTab(PageView*) { xvt_scr_beep(); }
+inline void EditNewPara(PageView*) { xvt_scr_beep(); }
+inline void EditExitPara(PageView*) { xvt_scr_beep(); }
+inline void InsertLineBreak(PageView*) { xvt_scr_beep(); }
+inline void ViewDeleteCharRight(WINDOW) { xvt_scr_beep(); }
+inline void ViewDeleteCharLeft(WINDOW) { xvt_scr_beep(); }
+inline void ViewDeleteToLineStart(WINDOW) { xvt_scr_beep(); }
+inline void ViewDeleteWordLeft(WINDOW) { xvt_scr_beep(); }

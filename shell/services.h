@@ -14,6 +14,9 @@
 #include "shell/cmddispatch.h"
 #include "shell/cmdnote.h"
 #include "shell/cmdopen.h"
+#include "shell/pageevents.h"
+#include "shell/pagehistory.h"
+#include "shell/pagestatus.h"
 #include "shell/winhandlers.h"
 #include "shell/pagewin.h"
 #include "shell/requests.h"
@@ -163,17 +166,6 @@ struct Doc;
 // and again once that record is freed.
 inline void* CurrentWinRecord = nullptr;
 
-// Brings the page window's focus bookkeeping (menus, the caret's owner) in
-// line with the object that holds the keyboard focus now.  For now nothing:
-// the page window's menus do not exist yet.
-inline void PageWinSyncFocus(WINDOW) {}
-// Aborts the page loads the view has outstanding, of the kinds the mode
-// names (3: all).  For now nothing: no view starts loads yet.
-inline void AppAbortViewLoads(PageView*, int /*mode*/) {}
-
-// Opens a new page window on the Doc; answers it, or null.  For now there
-// are no page windows: null.
-inline WINDOW PageWinOpen(Doc*) { return NULL_WIN; }
 // Shows the Doc's title in its windows and its Sitebox page.  For now there
 // are no windows to show it in.
 inline void PageWinSetDocTitle(Doc*, int, int) {}
@@ -200,21 +192,6 @@ inline const char AppBuildText[] = "Pelicarte " PELICARTE_VERSION;
 // Draws picture 1300 at its natural size along the top of the window's
 // client area, centred across.  Nothing without the picture.
 void AppDrawAboutPicture(WINDOW win, const RCT* update);
-// The page window becomes the current window record.
-inline void PageWinActivate(WINDOW win) {
-    if (PageView* view = reinterpret_cast<PageView*>(xvt_vobj_get_data(win))) CurrentWinRecord = view;
-}
-// Close: for now the window is destroyed, asking nothing.
-inline void PageWinClose(WINDOW win) { xvt_vobj_destroy(win); }
-// Back and Forward beep, there being no history yet; Stop and Reload give
-// their notes.
-inline void PageWinBack(WINDOW) { xvt_scr_beep(); }
-inline void PageWinForward(WINDOW) { xvt_scr_beep(); }
-inline void PageWinStop(WINDOW) { CmdNoteUnavailable("Stop"); }
-inline void PageWinReload(WINDOW) { CmdNoteUnavailable("Reload Page"); }
-// The menus and toolbar of the view's window brought up to date.  For now
-// nothing: no page window sets its menu states yet.
-inline void PageWinUpdateMenus(PageView*, int) {}
 // Refills the recent links of every open Link and Image dialog.  For now
 // none is open.
 inline void WinRefreshLinkLists() {}
@@ -229,3 +206,6 @@ inline void WinRaisePageWin(int n) {
     }
     PlatShowWindow(wins[n]);
 }
+// Aborts the page loads the view has outstanding, of the kinds the mode
+// names (3: all).  For now nothing: no view starts loads yet.
+inline void AppAbortViewLoads(PageView*, int /*mode*/) {}

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "kit/cursor.h"
+#include "kit/vobj.h"
+#include "kit/win.h"
+#include "view/services.h"
 
 namespace {
 
@@ -41,3 +44,17 @@ WINDOW* WinGetPageWins(int* count) {
 // For now any trap the kit holds is released: no page window exists yet to
 // say whose it is, and nothing else in the program traps the pointer.
 void WinReleasePointer() { xvt_win_release_pointer(); }
+
+void WinSetPageWinTitle(WINDOW win, const char* title) {
+    if (win) xvt_vobj_set_title(win, title ? title : "");
+}
+
+void* WinFindAtPoint(void* record, PNT screenPoint) {
+    auto* view = static_cast<PageView*>(record);
+    if (view && view->tag == PAGEVIEW_TAG && view->window && xvt_win_is_at_point(view->window, screenPoint)) return view;
+    for (WINDOW w = xvt_win_get_at_point(screenPoint); w; w = xvt_vobj_get_parent(w)) {
+        if (!WinIsRegistered(w)) continue;
+        return reinterpret_cast<void*>(xvt_vobj_get_data(w));
+    }
+    return nullptr;
+}

@@ -21,3 +21,17 @@ WINDOW* WinGetPageWins(int* count);
 // Releases a pointer grab that a page window holds, so that a message box or a
 // dialog can take the mouse; nothing when none is held.
 void WinReleasePointer();
+
+// The page windows' tools and titles.  For now no window has tool dialogs to
+// point at another view, hide or show, and a title is set as it is.
+struct PageView;
+inline void WinRetargetPageTools(PageView*) {}
+inline void WinHideActiveTools() {}
+inline void WinShowViewTools(PageView*) {}
+void WinSetPageWinTitle(WINDOW win, const char* title);
+// The record (PageView or SiteboxWin) of the registered window under the
+// screen point, the given record's window first; null when none.
+void* WinFindAtPoint(void* record, PNT screenPoint);
+// Drops decoded pictures no page window shows once they have aged.  For now
+// 0: no entry of the image cache holds a decoded picture yet.
+inline int WinTrimImageMemory() { return 0; }

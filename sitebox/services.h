@@ -105,3 +105,13 @@ void GraphSetUserIcons(PrefPair* rows);
 // The Sitebox window's menus brought up to date (Paste after a copied link).
 // For now nothing: no Sitebox window sets its menu states yet.
 inline void SiteboxWinUpdateMenus(SiteboxWin*) {}
+
+// The page window's calls.  For now opening a page's Sitebox and the Webize
+// command give the note that they are not available yet, and a title change
+// tells no Sitebox: there is no Sitebox window yet.
+inline void SiteboxOpenForDoc(Doc*) { CmdNoteUnavailable("Sitebox"); }
+inline void SiteboxDocTitleChanged(Doc*) {}
+inline void WebizeCommand(WINDOW) { CmdNoteUnavailable("Webize..."); }
+// The page-state icon of a page window header: 0 a plain page, 1 a modified
+// one, any other a new one.  Made on first use, kept for the program's run.
+IMAGE GraphDocStateIcon(int state);

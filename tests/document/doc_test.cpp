@@ -6,9 +6,12 @@
 
 #include "document/doc.h"
 #include "document/doclife.h"
+#include "kit/test_driver.h"
+#include "kit/xvt.h"
 #include "lib/form.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/support/tempfolder.h"
@@ -261,17 +264,25 @@ TEST_F(Docs, NewPageNamesSkipFilesAndOpenDocsAndTheCounterKeepsGrowing) {
 TEST_F(Docs, ANewPageIsAnUntitledDocOfTheNextName) {
     testsupport::TempFolder folder;
     testsupport::WorkingDir here(folder.path());
-    // No page window exists to show it yet.
-    EXPECT_EQ(DocNewPage(nullptr), NULL_WIN);
+    ResRegisterAll();
+    kittest::App app;
+    WINDOW win = DocNewPage(nullptr);
+    ASSERT_TRUE(win);
     Doc* doc = DocFirst();
     ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(PageWinViewOf(win)->doc, doc);
     EXPECT_EQ(std::string(doc->url), folder / "page1.htm");
     EXPECT_STREQ(doc->title, "Please title this page. (Page 1)");
-    EXPECT_EQ(doc->flags, DOC_LOADED | DOC_EDITABLE | DOC_JUST_CREATED | DOC_IS_NEW | DOC_UNTITLED);
+    // Showing its state once cleared "Created".
+    EXPECT_EQ(doc->flags, DOC_LOADED | DOC_EDITABLE | DOC_IS_NEW | DOC_UNTITLED);
+    xvt_vobj_destroy(win);
+    app.run_pending();
     // Its own Doc is skipped by the next name.
     DocReset();
-    DocNewPage(nullptr);
+    win = DocNewPage(nullptr);
     EXPECT_EQ(DocNewPageName(nullptr).name, "page2.htm");
+    xvt_vobj_destroy(win);
+    app.run_pending();
 }
 
 TEST_F(Docs, DefaultTitlesNameThePageAndItsSitebox) {

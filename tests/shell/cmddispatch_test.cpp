@@ -189,6 +189,10 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
                 return true;
+            case 1232:  // Stop aborts the page's loads
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_STREQ(page.view()->statusText, "Aborted");
+                return true;
             case 1149:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
