@@ -136,6 +136,21 @@ struct Fetch {
     bool released = false;
 };
 
+// A request whose done routine runs the hook inside the pass that answers
+// it: a built-in page unless another name is given.
+struct InsidePass {
+    explicit InsidePass(std::function<void()> hook, const std::string& url = "kwx://hotlist")
+        : hook(std::move(hook)) {
+        CrudSubmit(CrudNewGet(url.c_str(), nullptr), Done, this);
+    }
+    static int Done(void* context, StoreId reply) {
+        StoreClose(StoreOpen(reply, nullptr));
+        static_cast<InsidePass*>(context)->hook();
+        return 1;
+    }
+    std::function<void()> hook;
+};
+
 // A registered page window made by hand: a Doc of the URL shown through a
 // new PageView whose window is a document window of the task window.  The
 // window goes with the App if it goes first; the view and the registration

@@ -12,6 +12,7 @@
 namespace {
 
 using shelltest::Fetch;
+using shelltest::InsidePass;
 using shelltest::ProgramRun;
 using shelltest::TraceLines;
 
@@ -26,20 +27,6 @@ bool ProfileReported() {
         if (line.rfind("-- init\t", 0) == 0) return true;
     return false;
 }
-
-// A built-in page whose done routine runs the hook inside the pass that
-// answers it.
-struct InsidePass {
-    explicit InsidePass(std::function<void()> hook) : hook(std::move(hook)) {
-        CrudSubmit(CrudNewGet("kwx://hotlist", nullptr), Done, this);
-    }
-    static int Done(void* context, StoreId reply) {
-        StoreClose(StoreOpen(reply, nullptr));
-        static_cast<InsidePass*>(context)->hook();
-        return 1;
-    }
-    std::function<void()> hook;
-};
 
 }  // namespace
 
