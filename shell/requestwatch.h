@@ -29,7 +29,8 @@ Crud* AppFindWindowRequest(void* record);
 // their names say: the link-suggestion stores are never spared), showing
 // each one's "aborted" status text in the record's status line, and answer
 // 0.  An aborted load's own end releases what it held (its lock on a page).
-int AppAbortViewLoads(void* record, int mode, const void* sparedContext);
+// Without a spared context none is spared.
+int AppAbortViewLoads(void* record, int mode, const void* sparedContext = nullptr);
 // The status line text of the record's requests: for one, its status text
 // and its name ("%.80s %.80s"); for more, "%d requests outstanding"; null
 // for none.  Counted are the page loads and stores of the record itself,
