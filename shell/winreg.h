@@ -60,8 +60,8 @@ void WinDestroyAll();
 // Sitebox button come with the page windows.
 void WinSwitchMenuSet(int shortMenus);
 // Drops the decoded pictures that no page window shows once they have aged
-// enough; 1 when one was dropped.  For now 0: no entry of the image cache
-// holds a decoded picture yet.
+// enough; 1 when one was dropped.  For now 0 and nothing dropped: the walk
+// over the page windows' pictures comes with the page windows.
 int WinTrimImageMemory();
 
 // The tick's steps.
