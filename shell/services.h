@@ -202,6 +202,3 @@ inline void WinRaisePageWin(int n) {
     }
     PlatShowWindow(wins[n]);
 }
-// Aborts the page loads the view has outstanding, of the kinds the mode
-// names (3: all).  For now nothing: no view starts loads yet.
-inline void AppAbortViewLoads(PageView*, int /*mode*/) {}

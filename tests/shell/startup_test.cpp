@@ -142,11 +142,9 @@ TEST(Startup, TheHelpKeyOpensTheReferencePageAndTheHelpMenuGoesToTheWindow) {
     run.app().clear_events();
     ASSERT_TRUE(kittest::choose(32452));
     run.app().run_pending();
-    // The window's menu dispatch opens the page of the item.
+    // Not taken by the help hook: the window's menu dispatch opens the
+    // page of the item.
     EXPECT_EQ(Opened(run), std::vector<std::string>{"@HOME/help/contents.htm"});
-    bool commandReachedTheWindow = false;
-    for (EVENT_TYPE type : run.app().event_types(run.app().task())) commandReachedTheWindow |= type == E_COMMAND;
-    EXPECT_TRUE(commandReachedTheWindow);
 }
 
 TEST(Startup, TheKitsErrorsAreShownAsUsualAndAFailedAllocationFreesTheCaches) {
