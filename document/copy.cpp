@@ -1,6 +1,8 @@
 #include "document/copy.h"
 
 #include "lib/crudtask.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -102,4 +104,29 @@ int SaveStyleSheetToURL(StyleSheet* sheet, const char* url, int16_t mode, Sitebo
     }
     StoreFlush(url);
     return 1;
+}
+
+CopyContext* CopyContextNew(const char* destination, Sitebox* sitebox, void* view) {
+    auto* context = static_cast<CopyContext*>(myalloc(sizeof(CopyContext)));
+    context->destination = StrDup(destination);
+    context->storeUrl = StrDup(destination);
+    context->sitebox = sitebox;
+    context->view = view;
+    return context;
+}
+
+void CopyContextRelease(void* context) {
+    auto* c = static_cast<CopyContext*>(context);
+    if (!c) return;
+    StoreClose(c->body);
+    MemFree(c->destination);
+    MemFree(c->storeUrl);
+    MemFree(c->mimeType);
+    MemFree(c);
+}
+
+int LoadCopyStoreDone(void* context, StoreId reply) {
+    StoreClose(StoreOpen(reply, nullptr));
+    CopyContextRelease(context);
+    return 0;
 }

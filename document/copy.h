@@ -11,6 +11,23 @@ struct PageView;
 struct Sitebox;
 struct StyleSheet;
 
+// The context of a copy's store request; it owns its strings and reader.
+struct CopyContext {
+    StoreReader* body;   // on the document to write
+    Sitebox* sitebox;    // that receives the copy, or null; not owned
+    char* destination;   // as named, for messages and the Sitebox page
+    char* storeUrl;      // what the request stores to; a redirect's Location replaces it
+    char* mimeType;      // of the content
+    void* view;          // the window record for messages (PageView or SiteboxWin), or null; not owned
+};
+// A new context with copies of the destination (the store URL too).
+CopyContext* CopyContextNew(const char* destination, Sitebox* sitebox, void* view);
+// The release routine of its request: frees the context.
+void CopyContextRelease(void* context);
+// The completion of the store.  For now it lets the reply go and frees the
+// context: no copy stores through it yet.
+int LoadCopyStoreDone(void* context, StoreId reply);
+
 // Submits the request and waits until it has ended; answers the status of
 // its reply, 0 when none came or when no wait can run (inside a pass over the
 // task tree; the request then ends on its own and its reply is released).

@@ -3,9 +3,10 @@
 // publish between the windows and the library, with the dialogs of those
 // transfers.  So far: the document records, their registry, conversion and
 // copies, the first steps of their life cycle, the viewer and filter
-// tables of the preferences, the least forms of the copies and names
-// that saving a style sheet needs, of the image loads and of a form's
-// submission, and the source view's scrolling.
+// tables of the preferences, the least forms of the copies and names that
+// saving a style sheet needs, of the image loads and of a form's
+// submission, the source view's scrolling, and the contexts and least
+// completions of the requests that the application's scans tell apart.
 #pragma once
 #include <cstdint>
 
@@ -51,6 +52,23 @@ inline Doc* LoadDocSync(Doc*) { return nullptr; }
 // TEXTAREA windows of forms use.
 #include "document/pageload.h"
 #include "document/sourceview.h"
+
+// The page load, saving and publishing, reloads, deletes and the wait on one
+// request: the contexts their requests carry and their completions, by
+// which the application's scans of the request queue tell them apart.
+#include "document/load.h"
+#include "document/reload.h"
+#include "document/save.h"
+
+// The credential prompt: whether a request waits for the user's
+// credentials, and the prompt brought to the front.  For now no request
+// waits for them (the prompt does not exist yet), so there is nothing to
+// bring forward.
+inline bool AuthIsPending() { return false; }
+inline void AuthRaiseDialog() {}
+// The oldest chooser completion queued while the network layer was busy,
+// run outside a pass over the task tree.  For now none is ever queued.
+inline void ChooserRunQueued() {}
 
 // Starts the fetch of a remote sheet into it, the referring text (a title or
 // a page's URL) going with the request.  For now it starts nothing: the

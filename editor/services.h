@@ -120,3 +120,7 @@ inline void ViewDeleteCharRight(WINDOW) { xvt_scr_beep(); }
 inline void ViewDeleteCharLeft(WINDOW) { xvt_scr_beep(); }
 inline void ViewDeleteToLineStart(WINDOW) { xvt_scr_beep(); }
 inline void ViewDeleteWordLeft(WINDOW) { xvt_scr_beep(); }
+
+// Frees the editor's one shared run buffer at exit.  For now nothing: no
+// run has been built in it yet.
+inline void EditBufFree() {}

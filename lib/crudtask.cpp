@@ -136,6 +136,14 @@ int CrudStartPump() {
 
 int CrudActiveCount() { return g_active; }
 
+bool CrudRunPass() {
+    if (TaskDepth() != 0) return false;
+    CrudStartPump();
+    return RunPass();
+}
+
+void CrudWaitIdle(int maxMillis) { g_waitHook(maxMillis); }
+
 void CrudRunAll() {
     if (!OutsidePasses("Recursive call to CrudRunAll")) return;
     CrudStartPump();

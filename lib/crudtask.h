@@ -59,6 +59,15 @@ int CrudWait(Crud* request);
 int CrudIsQueued(const Crud* request);
 bool CrudIsQueuedId(CrudId id);
 
+// The pieces of those waits, for waits that do more between passes (the
+// application's, which also dispatch the kit's events): one pass over the
+// task tree, the pump made first, answering whether something moved (a task
+// progressed, a request started or ended, a partial reply was passed on);
+// inside a pass it does nothing and answers false.  And a sleep in the wait
+// hook, which a wait takes after a pass that moved nothing.
+bool CrudRunPass();
+void CrudWaitIdle(int maxMillis);
+
 // The wait hook sleeps until a socket is ready or the next tick is due, at
 // most the milliseconds given.  The sockets layer installs one over poll; the
 // one in place until then sleeps a millisecond.  Null puts that one back;

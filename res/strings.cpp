@@ -11,6 +11,7 @@ const KitStringRes STRINGS[] = {
     {11, "Cancel"},
     {41, "Cannot write to %.50s."},
     {129, "No errors noticed."},
+    {131, "Unknown option (ignored): %s"},
     {195, "No write access to preferences."},
     {199, "Normal"},
     {201, "Bold"},

@@ -1,12 +1,24 @@
 #include "shell/app.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "kit/attr.h"
+#include "kit/dm.h"
+#include "kit/vobj.h"
 #include "lib/appservices.h"
+#include "lib/crud.h"
+#include "lib/lhtml/tags.h"
+#include "lib/sock.h"
+#include "lib/store.h"
 #include "lib/xlocal/homedir.h"
 #include "plat/debug.h"
 #include "plat/module.h"
+#include "shell/alloc.h"
+#include "shell/hotlist.h"
+#include "shell/profile.h"
+#include "shell/services.h"
 #include "shell/winreg.h"
 
 namespace fs = std::filesystem;
@@ -68,3 +80,34 @@ void AppInstallServices() {
     static const AppServices services = {AppHomeDir, WinReleasePointer, [] { return SysBackColor; }};
     AppServicesInstall(&services);
 }
+
+const KIT_CONFIG AppConfig = {1000, 103, "Pelicart", "Pelicarte", "Pelicarte"};
+
+void AppPreInit(int, char**) {
+    AppInstallMemFuncs();
+    AppInstallServices();
+    AppProfileStart();
+    AppInitHomeDir();
+    HtmlInitTables();
+    CrudSetHotlistHook(HotlistPage);
+    PlatEnableTrace();
+    StoreSetTraceHook(AppLibMessageHook);
+    SockSetTrace(std::getenv("InstrumentedXComm") != nullptr);
+    xvt_vobj_set_attr(NULL_WIN, ATTR_APP_PREPARED, 1);
+}
+
+int AppLibMessageHook(const char* text) {
+    MsgTrace("%s", text ? text : "");
+    return 0;
+}
+
+int AppLibErrorHook(const char* text) {
+    xvt_dm_post_error("%s", text ? text : "");
+    return 0;
+}
+
+short AppKitErrorHook(ERRMSG msg, long) {
+    if (xvt_errmsg_get_msg_id(msg) == KIT_ERRMSG_NO_MEMORY) return static_cast<short>(MemPurgeInAllocation(1));
+    return 0;
+}
+

@@ -1,12 +1,9 @@
 // The program's entry.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "lib/lhtml/tags.h"
-#include "lib/sock.h"
+#include "kit/toolbar.h"
 #include "res/resources.h"
-#include "shell/alloc.h"
 #include "shell/app.h"
 #include "shell/task.h"
 
@@ -24,14 +21,12 @@ const char USAGE[] =
     "  -load=sbox    when a Sitebox loads, open its window (the default)\n"
     "  -load=both    when a Sitebox loads, open its window and its home page\n"
     "  --help        print this text and end\n"
-    "  --version     print the program's name and version and end\n"
-    "\n"
-    "Today the program opens its empty task window only: pages, Siteboxes and\n"
-    "the single-dash options come with the page windows.\n";
+    "  --version     print the program's name and version and end\n";
 
 // The words of the command line that are this program's own: "--" options
 // end it at once or refuse it (exit status 2); the rest, pages and the
-// single-dash options, are the start-up's to read.  Answers -1 to go on.
+// single-dash options, are the start-up's to read (AppProcessCommandLine).
+// Answers -1 to go on.
 int ArgumentsCheck(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
@@ -48,23 +43,18 @@ int ArgumentsCheck(int argc, char** argv) {
             return 2;
         }
     }
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] && argv[i][0] != '-')
-            std::fprintf(stderr, "pelicart: %s cannot be opened yet: the program has no page windows\n", argv[i]);
     return -1;
 }
 
 }  // namespace
 
+// The kit returns from its application once the program has quit, or the
+// session has ended; either way the program has done what it was asked.
 int main(int argc, char** argv) {
     if (int status = ArgumentsCheck(argc, argv); status >= 0) return status;
-    AppInstallMemFuncs();
-    AppInstallServices();
-    AppInitHomeDir();
-    // Socket tracing is asked for by the variable's presence, whatever its value.
-    SockSetTrace(std::getenv("InstrumentedXComm") != nullptr);
-    HtmlInitTables();
+    xvtcm_initialize();
     ResRegisterAll();
+    AppPreInit(argc, argv);
     AppRun(argc, argv);
     return 0;
 }

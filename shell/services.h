@@ -1,25 +1,33 @@
 // What the application shell serves the other upper folders: the home
 // directory, the allocation hooks and purge, the page background colour,
-// the text colour, the preferences, the window registry, the page window,
-// the wait for outstanding requests and what they write to, the message
-// boxes and the platform layer.
+// the text colour, the program's start-up and quit, the tick and the waits
+// on requests with the watchers of the request queue, the preferences, the
+// window registry, the page window, the hot list, help, the message boxes
+// and the platform layer.
 #pragma once
 #include "kit/app.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
+#include "shell/about.h"
 #include "shell/alloc.h"
 #include "shell/app.h"
 #include "shell/cmddispatch.h"
 #include "shell/cmdnote.h"
 #include "shell/cmdopen.h"
+#include "shell/help.h"
+#include "shell/hotlist.h"
 #include "shell/pageevents.h"
 #include "shell/pagehistory.h"
 #include "shell/pagestatus.h"
-#include "shell/winhandlers.h"
 #include "shell/pagewin.h"
-#include "shell/requests.h"
+#include "shell/quit.h"
+#include "shell/requestwait.h"
+#include "shell/requestwatch.h"
+#include "shell/startup.h"
+#include "shell/tick.h"
+#include "shell/winhandlers.h"
 #include "shell/winreg.h"
 
 // The preferences file and its settings, the server list, and where windows
@@ -80,8 +88,8 @@ constexpr long MSG_BOX_ENTRY = 100;
 
 // The platform layer: what the program asks of the system past the kit.
 //
-// Whether the display shows no colour.  0 for now: nothing reads the display
-// kind at start-up yet.
+// Whether the display shows no colour: read at start-up from the kit's
+// display kind; 0 until then.
 inline int MonoDisplay = 0;
 // Set by PlatEnableTrace; MsgTrace writes only while it is.
 extern int TraceEnabled;
@@ -176,22 +184,10 @@ inline void HistoryRefresh() {}
 // What the menu commands call of the page window, the program's life, help
 // and the registry while those are not built.
 //
-// Exit: the settings written when they changed, then the program ends.
-inline void AppQuit() {
-    PrefShutdown();
-    xvt_app_destroy();
-}
-// Opens the help page of the home's "help" folder.  For now the note.
-inline void HelpShowPage(const char*, const char* page) { CmdNoteUnavailable(page); }
 // Drops the help topics queued for the window.  For now none are queued.
 inline void HelpForgetWindow(WINDOW) {}
 // A dialog's Help button: its topic.  For now the note.
 inline void HelpShowWindowTopic(WINDOW) { CmdNoteUnavailable("Help"); }
-// The build's text under the About window's picture.
-inline const char AppBuildText[] = "Pelicarte " PELICARTE_VERSION;
-// Draws picture 1300 at its natural size along the top of the window's
-// client area, centred across.  Nothing without the picture.
-void AppDrawAboutPicture(WINDOW win, const RCT* update);
 // Refills the recent links of every open Link and Image dialog.  For now
 // none is open.
 inline void WinRefreshLinkLists() {}
@@ -206,6 +202,3 @@ inline void WinRaisePageWin(int n) {
     }
     PlatShowWindow(wins[n]);
 }
-// Aborts the page loads the view has outstanding, of the kinds the mode
-// names (3: all).  For now nothing: no view starts loads yet.
-inline void AppAbortViewLoads(PageView*, int /*mode*/) {}

@@ -1,38 +1,43 @@
 #include "shell/task.h"
 
 #include "kit/app.h"
-#include "kit/attr.h"
+#include "kit/timer.h"
 #include "shell/app.h"
-#include "shell/prefs.h"
-#include "shell/services.h"
+#include "shell/cmddispatch.h"
+#include "shell/help.h"
+#include "shell/quit.h"
+#include "shell/startup.h"
+#include "shell/tick.h"
+
+long AppTickTimer = 0;
 
 long AppTaskEventHandler(WINDOW win, EVENT* ev) {
     switch (ev->type) {
     case E_CREATE:
-        SysBackColor = KitColorRgb(static_cast<COLOR>(xvt_vobj_get_attr(NULL_WIN, ATTR_BACK_COLOR)));
-        PrefRead();
+        AppLifeReset();
+        HelpInstallKitHook();
+        AppTickTimer = xvt_timer_create(win, TICK_MILLIS);
+        AppStartup();
+        break;
+    case E_DESTROY:
+        HelpCloseFile();
+        if (AppTickTimer) xvt_timer_destroy(AppTickTimer);
+        AppTickTimer = 0;
         break;
     case E_CLOSE:
-        PrefShutdown();
-        xvt_app_destroy();
+        if (AppMayQuit()) AppQuit();
         break;
     case E_COMMAND: CmdDispatchTaskMenu(win, ev); break;
+    case E_TIMER: TickDispatch(); break;
     case E_QUIT:
-        // Nothing is left unsaved yet: a question is answered yes, and a
-        // session that ends takes the program with it, keeping the settings.
-        if (ev->v.query) {
+        if (!ev->v.query)
+            AppSessionEnd();
+        else if (AppMayQuit())
             xvt_app_allow_quit();
-        } else {
-            PrefShutdown();
-            xvt_app_destroy();
-        }
         break;
     default: break;
     }
     return 0;
 }
 
-void AppRun(int argc, char** argv) {
-    const KIT_CONFIG config = {1000, 103, "Pelicart", "Pelicarte", "Pelicarte"};
-    xvt_app_create(argc, argv, 0, AppTaskEventHandler, &config);
-}
+void AppRun(int argc, char** argv) { xvt_app_create(argc, argv, 0, AppTaskEventHandler, &AppConfig); }

@@ -22,7 +22,6 @@ constexpr long CANCEL = 2;
 constexpr long TOOLBAR = 3;
 constexpr long ABOUT_TEXT = 6;
 constexpr long ABOUT_OK = 7;
-constexpr long ABOUT_PICTURE = 1300;
 
 // The tool windows a page window keeps, each in its own slot.
 constexpr WINDOW PageWinTools::*TOOL_SLOTS[] = {
@@ -290,18 +289,4 @@ long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(wi
 long EditStyleDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 16, false, false, false, {}};
     return HandleByRules(win, ev, rules);
-}
-
-void AppDrawAboutPicture(WINDOW win, const RCT*) {
-    static IMAGE picture = nullptr;
-    if (!picture) picture = xvt_res_get_image(ABOUT_PICTURE);
-    if (!picture) return;
-    short width = 0, height = 0;
-    xvt_image_get_dimensions(picture, &width, &height);
-    RCT client{};
-    xvt_vobj_get_client_rect(win, &client);
-    short left = static_cast<short>((client.right - client.left - width) / 2);
-    RCT dest{0, left, height, static_cast<short>(left + width)};
-    RCT source{0, 0, height, width};
-    xvt_dwin_draw_image(win, picture, &dest, &source);
 }

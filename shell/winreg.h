@@ -32,6 +32,47 @@ void WinSetPageWinTitle(WINDOW win, const char* title);
 // The record (PageView or SiteboxWin) of the registered window under the
 // screen point, the given record's window first; null when none.
 void* WinFindAtPoint(void* record, PNT screenPoint);
-// Drops decoded pictures no page window shows once they have aged.  For now
-// 0: no entry of the image cache holds a decoded picture yet.
-inline int WinTrimImageMemory() { return 0; }
+
+// The registry's life: made at start-up (the busy animation's pictures),
+// freed at exit once every window is gone.  For now there are no pictures
+// to load: the animation comes with the page windows' toolbars.
+void WinInitRegistry();
+void WinFreeRegistry();
+
+// Operations over all windows.
+// Aborts the loads of every page window's views (its whole history) and of
+// every Sitebox window, sparing copies to files (AppAbortViewLoads mode 2).
+void WinStopAllLoads();
+// The first step of the shutdown: stops every load, closes every page
+// window and then every Sitebox, each asking to save; 0 when the user kept
+// something open.  For now no window can ask its save question yet, so a
+// registered Doc that is modified keeps the program running (0): nothing
+// may be lost unasked.
+int WinCloseAll();
+// Destroys the windows still registered: every page window, then every
+// Sitebox window, the first each time, with the kit's pending events
+// dispatched after each.
+void WinDestroyAll();
+// Switches every window between short menus (non-zero) and full ones: page
+// windows get menu bar 1291 or 1012, Sitebox windows 1313 or 1031 and the
+// task window 1239 or 1000; a bar that cannot be loaded leaves its windows
+// as they are.  For now only the bars change: the menus' states and the
+// Sitebox button come with the page windows.
+void WinSwitchMenuSet(int shortMenus);
+// Drops the decoded pictures that no page window shows once they have aged
+// enough; 1 when one was dropped.  For now 0 and nothing dropped: the walk
+// over the page windows' pictures comes with the page windows.
+int WinTrimImageMemory();
+
+// The tick's steps.
+// Closes the windows and runs the Sitebox saves asked for during a pass.
+// For now nothing: no close or save is deferred yet.
+void WinRunDeferredCloses();
+// Shows each window's request status in its status line.
+void WinTickWindows();
+// Reloads the pages whose refresh time has come.  For now nothing: no
+// reload can be started yet.
+void WinReloadDueDocs();
+// Does nothing: the place where another system does its idle work.
+inline void WinIdleHook() {}
+

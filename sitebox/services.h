@@ -115,3 +115,19 @@ inline void WebizeCommand(WINDOW) { CmdNoteUnavailable("Webize..."); }
 // The page-state icon of a page window header: 0 a plain page, 1 a modified
 // one, any other a new one.  Made on first use, kept for the program's run.
 IMAGE GraphDocStateIcon(int state);
+
+// Start-up and shutdown.  A new Sitebox with its window and a first new
+// page: for now only the blank page in a page window, there being no
+// Sitebox window yet.
+inline void SiteboxCreateWithPage() { DocNewPage(nullptr); }
+// The tick's step for a New Sitebox asked for during a pass.  For now none
+// is ever asked for.
+inline void SiteboxCreateDeferred() {}
+// Closes every Sitebox, each asking to save; 0 when the user keeps one.  For
+// now 1: no Sitebox can be modified yet, and SiteboxFreeAll frees them at exit.
+inline int SiteboxCloseAll() { return 1; }
+// The node icons of the graphs, in colour or grey by MonoDisplay, made at
+// start-up and freed at exit.  For now none is made: no graph is drawn yet.
+inline void GraphLoadIcons() {}
+inline void GraphFreeIcons() {}
+

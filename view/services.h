@@ -206,3 +206,7 @@ inline void CaretSetFocus(WINDOW win) { CaretOwner = win; }
 inline void CaretLoseFocus(WINDOW win) {
     if (CaretOwner == win) CaretOwner = NULL_WIN;
 }
+
+// The tick's blink of the caret in the window that owns it.  For now
+// nothing: no caret is drawn yet.
+inline void CaretBlink() {}

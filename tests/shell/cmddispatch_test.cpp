@@ -134,6 +134,14 @@ const std::set<long> NEW_PAGES = {1219, 1069, 1008};
 const std::set<long> ABOUTS = {1214, 1105, 1066};
 const std::set<long> HELP_PAGES = {32452, 1203, 1206, 1208, 1212, 1094, 1097, 1099, 1103, 1055, 1058, 1060, 1064, 1526};
 
+// True when a Doc of the home's help folder is open.
+bool HelpPageOpen() {
+    const std::string help = std::string(AppHomeDir()) + "/help/";
+    for (Doc* doc = DocFirst(); doc; doc = doc->next)
+        if (doc->url && std::string(doc->url).rfind(help, 0) == 0) return true;
+    return false;
+}
+
 // What the built commands common to every bar do.
 bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
     if (NEW_PAGES.count(id)) {
@@ -147,8 +155,10 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         return true;
     }
     if (HELP_PAGES.count(id)) {
-        // The help page opens as the help work has it: its note for now.
-        EXPECT_EQ(out.notes.size(), 1u) << id;
+        // The help page opens as a document of the home's help folder (a
+        // second bar's item finds the one the first opened).
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        EXPECT_TRUE(HelpPageOpen()) << id;
         return true;
     }
     if (id == 1004) {

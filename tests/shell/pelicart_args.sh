@@ -1,7 +1,7 @@
 #!/bin/bash
 # What pelicart makes of its command line: its own "--" options end it at
-# once (status 0) or refuse it (status 2, with a message); a page it cannot
-# open yet is named on stderr; single-dash words are left to the start-up.
+# once (status 0) or refuse it (status 2, with a message); pages and
+# single-dash words are left to the start-up, which says nothing on stderr.
 # Runs on Qt's offscreen platform; a program that starts is ended as a
 # session's end ends it (SIGTERM).
 #   pelicart_args.sh PATH-TO-PELICART VERSION
@@ -35,8 +35,9 @@ done
 
 # The program starts with these; stderr then holds the text (or nothing).
 started=(
-  "index.html|pelicart: index.html cannot be opened yet: the program has no page windows"
+  "index.html|"
   "-page -load=both|"
+  "Index.HTML -sbox -load=home|"
 )
 for c in "${started[@]}"; do
   IFS='|' read -r args err <<< "$c"

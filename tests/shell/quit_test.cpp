@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/services.h"
+#include "kit/test_driver.h"
+#include "kit/xvt.h"
+#include "shell/services.h"
+#include "tests/shell/programrun.h"
+
+namespace {
+
+using shelltest::Fetch;
+using shelltest::InsidePass;
+using shelltest::ProgramRun;
+using shelltest::TraceLines;
+
+const char PREFS[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
+
+using shelltest::SlowServer;
+
+constexpr size_t SLOW_BYTES = 300 * 1024;
+
+bool ProfileReported() {
+    for (const std::string& line : TraceLines())
+        if (line.rfind("-- init\t", 0) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Quit, AskedInsideAPassItWaitsForTheNextTickThenForTheLoadsToEndWhole) {
+    SlowServer server(SLOW_BYTES, "200k");
+    ProgramRun run({"-page"}, PREFS);
+    Fetch slow(server.url());
+    bool destroyedInside = true;
+    int nestedTick = -1;
+    InsidePass exit([&] {
+        AppQuit();
+        // A tick inside the pass runs only the blink and the empty nested pass.
+        nestedTick = TickDispatch();
+        destroyedInside = run.app().destroyed();
+    });
+    run.app().advance(TICK_MILLIS);
+    EXPECT_FALSE(destroyedInside);
+    EXPECT_EQ(nestedTick, 0);
+    EXPECT_EQ(AppExitRequested, 1);
+    EXPECT_FALSE(run.app().destroyed());
+    EXPECT_FALSE(slow.done);
+
+    run.app().advance(TICK_MILLIS);
+    EXPECT_TRUE(run.app().destroyed());
+    EXPECT_EQ(AppExitRequested, 0);
+    EXPECT_TRUE(slow.done);
+    EXPECT_EQ(slow.status, 200);
+    EXPECT_EQ(slow.length, static_cast<long>(SLOW_BYTES));
+    EXPECT_TRUE(ProfileReported());
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+}
+
+TEST(Quit, AModifiedPageKeepsTheProgramRunningAndALaterExitStartsAgain) {
+    ProgramRun run({"-page"}, PREFS);
+    Doc* page = DocCreate("/srv/page.html", nullptr, nullptr, nullptr);
+    struct Step {
+        bool modified;
+        bool ends;
+    };
+    const Step steps[] = {{true, false}, {true, false}, {false, true}};
+    for (const Step& s : steps) {
+        if (s.modified)
+            page->flags |= DOC_MODIFIED;
+        else
+            page->flags &= uint16_t(~DOC_MODIFIED);
+        kittest::close_box(run.app().task());
+        EXPECT_EQ(run.app().destroyed(), s.ends);
+        // Given up at its first step, the shutdown changed nothing else.
+        EXPECT_EQ(ProfileReported(), s.ends);
+        EXPECT_EQ(DocFindById(page->id), page);
+    }
+}
+
+TEST(Quit, ASecondShutdownWhileOneRunsOrAfterItReturnsAtOnce) {
+    SlowServer server(SLOW_BYTES, "200k");
+    ProgramRun run({"-page"}, PREFS);
+    Fetch slow(server.url());
+    bool destroyedInside = true;
+    slow.onDone = [&] {
+        AppQuitSequence();
+        destroyedInside = run.app().destroyed();
+    };
+    kittest::close_box(run.app().task());
+    EXPECT_TRUE(slow.done);
+    EXPECT_FALSE(destroyedInside);
+    EXPECT_TRUE(run.app().destroyed());
+
+    // The settings were written once; a later shutdown writes nothing.
+    const std::string written = run.home().Read();
+    EXPECT_FALSE(written.empty());
+    PrefStartupType = 2;
+    PrefSetDirty();
+    AppQuitSequence();
+    AppQuit();
+    EXPECT_EQ(run.home().Read(), written);
+}
+
+TEST(Quit, TheSessionsEndAbortsASlowLoadAtOnceAndAsksNothing) {
+    SlowServer server(SLOW_BYTES, "20k");
+    ProgramRun run({"-page"}, PREFS);
+    Doc* modified = DocCreate("/srv/page.html", nullptr, nullptr, nullptr);
+    modified->flags |= DOC_MODIFIED;
+    Fetch slow(server.url());
+    run.app().advance(TICK_MILLIS);
+    ASSERT_TRUE(slow.queued());
+    PrefMenuType = 1;
+    PrefSetDirty();
+
+    EXPECT_TRUE(run.app().quit(FALSE));
+    EXPECT_TRUE(run.app().destroyed());
+    // Ended without its reply, its context released; nothing waits.
+    EXPECT_FALSE(slow.queued());
+    EXPECT_FALSE(slow.done);
+    EXPECT_TRUE(slow.released);
+    EXPECT_EQ(CrudRunQueue()->kind, CRUD_SENTINEL);
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    // The settings survive; the modified page is not saved, nor asked about.
+    EXPECT_NE(run.home().Read().find("\nMenutype: 1\n"), std::string::npos);
+    EXPECT_EQ(DocFindById(modified->id), modified);
+}
