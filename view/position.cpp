@@ -95,7 +95,10 @@ public:
         pre_ = ElemIsPreformatted(e);
         space_ = ViewTextWidth(view->viewWindow, " ", 1);
         int32_t x = ViewAddClamped(line == 0 ? v->firstIndent : v->otherIndent, VIEW_LEFT_EDGE);
-        cur_ = ViewLineStartX(view, v, line, view->clientWidth, start, &x, &gap_, &extra_);
+        // A leading CENTER is applied here, but stays an item of the walk:
+        // a point right at the start goes before it, to the line's start.
+        centerAfter_ = ViewLineStartX(view, v, line, view->clientWidth, start, &x, &gap_, &extra_);
+        cur_ = start;
         x_ = x;
     }
 
@@ -117,7 +120,7 @@ public:
                 size_t len = ElemItemLen(cur_, limit);
                 if (!len) break;
                 w = Marker(cur_, len, false);
-                next = std::min(ViewApplyTag(view_, cur_, limit), walkEnd_);
+                next = ApplyTag(limit);
                 if (next >= end_ && EndsLine(cur_, len) && line_ < v_->lineCount - 1 && py <= v_->lineY[line_ + 1]) {
                     UnwindStacks(view_, before);
                     return true;
@@ -177,7 +180,7 @@ public:
                 if (!len) break;
                 x_ += Marker(cur_, len, true);
                 afterBr = MarkerCode(cur_, len) == TAG_BR;
-                cur_ = std::min(ViewApplyTag(view_, cur_, limit), walkEnd_);
+                cur_ = ApplyTag(limit);
             } else if (pre_ && *cur_ == '\t') {
                 x_ += Tab();
                 ++cur_;
@@ -196,6 +199,11 @@ public:
     }
 
 private:
+    const char* ApplyTag(size_t limit) {
+        if (cur_ == lineStart_ && centerAfter_ != lineStart_) return centerAfter_;
+        return std::min(ViewApplyTag(view_, cur_, limit), walkEnd_);
+    }
+
     // The width an object marker takes; a rule reaches across the window.
     int64_t Marker(const char* p, size_t len, bool byOffset) {
         int64_t w = ViewInlineObject(view_, v_, p, VIEW_OBJ_FIND, 0, 0, nullptr, nullptr);
@@ -252,6 +260,7 @@ private:
     const char* walkEnd_;
     const char* end_;
     const char* lineStart_;
+    const char* centerAfter_;
     const char* cur_;
     int64_t x_ = 0;
     int32_t gap_ = 0;
