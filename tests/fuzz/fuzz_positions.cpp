@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "editor/services.h"
 #include "kit/dm.h"
 #include "kit/test_driver.h"
 #include "tests/support/viewharness.h"
+#include "view/geometry.h"
 #include "view/services.h"
 
 namespace {
@@ -37,9 +39,9 @@ void Check(bool ok, const char* what) {
 }
 
 bool OnALine(const VPara* v, int32_t y) {
-    if (v->lineCount <= 0) return y == v->y + v->spaceAbove;
+    if (v->lineCount <= 0) return y == ViewAddClamped(v->y, v->spaceAbove);
     for (int32_t i = 0; i < v->lineCount; ++i)
-        if (y == v->y + v->lineY[i]) return true;
+        if (y == ViewAddClamped(v->y, v->lineY[i])) return true;
     return false;
 }
 
@@ -79,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t fonts = view->fontDepth, emphs = view->emphDepth;
     // About sixty rows whatever the page's height, the top band and the
     // space below it among them.
-    int32_t step = std::max<int32_t>(7, view->docHeight / 60);
-    for (int32_t y = -4; y < view->docHeight + 30; y += step) {
+    int64_t step = std::max<int64_t>(7, view->docHeight / 60);
+    for (int64_t y = -4; y < int64_t(view->docHeight) + 30; y += step) {
         for (int32_t x = -10; x < 260; x += 13) {
             for (int snap : {0, 1}) {
                 TextPos p{};
                 p.x = x;
-                p.y = y;
+                p.y = ViewClamp32(y);
                 ViewPointToPosition(view, &p, snap);
                 CheckPlace(p, "a point gives a place in a text");
                 Check(!p.vpara || OnALine(p.vpara, p.y), "a point's place lies on a line");
