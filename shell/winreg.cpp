@@ -14,7 +14,6 @@
 #include "kit/win.h"
 #include "shell/requestwatch.h"
 #include "sitebox/services.h"
-#include "shell/services.h"
 #include "view/services.h"
 
 namespace {
@@ -88,19 +87,6 @@ int WinCount() { return static_cast<int>(g_pageWins.size() + g_siteboxWins.size(
 WINDOW* WinGetPageWins(int* count) {
     if (count) *count = static_cast<int>(g_pageWins.size());
     return g_pageWins.data();
-}
-
-void* WinFindAtPoint(void* record, PNT screenPoint) {
-    auto holds = [&](const PageView* view) {
-        return view && view->tag == PAGEVIEW_TAG && PlatPointInWindow(view->viewWindow, screenPoint);
-    };
-    auto* given = static_cast<PageView*>(record);
-    if (given && holds(given)) return given;
-    for (WINDOW win : g_pageWins) {
-        PageView* view = PageWinViewOf(win);
-        if (view != given && holds(view)) return view;
-    }
-    return nullptr;
 }
 
 // For now any trap the kit holds is released: no page window exists yet to

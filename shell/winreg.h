@@ -18,12 +18,6 @@ int WinCount();
 // and changes with the next registration.
 WINDOW* WinGetPageWins(int* count);
 
-// The page window record (a PageView) under the screen point: the given
-// record first, when its drawing window holds the point, then the other
-// page windows in order; null when none.  For now Sitebox windows are not
-// looked at.
-void* WinFindAtPoint(void* record, PNT screenPoint);
-
 // Releases a pointer grab that a page window holds, so that a message box or a
 // dialog can take the mouse; nothing when none is held.
 void WinReleasePointer();

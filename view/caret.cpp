@@ -16,7 +16,7 @@ PageWinCaret* CaretOf(WINDOW win) {
 
 // The owner is a page window or its drawing window (the page window's
 // handlers give the caret to the drawing window that has the keys).
-bool PageWinIsRegistered(WINDOW win) {
+bool CaretOwnerRegistered(WINDOW win) {
     return WinIsRegistered(win) || WinIsRegistered(xvt_vobj_get_parent(win));
 }
 
@@ -111,7 +111,7 @@ void CaretSetFocus(WINDOW win) {
     }
     // A window destroyed while it had the focus is no longer registered:
     // its record is gone and nothing is drawn into it.
-    if (CaretOwner && PageWinIsRegistered(CaretOwner)) {
+    if (CaretOwner && CaretOwnerRegistered(CaretOwner)) {
         if (PageWinCaret* old = CaretOf(CaretOwner)) {
             if (old->flags & CARET_DRAWN) CaretToggle(CaretOwner);
             old->flags &= uint16_t(~CARET_FOCUSED);
