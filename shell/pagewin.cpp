@@ -391,7 +391,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
     EditNoteSelChange(view);
     if (doc && !(doc->flags & (DOC_LOADED | DOC_LOADING))) PageWinReload(win);
     if (view->pendingRequest && view->formIndex != -1) {
-        if (VPara* form = ViewFindVPara(view, view->formIndex)) FormCtlRestoreValues(view, view->pendingRequest, form);
+        if (VPara* form = ViewFindVPara(view, nullptr, view->formIndex)) FormCtlRestoreValues(view, view->pendingRequest, form);
     }
     view->lastFormPara = nullptr;
     if (view->viewWindow && doc) {

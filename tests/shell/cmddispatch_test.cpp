@@ -203,6 +203,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Aborted");
                 return true;
+            case 1138:  // Select All selects the page
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_FALSE(page.view()->selection.start.flags & POS_COLLAPSED);
+                SelCollapse(page.view());
+                return true;
             case 1149:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");

@@ -305,18 +305,26 @@ TEST_F(PageWinTest, FocusInLocationFieldSwitchesTheEditMenus) {
 }
 
 TEST_F(PageWinTest, QuickClicksCountAndSelect) {
+    enum Kind { PARAGRAPH, ALL };
     struct Case {
         int clicks;
         short h;
-        bool all;
-    } cases[] = {{3, 100, false}, {4, 100, true}, {2, 10, false}, {3, 10, true}};
+        Kind kind;
+    } cases[] = {{3, 100, PARAGRAPH}, {4, 100, ALL}, {2, 10, PARAGRAPH}, {3, 10, ALL}};
     for (const Case& c : cases) {
         Page page = Open();
         Paras(page.view());
         for (int i = 0; i < c.clicks; ++i) Click(page.drawing(), 40, c.h);
-        EXPECT_EQ(!Collapsed(page.view()), c.all) << c.clicks << " at " << c.h;
-        if (c.all) {
-            EXPECT_EQ(page.view()->selection.start.vpara, page.view()->root);
+        const Selection& s = page.view()->selection;
+        EXPECT_FALSE(Collapsed(page.view())) << c.clicks << " at " << c.h;
+        if (c.kind == ALL) {
+            // From before everything.
+            EXPECT_EQ(s.start.vpara, nullptr);
+        } else {
+            ASSERT_NE(s.start.vpara, nullptr);
+            EXPECT_EQ(s.start.vpara, s.end.vpara);
+            EXPECT_EQ(s.start.offset, 0);
+            EXPECT_EQ(s.end.offset, s.end.vpara->elem->length);
         }
     }
 }
@@ -371,8 +379,15 @@ TEST_F(PageWinTest, SelectionDroppedSixAwayInsideCollapsesAtTheDropPoint) {
     kittest::send(page.drawing(), kittest::mouse_event(E_MOUSE_UP, 35, 106));
     EXPECT_FALSE(view->flags & VIEW_DRAGGING);
     EXPECT_TRUE(Collapsed(view));
-    EXPECT_EQ(view->caret.x, 106);
-    EXPECT_EQ(view->caret.y, 35);
+    // Where a click at the drop point puts the caret.
+    TextPos there{};
+    there.y = 35 + view->yOrigin;
+    there.x = 106 + view->xOrigin;
+    ViewPointToPosition(view, &there, 1);
+    EXPECT_EQ(view->caret.vpara, there.vpara);
+    EXPECT_EQ(view->caret.offset, there.offset);
+    EXPECT_EQ(view->caret.x, there.x);
+    EXPECT_EQ(view->caret.y, there.y);
 }
 
 TEST_F(PageWinTest, ControlClickOnALinkDoesNotArmIt) {

@@ -1,14 +1,19 @@
 #include "tests/support/viewharness.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "kit/cursor.h"
+#include "shell/services.h"
 #include "lib/lhtml/parser.h"
 #include "lib/memory.h"
 #include "tests/support/htmldump.h"
@@ -42,16 +47,112 @@ Node* PreorderNext(Node* node, Child child) {
 
 }  // namespace
 
+namespace {
+
+int ClickCount(const PageView* view) { return (view->flags & VIEW_CLICK_COUNT) >> 1; }
+void SetClickCount(PageView* view, int count) {
+    view->flags = uint16_t((view->flags & ~VIEW_CLICK_COUNT) | ((std::min(count, 7) << 1) & VIEW_CLICK_COUNT));
+}
+int32_t Moved(const PageView* view, PNT where) {
+    return std::abs(view->clickX - (where.h + view->xOrigin)) + std::abs(view->clickY - (where.v + view->yOrigin));
+}
+
+// The page window's gestures on a mouse-down, a move and a release.
+void MouseDown(WINDOW win, PageView* view, const EVENT* ev) {
+    PNT where = ev->v.mouse.where;
+    int count = Moved(view, where) < VIEW_DRAG_THRESHOLD ? ClickCount(view) + 1 : 1;
+    SetClickCount(view, count);
+    view->clickX = where.h + view->xOrigin;
+    view->clickY = where.v + view->yOrigin;
+    view->flags |= VIEW_BUTTON_DOWN;
+    xvt_win_trap_pointer(win);
+    if (ev->v.mouse.shift || ev->v.mouse.button == MOUSE_RIGHT) {
+        SelExtendToPoint(view, where);
+    } else if (count == 1 && SelContainsPoint(view, where)) {
+        if (view->doc) {
+            view->flags |= VIEW_DRAGGING;
+            view->outlineMarker = -1;
+        } else {
+            xvt_scr_beep();
+        }
+    } else if (count == 1) {
+        SelCollapseQuiet(view);
+    }
+}
+
+void MouseUp(PageView* view, const EVENT* ev) {
+    PNT where = ev->v.mouse.where;
+    view->flags &= uint16_t(~VIEW_BUTTON_DOWN);
+    xvt_win_release_pointer();
+    if (view->flags & VIEW_DRAGGING) {
+        if (view->flags & VIEW_OUTLINE_DRAWN) SelDrawDragOutline(view, view->outlineX, view->outlineY);
+        view->flags &= uint16_t(~VIEW_DRAGGING);
+        view->outlineMarker = -1;
+        if (Moved(view, where) > VIEW_DRAG_THRESHOLD && !SelContainsPoint(view, where)) {
+            EditDragDrop(view, const_cast<EVENT*>(ev));
+        } else {
+            // A release that drops nothing is a click there.
+            SelCollapse(view);
+            SelClickAt(view, where, true);
+        }
+        return;
+    }
+    int count = ClickCount(view);
+    if (Moved(view, where) > 5) {
+        SelClickAt(view, where, ev->v.mouse.button != MOUSE_MIDDLE);
+        SetClickCount(view, 0);
+        return;
+    }
+    if (count <= 1 && !FormPalConfirmDeselect(view)) return;
+    if (view->clickX <= 13) {
+        if (count <= 1) {
+            SelClickAt(view, where, false);
+            SelSelectLine(view);
+        } else if (count == 2) {
+            SelSelectParagraph(view);
+        } else {
+            SelSelectAll(view);
+        }
+    } else if (count <= 1) {
+        SelClickAt(view, where, true);
+    } else if (count == 2) {
+        SelSelectWord(view);
+    } else if (count == 3) {
+        SelSelectParagraph(view);
+    } else {
+        SelSelectAll(view);
+    }
+}
+
+}  // namespace
+
 long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev) {
+    PageView* view = PageWinViewOf(win);
     switch (ev->type) {
+        case E_MOUSE_DOWN:
+        case E_MOUSE_DBL:
+            if (view && view->tag == PAGEVIEW_TAG) MouseDown(win, view, ev);
+            break;
+        case E_MOUSE_MOVE:
+            if (!view || !(view->flags & VIEW_BUTTON_DOWN)) break;
+            if (view->flags & VIEW_DRAGGING)
+                SelDragMove(view, ev->v.mouse.where);
+            else
+                SelExtendTo(view, ev->v.mouse.where);
+            break;
         case E_MOUSE_UP:
-            if (PageView* view = PageWinViewOf(win)) FormCtlClickImage(view, ev->v.mouse.where.h, ev->v.mouse.where.v);
+            if (!view) break;
+            if (view->flags & VIEW_BUTTON_DOWN) MouseUp(view, ev);
+            FormCtlClickImage(view, ev->v.mouse.where.h, ev->v.mouse.where.v);
             break;
         case E_CHAR: {
             // A key of the page itself goes to the page; one that a form
             // control handed on is the control's.
             WINDOW focused = xvt_scr_get_focus_vobj();
-            if (focused != win) FormCtlOnEvent(win, ev, focused);
+            if (focused != win)
+                FormCtlOnEvent(win, ev, focused);
+            else if (view)
+                ViewCursorKey(view, ev->v.chr.ch, ev->v.chr.shift, ev->v.chr.control);
             break;
         }
         case E_CONTROL: FormCtlOnEvent(win, ev, ev->v.ctl.ci.win); break;
@@ -98,6 +199,7 @@ ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, 
     // The page's text colour, which an empty emphasis stack gives back.
     ViewSetTextColor(drawing_, doc_->textColor);
     TakeClientSize(view_, drawing_);
+    WinRegisterPageWin(frame_);
     app.run_pending();
 }
 
@@ -127,6 +229,9 @@ void ViewPage::Close() {
     PageWinFreeView(view_, 0);
     PageWinFreeTools(tools);
     view_ = nullptr;
+    // As the page window's destroy does: the registry forgets it, nothing
+    // else is told.
+    WinUnregisterPageWin(frame_);
     xvt_vobj_destroy(frame_);
     frame_ = drawing_ = NULL_WIN;
     DocClose(doc_);

@@ -162,10 +162,12 @@ std::string ElemMarker(int code, const std::string& payload = std::string());
 std::string ElemEndMarker(int code);
 
 // The handler of a harness page's drawing window: what the page window's
-// view handler does with the events of the view.  For now what the form
-// controls need of it: a mouse-up may hit an image that submits a form, a
-// key that a focused control hands on and a control's notification go to
-// the form.  Nothing paints pages yet.
+// view handler does with the events of the view.  The mouse selects by the
+// page window's gestures (click counts without its 300 ms timer: a press
+// within 6 pixels of the last counts on), a key of the page moves the
+// caret, a mouse-up may hit an image that submits a form, a key that a
+// focused control hands on and a control's notification go to the form.
+// Nothing paints pages yet.  Harness pages are registered page windows.
 long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev);
 
 }  // namespace testsupport
