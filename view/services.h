@@ -14,6 +14,7 @@
 #include "kit/dwin.h"
 #include "kit/event.h"
 #include "kit/types.h"
+#include "lib/lhtml/elem.h"
 #include "view/color.h"
 #include "view/editsnapshot.h"
 #include "view/embeddedobj.h"
@@ -28,6 +29,7 @@
 #include "view/inlinetag.h"
 #include "view/jpeg.h"
 #include "view/layout.h"
+#include "view/layoutdoc.h"
 #include "view/linebreak.h"
 #include "view/lineplace.h"
 #include "view/linestate.h"
@@ -37,6 +39,8 @@
 #include "view/paint.h"
 #include "view/paraformat.h"
 #include "view/quickedit.h"
+#include "view/rect.h"
+#include "view/scroll.h"
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
@@ -54,12 +58,6 @@
 inline WINDOW CaretOwner = NULL_WIN;
 inline void CaretErase(WINDOW) {}
 inline void CaretRepaint(WINDOW) {}
-
-// Paints what is pending in the window at once, without clearing the
-// background first (a palette change repaints over what is shown).  For now
-// it paints what is pending: nothing paints a page yet, so nothing clears
-// it either.
-inline void ViewUpdateNoErase(WINDOW win) { xvt_dwin_update(win); }
 
 // The selection: its highlight drawn again after a repaint, and the caret
 // moved to a collapsed selection.  For now neither is drawn.
@@ -80,71 +78,15 @@ inline void SelInvalidateGeometry(PageView* view) {
 inline void PrintSetup(WINDOW) { xvt_dm_post_note("Print Setup is not available yet."); }
 inline void PrintDocument(WINDOW) { xvt_dm_post_note("Print is not available yet."); }
 
-// What the page window calls of layout, painting, scrolling, the selection,
-// the caret and the form controls.  Each body says what it does now.
+// What the page window calls of positions, the selection, the caret and
+// the form controls.  Each body says what it does now.
 //
-// Lays the page out at the view's document width.  For now nothing: the
-// VParas stay as they are.
-inline void ViewLayout(PageView*) {}
-// Paints the update event's rectangle of the drawing window.  For now it
-// clears it with the window's background colour: no page is painted yet.
-inline void ViewOnUpdate(WINDOW win, EVENT*) {
-    DRAW_CTOOLS tools;
-    xvt_dwin_get_draw_ctools(win, &tools);
-    xvt_dwin_clear(win, tools.back_color);
-}
-// Repaints the whole client area of the view's drawing window.
-inline void ViewRepaint(PageView* view) {
-    if (view && view->outputWindow) xvt_dwin_invalidate_rect(view->outputWindow, nullptr);
-}
-// Scrolls the view to the document y (x), kept between 0 and the page's
-// height (width) less the window's.  For now the origin changes and the
-// window is painted again whole: nothing is scrolled in place yet.
-inline void ViewScrollToY(PageView* view, int32_t y) {
-    int32_t most = view->docHeight - view->clientHeight;
-    if (y > most) y = most;
-    if (y < 0) y = 0;
-    if (y == view->yOrigin) return;
-    view->yOrigin = y;
-    ViewRepaint(view);
-}
-inline void ViewScrollToX(PageView* view, int32_t x) {
-    int32_t most = view->docWidth - view->clientWidth;
-    if (x > most) x = most;
-    if (x < 0) x = 0;
-    if (x == view->xOrigin) return;
-    view->xOrigin = x;
-    ViewRepaint(view);
-}
-// The distance a scroll event asks for: 13 pixels a line, the window's size
-// a page, the thumb's place less the origin.
-inline int32_t ViewScrollAmount(SCROLL_CONTROL what, int pos, int32_t origin, int32_t page) {
-    switch (what) {
-        case SC_LINE_UP: return -13;
-        case SC_LINE_DOWN: return 13;
-        case SC_PAGE_UP: return -page;
-        case SC_PAGE_DOWN: return page;
-        case SC_THUMB:
-        case SC_THUMBTRACK: return pos - origin;
-        default: return 0;
-    }
-}
-inline int32_t ViewVScrollAmount(PageView* view, EVENT* ev) {
-    return ViewScrollAmount(ev->v.scroll.what, ev->v.scroll.pos, view->yOrigin, view->clientHeight);
-}
-inline int32_t ViewHScrollAmount(PageView* view, EVENT* ev) {
-    return ViewScrollAmount(ev->v.scroll.what, ev->v.scroll.pos, view->xOrigin, view->clientWidth);
-}
-// Called when the pointer is released after a scroll by dragging.  Nothing.
-inline void ViewScrollEndHook(PageView*) {}
 // Works out the pixel place of a position.  For now nothing: positions are
 // not resolved against lines yet.
 inline void ViewPositionToGeometry(PageView*, TextPos*) {}
 // The caret motion keys; 1 when the key moved it.  For now 0: no caret moves
 // yet.
 inline int ViewCursorKey(PageView*, EVENT*) { return 0; }
-// The VPara of the paragraph index.  For now null: none is looked up yet.
-inline VPara* ViewFindVPara(PageView*, int32_t) { return nullptr; }
 
 // Whether the window point (v, h) lies inside the selection, by the
 // geometry of its two ends.
@@ -210,3 +152,31 @@ inline void CaretLoseFocus(WINDOW win) {
 // The tick's blink of the caret in the window that owns it.  For now
 // nothing: no caret is drawn yet.
 inline void CaretBlink() {}
+
+// Document layout, scrolling and painting stand; these are what they use of
+// positions and of the edit hooks.
+//
+// The VPara of the Elem with that index.  For now a plain walk of the
+// view's tree in document order from its root; the hint is not used.
+inline VPara* ViewFindVPara(PageView* view, VPara* /*hint*/, int32_t index) {
+    VPara* v = view ? view->root : nullptr;
+    while (v) {
+        if (v->elem && v->elem->index == index) return v;
+        if (v->firstChild) {
+            v = v->firstChild;
+            continue;
+        }
+        while (v && !v->next) v = v->parent;
+        if (v) v = v->next;
+    }
+    return nullptr;
+}
+inline VPara* ViewFindVPara(PageView* view, int32_t index) { return ViewFindVPara(view, nullptr, index); }
+// Around a change of the Doc's tree over the range: before it, the
+// paragraphs laid out again after it, and the views painted.  For now
+// nothing is recorded before, the views that show the Doc are laid out
+// whole, and they are painted whole after.
+// (view/edithooks.cpp)
+void ViewBeforeEdit(Doc* doc, Selection* range);
+void ViewRelayoutEdit(Doc* doc, Selection* range);
+void ViewAfterEdit(Doc* doc, Selection* range, int content);

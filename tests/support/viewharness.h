@@ -80,12 +80,9 @@ public:
     // pixels high (ascent height - 4, descent 4) from y 0.
     static void SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32_t height = 16);
 
-    // Lays the whole page out as a full layout does: the link areas emptied,
-    // the line-state cache forgotten, from empty stacks the sheet's Normal
-    // font (and colour) pushed, the paragraphs laid out from the top margin
-    // (their objects made on the first layout, found again on later ones),
-    // the document height set, the stacks emptied again.  Answers whether
-    // the paragraphs left the stacks at the depths they began at.
+    // Lays the whole page out, as the page window does (ViewLayout).
+    // Answers whether the paragraphs left the stacks at the depths they
+    // began at.
     bool Layout();
     // Inserts the bytes into the Elem's text at the offset, in place when its
     // block has room (as typing does), else in a grown block.
@@ -162,10 +159,11 @@ std::string ElemMarker(int code, const std::string& payload = std::string());
 std::string ElemEndMarker(int code);
 
 // The handler of a harness page's drawing window: what the page window's
-// view handler does with the events of the view.  For now what the form
-// controls need of it: a mouse-up may hit an image that submits a form, a
-// key that a focused control hands on and a control's notification go to
-// the form.  Nothing paints pages yet.
+// view handler does with the events of the view.  Updates are painted,
+// scroll-bar events scroll by their amounts, and a new size is taken and,
+// once the page is laid out, laid out again.  For the form controls: a
+// mouse-up may hit an image that submits a form, a key that a focused
+// control hands on and a control's notification go to the form.
 long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev);
 
 }  // namespace testsupport
