@@ -13,7 +13,8 @@
 
 namespace {
 
-int64_t Span(int32_t client, int32_t extent) { return int64_t(client) / 2 + std::max(extent, 0); }
+// Never 0: a client of one pixel over an empty page has no half.
+int64_t Span(int32_t client, int32_t extent) { return std::max<int64_t>(1, int64_t(client) / 2 + std::max(extent, 0)); }
 
 // One axis of a view: the fields scrolling reads and writes.
 struct Axis {

@@ -35,6 +35,7 @@ TEST(ViewScrollBars, ThumbProportionFollowsTheClientOverTheDocument) {
         {300, 0, true, 299},
         {0, 5000, true, 1},      // a minimised window divides by nothing
         {0, 0, false, 1},
+        {1, 0, true, 1},         // no half of a one-pixel client
         {300, 2000000000, true, 1},
     };
     for (const Case& c : cases)
