@@ -91,8 +91,11 @@ void TakeClientSize(PageView* view, WINDOW win) {
 
 }  // namespace
 
-ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height) {
-    doc_ = LoadedDoc(html, url);
+ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height)
+    : ViewPage(app, LoadedDoc(html, url), width, height) {}
+
+ViewPage::ViewPage(kittest::App& app, Doc* doc, short width, short height) {
+    doc_ = doc;
     view_ = PageWinCreateView(doc_);
     // As the page window shows a view: a Doc without a sheet of its own
     // takes the default one.
@@ -379,6 +382,11 @@ ViewPage& ViewHarness::Open(const std::string& html, const char* url) {
 
 ViewPage& ViewHarness::Open(const std::string& html, const char* url, short width, short height) {
     pages_.push_back(std::make_unique<ViewPage>(*app_, html, url, width, height));
+    return *pages_.back();
+}
+
+ViewPage& ViewHarness::Show(Doc* doc, short width, short height) {
+    pages_.push_back(std::make_unique<ViewPage>(*app_, doc, width, height));
     return *pages_.back();
 }
 

@@ -49,6 +49,8 @@ struct ViewPrintOptions {
 class ViewPage {
 public:
     ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height);
+    // A Doc made already, which the page then owns.
+    ViewPage(kittest::App& app, Doc* doc, short width, short height);
     // The page shown through a print view.
     ViewPage(kittest::App& app, const std::string& html, const char* url, const ViewPrintOptions& print);
     ~ViewPage();
@@ -143,6 +145,8 @@ public:
     // given).
     ViewPage& Open(const std::string& html, const char* url = "http://test/page.html");
     ViewPage& Open(const std::string& html, const char* url, short width, short height);
+    // Shows a Doc made already (the page closes it) in a new page window.
+    ViewPage& Show(Doc* doc, short width, short height);
     // Shows the page through a print view.
     ViewPage& OpenPrint(const std::string& html, const ViewPrintOptions& print = ViewPrintOptions(),
                         const char* url = "http://test/page.html");
