@@ -89,12 +89,13 @@ ImageCacheEntry* TiledImage(const Doc* doc) {
 }
 
 // The owner's pixmap holding the entry's picture; made or remade as needed.
+// A print view draws with the pixmap of the view it prints, kept in that
+// view's record alone, so that freeing the print view's record leaves it.
 WINDOW BackgroundPixmap(PageView* view, ImageCacheEntry* entry) {
     PageView* owner = PageWinIsPrintView(view) && view->nextView ? view->nextView : view;
     PageWinTools* own = owner->tools;
-    PageWinTools* mine = view->tools;
-    if (!own || !mine) return NULL_WIN;
-    if (mine->backgroundImage == entry && mine->backgroundPixmap) return mine->backgroundPixmap;
+    if (!own) return NULL_WIN;
+    if (own->backgroundImage == entry && own->backgroundPixmap) return own->backgroundPixmap;
     if (entry->width == 0 || entry->height == 0) {
         short w = 0, h = 0;
         xvt_image_get_dimensions(entry->image, &w, &h);
@@ -109,8 +110,8 @@ WINDOW BackgroundPixmap(PageView* view, ImageCacheEntry* entry) {
             xvt_vobj_set_attr(NULL_WIN, ATTR_PMAP_DESTROYING, 1);
             xvt_pmap_destroy(own->backgroundPixmap);
             xvt_vobj_set_attr(NULL_WIN, ATTR_PMAP_DESTROYING, 0);
-            own->backgroundPixmap = mine->backgroundPixmap = NULL_WIN;
-            own->backgroundImage = mine->backgroundImage = nullptr;
+            own->backgroundPixmap = NULL_WIN;
+            own->backgroundImage = nullptr;
         }
     }
     if (!own->backgroundPixmap) {
@@ -120,8 +121,7 @@ WINDOW BackgroundPixmap(PageView* view, ImageCacheEntry* entry) {
     }
     RCT whole{0, 0, short(entry->height), short(entry->width)};
     xvt_dwin_draw_image(own->backgroundPixmap, entry->image, &whole, &whole);
-    own->backgroundImage = mine->backgroundImage = entry;
-    mine->backgroundPixmap = own->backgroundPixmap;
+    own->backgroundImage = entry;
     return own->backgroundPixmap;
 }
 

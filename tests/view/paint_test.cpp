@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -408,4 +407,56 @@ TEST(ViewPaint, ADemonstrationPageSavedAsAPicture) {
     for (int y = 0; y < shot.height(); y += 2)
         for (int x = 0; x < shot.width(); x += 2) inked += (shot.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(inked, 500);
+}
+
+TEST(ViewRepaintLine, PaintsTheTypedLineAloneFromTheEditOn) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>first line<P>second words here<P>third", "http://test/t.html", 544, 300);
+    page.Layout();
+    ViewRepaint(page.view());
+    Elem* second = nullptr;
+    for (Elem* e : page.Elems())
+        if (e->text && std::string(e->text, size_t(e->length)).find("second") != std::string::npos) second = e;
+    ASSERT_NE(second, nullptr);
+    VPara* v = page.ParaOf(second);
+    harness.app().record_draws(page.drawing());
+    ViewRepaintLine(page.view(), v, 7, 18 + 7 * 8);
+    std::vector<std::string> texts = Texts(harness.app().draws());
+    EXPECT_EQ(texts, (std::vector<std::string>{"second", "words", "here"}));
+    // The background is cleared only from the edit's x on, over the line.
+    bool cleared = false;
+    for (const kittest::DrawCall& d : harness.app().draws())
+        if (d.call == "clear") {
+            cleared = true;
+            EXPECT_TRUE(d.clipped);
+            EXPECT_EQ(d.clip.left, 18 + 7 * 8);
+            EXPECT_EQ(d.clip.top, v->y + v->lineY[0]);
+            EXPECT_EQ(d.clip.bottom, v->y + v->lineY[0] + v->lineAscent[0] + v->lineDescent[0]);
+        }
+    EXPECT_TRUE(cleared);
+    EXPECT_EQ(page.view()->fontDepth, 0);
+}
+
+TEST(ViewUpdateNoErase, PaintsWhatIsPendingOverWhatIsShown) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>words");
+    page.Layout();
+    harness.app().run_pending();
+    xvt_dwin_invalidate_rect(page.drawing(), nullptr);
+    harness.app().record_draws(page.drawing());
+    ViewUpdateNoErase(page.drawing());
+    bool cleared = false, text = false;
+    for (const kittest::DrawCall& d : harness.app().draws()) {
+        cleared = cleared || d.call == "clear";
+        text = text || d.call == "draw_text";
+    }
+    EXPECT_FALSE(cleared);
+    EXPECT_TRUE(text);
+    EXPECT_TRUE(EraseOnUpdate);
+    // An ordinary update clears first.
+    harness.app().clear_draws();
+    xvt_dwin_invalidate_rect(page.drawing(), nullptr);
+    harness.app().run_pending();
+    ASSERT_FALSE(harness.app().draws().empty());
+    EXPECT_EQ(harness.app().draws()[0].call, "clear");
 }

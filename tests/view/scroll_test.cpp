@@ -5,6 +5,7 @@
 
 #include "document/services.h"
 #include "kit/scroll.h"
+#include "kit/vobj.h"
 #include "kit/test_driver.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -205,4 +206,34 @@ TEST(ViewLayoutScroll, APageTallerThanSixteenBitsScrollsToItsEndAndPaintsItsLast
             EXPECT_LT(d.args[1], 300);
         }
     EXPECT_TRUE(last);
+}
+
+TEST(ViewMoveControls, PutsEveryControlOfTheTreeUnderTheOrigins) {
+    testsupport::ViewHarness harness;
+    testsupport::ViewPage& page =
+        harness.Open("<FORM><P>a <INPUT NAME=one><UL><LI>b <INPUT NAME=two></UL></FORM>", "http://test/f.html", 400, 300);
+    PageView* view = page.view();
+    page.Layout();
+    std::vector<EmbeddedObj*> controls;
+    for (Elem* e : page.Elems())
+        if (VPara* v = page.ParaOf(e))
+            for (int32_t i = 0; i < v->objectCount; ++i)
+                if (v->objects[i].control) controls.push_back(&v->objects[i]);
+    ASSERT_EQ(controls.size(), 2u);
+    auto place = [](EmbeddedObj* obj) {
+        RCT r;
+        xvt_vobj_get_outer_rect(obj->control, &r);
+        return r;
+    };
+    RCT before[2] = {place(controls[0]), place(controls[1])};
+    ViewMoveControls(view, view->root, 10, 4);
+    for (int i = 0; i < 2; ++i) {
+        RCT after = place(controls[i]);
+        EXPECT_EQ(after.top, before[i].top - 10);
+        EXPECT_EQ(after.left, before[i].left - 4);
+    }
+    // Kept where they stand while the view says so.
+    view->state |= VIEW_STATE_CONTROLS_PLACED;
+    ViewMoveControls(view, view->root, 0, 0);
+    EXPECT_EQ(place(controls[0]).top, before[0].top - 10);
 }
