@@ -255,7 +255,9 @@ void xvt_dwin_draw_text(WINDOW win, int x, int y, const char* text, int len) {
     QPainter p(&s->image);
     Prepare(p, *s, clip);
     p.setPen(QColor::fromRgb(KitQtRgb(s->tools.fore_color)));
-    KitTypefaceDraw(p, face, x, y, text, n);
+    // Copy-mode text is smooth, as today's desktops show it; exclusive-or
+    // text stays aliased, so that drawing it again restores every pixel.
+    KitTypefaceDraw(p, face, x, y, text, n, s->tools.mode == M_COPY);
     p.end();
     // Glyphs may reach a little past their cells (italics, accents).
     Finish(*s, clip, cells.adjusted(-m.ascent, -m.ascent, m.ascent, m.ascent));

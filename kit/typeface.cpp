@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -67,6 +68,8 @@ KitTypeface MakeFace(const KitFontSpec& spec, int pixels) {
         return face;
     }
     face.font = MakeFont(spec.family, pixels, style);
+    face.smooth = face.font;
+    face.smooth.setStyleStrategy(QFont::PreferNoShaping);
     QFontMetrics metrics(face.font);
     face.metrics = KitFontMetrics{metrics.leading(), metrics.ascent(), metrics.descent()};
     std::fill(std::begin(face.advance), std::end(face.advance), -1);
@@ -88,6 +91,41 @@ int32_t MeasureByte(const KitTypeface& face, unsigned char byte) {
 // size and the two styles that count.  They must go before the application.
 std::map<std::tuple<std::string, int, unsigned long>, KitTypeface> g_faces;
 uint32_t g_generation = 1;
+
+// The glyphs of the smooth face, each at the place the advances give it.
+bool DrawSmooth(QPainter& painter, const KitTypeface& face, int x, int y, const char* text, size_t len) {
+    if (!face.rawMade) {
+        face.raw = QRawFont::fromFont(face.smooth);
+        face.rawMade = true;
+    }
+    if (!face.raw.isValid()) return false;
+    QString drawn = KitTextToQt(text, len);
+    if (size_t(drawn.size()) != len) return false;
+    drawn.replace(QChar(u'\t'), QChar(u' '));
+    QList<quint32> indexes = face.raw.glyphIndexesForString(drawn);
+    if (size_t(indexes.size()) != len) return false;
+    QList<quint32> glyphs;
+    QList<QPointF> places;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    int64_t at = 0;
+    for (size_t i = 0; i < len; ++i) {
+        // What Qt draws as nothing in a text (controls, undefined bytes)
+        // stays nothing here.
+        if (drawn[qsizetype(i)].isPrint() && indexes[qsizetype(i)] != 0) {
+            glyphs.push_back(indexes[qsizetype(i)]);
+            places.push_back(QPointF(x + double(at) / 64.0, y));
+        }
+        int32_t advance = face.advance[bytes[i]];
+        at += advance >= 0 ? advance : MeasureByte(face, bytes[i]);
+    }
+    QGlyphRun run;
+    run.setRawFont(face.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(places);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    return true;
+}
 
 }  // namespace
 
@@ -115,8 +153,10 @@ int KitTypefaceTextWidth(const KitTypeface& face, const char* text, size_t len) 
     return static_cast<int>(std::min<int64_t>((sum + 32) >> 6, INT_MAX));
 }
 
-void KitTypefaceDraw(QPainter& painter, const KitTypeface& face, int x, int y, const char* text, size_t len) {
+void KitTypefaceDraw(QPainter& painter, const KitTypeface& face, int x, int y, const char* text, size_t len,
+                     bool smooth) {
     if (!text || len == 0) return;
+    if (smooth && !face.cells && DrawSmooth(painter, face, x, y, text, len)) return;
     painter.setFont(face.font);
     if (!face.cells) {
         QString drawn = KitTextToQt(text, len);

@@ -12,6 +12,7 @@
 #pragma once
 #include <QFont>
 #include <QPainter>
+#include <QRawFont>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ struct KitTypeface {
     // and measured as a blank, since the width of a tab stop depends on where
     // the text starts, which no width per byte can say.
     mutable int32_t advance[256];
+    // The same face drawn smooth (as the desktop's font settings say), made
+    // on first use; its glyphs are placed by the advances above, so that
+    // smooth text lies exactly where the aliased measure says.
+    QFont smooth;
+    mutable QRawFont raw;
+    mutable bool rawMade = false;
 };
 
 // The face of a description at a resolution, made on first use.  The answer
@@ -46,8 +53,10 @@ uint32_t KitTypefaceGeneration();
 
 // Pixels across; 0 for len 0.
 int KitTypefaceTextWidth(const KitTypeface& face, const char* text, size_t len);
-// Draws the text with its baseline at y in the painter's pen colour.
-void KitTypefaceDraw(QPainter& painter, const KitTypeface& face, int x, int y, const char* text, size_t len);
+// Draws the text with its baseline at y in the painter's pen colour;
+// smooth draws a face of real fonts antialiased (never the fixed metrics').
+void KitTypefaceDraw(QPainter& painter, const KitTypeface& face, int x, int y, const char* text, size_t len,
+                     bool smooth = false);
 
 // The family really drawn for the description's family name.
 std::string KitTypefaceMappedFamily(const KitFontSpec& spec);

@@ -307,7 +307,9 @@ Node* PreorderNext(Node* node, Child child) {
 VPara* DescendTo(PageView* view, int32_t y) {
     VPara* v = view->root;
     for (;;) {
-        while (v->next && int64_t(v->y) + v->height < y) v = v->next;
+        // The row at a paragraph's bottom is the next one's first: a
+        // position found again from its own line top stays where it was.
+        while (v->next && int64_t(v->y) + v->height <= y) v = v->next;
         if (v->elem) ViewPushParaStyleIndex(view, ViewKindStyle(v->elem->code));
         if (!v->firstChild) return v;
         v = v->firstChild;

@@ -13,6 +13,9 @@ constexpr uint16_t POS_PARA_VALID = 0x2;      // offset and vpara count; else th
 constexpr uint16_t POS_ON_CONTROL = 0x4;      // on the start marker of a form control
 constexpr uint16_t POS_COLLAPSED = 0x8;       // a Selection's start: the selection is empty
 constexpr uint16_t POS_HIGHLIGHT_DRAWN = 0x10;  // a Selection's start: its highlight is on the screen
+// A range's start: the range is laid out again for the view alone (a link
+// restyled), no edit of the page, so no view's selection or caret moves.
+constexpr uint16_t POS_NO_VIEW_EDIT = 0x20;
 
 // Copied whole, embedded in views and in callers' records.  A null vpara
 // stands before everything (no laid-out text).

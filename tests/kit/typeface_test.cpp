@@ -146,23 +146,29 @@ TEST(KitTypeface, DrawnTextEndsWithinItsMeasuredWidth) {
     kittest::App app(nullptr, RealFonts());
     WINDOW win = Canvas(app, kWidth, kHeight);
     const int x = 20, baseline = 60;
-    ForEachFace(win, [&](const KitFontSpec& spec) {
-        QFontMetricsF metrics(KitTypefaceQtFont(spec, 96));
-        for (const char* sample : kSamples) {
-            std::string text = sample;
-            xvt_dwin_clear(win, 0xFFFFFF);
-            xvt_dwin_draw_text(win, x, baseline, text.c_str(), -1);
-            auto [first, last] = InkColumns(kittest::grab(win), 0, kHeight);
-            ASSERT_GE(first, 0) << text;
-            // Only the last glyph's own overhang (an italic f, say) may reach past the width.
-            QChar end = KitTextToQt(text.data() + text.size() - 1, 1).at(0);
-            int overhang = std::max(0, static_cast<int>(-std::floor(metrics.rightBearing(end))));
-            EXPECT_LT(last, x + Width(win, text) + overhang) << text;
-            QChar start = KitTextToQt(text.data(), 1).at(0);
-            int underhang = std::max(0, static_cast<int>(-std::floor(metrics.leftBearing(start))));
-            EXPECT_GE(first, x - underhang) << text;
-        }
-    });
+    // Aliased (exclusive-or) text keeps within its cells; smooth (copy) text,
+    // placed at fractions of a pixel, may shade two more columns at either end.
+    for (auto [mode, fringe] : {std::pair{M_XOR, 0}, std::pair{M_COPY, 2}}) {
+        ForEachFace(win, [&](const KitFontSpec& spec) {
+            QFontMetricsF metrics(KitTypefaceQtFont(spec, 96));
+            for (const char* sample : kSamples) {
+                std::string text = sample;
+                xvt_dwin_clear(win, 0xFFFFFF);
+                xvt_dwin_set_draw_mode(win, mode);
+                xvt_dwin_draw_text(win, x, baseline, text.c_str(), -1);
+                xvt_dwin_set_draw_mode(win, M_COPY);
+                auto [first, last] = InkColumns(kittest::grab(win), 0, kHeight);
+                ASSERT_GE(first, 0) << text;
+                // Only the last glyph's own overhang (an italic f, say) may reach past the width.
+                QChar end = KitTextToQt(text.data() + text.size() - 1, 1).at(0);
+                int overhang = std::max(0, static_cast<int>(-std::floor(metrics.rightBearing(end))));
+                EXPECT_LT(last, x + Width(win, text) + overhang + fringe) << text;
+                QChar start = KitTextToQt(text.data(), 1).at(0);
+                int underhang = std::max(0, static_cast<int>(-std::floor(metrics.leftBearing(start))));
+                EXPECT_GE(first, x - underhang - fringe) << text;
+            }
+        });
+    }
 }
 
 TEST(KitTypeface, TextDrawnAtOnceLiesWhereTheWidthsOfItsBytesPutThem) {
@@ -281,4 +287,42 @@ TEST(KitTypeface, TextScalesWithTheResolutionOfItsTarget) {
     WINDOW screen = Canvas(app);
     xvt_dwin_set_font_size(screen, 24);
     EXPECT_EQ(xvt_dwin_get_text_width(screen, "abc", 3), 3 * 16);
+}
+
+TEST(KitTypeface, CopyTextIsSmoothWhileExclusiveOrAndFixedMetricsTextStaysAliased) {
+    // The greys between black and white that a text leaves on white.
+    auto greys = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                QRgb p = image.pixel(x, y) & 0xFFFFFF;
+                n += p != 0xFFFFFF && p != 0x000000;
+            }
+        return n;
+    };
+    struct Case {
+        bool fixed;
+        DRAW_MODE mode;
+        bool smooth;
+    };
+    for (Case c : {Case{false, M_COPY, true}, Case{false, M_XOR, false}, Case{true, M_COPY, false}}) {
+        kittest::Options options = RealFonts();
+        options.fixed_metrics = c.fixed;
+        kittest::App app(nullptr, options);
+        WINDOW win = Canvas(app, kWidth, kHeight);
+        FONT_OBJ font = xvt_font_create();
+        xvt_font_set_family(font, "Times New Roman");
+        xvt_font_set_size(font, 14);
+        xvt_dwin_set_font(win, font);
+        xvt_dwin_clear(win, 0xFFFFFF);
+        xvt_dwin_set_draw_mode(win, c.mode);
+        xvt_dwin_draw_text(win, 10, 60, "Smooth Qwerty &", -1);
+        QImage once = kittest::grab(win);
+        EXPECT_EQ(greys(once) > 0, c.smooth) << c.fixed << " mode " << c.mode;
+        if (c.mode == M_XOR) {
+            xvt_dwin_draw_text(win, 10, 60, "Smooth Qwerty &", -1);
+            EXPECT_EQ(InkColumns(kittest::grab(win), 0, kHeight).first, -1);
+        }
+        xvt_font_destroy(font);
+    }
 }

@@ -65,8 +65,11 @@ protected:
 
 bool Collapsed(const PageView* view) { return view->selection.start.flags & POS_COLLAPSED; }
 
-// VParas for the page's Elems, as a layout would give them.
+// VParas for the page's Elems, as a layout would give them, in place of
+// those the window's own layout made.
 void Paras(PageView* view) {
+    ViewFreeVParaList(view->root, 0);
+    view->root = nullptr;
     VPara** link = &view->root;
     for (Elem* e = view->doc->root; e; e = e->next) {
         auto* vpara = static_cast<VPara*>(myalloc(sizeof(VPara)));
@@ -466,7 +469,7 @@ TEST_F(PageWinTest, EnterInTheLocationFieldLoadsItsText) {
 TEST_F(PageWinTest, WidthChangeRelaysOutKeepingTheSelection) {
     Page page = Open();
     PageView* view = page.view();
-    Paras(view);
+    ViewLayout(view);
     SelSelectAll(view);
     Selection before = view->selection;
     RCT outer;

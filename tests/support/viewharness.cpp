@@ -7,6 +7,7 @@
 
 #include "document/services.h"
 #include "editor/services.h"
+#include "kit/attr.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/screen.h"
@@ -128,20 +129,28 @@ void MouseUp(PageView* view, const EVENT* ev) {
 
 long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev) {
     PageView* view = PageWinViewOf(win);
+    if (!view || view->tag != PAGEVIEW_TAG) return 0;
     switch (ev->type) {
-        case E_MOUSE_DOWN:
-        case E_MOUSE_DBL:
-            if (view && view->tag == PAGEVIEW_TAG) MouseDown(win, view, ev);
+        case E_UPDATE: ViewOnUpdate(win, ev); break;
+        case E_VSCROLL: ViewScrollToY(view, ViewAddClamped(view->yOrigin, ViewVScrollAmount(view, ev))); break;
+        case E_HSCROLL: ViewScrollToX(view, ViewAddClamped(view->xOrigin, ViewHScrollAmount(view, ev))); break;
+        case E_SIZE:
+            view->clientWidth = ev->v.size.width;
+            view->clientHeight = ev->v.size.height;
+            SelInvalidateGeometry(view);
+            // Only once the page is laid out: a window being made has none.
+            if (view->root) ViewLayout(view);
             break;
+        case E_MOUSE_DOWN:
+        case E_MOUSE_DBL: MouseDown(win, view, ev); break;
         case E_MOUSE_MOVE:
-            if (!view || !(view->flags & VIEW_BUTTON_DOWN)) break;
+            if (!(view->flags & VIEW_BUTTON_DOWN)) break;
             if (view->flags & VIEW_DRAGGING)
                 SelDragMove(view, ev->v.mouse.where);
             else
                 SelExtendTo(view, ev->v.mouse.where);
             break;
         case E_MOUSE_UP:
-            if (!view) break;
             if (view->flags & VIEW_BUTTON_DOWN) MouseUp(view, ev);
             FormCtlClickImage(view, ev->v.mouse.where.h, ev->v.mouse.where.v);
             break;
@@ -151,7 +160,7 @@ long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev) {
             WINDOW focused = xvt_scr_get_focus_vobj();
             if (focused != win)
                 FormCtlOnEvent(win, ev, focused);
-            else if (view)
+            else
                 ViewCursorKey(view, ev->v.chr.ch, ev->v.chr.shift, ev->v.chr.control);
             break;
         }
@@ -181,18 +190,25 @@ void TakeClientSize(PageView* view, WINDOW win) {
 
 }  // namespace
 
-ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height) {
-    doc_ = LoadedDoc(html, url);
+ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height)
+    : ViewPage(app, LoadedDoc(html, url), width, height) {}
+
+ViewPage::ViewPage(kittest::App& app, Doc* doc, short width, short height) {
+    doc_ = doc;
     view_ = PageWinCreateView(doc_);
     // As the page window shows a view: a Doc without a sheet of its own
     // takes the default one.
     if (!view_->styleSheet) view_->styleSheet = doc_->styleSheet = StyleDefault;
-    RCT frame{20, 20, short(20 + height), short(20 + width)};
+    // The drawing window's own scroll bars lie outside the client size asked for.
+    short barWidth = short(xvt_vobj_get_attr(NULL_WIN, ATTR_VSCROLL_WIDTH));
+    short barHeight = short(xvt_vobj_get_attr(NULL_WIN, ATTR_HSCROLL_HEIGHT));
+    short outerWidth = short(width + barWidth), outerHeight = short(height + barHeight);
+    RCT frame{20, 20, short(20 + outerHeight), short(20 + outerWidth)};
     frame_ = xvt_win_create(WIN_DOC, &frame, "page", 0, app.task(), 0, 0, kittest::ignore_events,
                             reinterpret_cast<long>(view_));
-    RCT client{0, 0, height, width};
-    drawing_ = xvt_win_create(WIN_PLAIN, &client, "", 0, frame_, 0, 0, ViewHarnessDrawingHandler,
-                              reinterpret_cast<long>(view_));
+    RCT client{0, 0, outerHeight, outerWidth};
+    drawing_ = xvt_win_create(WIN_PLAIN, &client, "", 0, frame_, WSF_VSCROLL | WSF_HSCROLL, 0,
+                              ViewHarnessDrawingHandler, reinterpret_cast<long>(view_));
     view_->window = frame_;
     view_->viewWindow = view_->outputWindow = drawing_;
     view_->tools = PageWinCreateTools();
@@ -225,6 +241,9 @@ ViewPage::~ViewPage() { Close(); }
 
 void ViewPage::Close() {
     if (!view_) return;
+    // The windows' events must not meet the view once it is freed.
+    xvt_vobj_set_data(drawing_, 0);
+    xvt_vobj_set_data(frame_, 0);
     PageWinTools* tools = view_->tools;
     PageWinFreeView(view_, 0);
     PageWinFreeTools(tools);
@@ -315,24 +334,7 @@ void ViewPage::SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32
     vpara->height = vpara->lineCount * height;
 }
 
-bool ViewPage::Layout() {
-    PageView* view = view_;
-    ViewClearHotspots(view);
-    ViewForgetLineStateOfView(view);
-    ViewUnwindStacks(view, 0, 0, false);
-    const ParaStyle& normal = view->styleSheet->para[STYLE_PARA_NORMAL];
-    ViewPushFont(view, normal.font);
-    if (normal.color) ViewPushEmphasis(view, 0, normal.color, 0, 1);
-    int mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
-    int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
-    view->root = ViewLayoutParas(view, nullptr, doc_->root, view->topMargin, mode);
-    bool balanced = view->fontDepth == fontDepth && view->emphDepth == emphDepth;
-    int64_t height = view->topMargin;
-    for (const VPara* v = view->root; v; v = v->next) height += v->height;
-    view->docHeight = ViewClamp32(height);
-    ViewUnwindStacks(view, 0, 0, false);
-    return balanced;
-}
+bool ViewPage::Layout() { return ViewLayout(view_); }
 
 void ViewPage::ReserveText(Elem* elem, int32_t capacity) {
     if (capacity <= elem->capacity) return;
@@ -483,6 +485,11 @@ ViewPage& ViewHarness::Open(const std::string& html, const char* url) {
 
 ViewPage& ViewHarness::Open(const std::string& html, const char* url, short width, short height) {
     pages_.push_back(std::make_unique<ViewPage>(*app_, html, url, width, height));
+    return *pages_.back();
+}
+
+ViewPage& ViewHarness::Show(Doc* doc, short width, short height) {
+    pages_.push_back(std::make_unique<ViewPage>(*app_, doc, width, height));
     return *pages_.back();
 }
 

@@ -49,6 +49,8 @@ struct ViewPrintOptions {
 class ViewPage {
 public:
     ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height);
+    // A Doc made already, which the page then owns.
+    ViewPage(kittest::App& app, Doc* doc, short width, short height);
     // The page shown through a print view.
     ViewPage(kittest::App& app, const std::string& html, const char* url, const ViewPrintOptions& print);
     ~ViewPage();
@@ -80,12 +82,9 @@ public:
     // pixels high (ascent height - 4, descent 4) from y 0.
     static void SetLines(VPara* vpara, const std::vector<int32_t>& offsets, int32_t height = 16);
 
-    // Lays the whole page out as a full layout does: the link areas emptied,
-    // the line-state cache forgotten, from empty stacks the sheet's Normal
-    // font (and colour) pushed, the paragraphs laid out from the top margin
-    // (their objects made on the first layout, found again on later ones),
-    // the document height set, the stacks emptied again.  Answers whether
-    // the paragraphs left the stacks at the depths they began at.
+    // Lays the whole page out, as the page window does (ViewLayout).
+    // Answers whether the paragraphs left the stacks at the depths they
+    // began at.
     bool Layout();
     // Inserts the bytes into the Elem's text at the offset, in place when its
     // block has room (as typing does), else in a grown block.
@@ -146,6 +145,8 @@ public:
     // given).
     ViewPage& Open(const std::string& html, const char* url = "http://test/page.html");
     ViewPage& Open(const std::string& html, const char* url, short width, short height);
+    // Shows a Doc made already (the page closes it) in a new page window.
+    ViewPage& Show(Doc* doc, short width, short height);
     // Shows the page through a print view.
     ViewPage& OpenPrint(const std::string& html, const ViewPrintOptions& print = ViewPrintOptions(),
                         const char* url = "http://test/page.html");
@@ -162,12 +163,14 @@ std::string ElemMarker(int code, const std::string& payload = std::string());
 std::string ElemEndMarker(int code);
 
 // The handler of a harness page's drawing window: what the page window's
-// view handler does with the events of the view.  The mouse selects by the
+// view handler does with the events of the view.  Updates are painted,
+// scroll-bar events scroll by their amounts, and a new size is taken and,
+// once the page is laid out, laid out again.  The mouse selects by the
 // page window's gestures (click counts without its 300 ms timer: a press
 // within 6 pixels of the last counts on), a key of the page moves the
 // caret, a mouse-up may hit an image that submits a form, a key that a
 // focused control hands on and a control's notification go to the form.
-// Nothing paints pages yet.  Harness pages are registered page windows.
+// Harness pages are registered page windows.
 long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev);
 
 }  // namespace testsupport
