@@ -11,7 +11,9 @@ if [ "${1:-}" = --inside ]; then
   "$exe" > "$out" 2>&1 &
   pid=$!
   shown=0
-  for _ in $(seq 1 200); do
+  # A loaded machine running sanitized builds can take many seconds to
+  # bring the first window up.
+  for _ in $(seq 1 600); do
     if xwininfo -root -tree 2> /dev/null | grep -q '"Pelicarte"'; then shown=1; break; fi
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.1
