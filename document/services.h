@@ -104,7 +104,9 @@ inline Crud* LoadReloadURL(const char*, void*, ImageCacheEntry*) { return nullpt
 inline Crud* SubmitURLTitled(const char* url, PageView* view, const char* title) {
     return SubmitURL(url, view, 0, 0, 0, title);
 }
-// The server requests of the page toolbar.  For now each gives the note that
-// it is not available yet: there is no server to ask.
+// The server requests of the page toolbar and the Tools menus.  For now each
+// gives the note that it is not available yet: there is no server to ask.
+// The links request is named as the menu and its dialog name it; the toolbar
+// button's "Smart Link" is only its hover name.
 inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
-inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("Smart Link"); }
+inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }

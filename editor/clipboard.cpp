@@ -292,18 +292,23 @@ int ClipPaste(WINDOW win, int) {
     TXEDIT tx;
     FieldKind kind = FocusedField(view, &field, &tx);
     switch (kind) {
-    case FIELD_NONE: CmdNoteUnavailable("Paste"); return 0;
+    case FIELD_NONE:
+        CmdNoteUnavailable("Paste");
+        if (view) PlatFocus(view->viewWindow);
+        return 0;
     case FIELD_TEXTAREA:
         // The menu's Paste too: nothing but this routine types into a kit
         // text edit here, so a TEXTAREA would otherwise take no paste from it.
         ClipPasteTextEdit(field, tx);
         PlatFocus(field);
         return 0;
-    default:
-        ClipPasteField(field, xvt_vobj_get_parent(field) == view->window &&
-                                  xvt_win_get_ctl(view->window, TITLE_FIELD) == field);
+    default: {
+        bool title = xvt_vobj_get_parent(field) == view->window && xvt_win_get_ctl(view->window, TITLE_FIELD) == field;
+        ClipPasteField(field, title);
         PlatFocus(field);
+        if (title) PageWinTitleEdited(view->window);
         return 0;
+    }
     }
 }
 

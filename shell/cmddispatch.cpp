@@ -95,6 +95,7 @@ void About(WINDOW) { CmdOpenAbout(); }
 void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
+void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
 
 // The task window's bar 1000 and its short bar 1239.
 const CmdRow TASK_TABLE[] = {
@@ -106,7 +107,7 @@ const CmdRow TASK_TABLE[] = {
     {1280, "Delete", nullptr},
     {1073, "Delete", nullptr},
     {1187, "Exit", Quit},
-    {1193, "Search Server", nullptr},
+    {1193, "Search Server", SearchUnowned},
     {1144, "General", nullptr},
     {1261, "GET Cost", nullptr},
     {1262, "PUT Cost", nullptr},
@@ -176,8 +177,8 @@ const CmdRow PAGE_TABLE[] = {
     {1088, "Print Setup", PagePrintSetup},
     {1089, "Print", PagePrint},
     {1091, "Exit", Quit},
-    {32026, "Undo", nullptr},
-    {1134, "Redo", nullptr},
+    {32026, "Undo", UndoCmd},
+    {1134, "Redo", UndoRedoCmd},
     {32027, "Cut", PageCut},
     {32028, "Copy", PageCopy},
     {32029, "Paste", PagePaste},
@@ -185,7 +186,7 @@ const CmdRow PAGE_TABLE[] = {
     {1136, "Clear", PageClear},
     {1138, "Select All", PageSelectAll},
     {1149, "Copy URL", PageCopyURL},
-    {1140, "Find / Replace", nullptr},
+    {1140, "Find / Replace", CmdFindReplace},
     {1141, "Find Next", nullptr},
     {1237, "Get Attribute", nullptr},
     {1150, "Horizontal Rule", nullptr},
@@ -231,9 +232,9 @@ const CmdRow PAGE_TABLE[] = {
     {1157, "Show Border", PageBorder},
     {1075, "Style Sheet", nullptr},
     {1111, "Show HTML", nullptr},
-    {1007, "PeliLinks", nullptr},
+    {1007, "PeliLinks", ServerRequestLinks},
     {1132, "Check Links", nullptr},
-    {1168, "Search Server", nullptr},
+    {1168, "Search Server", ServerSearch},
     {1057, "Administer Server", nullptr},
     {1256, "Permissions", nullptr},
     {1254, "Pricing", nullptr},
@@ -291,7 +292,7 @@ const CmdRow SITEBOX_TABLE[] = {
     {1251, "Zoom In", nullptr},
     {1129, "Zoom Out", nullptr},
     {1118, "Describe Sitebox", nullptr},
-    {1080, "Search Server", nullptr},
+    {1080, "Search Server", SearchUnowned},
     {1062, "Administer Server", nullptr},
     {1258, "Permissions", nullptr},
     {1228, "Pricing", nullptr},

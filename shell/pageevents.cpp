@@ -385,7 +385,9 @@ void PageWinFocusChanged(PageView* view) {
         xvt_menu_set_item_enabled(win, MENU_FIND, FALSE);
         xvt_menu_set_item_enabled(win, MENU_FIND_NEXT, FALSE);
         PageWinEnableEditMenus(win, 0);
-    } else if (onPage && view->lastFocus && view->lastFocus != view->viewWindow) {
+    } else if (onPage && view->lastFocus != view->viewWindow) {
+        // From nothing too: a window shown before anything of it had the
+        // focus turned these off above, and nothing else would turn them on.
         bool selectAll = view->tools && (view->tools->toolFlags & TOOLS_SELECT_ALL);
         xvt_menu_set_item_enabled(win, MENU_SELECT_ALL, selectAll ? TRUE : FALSE);
         xvt_menu_set_item_enabled(win, MENU_UNDO, view->doc && view->doc->undo ? TRUE : FALSE);

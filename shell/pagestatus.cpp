@@ -237,7 +237,9 @@ void PageWinUpdateMenus(PageView* view, int full) {
     xvt_menu_set_item_enabled(win, MENU_PASTE_URL, link);
     PageWinSetToolState(view, PAGE_BUTTON_PASTE_URL, link ? PB_UP : PB_DISABLED);
     xvt_menu_set_item_enabled(win, MENU_FIND_NEXT, FindHasSearchText() ? TRUE : FALSE);
-    if (full && view->tools) {
+    // Every refresh renames the item, a partial one too (Show Border's own
+    // asks only that); the short bar has no such item.
+    if (PrefMenuType != 1 && view->tools) {
         bool bars = (view->flags & VIEW_SHOW_BARS) != 0;
         bool cached = (view->tools->toolFlags & TOOLS_HIDE_BORDER) != 0;
         if (bars != cached) {

@@ -307,6 +307,13 @@ TEST_F(PageWinTest, FocusInLocationFieldSwitchesTheEditMenus) {
     EXPECT_FALSE(kittest::menu_item(page.win, 32026L).enabled) << "the page has no undo record";
 }
 
+TEST_F(PageWinTest, AWindowOpenedBeforeThePageHadTheFocusGetsItsEditMenusWithTheFocus) {
+    Page page = Open();
+    kittest::focus(page.drawing());
+    app.run_pending();
+    for (long tag : {1106L, 1015L, 1140L}) EXPECT_TRUE(kittest::menu_item(page.win, tag).enabled) << tag;
+}
+
 TEST_F(PageWinTest, QuickClicksCountAndSelect) {
     enum Kind { PARAGRAPH, ALL };
     struct Case {
