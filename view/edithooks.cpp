@@ -397,10 +397,13 @@ void Repaint(PageView* v, VPara* vs, TextPos s, VPara* ve, const Selection& rang
     }
     if (bottom < v->yOrigin) v->yOrigin = ViewAddClamped(v->yOrigin, d);
 
+    // The band's first rectangle runs to the bottom of s's line; on a
+    // paragraph's first line it starts at the paragraph's top, so that the
+    // space above is painted too.
+    int32_t lineBottom = ViewClamp32(int64_t(s.y) + s.lineAscent + s.lineDescent - v->yOrigin);
     if (vs->lineCount > 0 && vs->lineY && s.y == ViewAddClamped(vs->y, vs->lineY[0])) s.y = vs->y;
     int32_t top = ViewClamp32(int64_t(s.y) - v->yOrigin);
     int32_t below = top;
-    int32_t lineBottom = ViewAddClamped(top, int64_t(s.lineAscent) + s.lineDescent);
     int32_t left = s.offset == 0 ? 0 : ViewClamp32(int64_t(s.x) - v->xOrigin);
     if (left > 0 && top < lineBottom) {
         PaintWindowRect(v, top, lineBottom, left, clientW, true);
