@@ -325,3 +325,24 @@ TEST(EditHooks, EnclosingListKindIsTheNearestListAbove) {
     for (Case c : {Case{0, 0}, Case{1, TAG_UL}, Case{2, TAG_OL}})
         EXPECT_EQ(ViewEnclosingListKind(page.ParaOf(NthText(page, c.text))), c.kind) << c.text;
 }
+
+TEST(EditHooks, ABulletImageArrivingRelaysEveryWindowOnItsSheet) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<UL><LI>one<LI>two</UL>", "http://test/a.html", 300, 200);
+    ViewPage& other = harness.Open("<P>plain", "http://test/b.html", 300, 200);
+    page.Layout();
+    other.Layout();
+    StyleSheet* sheet = page.view()->styleSheet;
+    ImageCacheEntry* bullet = ImageGetEntry("http://test/bullet.gif", nullptr, nullptr);
+    sheet->bullets[0].image = bullet;
+    ASSERT_TRUE(StyleUsesImage(sheet, bullet));
+    // Each window's tree is laid out again: its leaves' line tables are new.
+    VPara* leaf = page.ParaOf(NthText(page, 0));
+    leaf->lineCount = 0;
+    VPara* plain = other.ParaOf(NthText(other, 0));
+    plain->lineCount = 0;
+    ViewImageArrived(page.doc(), bullet);
+    EXPECT_EQ(page.ParaOf(NthText(page, 0))->lineCount, 1);
+    EXPECT_EQ(other.ParaOf(NthText(other, 0))->lineCount, 1) << "the same sheet";
+    sheet->bullets[0].image = nullptr;
+}
