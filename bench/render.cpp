@@ -11,7 +11,6 @@
 // started without images).  Local pictures are decoded as the page's image
 // cache gets them.
 #include <sys/resource.h>
-#include <time.h>
 
 #include <QImage>
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench/cputime.h"
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "lib/lhtml/parser.h"
@@ -33,12 +33,6 @@
 #include "view/services.h"
 
 namespace {
-
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 long PeakKilobytes() {
     rusage u{};

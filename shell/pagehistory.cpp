@@ -116,3 +116,8 @@ void PageWinFollowLink(PageView* view, int, int, int) {
     }
     MemFree(url);
 }
+
+void PageWinCommitTitle(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (view && view->tag == PAGEVIEW_TAG && view->doc) view->doc->flags2 &= uint16_t(~DOC2_TITLE_EDITING);
+}

@@ -38,8 +38,10 @@ void PageWinFollowLink(PageView* view, int h, int v, int button);
 // follow window and dropped links come with the history and the links.
 inline void PageWinScrollToFragment(PageView*) {}
 inline void PageWinTitleEdited(WINDOW) {}
-inline void PageWinCommitTitle(WINDOW) {}
 inline void PageWinHistoryPicked(WINDOW) {}
 inline void PageWinFollowSettled(PageView*) {}
 inline void PageWinFollowInNewWindow(PageView*) {}
 inline void PageWinDropLink(PageView*, int, int, const char*, const char*) {}
+// The title typed into the title field becomes the Doc's.  For now the Doc
+// only stops counting its title as being edited.
+void PageWinCommitTitle(WINDOW win);

@@ -563,3 +563,4 @@ void PageWinActivate(WINDOW win) {
 void PageWinFocusHook(WINDOW, int) {}
 
 void PageWinContentChanged(long, long) {}
+void PageWinContentChanged(PageView*) {}

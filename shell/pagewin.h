@@ -57,6 +57,8 @@ void PageWinActivate(WINDOW win);
 // Hooks for what another system does at these moments; nothing here.
 void PageWinFocusHook(WINDOW win, int kind);
 void PageWinContentChanged(long first, long second);
+// After an edit changed the view's content or anchors.
+void PageWinContentChanged(PageView* view);
 // The state the page-state icon shows: 2 new or untitled, 1 modified or its
 // title being edited, else 0.
 int PageWinIconState(const Doc* doc);

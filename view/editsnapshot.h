@@ -29,4 +29,7 @@ struct EditSnapshot {
     int32_t startLineAscent;
     int32_t endLineDescent;
     int32_t endLineAscent;
+    // Set by the re-layout of a view out of step with the tree, which laid it
+    // out whole: the view is then painted whole.
+    int32_t laidOutWhole;
 };

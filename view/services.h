@@ -20,6 +20,7 @@
 #include "view/caret.h"
 #include "view/color.h"
 #include "view/cursor.h"
+#include "view/edithooks.h"
 #include "view/editsnapshot.h"
 #include "view/embeddedobj.h"
 #include "view/fontmap.h"
@@ -44,6 +45,7 @@
 #include "view/paint.h"
 #include "view/paraformat.h"
 #include "view/position.h"
+#include "view/print.h"
 #include "view/quickedit.h"
 #include "view/rect.h"
 #include "view/scroll.h"
@@ -66,19 +68,3 @@ inline void SelInvalidateGeometry(PageView* view) {
     view->selection.start.flags &= uint16_t(~POS_GEOMETRY_VALID);
     view->selection.end.flags &= uint16_t(~POS_GEOMETRY_VALID);
 }
-
-// The menu commands of a page window that the view engine carries out.
-// Print Setup and Print of the page window.
-// For now each gives the note of a command not built yet, as the shell's
-// CmdNoteUnavailable words it.
-inline void PrintSetup(WINDOW) { xvt_dm_post_note("Print Setup is not available yet."); }
-inline void PrintDocument(WINDOW) { xvt_dm_post_note("Print is not available yet."); }
-
-// Around a change of the Doc's tree over the range: before it, the
-// paragraphs laid out again after it, and the views painted.  For now
-// nothing is recorded before, the views that show the Doc are laid out
-// whole, and they are painted whole after.
-// (view/edithooks.cpp)
-void ViewBeforeEdit(Doc* doc, Selection* range);
-void ViewRelayoutEdit(Doc* doc, Selection* range);
-void ViewAfterEdit(Doc* doc, Selection* range, int content);

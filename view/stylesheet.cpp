@@ -1,7 +1,9 @@
 #include "view/stylesheet.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/services.h"
 #include "editor/services.h"
@@ -17,6 +19,7 @@
 #include "lib/xlocal/names.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "view/services.h"
 #include "view/stylefile.h"
 
 namespace {
@@ -405,8 +408,29 @@ char* StyleDefaultPath(char* buf, size_t size) {
     return fits ? buf : nullptr;
 }
 
-// No page window exists yet, so no sheet has users to lay out again.
-void StyleRelayoutUsers(StyleSheet*) {}
+void StyleRelayoutUsers(StyleSheet* sheet) {
+    if (!sheet) return;
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    // Laying a page out may open or close no window, but the list is the
+    // registry's own: the windows are taken first.
+    std::vector<WINDOW> pages(wins, wins + std::max(count, 0));
+    for (WINDOW win : pages) {
+        PageView* view = PageWinViewOf(win);
+        if (!view || view->tag != PAGEVIEW_TAG || view->styleSheet != sheet) continue;
+        ViewLayout(view);
+        if (view->selection.start.flags & POS_COLLAPSED) {
+            view->caret.flags = uint16_t((view->caret.flags | POS_PARA_VALID) & ~POS_GEOMETRY_VALID);
+            SelShowCaret(view);
+        } else {
+            for (TextPos* pos : {&view->selection.start, &view->selection.end}) {
+                pos->flags = uint16_t((pos->flags | POS_PARA_VALID) & ~POS_GEOMETRY_VALID);
+                ViewPositionToGeometry(view, pos);
+            }
+        }
+        ViewRepaint(view);
+    }
+}
 
 bool StyleUsesImage(const StyleSheet* sheet, const ImageCacheEntry* entry) {
     if (!sheet || !entry) return false;

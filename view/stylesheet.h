@@ -233,8 +233,8 @@ uint32_t StyleEmphasisCode(int index);
 // The path of "default.stl" in the home directory into buf; null (buf "")
 // when it does not fit in size bytes.
 char* StyleDefaultPath(char* buf, size_t size);
-// Every page window using the sheet is laid out and repainted again.  For
-// now it does nothing: no page window exists.
+// Every page window using the sheet is laid out again, its caret or
+// selection found again there, and repainted.
 void StyleRelayoutUsers(StyleSheet* sheet);
 // True when the entry is the sheet's rule image or the image of one of its
 // bullets (the same pointer); false for a null entry.

@@ -12,6 +12,7 @@
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
@@ -186,11 +187,23 @@ TEST_F(Dispatching, ExitEndsTheProgram) {
 
 TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
     testsupport::ViewPage& page = harness_->Open("<p>Some text</p>", "http://test/page.html");
+    testsupport::TempFolder dir;
+    kittest::print_to_pdf(dir / "job.pdf", 100);
     for (long bar : {1012L, 1291L}) {
-        for (const auto& item : Items(bar))
+        for (const auto& item : Items(bar)) {
             if (item.first == 1004) app().script().file_open(FL_CANCEL);
+            if (item.first == 1088) app().script().page_setup(true);
+        }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
+            case 1088:  // Print Setup offers the page setup dialog
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_PAGE_SETUP);
+                return true;
+            case 1089:  // Print prints the page
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_STREQ(page.view()->statusText, "Printing done");
+                return true;
             case 1003:  // Paste URL is Paste
                 EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
                 return true;

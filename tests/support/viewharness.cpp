@@ -193,7 +193,7 @@ void TakeClientSize(PageView* view, WINDOW win) {
 ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height)
     : ViewPage(app, LoadedDoc(html, url), width, height) {}
 
-ViewPage::ViewPage(kittest::App& app, Doc* doc, short width, short height) {
+ViewPage::ViewPage(kittest::App& app, Doc* doc, short width, short height, bool ownsDoc) : ownsDoc_(ownsDoc) {
     doc_ = doc;
     view_ = PageWinCreateView(doc_);
     // As the page window shows a view: a Doc without a sheet of its own
@@ -253,7 +253,7 @@ void ViewPage::Close() {
     WinUnregisterPageWin(frame_);
     xvt_vobj_destroy(frame_);
     frame_ = drawing_ = NULL_WIN;
-    DocClose(doc_);
+    if (ownsDoc_) DocClose(doc_);
     doc_ = nullptr;
 }
 
@@ -473,7 +473,8 @@ ViewHarness::ViewHarness(ViewHarnessOptions options) : options_(options) {
 }
 
 ViewHarness::~ViewHarness() {
-    pages_.clear();
+    // A second view of a page goes before the page that owns the Doc.
+    while (!pages_.empty()) pages_.pop_back();
     DocReset();
     StyleFreeAll();
     app_.reset();
@@ -490,6 +491,11 @@ ViewPage& ViewHarness::Open(const std::string& html, const char* url, short widt
 
 ViewPage& ViewHarness::Show(Doc* doc, short width, short height) {
     pages_.push_back(std::make_unique<ViewPage>(*app_, doc, width, height));
+    return *pages_.back();
+}
+
+ViewPage& ViewHarness::OpenView(ViewPage& shown, short width, short height) {
+    pages_.push_back(std::make_unique<ViewPage>(*app_, shown.doc(), width, height, false));
     return *pages_.back();
 }
 

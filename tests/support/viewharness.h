@@ -49,8 +49,9 @@ struct ViewPrintOptions {
 class ViewPage {
 public:
     ViewPage(kittest::App& app, const std::string& html, const char* url, short width, short height);
-    // A Doc made already, which the page then owns.
-    ViewPage(kittest::App& app, Doc* doc, short width, short height);
+    // A Doc made already, which the page then owns unless it is another
+    // page's (another page window onto the Doc of a page shown already).
+    ViewPage(kittest::App& app, Doc* doc, short width, short height, bool ownsDoc = true);
     // The page shown through a print view.
     ViewPage(kittest::App& app, const std::string& html, const char* url, const ViewPrintOptions& print);
     ~ViewPage();
@@ -126,6 +127,7 @@ public:
 
 private:
     Doc* doc_ = nullptr;
+    bool ownsDoc_ = true;
     PageView* view_ = nullptr;
     WINDOW frame_ = NULL_WIN;
     WINDOW drawing_ = NULL_WIN;
@@ -147,6 +149,8 @@ public:
     ViewPage& Open(const std::string& html, const char* url, short width, short height);
     // Shows a Doc made already (the page closes it) in a new page window.
     ViewPage& Show(Doc* doc, short width, short height);
+    // A second page window onto the Doc the page shows (closed before it).
+    ViewPage& OpenView(ViewPage& shown, short width, short height);
     // Shows the page through a print view.
     ViewPage& OpenPrint(const std::string& html, const ViewPrintOptions& print = ViewPrintOptions(),
                         const char* url = "http://test/page.html");

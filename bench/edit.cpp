@@ -1,0 +1,238 @@
+// bench_edit: what an edit of a laid-out page costs through the edit hooks
+// against laying the whole page out again.  A local HTML page is laid out in
+// an offscreen page window of the kit with real fonts (the view harness) and
+// scrolled to a paragraph in its middle; then characters are typed one at a
+// time at the end of one of its words, and text a line long is added to
+// another paragraph again and again, each change between ViewBeforeEdit and
+// ViewAfterEdit as the editor makes it.  Processor time is counted for the
+// edits and for full layouts of the same page; the window's own repaint
+// events are handled after each edit, outside the count.
+//
+//   bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]
+//              [--layouts 5] [--fixed-metrics]
+//
+// PAGE defaults to the Rust book's print.html.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/cputime.h"
+#include "document/services.h"
+#include "kit/test_driver.h"
+#include "lib/lhtml/parser.h"
+#include "tests/support/htmldump.h"
+#include "tests/support/pageedit.h"
+#include "tests/support/viewharness.h"
+#include "view/services.h"
+
+namespace {
+
+const char* const DEFAULT_PAGE = "/usr/share/doc/rust-doc/html/book/print.html";
+
+// Times of a run of steps, in seconds.
+struct Times {
+    std::vector<double> each;
+    void Add(double t) { each.push_back(t); }
+    double Mean() const {
+        double sum = 0;
+        for (double t : each) sum += t;
+        return each.empty() ? 0 : sum / double(each.size());
+    }
+    double Worst() const { return each.empty() ? 0 : *std::max_element(each.begin(), each.end()); }
+    double Median() const {
+        if (each.empty()) return 0;
+        std::vector<double> sorted = each;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+// A paragraph of plain flowing text of at least minLines lines, nearest the
+// middle of the page and not the one to skip; null when the page has none.
+Elem* MiddleParagraph(PageView* view, int32_t minLines, const Elem* skip) {
+    int32_t middle = view->docHeight / 2;
+    Elem* best = nullptr;
+    int32_t bestDistance = INT32_MAX;
+    for (VPara* v = view->root; v;) {
+        if (v->firstChild) {
+            v = v->firstChild;
+            continue;
+        }
+        Elem* e = v->elem;
+        // Element markers (0x7F) and preformatted lines (no flowing width)
+        // are left alone.
+        bool plain = e && e != skip && e->text && e->length >= 40 && v->lineCount >= minLines &&
+                     v->lineWidth[0] > 0 && !std::memchr(e->text, 0x7F, size_t(e->length));
+        if (int32_t distance = std::abs(v->y - middle); plain && distance < bestDistance) {
+            best = e;
+            bestDistance = distance;
+        }
+        while (v && !v->next) v = v->parent;
+        if (v) v = v->next;
+    }
+    return best;
+}
+
+// The offset just after the first word of the text that ends before a space.
+int32_t WordEnd(const Elem* e) {
+    for (int32_t i = 1; i < e->length; ++i)
+        if (e->text[i] == ' ' && e->text[i - 1] != ' ') return i;
+    return e->length;
+}
+
+// The bytes of the paragraph's first line, which fill one line of its width.
+std::string FirstLine(const VPara* v) {
+    const char *start = nullptr, *end = nullptr;
+    ViewLineRange(v, 0, &start, &end);
+    std::string line(start, size_t(end - start));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]\n"
+                 "                  [--layouts 5] [--fixed-metrics]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string path;
+    int width = 1024, height = 768, chars = 1000, lines = 100, layouts = 5;
+    bool fixed = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--width" && (v = next())) width = std::atoi(v);
+        else if (a == "--height" && (v = next())) height = std::atoi(v);
+        else if (a == "--chars" && (v = next())) chars = std::max(1, std::atoi(v));
+        else if (a == "--lines" && (v = next())) lines = std::max(1, std::atoi(v));
+        else if (a == "--layouts" && (v = next())) layouts = std::max(1, std::atoi(v));
+        else if (a == "--fixed-metrics") fixed = true;
+        else if (!a.empty() && a[0] != '-' && path.empty()) path = a;
+        else return Usage();
+    }
+    if (path.empty()) path = DEFAULT_PAGE;
+    if (width < 100 || height < 100 || width > 16000 || height > 16000) return Usage();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "bench_edit: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    std::string html(std::istreambuf_iterator<char>(in), {});
+    std::string url = std::filesystem::absolute(path).lexically_normal().string();
+
+    testsupport::ViewHarnessOptions options;
+    options.fixedMetrics = fixed;
+    testsupport::ViewHarness harness(options);
+    // Pictures would arrive and lay the page out again in the middle of the
+    // edits; the figures are of text.
+    ImageFetchSuspended = 1;
+    HtmlDoc* parsed = HtmlParseBytes(html, url.c_str());
+    Doc* doc = DocCreate(url.c_str(), nullptr, nullptr, nullptr);
+    DocFromHtmlDoc(doc, parsed);
+    HtmlDocFree(parsed);
+    doc->flags |= DOC_LOADED;
+    testsupport::ViewPage& page = harness.Show(doc, short(width), short(height));
+    PageView* view = page.view();
+
+    Times full;
+    for (int i = 0; i < layouts; ++i) {
+        double t0 = CpuSeconds();
+        page.Layout();
+        full.Add(CpuSeconds() - t0);
+        harness.app().run_pending();
+    }
+
+    Elem* typed = MiddleParagraph(view, 2, nullptr);
+    Elem* grown = MiddleParagraph(view, 2, typed);
+    if (!typed || !grown) {
+        std::fprintf(stderr, "bench_edit: %s has no paragraph of flowing text to edit\n", path.c_str());
+        return 1;
+    }
+    std::string line = " " + FirstLine(page.ParaOf(grown));
+    // Room for what is typed, as the editor keeps a block with room; then the
+    // layout the edits start from.
+    testsupport::ViewPage::ReserveText(typed, typed->length + chars + 64);
+    testsupport::ViewPage::ReserveText(grown, grown->length + int32_t(line.size()) * lines + 64);
+    page.Layout();
+    VPara* typedPara = page.ParaOf(typed);
+    VPara* grownPara = page.ParaOf(grown);
+    view->yOrigin = std::max(0, typedPara->y - view->clientHeight / 3);
+    ViewUpdateScrollBars(view);
+    ViewRepaint(view);
+    harness.app().run_pending();
+
+    // Typing: the words of a sentence, a character at a time, after a word.
+    const std::string sentence = " and then the quick brown fox jumps over the lazy dog";
+    int32_t at = WordEnd(typed);
+    Times typing, typingEvents;
+    int quick = 0;
+    int32_t typedLinesBefore = typedPara->lineCount;
+    for (int i = 0; i < chars; ++i) {
+        std::string c(1, sentence[size_t(i) % sentence.size()]);
+        double t0 = CpuSeconds();
+        testsupport::EditType(view, typed, at + i, c);
+        typing.Add(CpuSeconds() - t0);
+        quick += (view->state & VIEW_STATE_QUICK_EDIT) != 0;
+        t0 = CpuSeconds();
+        harness.app().run_pending();
+        typingEvents.Add(CpuSeconds() - t0);
+    }
+    int32_t typedLinesAfter = typedPara->lineCount;
+
+    // A line added to a paragraph each time: its first line again at its end.
+    view->yOrigin = std::max(0, grownPara->y - view->clientHeight / 3);
+    ViewUpdateScrollBars(view);
+    ViewRepaint(view);
+    harness.app().run_pending();
+    Times adding, addingEvents;
+    int32_t grownLinesBefore = grownPara->lineCount;
+    for (int i = 0; i < lines; ++i) {
+        double t0 = CpuSeconds();
+        testsupport::EditType(view, grown, grown->length, line);
+        adding.Add(CpuSeconds() - t0);
+        t0 = CpuSeconds();
+        harness.app().run_pending();
+        addingEvents.Add(CpuSeconds() - t0);
+    }
+    int32_t grownLinesAfter = grownPara->lineCount;
+
+    // The page the edits made, laid out whole once more for comparison.
+    double t0 = CpuSeconds();
+    page.Layout();
+    double fullAfter = CpuSeconds() - t0;
+
+    double fullMean = full.Mean();
+    std::printf("page         %s\n", path.c_str());
+    std::printf("window       %d x %d, %s; page %d px high\n", view->clientWidth, view->clientHeight,
+                fixed ? "fixed metrics" : "real fonts", view->docHeight);
+    std::printf("full layout  %9.3f ms mean of %d (%.3f ms after the edits)\n", fullMean * 1e3, layouts,
+                fullAfter * 1e3);
+    std::printf("typing       %d characters at a word end at y %d: %d through the fast path, lines %d -> %d\n",
+                chars, typedPara->y, quick, typedLinesBefore, typedLinesAfter);
+    std::printf("  per char   %9.4f ms mean, %9.4f ms median, %9.4f ms worst; %.0f times cheaper than a full "
+                "layout\n",
+                typing.Mean() * 1e3, typing.Median() * 1e3, typing.Worst() * 1e3,
+                typing.Mean() > 0 ? fullMean / typing.Mean() : 0.0);
+    std::printf("  repaint    %9.4f ms mean of the window's events after each\n", typingEvents.Mean() * 1e3);
+    std::printf("adding lines %d edits of %zu bytes at y %d, lines %d -> %d\n", lines, line.size(),
+                grownPara->y, grownLinesBefore, grownLinesAfter);
+    std::printf("  per edit   %9.4f ms mean, %9.4f ms median, %9.4f ms worst; %.0f times cheaper than a full "
+                "layout (worst %.0f)\n",
+                adding.Mean() * 1e3, adding.Median() * 1e3, adding.Worst() * 1e3,
+                adding.Mean() > 0 ? fullMean / adding.Mean() : 0.0,
+                adding.Worst() > 0 ? fullMean / adding.Worst() : 0.0);
+    std::printf("  repaint    %9.4f ms mean of the window's events after each\n", addingEvents.Mean() * 1e3);
+    return 0;
+}

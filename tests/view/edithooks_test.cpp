@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/services.h"
+#include "kit/test_driver.h"
+#include "lib/form.h"
+#include "tests/support/pageedit.h"
+#include "tests/support/viewharness.h"
+#include "view/services.h"
+
+namespace {
+
+using testsupport::EditInsertParaAfter;
+using testsupport::EditRemovePara;
+using testsupport::EditReplaceText;
+using testsupport::EditType;
+using testsupport::ViewHarness;
+using testsupport::ViewPage;
+
+// What a run of drawing calls touched: the rectangles they were clipped to
+// (a call without a clip counts as the whole window), and the scrolls.
+struct Touched {
+    std::vector<RCT> painted;
+    std::vector<std::vector<long>> scrolls;
+    bool whole = false;
+};
+
+Touched TouchedBy(const std::vector<kittest::DrawCall>& draws) {
+    Touched t;
+    for (const kittest::DrawCall& d : draws) {
+        if (d.call == "scroll_rect") {
+            t.scrolls.push_back(d.args);
+        } else if (d.call.rfind("draw_", 0) == 0 || d.call == "clear") {
+            if (d.clipped)
+                t.painted.push_back(d.clip);
+            else
+                t.whole = true;
+        }
+    }
+    return t;
+}
+
+std::string Words(int from, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += "word" + std::to_string(from + i) + " ";
+    return out;
+}
+
+Elem* NthText(ViewPage& page, int n) {
+    for (Elem* e : page.Elems())
+        if (e->text && e->length && n-- == 0) return e;
+    return nullptr;
+}
+
+int32_t LineBottom(const VPara* v, int32_t line) { return v->y + v->lineY[line] + v->lineAscent[line] + v->lineDescent[line]; }
+
+}  // namespace
+
+TEST(EditHooks, TypingAtAWordEndRepaintsOnlyTheRestOfItsLine) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>alpha beta gamma<P>second paragraph", "http://test/e.html", 400, 300);
+    Elem* e = NthText(page, 0);
+    // Room for typing, as the editor keeps it: the block stays in place.
+    ViewPage::ReserveText(e, e->length + 64);
+    page.Layout();
+    VPara* v = page.ParaOf(e);
+    int32_t lineTop = v->y + v->lineY[0] - page.view()->yOrigin;
+    int32_t lineBottom = LineBottom(v, 0) - page.view()->yOrigin;
+    std::string before = ViewPage::ParaDump(page.ParaOf(NthText(page, 1)));
+    harness.app().record_draws(page.drawing());
+    EditType(page.view(), e, 10, "s");  // "beta" becomes "betas"
+    EXPECT_EQ(std::string(e->text, e->length), "alpha betas gamma");
+    EXPECT_NE(page.view()->state & VIEW_STATE_QUICK_EDIT, 0) << "the typing fast path";
+    int32_t typedX = v->firstIndent + 10 * 8;
+    int cleared = 0;
+    for (const kittest::DrawCall& d : harness.app().draws()) {
+        EXPECT_NE(d.call, "scroll_rect");
+        if (d.call == "draw_text") {
+            // The line's words are drawn over it whole.
+            EXPECT_TRUE(d.text == "alpha" || d.text == "betas" || d.text == "gamma") << d.text;
+            continue;
+        }
+        ASSERT_TRUE(d.clipped) << d.call;
+        cleared += d.call == "clear";
+        EXPECT_GE(d.clip.top, lineTop);
+        EXPECT_LE(d.clip.bottom, lineBottom);
+        EXPECT_GE(d.clip.left, typedX - 8) << "left of the typed character";
+    }
+    EXPECT_EQ(cleared, 1);
+    // Nothing below moved.
+    EXPECT_EQ(ViewPage::ParaDump(page.ParaOf(NthText(page, 1))), before);
+    EXPECT_EQ(page.view()->caret.offset, 11);
+}
+
+TEST(EditHooks, AParagraphALineTallerScrollsWhatLiesBelowAndMovesItsLinksAndControls) {
+    ViewHarness harness;
+    std::string html = "<P>" + Words(0, 6) + "<P><A NAME=\"mark\" HREF=\"http://test/x.html\">link</A> after" +
+                       "<FORM><INPUT NAME=\"f\"></FORM><P>last";
+    ViewPage& page = harness.Open(html, "http://test/e.html", 400, 300);
+    page.Layout();
+    PageView* view = page.view();
+    Elem* first = NthText(page, 0);
+    VPara* v = page.ParaOf(first);
+    ASSERT_EQ(v->lineCount, 1);
+    ASSERT_EQ(view->hotspotCount, 1);
+    ASSERT_EQ(view->anchorCount, 1);
+    int32_t hotTop = view->hotspots[0].top, anchorY = view->anchors[0].y;
+    EmbeddedObj* field = nullptr;
+    for (Elem* e : page.Elems())
+        if (VPara* p = page.ParaOf(e); p && p->objectCount) field = &p->objects[0];
+    ASSERT_NE(field, nullptr);
+    int32_t fieldY = field->y;
+    RCT fieldRect;
+    xvt_vobj_get_outer_rect(field->control, &fieldRect);
+    int32_t oldBottom = v->y + v->height, oldDocHeight = view->docHeight;
+    ViewRepaint(view);
+    harness.app().run_pending();
+
+    harness.app().record_draws(page.drawing());
+    EditType(view, first, first->length, Words(6, 8));
+    ASSERT_EQ(v->lineCount, 2);
+    int32_t d = v->lineY[1] - v->lineY[0];
+    EXPECT_EQ(view->editSnapshot.heightChange, d);
+    EXPECT_EQ(view->docHeight, oldDocHeight + d);
+    EXPECT_EQ(view->hotspots[0].top, hotTop + d);
+    EXPECT_EQ(view->anchors[0].y, anchorY + d);
+    EXPECT_EQ(field->y, fieldY + d);
+    RCT moved;
+    xvt_vobj_get_outer_rect(field->control, &moved);
+    EXPECT_EQ(moved.top, fieldRect.top + d);
+
+    Touched t = TouchedBy(harness.app().draws());
+    ASSERT_EQ(t.scrolls.size(), 1u);
+    // From the paragraph's new bottom down, by the line; what lay between
+    // its old and new bottoms is painted as the band and the strip.
+    EXPECT_EQ(t.scrolls[0], (std::vector<long>{oldBottom + d, 0, 300, 400, 0, d}));
+    EXPECT_FALSE(t.whole);
+    for (const RCT& r : t.painted) EXPECT_LE(r.bottom, oldBottom + 2 * d) << "below the exposed strip";
+    // The pixels agree with a page laid out and painted whole.
+    QImage shown = kittest::grab(page.drawing());
+    ViewLayout(view);
+    ViewRepaint(view);
+    harness.app().run_pending();
+    EXPECT_TRUE(shown == kittest::grab(page.drawing()));
+}
+
+TEST(EditHooks, ACentredJustifiedOrCenterParagraphRepaintsTheWholeLine) {
+    struct Case {
+        const char* html;
+        int32_t alignment;  // of the sheet's Normal paragraphs
+    };
+    const Case cases[] = {
+        {"<P>alpha beta gamma", STYLE_ALIGN_CENTRE},
+        {"<P>alpha beta gamma", STYLE_ALIGN_JUSTIFY},
+        {"<P>alpha <CENTER>beta gamma", STYLE_ALIGN_LEFT},
+    };
+    for (const Case& c : cases) {
+        ViewHarness harness;
+        StyleDefault->para[STYLE_PARA_NORMAL].alignment = c.alignment;
+        ViewPage& page = harness.Open(c.html, "http://test/e.html", 400, 300);
+        page.Layout();
+        Elem* e = NthText(page, 0);
+        std::string text(e->text, e->length);
+        int32_t at = int32_t(text.find("gamma"));
+        harness.app().record_draws(page.drawing());
+        EditReplaceText(page.view(), e, at, 0, "x y ");
+        Touched t = TouchedBy(harness.app().draws());
+        bool fromLeft = t.whole;
+        for (const RCT& r : t.painted) fromLeft = fromLeft || r.left == 0;
+        EXPECT_TRUE(fromLeft) << c.html << " " << c.alignment;
+        StyleDefault->para[STYLE_PARA_NORMAL].alignment = STYLE_ALIGN_LEFT;
+    }
+}
+
+TEST(EditHooks, AnEditAboveTheWindowMovesTheOriginNotAPixel) {
+    ViewHarness harness;
+    std::string html;
+    for (int i = 0; i < 40; ++i) html += "<P>" + Words(i * 3, 3);
+    ViewPage& page = harness.Open(html, "http://test/e.html", 400, 200);
+    // The edit is made in another window, whose caret is where it types.
+    ViewPage& editing = harness.OpenView(page, 400, 200);
+    page.Layout();
+    editing.Layout();
+    PageView* view = page.view();
+    ViewScrollToY(view, 400);
+    harness.app().run_pending();
+    int32_t origin = view->yOrigin;
+    QImage before = kittest::grab(page.drawing());
+    Elem* first = NthText(page, 0);
+    harness.app().record_draws(page.drawing());
+    EditInsertParaAfter(editing.view(), first, "a new paragraph");
+    harness.app().run_pending();
+    int32_t d = view->editSnapshot.heightChange;
+    EXPECT_GT(d, 0);
+    EXPECT_EQ(view->yOrigin, origin + d);
+    Touched t = TouchedBy(harness.app().draws());
+    EXPECT_TRUE(t.painted.empty());
+    EXPECT_TRUE(t.scrolls.empty());
+    EXPECT_TRUE(before == kittest::grab(page.drawing()));
+}
+
+TEST(EditHooks, APageMadeShorterThanTheWindowIsClearedBelowItsEnd) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>one<P>two<P>three<P>four", "http://test/e.html", 400, 300);
+    page.Layout();
+    ViewRepaint(page.view());
+    harness.app().run_pending();
+    PageView* view = page.view();
+    VPara* last = page.ParaOf(NthText(page, 3));
+    int32_t lastTop = last->y + last->lineY[0];
+    uint32_t background = kittest::pixel(page.drawing(), 300, 290);
+    auto inked = [&] {
+        int count = 0;
+        for (int y = lastTop; y < lastTop + 16; ++y)
+            for (int x = 0; x < 100; ++x) count += kittest::pixel(page.drawing(), x, y) != background;
+        return count;
+    };
+    EXPECT_GT(inked(), 0) << "\"four\" is shown";
+    EditRemovePara(view, NthText(page, 3));
+    EditRemovePara(view, NthText(page, 2));
+    harness.app().run_pending();
+    EXPECT_LT(view->docHeight, lastTop);
+    // Where "four" stood is the page's colour again.
+    EXPECT_EQ(inked(), 0);
+}
+
+TEST(EditHooks, ACaretLeftOutsideTheWindowScrollsItToAThird) {
+    ViewHarness harness;
+    std::string html;
+    for (int i = 0; i < 40; ++i) html += "<P>" + Words(i * 3, 3);
+    ViewPage& page = harness.Open(html, "http://test/e.html", 400, 200);
+    page.Layout();
+    PageView* view = page.view();
+    Elem* deep = NthText(page, 30);
+    ASSERT_GT(page.ParaOf(deep)->y, 200 + 100);
+    EditType(view, deep, 0, "x");
+    EXPECT_EQ(view->yOrigin, std::max(0, view->caret.y - 200 / 3));
+    EXPECT_GE(view->caret.y, view->yOrigin);
+    EXPECT_LT(view->caret.y, view->yOrigin + 200);
+}
+
+TEST(EditHooks, AViewOutOfStepWithTheTreeIsLaidOutWhole) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>one<P>two<P>three", "http://test/e.html", 400, 300);
+    ViewPage& other = harness.OpenView(page, 300, 200);
+    page.Layout();
+    other.Layout();
+    Elem* two = NthText(page, 1);
+    // Taken out of the other view only, as an editor out of step would.
+    VPara* gone = other.ParaOf(two);
+    VPara* before = other.ParaOf(NthText(page, 0));
+    before->next = gone->next;
+    gone->next = nullptr;
+    ViewFreeVPara(gone, 0);
+    EditType(page.view(), two, 3, " more");
+    ASSERT_NE(other.ParaOf(two), nullptr);
+    EXPECT_EQ(ViewPage::ParaDump(other.ParaOf(NthText(page, 2))).substr(0, 8),
+              ViewPage::ParaDump(page.ParaOf(NthText(page, 2))).substr(0, 8));
+    EXPECT_EQ(std::string(other.ParaOf(two)->lineStart[0], 8), "two more");
+}
+
+TEST(EditHooks, AnImageArrivingInTwoViewsRelaysBothAndMovesNeitherSelectionNorScroll) {
+    ViewHarness harness;
+    std::string html = "<P>" + Words(0, 40) + "<P>before <IMG SRC=\"pic.gif\"> after<P>" + Words(40, 60);
+    ViewPage& page = harness.Open(html, "http://test/e.html", 400, 200);
+    ViewPage& other = harness.OpenView(page, 300, 150);
+    page.Layout();
+    other.Layout();
+    ViewScrollToY(page.view(), 40);
+    ViewScrollToY(other.view(), 20);
+    ViewSelectRange(page.view(), NthText(page, 2)->index, 0, NthText(page, 2)->index, 5);
+    Selection selected = page.view()->selection;
+    Elem* img = NthText(page, 1);
+    VPara* v = page.ParaOf(img);
+    ASSERT_EQ(v->objectCount, 1);
+    ImageCacheEntry* entry = v->objects[0].image;
+    ASSERT_NE(entry, nullptr);
+    int32_t h0 = v->height, h1 = other.ParaOf(img)->height;
+    // Arrived as a picture 100 pixels high.
+    entry->width = 50;
+    entry->height = 100;
+    entry->flags |= IMAGE_LOADED;
+    ViewImageArrived(page.doc(), entry);
+    EXPECT_GT(page.ParaOf(img)->height, h0);
+    EXPECT_GT(other.ParaOf(img)->height, h1);
+    EXPECT_EQ(page.view()->yOrigin, 40);
+    EXPECT_EQ(other.view()->yOrigin, 20);
+    EXPECT_EQ(page.view()->selection.start.offset, selected.start.offset);
+    EXPECT_EQ(page.view()->selection.end.offset, selected.end.offset);
+    EXPECT_EQ(page.view()->selection.end.vpara, selected.end.vpara);
+}
+
+TEST(EditHooks, RebasingImagesRenamesThemByTheSaveAsNameMap) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>a <IMG SRC=\"old.gif\"> b <IMG SRC=\"keep.gif\">", "http://test/e.html");
+    page.Layout();
+    Doc* doc = page.doc();
+    NameValueList* map = FormNew("", "", 0);
+    FormAdd(map, "http://test/old.gif", "http://test/new/old.gif");
+    FormAdd(map, "http://test/keep.gif", "http://test/keep.gif");
+    doc->saveAsNames = map;
+    // The old image has its picture, which the new place takes.
+    ImageCacheEntry* old = page.ParaOf(NthText(page, 0))->objects[0].image;
+    const uint8_t bits[2] = {0xFF, 0xFF};
+    old->image = ImageFromBitmap(bits, 1, 1);
+    old->flags |= IMAGE_LOADED;
+    ViewRebaseImages(doc);
+    VPara* v = page.ParaOf(NthText(page, 0));
+    ASSERT_EQ(v->objectCount, 2);
+    EXPECT_STREQ(v->objects[0].image->url, "http://test/new/old.gif");
+    EXPECT_STREQ(v->objects[0].name, "http://test/new/old.gif");
+    EXPECT_STREQ(v->objects[1].image->url, "http://test/keep.gif");
+}
+
+TEST(EditHooks, EnclosingListKindIsTheNearestListAbove) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<P>plain<UL><LI>item<OL><LI>inner</OL></UL>", "http://test/e.html");
+    page.Layout();
+    struct Case {
+        int text;
+        int kind;
+    };
+    for (Case c : {Case{0, 0}, Case{1, TAG_UL}, Case{2, TAG_OL}})
+        EXPECT_EQ(ViewEnclosingListKind(page.ParaOf(NthText(page, c.text))), c.kind) << c.text;
+}
+
+TEST(EditHooks, ABulletImageArrivingRelaysEveryWindowOnItsSheet) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<UL><LI>one<LI>two</UL>", "http://test/a.html", 300, 200);
+    ViewPage& other = harness.Open("<P>plain", "http://test/b.html", 300, 200);
+    page.Layout();
+    other.Layout();
+    StyleSheet* sheet = page.view()->styleSheet;
+    ImageCacheEntry* bullet = ImageGetEntry("http://test/bullet.gif", nullptr, nullptr);
+    sheet->bullets[0].image = bullet;
+    ASSERT_TRUE(StyleUsesImage(sheet, bullet));
+    // Each window's tree is laid out again: its leaves' line tables are new.
+    VPara* leaf = page.ParaOf(NthText(page, 0));
+    leaf->lineCount = 0;
+    VPara* plain = other.ParaOf(NthText(other, 0));
+    plain->lineCount = 0;
+    ViewImageArrived(page.doc(), bullet);
+    EXPECT_EQ(page.ParaOf(NthText(page, 0))->lineCount, 1);
+    EXPECT_EQ(other.ParaOf(NthText(other, 0))->lineCount, 1) << "the same sheet";
+    sheet->bullets[0].image = nullptr;
+}
