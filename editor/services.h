@@ -124,3 +124,7 @@ inline void ViewDeleteWordLeft(WINDOW) { xvt_scr_beep(); }
 // Frees the editor's one shared run buffer at exit.  For now nothing: no
 // run has been built in it yet.
 inline void EditBufFree() {}
+
+// After a change of the view's selection: the menus and palettes that follow
+// it.  For now nothing: no menu or palette follows the selection yet.
+inline void EditUpdateForSel(PageView*) {}

@@ -10,6 +10,7 @@
 #include "kit/win.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "lib/tasks.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -56,7 +57,22 @@ void PageWinReload(WINDOW win) {
         CmdNoteUnavailable("Reload Page");
 }
 
-void PageWinClose(WINDOW win) { xvt_vobj_destroy(win); }
+void PageWinClose(WINDOW win) {
+    if (!WinIsRegistered(win)) return;
+    PageView* view = PageWinViewOf(win);
+    if (TaskDepth() != 0) {
+        if (view) view->state |= VIEW_STATE_DEFERRED_CLOSE;
+        return;
+    }
+    if (view) {
+        view->state &= uint16_t(~VIEW_STATE_DEFERRED_CLOSE);
+        PageView* entry = view;
+        while (entry->historyBack) entry = entry->historyBack;
+        for (; entry; entry = entry->historyForward)
+            if (entry->doc && (entry->doc->flags & DOC_MODIFIED)) return;
+    }
+    xvt_vobj_destroy(win);
+}
 
 void PageWinFillHistoryList(PageView* view) {
     if (!view || !view->window) return;

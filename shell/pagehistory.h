@@ -23,7 +23,10 @@ void PageWinForward(WINDOW win);
 // wait for it; when it starts no request, the note that Reload Page is not
 // available yet.
 void PageWinReload(WINDOW win);
-// Closes the page window.  For now it is destroyed: no save question yet.
+// Closes the page window.  Inside a pass over the task tree the close is
+// deferred to the tick.  For now no save question is asked: a window
+// showing a modified page in any of its history entries stays open, so that
+// nothing is lost unasked; any other is destroyed.
 void PageWinClose(WINDOW win);
 // Fills the location list from the history.  For now the combo shows the
 // shown Doc's URL, and the Back and Forward states follow.

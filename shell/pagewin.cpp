@@ -122,26 +122,6 @@ long ToolButtonId(WINDOW button) {
     return 0;
 }
 
-// The window's history goes with it, with the timers of its entries and its
-// tools record.
-void FreeWindowRecords(WINDOW win) {
-    PageView* view = ViewOfRecord(win);
-    if (!view) return;
-    xvt_vobj_set_data(win, 0);
-    PageWinTools* tools = view->tools;
-    if (tools && tools->followTimer) xvt_timer_destroy(tools->followTimer);
-    PageView* first = view;
-    while (first->historyBack) first = first->historyBack;
-    for (PageView* entry = first; entry; entry = entry->historyForward) {
-        if (entry->clickTimer) xvt_timer_destroy(entry->clickTimer);
-        entry->clickTimer = 0;
-        if (entry->tools && entry->tools != tools) PageWinFreeTools(entry->tools);
-        entry->tools = nullptr;
-    }
-    PageWinFreeHistory(first, 0);
-    PageWinFreeTools(tools);
-}
-
 // Runs the command of a toolbar button.
 void RunToolButton(WINDOW win, long button) {
     switch (button) {
@@ -195,13 +175,14 @@ long PageWinEventHandler(WINDOW win, EVENT* ev) {
             RCT r{0, 5, 32, 43};
             xvtcm_create_picbutton(win, PAGE_CTL_SITEBOX, 1200, &r);
             WinRegisterPageWin(win);
-            // The registry makes the children once the window is listed.
+            // Once the window is listed: stand-ins that list a page window
+            // of their own making keep their own children.
             PageWinCreateChildren(win);
             break;
         }
         case E_DESTROY:
+            // The registry frees the history, the tools and their timers.
             WinUnregisterPageWin(win);
-            FreeWindowRecords(win);
             return 0;
         case E_FOCUS: PageWinFocusHook(win, ev->v.active.active); break;
         case E_SIZE: PageWinFrameResized(win); break;
@@ -358,7 +339,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
     if (neighbour) {
         view->tools = neighbour->tools;
         neighbour->tools = nullptr;
-        WinRetargetPageTools(view);
+        WinRetargetPageTools(view->tools, view);
     } else if (!view->tools) {
         view->tools = PageWinCreateTools();
         PageWinSetBusy(view, 0);

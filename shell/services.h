@@ -36,8 +36,8 @@
 #include "shell/serverlist.h"
 #include "shell/winplace.h"
 
-// The page text colour (kit colour, no name tag).  Black for now: nothing
-// takes it from the first window's drawing tools yet.
+// The page text colour (kit colour, no name tag): black until the first
+// window registered gives it (WinInitColors).
 inline COLOR SysTextColor = 0x000000;
 
 // Set to 1 by the page window while it reloads a page and its views: no
@@ -156,17 +156,6 @@ int PlatOwnSelection(WINDOW win, PageView* view, PlatSelectionLoseFn lose, PlatS
 // The text of a multi-character input (key code 500): none here, null.
 const char* PlatGetInputString(WINDOW win);
 
-struct StyleSheet;
-
-// The window registry.
-// The first page window, else the first Sitebox window, else null.  Null for
-// now: the registry of page and Sitebox windows does not exist yet.
-inline WINDOW WinFirstWindow() { return NULL_WIN; }
-// Every page view (history entries too) that uses the sheet switches to the
-// default sheet; shown ones are laid out again.  For now it does nothing: no
-// page view exists.
-inline void WinReplaceStyleSheet(StyleSheet*) {}
-
 struct Doc;
 
 // The record (PageView or SiteboxWin) of the page or Sitebox window activated
@@ -188,17 +177,7 @@ inline void HistoryRefresh() {}
 inline void HelpForgetWindow(WINDOW) {}
 // A dialog's Help button: its topic.  For now the note.
 inline void HelpShowWindowTopic(WINDOW) { CmdNoteUnavailable("Help"); }
-// Refills the recent links of every open Link and Image dialog.  For now
-// none is open.
-inline void WinRefreshLinkLists() {}
-// Shows and raises page window n (from 0) of the registry; a beep when
-// there is none.
-inline void WinRaisePageWin(int n) {
-    int count = 0;
-    WINDOW* wins = WinGetPageWins(&count);
-    if (n < 0 || n >= count) {
-        xvt_scr_beep();
-        return;
-    }
-    PlatShowWindow(wins[n]);
-}
+// The open Hot List window, or null; its list of entries is control 4.  For
+// now always null: the window comes with the hot list.
+inline WINDOW HotlistWindow = NULL_WIN;
+constexpr long HOTLIST_LIST = 4;

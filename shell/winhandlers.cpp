@@ -12,6 +12,7 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "res/toolbars.h"
+#include "shell/pagetools.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -23,20 +24,9 @@ constexpr long TOOLBAR = 3;
 constexpr long ABOUT_TEXT = 6;
 constexpr long ABOUT_OK = 7;
 
-// The tool windows a page window keeps, each in its own slot.
-constexpr WINDOW PageWinTools::*TOOL_SLOTS[] = {
-    &PageWinTools::findDialog,       &PageWinTools::formDialog,        &PageWinTools::radioPalette,
-    &PageWinTools::checkboxPalette,  &PageWinTools::resetPalette,      &PageWinTools::submitPalette,
-    &PageWinTools::textFieldPalette, &PageWinTools::textAreaPalette,   &PageWinTools::selectListPalette,
-    &PageWinTools::imageFieldDialog, &PageWinTools::imageDialog,       &PageWinTools::linkDialog,
-    &PageWinTools::htmlErrorDialog,  &PageWinTools::checkLinkDialog,   &PageWinTools::linkSuggestDialog,
-    &PageWinTools::imageMapEditor,   &PageWinTools::sourceWindow,      &PageWinTools::fieldPalette,
-    &PageWinTools::specialCharsDialog,
-};
-
 void ClearSlots(PageWinTools* tools, WINDOW win) {
     if (!tools) return;
-    for (WINDOW PageWinTools::*slot : TOOL_SLOTS)
+    for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS)
         if (tools->*slot == win) tools->*slot = NULL_WIN;
 }
 

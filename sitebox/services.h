@@ -8,6 +8,7 @@
 
 #include "document/services.h"
 #include "kit/types.h"
+#include "kit/vobj.h"
 #include "lib/lhtml/ctx.h"
 #include "lib/prefpair.h"
 #include "lib/store.h"
@@ -130,4 +131,16 @@ inline int SiteboxCloseAll() { return 1; }
 // start-up and freed at exit.  For now none is made: no graph is drawn yet.
 inline void GraphLoadIcons() {}
 inline void GraphFreeIcons() {}
+
+// The Sitebox window's own close, save and Save As.  For now the close
+// destroys the window (no Sitebox can be modified yet, so there is nothing
+// to ask), the save saves the Sitebox, and Save As does nothing: there is no
+// Sitebox window yet.
+inline void SiteboxWinClose(SiteboxWin* record) {
+    if (record && record->window) xvt_vobj_destroy(record->window);
+}
+inline void SiteboxWinSave(SiteboxWin* record) {
+    if (record) SiteboxSave(record->sitebox);
+}
+inline void SiteboxWinSaveAs(SiteboxWin*) {}
 

@@ -25,6 +25,11 @@ constexpr uint16_t SITEBOX_MODIFIED = 0x10;       // the modified indicator
 constexpr uint16_t SITEBOX_SAVED = 0x40;          // the last manifest save succeeded
 constexpr uint16_t SITEBOX_CORRUPTED = 0x800;     // its manifest could not be read
 constexpr uint16_t SITEBOX_CHANGED_ALONE = 0x1000;  // pages stored or deleted since the manifest was saved
+// Asked for during a pass over the task tree, where they would free what the
+// running tasks use: the tick runs them after it.
+constexpr uint16_t SITEBOX_CLOSE_DEFERRED = 0x100;
+constexpr uint16_t SITEBOX_SAVE_DEFERRED = 0x200;
+constexpr uint16_t SITEBOX_SAVE_AS_DEFERRED = 0x400;
 
 // Page flags.
 constexpr uint16_t SITEBOX_PAGE_MEMBER = 0x8;     // part of the Sitebox; without it a ghost
@@ -64,6 +69,9 @@ struct SiteboxWin {
     uint16_t tag;  // SITEBOX_WIN_TAG
     WINDOW window;
     Sitebox* sitebox;
+    WINDOW graph = NULL_WIN;  // the drawing child that shows the graph; null until made
+    int32_t busy = 0;         // frame of the busy animation; negative while it is off
+    int32_t width = 0;        // of the window's client area, as its last size event gave it
 };
 
 // A new Sitebox for a base (a folder or URL, made canonical; one trailing

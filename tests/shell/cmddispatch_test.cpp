@@ -251,6 +251,8 @@ TEST_F(Dispatching, ShowBorderTogglesTheBarsAndKeepsTheChoice) {
 TEST_F(Dispatching, CloseTakesThePageWindowAway) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
     WINDOW frame = page.frame();
+    // As every page window is from its creation: a window the registry does not know is not closed.
+    WinRegisterPageWin(frame);
     EVENT ev = Command(1082);
     CmdDispatchPageMenu(frame, &ev);
     app().run_pending();

@@ -10,6 +10,7 @@
 #include "kit/xvt.h"
 #include "res/strings.h"
 #include "shell/services.h"
+#include "view/services.h"
 
 namespace {
 
@@ -65,13 +66,23 @@ private:
     KitBoxPresenter previous_;
 };
 
-// A page-like window holding the pointer trap.
+// A registered page window whose view holds the pointer trap.
 WINDOW TrappingWindow(kittest::App& app) {
     RCT r{20, 20, 120, 220};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "page", 0, app.task(), 0, 0, kittest::ignore_events, 0);
+    PageView* view = PageWinCreateView(nullptr);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "page", 0, app.task(), 0, 0, kittest::ignore_events,
+                                reinterpret_cast<long>(view));
+    view->window = view->viewWindow = win;
+    WinRegisterPageWin(win);
     app.run_pending();
+    view->state |= VIEW_STATE_VIEW_TRAP;
     xvt_win_trap_pointer(win);
     return win;
+}
+
+void CloseTrappingWindow(WINDOW win) {
+    WinUnregisterPageWin(win);
+    xvt_vobj_destroy(win);
 }
 
 }  // namespace
@@ -308,7 +319,7 @@ TEST(MessageBoxes, APointerTrapIsReleasedBeforeEachBoxButTheLiteralError) {
         c.show();
         ASSERT_EQ(g_posted.size(), 1u) << c.name;
         EXPECT_EQ(g_posted[0].trap, c.released ? NULL_WIN : page) << c.name;
-        xvt_vobj_destroy(page);
+        CloseTrappingWindow(page);
     }
 
     // The question boxes, the prompt among them.
@@ -331,7 +342,7 @@ TEST(MessageBoxes, APointerTrapIsReleasedBeforeEachBoxButTheLiteralError) {
             MSG_BOX_DIALOG);
         ask();
         EXPECT_EQ(trap, NULL_WIN);
-        xvt_vobj_destroy(page);
+        CloseTrappingWindow(page);
     }
     KitResClearStrings();
 }

@@ -153,7 +153,7 @@ struct InsidePass {
 
 // A registered page window made by hand: a Doc of the URL shown through a
 // new PageView whose window is a document window of the task window.  The
-// window goes with the App if it goes first; the view and the registration
+// window goes with the App if it goes first; the registration and the view
 // go with this.
 class PageWindow {
 public:
@@ -166,10 +166,13 @@ public:
         view_->window = view_->viewWindow = view_->outputWindow = win_;
         WinRegisterPageWin(win_);
     }
+    // The registry frees the views of a window it still finds; those of one
+    // the App took first are freed here.
     ~PageWindow() {
+        bool registryFrees = xvt_vobj_is_valid(win_) && PageWinViewOf(win_) == view_;
         WinUnregisterPageWin(win_);
         if (xvt_vobj_is_valid(win_)) xvt_vobj_destroy(win_);
-        PageWinFreeView(view_, 0);
+        if (!registryFrees) PageWinFreeView(view_, 0);
     }
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;

@@ -61,7 +61,11 @@ TEST(Quit, AskedInsideAPassItWaitsForTheNextTickThenForTheLoadsToEndWhole) {
 
 TEST(Quit, AModifiedPageKeepsTheProgramRunningAndALaterExitStartsAgain) {
     ProgramRun run({"-page"}, PREFS);
+    // The page in a window of its own: closing that window keeps it while it
+    // is modified, and the shutdown stops there.
     Doc* page = DocCreate("/srv/page.html", nullptr, nullptr, nullptr);
+    page->flags |= DOC_LOADED;
+    ASSERT_NE(PageWinOpen(page), NULL_WIN);
     struct Step {
         bool modified;
         bool ends;

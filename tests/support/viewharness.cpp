@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "document/services.h"
 #include "editor/services.h"
@@ -17,6 +18,7 @@
 #include "shell/services.h"
 #include "lib/lhtml/parser.h"
 #include "lib/memory.h"
+#include "shell/services.h"
 #include "tests/support/htmldump.h"
 #include "view/geometry.h"
 #include "view/services.h"
@@ -44,6 +46,23 @@ Node* PreorderNext(Node* node, Child child) {
     if (Node* first = child(node)) return first;
     while (node && !node->next) node = node->parent;
     return node ? node->next : nullptr;
+}
+
+// The pages by their frames, for the frame's handler.
+std::map<WINDOW, ViewPage*>& Pages() {
+    static std::map<WINDOW, ViewPage*> pages;
+    return pages;
+}
+
+// A frame that a test registered as a page window leaves the registry when
+// it is destroyed, as the page window's does, and its views and tools go
+// with the registration.
+long ViewHarnessFrameHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_DESTROY && WinIsRegistered(win)) {
+        WinUnregisterPageWin(win);
+        if (auto it = Pages().find(win); it != Pages().end()) it->second->ForgetWindow();
+    }
+    return 0;
 }
 
 }  // namespace
@@ -204,8 +223,9 @@ ViewPage::ViewPage(kittest::App& app, Doc* doc, short width, short height, bool 
     short barHeight = short(xvt_vobj_get_attr(NULL_WIN, ATTR_HSCROLL_HEIGHT));
     short outerWidth = short(width + barWidth), outerHeight = short(height + barHeight);
     RCT frame{20, 20, short(20 + outerHeight), short(20 + outerWidth)};
-    frame_ = xvt_win_create(WIN_DOC, &frame, "page", 0, app.task(), 0, 0, kittest::ignore_events,
+    frame_ = xvt_win_create(WIN_DOC, &frame, "page", 0, app.task(), 0, 0, ViewHarnessFrameHandler,
                             reinterpret_cast<long>(view_));
+    Pages()[frame_] = this;
     RCT client{0, 0, outerHeight, outerWidth};
     drawing_ = xvt_win_create(WIN_PLAIN, &client, "", 0, frame_, WSF_VSCROLL | WSF_HSCROLL, 0,
                               ViewHarnessDrawingHandler, reinterpret_cast<long>(view_));
@@ -239,21 +259,32 @@ ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, 
 
 ViewPage::~ViewPage() { Close(); }
 
-void ViewPage::Close() {
-    if (!view_) return;
-    // The windows' events must not meet the view once it is freed.
-    xvt_vobj_set_data(drawing_, 0);
-    xvt_vobj_set_data(frame_, 0);
-    PageWinTools* tools = view_->tools;
-    PageWinFreeView(view_, 0);
-    PageWinFreeTools(tools);
+void ViewPage::ForgetWindow() {
+    Pages().erase(frame_);
     view_ = nullptr;
-    // As the page window's destroy does: the registry forgets it, nothing
-    // else is told.
-    WinUnregisterPageWin(frame_);
-    xvt_vobj_destroy(frame_);
     frame_ = drawing_ = NULL_WIN;
-    if (ownsDoc_) DocClose(doc_);
+}
+
+void ViewPage::Close() {
+    // Destroying a frame that is still registered unregisters it, which frees
+    // its views and tools.
+    if (frame_ && WinIsRegistered(frame_)) xvt_vobj_destroy(frame_);
+    if (view_) {
+        // A frame a test took out of the registry by hand had its views freed
+        // then, and its data cleared.
+        if (xvt_vobj_get_data(frame_) != 0) {
+            // The windows' events must not meet the view once it is freed.
+            xvt_vobj_set_data(drawing_, 0);
+            xvt_vobj_set_data(frame_, 0);
+            PageWinTools* tools = view_->tools;
+            PageWinFreeView(view_, 0);
+            PageWinFreeTools(tools);
+        }
+        WINDOW frame = frame_;
+        ForgetWindow();
+        xvt_vobj_destroy(frame);
+    }
+    if (doc_ && ownsDoc_) DocClose(doc_);
     doc_ = nullptr;
 }
 

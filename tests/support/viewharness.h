@@ -123,7 +123,12 @@ public:
     std::string StateDump() const;
 
     // Frees the view, its window and its Doc (the harness does at its end).
+    // A frame the test registered as a page window is destroyed through the
+    // registry, which frees the views.
     void Close();
+    // The frame went with its registration, and its views with it: only the
+    // Doc is left to close.
+    void ForgetWindow();
 
 private:
     Doc* doc_ = nullptr;

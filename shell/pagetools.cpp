@@ -1,0 +1,85 @@
+// The tool dialogs of a page window: shown and hidden with the window,
+// following the view it shows, destroyed with it.
+#include <initializer_list>
+
+#include "kit/vobj.h"
+#include "lib/error.h"
+#include "shell/pagetools.h"
+#include "shell/winreg.h"
+#include "view/services.h"
+
+namespace {
+
+// The dialogs that show and hide with the window, the field palette and the
+// special characters dialog apart.
+WINDOW PageWinTools::* const SHOWN_WITH_WINDOW[] = {
+    &PageWinTools::findDialog,       &PageWinTools::formDialog,        &PageWinTools::radioPalette,
+    &PageWinTools::checkboxPalette,  &PageWinTools::resetPalette,      &PageWinTools::submitPalette,
+    &PageWinTools::textFieldPalette, &PageWinTools::textAreaPalette,   &PageWinTools::selectListPalette,
+    &PageWinTools::imageFieldDialog, &PageWinTools::imageDialog,       &PageWinTools::linkDialog,
+    &PageWinTools::htmlErrorDialog,  &PageWinTools::checkLinkDialog,
+};
+
+void SetShown(WINDOW dialog, int show) {
+    if (dialog) xvt_vobj_set_visible(dialog, show ? TRUE : FALSE);
+}
+
+// A dialog's destroy handler clears its own slot; a slot it left set is
+// cleared here, so the record never names a destroyed dialog.
+void Destroy(PageWinTools* tools, WINDOW PageWinTools::*slot) {
+    if (WINDOW dialog = tools->*slot) {
+        xvt_vobj_destroy(dialog);
+        tools->*slot = NULL_WIN;
+    }
+}
+
+PageWinTools* ToolsOf(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    return view ? view->tools : nullptr;
+}
+
+}  // namespace
+
+int WinShowPageTools(PageWinTools* tools, int show) {
+    if (!tools) return show;
+    for (WINDOW PageWinTools::*slot : SHOWN_WITH_WINDOW) SetShown(tools->*slot, show);
+    if (tools->toolFlags & TOOLS_FIELD_PALETTE) SetShown(tools->fieldPalette, show);
+    SetShown(tools->specialCharsDialog, show);
+    if (show)
+        tools->toolFlags |= TOOLS_SHOWN;
+    else
+        tools->toolFlags &= uint16_t(~TOOLS_SHOWN);
+    return show;
+}
+
+void WinHideActiveTools() {
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    for (int i = 0; i < count; ++i)
+        if (PageWinTools* tools = ToolsOf(wins[i]); tools && (tools->toolFlags & TOOLS_SHOWN)) {
+            WinShowPageTools(tools, 0);
+            return;
+        }
+}
+
+void WinShowViewTools(PageView* view) {
+    if (view) WinShowPageTools(view->tools, 1);
+}
+
+void WinRetargetPageTools(PageWinTools* tools, PageView* view) {
+    if (!tools) return;
+    // The suggestions belong to the page they were made for; the dialog stays
+    // open, reported, and the rest follows the new view.
+    if (tools->linkSuggestDialog) InternalError("Page change while pelilinks is active!");
+    Destroy(tools, &PageWinTools::checkLinkDialog);
+    Destroy(tools, &PageWinTools::sourceWindow);
+    for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS)
+        if (tools->*slot && slot != &PageWinTools::imageMapEditor)
+            xvt_vobj_set_data(tools->*slot, reinterpret_cast<long>(view));
+}
+
+void WinDestroyPageTools(PageWinTools* tools) {
+    if (!tools) return;
+    for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS) Destroy(tools, slot);
+    PageWinFreeTools(tools);
+}
