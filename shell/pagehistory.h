@@ -43,3 +43,8 @@ inline void PageWinHistoryPicked(WINDOW) {}
 inline void PageWinFollowSettled(PageView*) {}
 inline void PageWinFollowInNewWindow(PageView*) {}
 inline void PageWinDropLink(PageView*, int, int, const char*, const char*) {}
+
+// Scrolls the window's page to the anchor of the name.  For now to an anchor
+// the view's layout holds; without one the name waits in the Doc's fragment
+// for the next time the page is shown.
+void PageWinGoToAnchor(WINDOW win, const char* name);

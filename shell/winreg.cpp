@@ -10,6 +10,7 @@
 #include "kit/cursor.h"
 #include "kit/menu.h"
 #include "kit/res.h"
+#include "kit/dwin.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "shell/requestwatch.h"
@@ -157,3 +158,10 @@ void WinTickWindows() {
 }
 
 void WinReloadDueDocs() {}
+
+void WinUpdateAllViews() {
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    for (int i = 0; i < count; ++i)
+        if (PageView* view = PageWinViewOf(wins[i]); view && view->viewWindow) xvt_dwin_update(view->viewWindow);
+}

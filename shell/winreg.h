@@ -76,3 +76,13 @@ void WinReloadDueDocs();
 // Does nothing: the place where another system does its idle work.
 inline void WinIdleHook() {}
 
+
+// The page windows that show a Doc, or link to it, brought up to date after
+// it changed; and the pending paints of every page window done at once.
+// For now the first two do nothing (the page's links are not restyled yet),
+// and the paints are those of the page windows' drawing areas.
+struct Doc;
+struct PageView;
+inline void WinRefreshLinksTo(Doc*) {}
+inline void WinRefreshDocViews(Doc*, PageView*) {}
+void WinUpdateAllViews();

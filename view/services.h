@@ -82,3 +82,14 @@ inline void PrintDocument(WINDOW) { xvt_dm_post_note("Print is not available yet
 void ViewBeforeEdit(Doc* doc, Selection* range);
 void ViewRelayoutEdit(Doc* doc, Selection* range);
 void ViewAfterEdit(Doc* doc, Selection* range, int content);
+
+// What a page load asks of the page's views.
+struct Doc;
+struct LoadContext;
+// A picture has arrived for the Doc: its views lay the page out again where
+// the picture's size matters, and repaint it.  For now they are repainted:
+// no page is laid out yet.
+void ViewImageArrived(Doc* doc, ImageCacheEntry* entry, LoadContext* context);
+// More rows of a picture the Doc shows: its occurrences are repainted.  For
+// now each view's drawing window is.
+void ViewRepaintImage(Doc* doc, ImageCacheEntry* entry);
