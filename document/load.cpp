@@ -444,7 +444,15 @@ int LoadPageProgress(void* p, StoreId partial) {
                                !(context->docId == before->id && (context->docFlagsSet & DOC_LOCKED));
         Doc* doc = LoadReplyToDoc(reader, &info, url, context->firstUrl, kind, context->form, 1);
         if (doc->formFields == context->form) context->form = nullptr;
-        if (!lockedElsewhere) LoadContextMarkDoc(context, doc, DOC_LOCKED);
+        // Read in with the progress mark, the Doc is locked now: whether this
+        // load locked it was known only before.
+        if (!lockedElsewhere) {
+            if (context->docId != doc->id) {
+                context->docId = doc->id;
+                context->docFlagsSet = 0;
+            }
+            context->docFlagsSet |= DOC_LOCKED;
+        }
         void* view = LoadContextView(context);
         if (!view) view = doc->loadView;
         view = LoadShowDoc(view, doc, context->fragment, int16_t((context->flags & LOAD_NEW_WINDOW) != 0), context);

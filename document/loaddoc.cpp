@@ -101,9 +101,12 @@ char* LoadSiteboxUrlOf(const char* pageUrl, const char* value) {
     if (!pageUrl || !value) return nullptr;
     char* resolved = LoadResolveRef(pageUrl, value);
     if (!resolved) return nullptr;
-    bool sameOrigin = Origin(resolved) == Origin(pageUrl) && NameIsUrl(resolved) == NameIsUrl(pageUrl);
+    std::string origin = Origin(resolved);
+    bool sameOrigin = origin == Origin(pageUrl) && NameIsUrl(resolved) == NameIsUrl(pageUrl);
+    // Scheme and host compare without case, the path with it.
     std::string folder = Folder(resolved);
-    bool under = !folder.empty() && std::strncmp(pageUrl, folder.c_str(), folder.size()) == 0;
+    bool under = sameOrigin && folder.size() >= origin.size() && std::strlen(pageUrl) >= folder.size() &&
+                 std::strncmp(pageUrl + origin.size(), folder.c_str() + origin.size(), folder.size() - origin.size()) == 0;
     if (sameOrigin && under) return resolved;
     MemFree(resolved);
     return nullptr;
