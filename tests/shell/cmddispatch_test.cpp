@@ -369,6 +369,8 @@ TEST_F(Dispatching, OpenLoadsTheChoiceAndCancelDoesNothing) {
     CmdDispatchPageMenu(page.frame(), &ev);
     ASSERT_EQ(app().script().shown().size(), 2u);
     EXPECT_EQ(app().script().shown()[0].text, "Open");
+    // The load the choice started makes its page when its reply is in.
+    RunTasks();
     EXPECT_EQ(DocCount(), docs + 1);
     EXPECT_TRUE(DocFindURL(file.c_str(), "", nullptr));
 }
