@@ -105,7 +105,7 @@ char* LoadSiteboxUrlOf(const char* pageUrl, const char* value) {
     bool sameOrigin = origin == Origin(pageUrl) && NameIsUrl(resolved) == NameIsUrl(pageUrl);
     // Scheme and host compare without case, the path with it.
     std::string folder = Folder(resolved);
-    bool under = sameOrigin && folder.size() >= origin.size() && std::strlen(pageUrl) >= folder.size() &&
+    bool under = sameOrigin && !folder.empty() && folder.size() >= origin.size() && std::strlen(pageUrl) >= folder.size() &&
                  std::strncmp(pageUrl + origin.size(), folder.c_str() + origin.size(), folder.size() - origin.size()) == 0;
     if (sameOrigin && under) return resolved;
     MemFree(resolved);

@@ -427,6 +427,8 @@ TEST_F(PageLoads, ASiteboxAddressIsKeptOnlyForThePagesUnderIt) {
         {"/tmp/box/page.htm", "/tmp/box/", "/tmp/box/"},
         {"/tmp/box/page.htm", "http://h:81/tmp/box/", nullptr},
         {"http://h:81/a/b/page.htm", nullptr, nullptr},
+        // No folder at all: nothing a Sitebox could be.
+        {"news:x", "#top", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.page) + " " + Text(c.value));
