@@ -22,7 +22,7 @@
 #include "lib/lhtml/source.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
-#include "res/strings.h"
+#include "res/resources.h"
 #include "shell/services.h"
 #include "tests/support/nginx.h"
 #include "view/services.h"
@@ -60,7 +60,7 @@ PageView* OpenWindow() {
 
 bool Render(const std::string& bytes, const char* url) {
     kittest::App app;
-    ResRegisterStrings();
+    ResRegisterAll();
     StyleInit(nullptr);
     PageView* view = OpenWindow();
     HtmlMemory memory{bytes.data(), bytes.data() + bytes.size()};
@@ -78,7 +78,7 @@ bool Render(const std::string& bytes, const char* url) {
 
 bool Load(const std::string& url) {
     kittest::App app;
-    ResRegisterStrings();
+    ResRegisterAll();
     StyleInit(nullptr);
     PageView* view = OpenWindow();
     if (!SubmitURL(url.c_str(), view, 0, 0, 0, "bench")) return false;

@@ -218,6 +218,10 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
         return nullptr;
     }
     auto* view = static_cast<PageView*>(record);
+    // A history entry of its window shows the page as the window's shown
+    // view: a new entry goes after that one, never in place of it.
+    if (LoadIsPageView(record) && view->window)
+        if (PageView* shown = PageWinViewOf(view->window); shown && shown->tag == PAGEVIEW_TAG) view = shown;
     if (newWindow || !LoadIsPageView(record)) {
         view = PageWinViewOf(PageWinOpen(doc));
         if (!view) return nullptr;

@@ -321,6 +321,7 @@ TEST_F(Docs, FindOrLoadRegistersWhatItLoadsAndWaitsWhenAsked) {
     // synchronous one waits for the reply, which fills its Doc (a missing
     // page as the server's error page, marked failed).
     kittest::App app;
+    ResRegisterAll();
     testsupport::NetworkPrefs prefs;
     testsupport::NginxServer nginx;
     ASSERT_TRUE(nginx.running()) << nginx.Log();

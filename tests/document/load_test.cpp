@@ -16,7 +16,7 @@
 #include "lib/lhtml/elemtext.h"
 #include "lib/memory.h"
 #include "lib/tasks.h"
-#include "res/strings.h"
+#include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/support/gifwriter.h"
@@ -99,7 +99,7 @@ protected:
         kittest::Options options;
         options.fixed_metrics = true;
         app_ = std::make_unique<kittest::App>(nullptr, options);
-        ResRegisterStrings();
+        ResRegisterAll();
         DocReset();
         StyleInit(nullptr);
         LoadResetAskedServers();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "lib/crud.h"
+
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -198,6 +200,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case 1114:  // Back and Forward: no history yet
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
+                return true;
+            case 1081:  // Reload Page starts a load of the page; it is dropped
+                EXPECT_TRUE(out.notes.empty());
+                for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
+                RunTasks();
                 return true;
             case 1232:  // Stop aborts the page's loads
                 EXPECT_TRUE(out.notes.empty());
