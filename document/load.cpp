@@ -94,6 +94,21 @@ std::string RedirectRefusal(const LoadContext* context, const char* from, const 
     return std::string();
 }
 
+// The Doc's load view while a page window shows it; a view freed with its
+// window is never read.
+void* LiveLoadView(const Doc* doc) {
+    if (!doc->loadView || AppHasExited()) return nullptr;
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    for (int i = 0; i < count; ++i)
+        if (PageWinViewOf(wins[i]) == doc->loadView) return doc->loadView;
+    return nullptr;
+}
+
+// A load asked for a window the user has closed since: its page is not
+// shown in a new one.
+bool WindowGone(const LoadContext* context, const void* view) { return context->viewWindow && !view; }
+
 void CloseProgress(LoadContext* context) {
     GifClose(context->gifLoader);  // before the reader it reads from
     context->gifLoader = nullptr;
@@ -198,14 +213,14 @@ int ShowStyleSheet(LoadContext* context, const char* url, StoreReader* reader, v
     return 1;
 }
 
-int ShowImagePage(LoadContext* context, const char* url, StoreReader* reader, const StoredDocInfo* info,
-                  void* view) {
+int ShowImagePage(LoadContext* context, const char* url, StoreReader* reader, const StoredDocInfo* info, void*) {
     Doc* doc = LoadImagePage(url, info->name);
+    void* view = LoadContextView(context);
     ImageCacheEntry* entry = ImageGetEntry(url, "", nullptr);
     entry->flags |= IMAGE_LOADED | IMAGE_FETCHING;
     LoadContext* shown = LoadContextNew(nullptr, nullptr);
     shown->image = entry;
-    if (!(context->flags & LOAD_BACKGROUND)) {
+    if (!(context->flags & LOAD_BACKGROUND) && !WindowGone(context, view)) {
         shown->view = LoadShowDoc(view, doc, context->fragment, int16_t((context->flags & LOAD_NEW_WINDOW) != 0), context);
         shown->viewWindow = RecordWindow(shown->view);
     } else {
@@ -216,11 +231,14 @@ int ShowImagePage(LoadContext* context, const char* url, StoreReader* reader, co
     return 1;
 }
 
-int ShowPage(LoadContext* context, const char* url, StoreReader* reader, const StoredDocInfo* info, void* view) {
+int ShowPage(LoadContext* context, const char* url, StoreReader* reader, const StoredDocInfo* info, void*) {
     Doc* doc = LoadReplyToDoc(reader, info, url, context->firstUrl, context->kind, context->form, 0);
+    // Found again now: what ran since (a question, a busy state shown) may
+    // have let the kit close the window.
+    void* view = LoadContextView(context);
     if (doc->formFields == context->form) context->form = nullptr;
-    if (!view) view = doc->loadView;
-    if (!(context->flags & LOAD_BACKGROUND)) {
+    if (!view) view = LiveLoadView(doc);
+    if (!(context->flags & LOAD_BACKGROUND) && !WindowGone(context, view)) {
         view = LoadShowDoc(view, doc, context->fragment, int16_t((context->flags & LOAD_NEW_WINDOW) != 0), context);
         context->view = view;
         context->viewWindow = RecordWindow(view);
@@ -332,7 +350,9 @@ void LoadContextRelease(void* p) {
 }
 
 void* LoadContextView(const LoadContext* context) {
-    if (!context || !context->view || !context->viewWindow) return nullptr;
+    // Once the program has exited its windows go, with their views, while
+    // the last requests end.
+    if (!context || !context->view || !context->viewWindow || AppHasExited()) return nullptr;
     WINDOW win = context->viewWindow;
     if (!xvt_vobj_is_valid(win)) return nullptr;
     // The record is compared, never read, until it is found among the live
@@ -454,7 +474,11 @@ int LoadPageProgress(void* p, StoreId partial) {
             context->docFlagsSet |= DOC_LOCKED;
         }
         void* view = LoadContextView(context);
-        if (!view) view = doc->loadView;
+        if (!view) view = LiveLoadView(doc);
+        if (WindowGone(context, view)) {
+            if (reader != context->progress) StoreClose(reader);
+            return 0;
+        }
         view = LoadShowDoc(view, doc, context->fragment, int16_t((context->flags & LOAD_NEW_WINDOW) != 0), context);
         context->view = view;
         context->viewWindow = RecordWindow(view);

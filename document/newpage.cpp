@@ -37,8 +37,10 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info) {
     doc->flags |= DOC_EDITABLE | DOC_JUST_CREATED | DOC_IS_NEW;
     doc->flags = uint16_t((doc->flags | DOC_LOADED) & ~(DOC_LOADING | DOC_FAILED));
     DocSetModified(doc, doc->sitebox != nullptr);
-    if (!(context->flags & LOAD_BACKGROUND))
-        LoadShowDoc(LoadContextView(context), doc, context->fragment, int16_t((context->flags & LOAD_NEW_WINDOW) != 0),
+    void* view = LoadContextView(context);
+    // Not in a new window when the one it was asked for has closed.
+    if (!(context->flags & LOAD_BACKGROUND) && !(context->viewWindow && !view))
+        LoadShowDoc(view, doc, context->fragment, int16_t((context->flags & LOAD_NEW_WINDOW) != 0),
                     context);
     LoadContextRelease(context);
 }

@@ -32,7 +32,12 @@ Crud* LoadReloadURL(const char* url, void* view, ImageCacheEntry* image) {
 
 Crud* LoadDocAsync(Doc* doc, int16_t openWindow) {
     if (!doc) return nullptr;
-    void* view = doc->loadView;
+    // The load view counts while a page window shows it.
+    void* view = nullptr;
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    for (int i = 0; i < count && doc->loadView; ++i)
+        if (PageWinViewOf(wins[i]) == doc->loadView) view = doc->loadView;
     if (!view && openWindow) {
         view = PageWinViewOf(PageWinOpen(doc));
         if (!view) return nullptr;

@@ -128,6 +128,12 @@ void FreeWindowRecords(WINDOW win) {
     PageView* view = ViewOfRecord(win);
     if (!view) return;
     xvt_vobj_set_data(win, 0);
+    // The children that name the view lose it too: a load that held the
+    // view must not find it through them while the window goes.
+    for (WINDOW child : {view->viewWindow, view->outputWindow, view->statusWindow})
+        if (child && child != win && xvt_vobj_is_valid(child) &&
+            xvt_vobj_get_data(child) == reinterpret_cast<long>(view))
+            xvt_vobj_set_data(child, 0);
     PageWinTools* tools = view->tools;
     if (tools && tools->followTimer) xvt_timer_destroy(tools->followTimer);
     PageView* first = view;

@@ -202,7 +202,3 @@ inline void WinRaisePageWin(int n) {
     }
     PlatShowWindow(wins[n]);
 }
-// The command line's choice of what opening a Sitebox manifest shows: 0 the
-// Sitebox window ("-load=sbox"), 1 both, 2 its home page ("-load=home").
-// For now 0: the command line does not set it yet.
-inline int StartupLoadChoice = 0;
