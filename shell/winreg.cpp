@@ -159,6 +159,25 @@ void WinTickWindows() {
 
 void WinReloadDueDocs() {}
 
+void WinRefreshDocViews(Doc* doc, PageView* except) {
+    for (PageView* view = doc ? doc->views : nullptr; view; view = view->nextView) {
+        if (view == except || PageWinViewOf(view->window) != view) continue;
+        // Laid out afresh: paragraphs kept from before would name Elems the
+        // change may have freed.
+        PageWinClearView(view, 0);
+        ViewLayout(view);
+        if (view->selection.start.flags & POS_COLLAPSED) {
+            if (!view->caret.vpara) view->caret.y = 18;
+            ViewPositionToGeometry(view, &view->caret);
+            SelShowCaret(view);
+        } else {
+            ViewPositionToGeometry(view, &view->selection.start);
+            ViewPositionToGeometry(view, &view->selection.end);
+        }
+        ViewRepaint(view);
+    }
+}
+
 void WinUpdateAllViews() {
     int count = 0;
     WINDOW* wins = WinGetPageWins(&count);

@@ -79,10 +79,12 @@ inline void WinIdleHook() {}
 
 // The page windows that show a Doc, or link to it, brought up to date after
 // it changed; and the pending paints of every page window done at once.
-// For now the first two do nothing (the page's links are not restyled yet),
-// and the paints are those of the page windows' drawing areas.
+// For now the links to the Doc are neither restyled nor repainted (the
+// page's links are not restyled yet): WinRefreshDocViews lays out again and
+// repaints each shown view of the Doc but the one left out, and the paints
+// are those of the page windows' drawing areas.
 struct Doc;
 struct PageView;
 inline void WinRefreshLinksTo(Doc*) {}
-inline void WinRefreshDocViews(Doc*, PageView*) {}
+void WinRefreshDocViews(Doc* doc, PageView* except);
 void WinUpdateAllViews();
