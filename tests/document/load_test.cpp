@@ -49,6 +49,15 @@ const char kStatusLines[] =
 
 std::string Text(const char* s) { return s ? s : "(null)"; }
 
+// The document y of the view's anchor of that name; 0 for none asked, -1
+// when the view has no such anchor.
+int32_t AnchorY(const PageView* view, const char* name) {
+    if (!name) return 0;
+    for (int32_t i = 0; i < view->anchorCount; ++i)
+        if (view->anchors[i].name && std::string(view->anchors[i].name) == name) return view->anchors[i].y;
+    return -1;
+}
+
 std::string Reply(const std::string& head, const std::string& body) {
     return "HTTP/1.0 " + head + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
@@ -155,7 +164,11 @@ protected:
 TEST_F(PageLoads, EachStatusOfNginxEndsAsItShould) {
     NginxServer nginx(kStatusLines);
     ASSERT_TRUE(nginx.running()) << nginx.Log();
-    nginx.Put("target.html", "<TITLE>Target</TITLE><A NAME=sec>Here</A>");
+    // Pages of lines above and below the anchor, so that the scroll to it is
+    // neither at the top nor held back by the end of the page.
+    std::string lines;
+    for (int i = 0; i < 80; ++i) lines += "<P>line " + std::to_string(i) + "\n";
+    nginx.Put("target.html", "<TITLE>Target</TITLE>" + lines + "<P><A NAME=sec>Here</A>\n" + lines);
     nginx.Put("gone.htm.d/x", "");
     struct Case {
         const char* path;
@@ -164,7 +177,7 @@ TEST_F(PageLoads, EachStatusOfNginxEndsAsItShould) {
         uint16_t flags;         // of DOC_LOADED, DOC_FAILED, DOC_EDITABLE
         const char* title;
         const char* status;     // with "@" for the server's address
-        const char* fragment;   // the Doc waits to be scrolled to
+        const char* anchor;     // the view is scrolled to; null: it stays at the top
     };
     const Case cases[] = {
         {"/target.html", "/target.html", nullptr, DOC_LOADED, "Target", "done: @/target.html", nullptr},
@@ -206,7 +219,10 @@ TEST_F(PageLoads, EachStatusOfNginxEndsAsItShould) {
         if (c.title) {
             EXPECT_EQ(Text(doc->title), c.title);
         }
-        EXPECT_EQ(Text(doc->fragment), Text(c.fragment));
+        if (c.anchor) {
+            EXPECT_GT(AnchorY(shown, c.anchor), 0) << "the anchor lies below the top";
+        }
+        EXPECT_EQ(shown->yOrigin, AnchorY(shown, c.anchor));
     }
 }
 
