@@ -576,7 +576,10 @@ TEST_F(ImagePage, AGifIsShownAsItArrivesAndAJpegOnlyWhole) {
         ImageCacheEntry* entry = ImageGetEntry(server.Url("/pic").c_str(), nullptr, nullptr);
         PageView* view = ViewShowing(entry);
         app_->run_pending();
-        app_->clear_events();
+        // The page is repainted where it is drawn, at once, not through a
+        // later update: its drawing calls tell it.
+        app_->record_draws(view->outputWindow);
+        app_->clear_draws();
         ASSERT_NE(LoadImage(entry, view, 0), 0);
         for (int part = 0; part < 3; ++part) {
             SCOPED_TRACE(part);
@@ -586,7 +589,7 @@ TEST_F(ImagePage, AGifIsShownAsItArrivesAndAJpegOnlyWhole) {
                 // show, a JPEG's bytes only wait.
                 if (c.progressive) {
                     IMAGE before = entry->image;
-                    RunUntil([&] { return entry->image != before || !kittest::pending(view->viewWindow).isEmpty(); });
+                    RunUntil([&] { return entry->image != before || !app_->draws().empty(); });
                 }
                 for (int i = 0; i < 20; ++i)
                     if (!CrudRunPass()) CrudWaitIdle(5);
@@ -595,8 +598,8 @@ TEST_F(ImagePage, AGifIsShownAsItArrivesAndAJpegOnlyWhole) {
             }
             EXPECT_EQ(entry->image != ImagePendingIcon(), c.progressive || part == 2);
             app_->run_pending();
-            EXPECT_EQ(!app_->updates(view->viewWindow).empty(), c.progressive || part == 2) << "repainted";
-            app_->clear_events();
+            EXPECT_EQ(!app_->draws().empty(), c.progressive || part == 2) << "repainted";
+            app_->clear_draws();
         }
         EXPECT_EQ(entry->flags, IMAGE_LOADED);
         EXPECT_EQ(entry->width, c.progressive ? 64 : 40);
