@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -329,6 +331,35 @@ TEST_F(PageLoads, WhatIsOpenOrFreshIsShownWithoutARequest) {
         RunTasks();
     }
     EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /fresh/page.html", "GET /fresh/query.html?x=1"}));
+}
+
+TEST_F(PageLoads, AReloadedPageIsLaidOutAgainInTheViewThatShowsIt) {
+    NginxServer nginx;
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("page.html", "<P>old one<P>old two");
+    PageView* view = NewView();
+    std::string url = nginx.Url("/page.html");
+    SubmitURL(url.c_str(), view, 0, 0, 0, "t");
+    RunTasks();
+    PageView* shown = Shown(view);
+    ASSERT_NE(shown->root, nullptr);
+    ViewSelectDocEnd(shown);
+    // A changed time of its own, or the server would call the stored copy
+    // current within the same second.
+    std::string path = nginx.Put("page.html", "<P>new");
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+    ASSERT_NE(LoadReloadURL(url.c_str(), shown, nullptr), nullptr);
+    RunTasks();
+    ASSERT_EQ(Shown(view), shown) << "the same view, no new history entry";
+    EXPECT_EQ(PlainText(shown->doc->root), "new|");
+    ASSERT_NE(shown->root, nullptr);
+    EXPECT_EQ(shown->root->elem, shown->doc->root) << "its paragraphs are the new page's";
+    // Painted and reloaded once more: neither meets the old page's Elems.
+    ViewRepaint(shown);
+    app_->run_pending();
+    ASSERT_NE(LoadReloadURL(url.c_str(), shown, nullptr), nullptr);
+    RunTasks();
+    EXPECT_EQ(shown->root->elem, shown->doc->root);
 }
 
 TEST_F(PageLoads, ASecondLoadOfTheSameUrlIsRefusedWithItsText) {
