@@ -27,6 +27,10 @@ void DocReleaseList(char**& list) {
 }  // namespace
 
 void DocFreeContent(Doc* doc) {
+    // The views' paragraphs point into the tree freed below: they go first,
+    // so that no paint, save of the selection or layout meets a freed Elem.
+    for (PageView* view = doc->views; view; view = view->nextView)
+        if (view->root) PageWinClearView(view, 0);
     UndoFreeList(doc->undo);
     doc->undo = nullptr;
     UndoFreeList(doc->redo);

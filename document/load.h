@@ -1,15 +1,19 @@
 // The page load: the context every load carries through the request layer
-// (pages, form submissions, reloads, inline images, style sheets, copies)
-// and the completion that receives its reply.  So far the context and the
-// least completion.
+// (pages, form submissions, reloads, inline images, style sheets, copies),
+// how a URL is opened (shown at once, or fetched), the early display of a
+// small page while it arrives, and the completion that dispatches a reply
+// on its status and type.
 #pragma once
 #include <cstdint>
 
+#include "kit/types.h"
 #include "lib/store.h"
 
+struct Crud;
 struct GifLoader;
 struct ImageCacheEntry;
 struct NameValueList;
+struct PageView;
 struct Sitebox;
 struct StyleSheet;
 
@@ -19,11 +23,25 @@ constexpr uint16_t LOAD_NEW_WINDOW = 0x2;      // the page opens in a new window
 constexpr uint16_t LOAD_INTO_CLIPFILE = 0x4;   // a copy into the clipboard transfer file
 constexpr uint16_t LOAD_FROM_CLIPFILE = 0x8;   // a copy out of it
 
+// Load kinds.
+constexpr int16_t LOAD_KIND_DEFAULT = 0;  // the reply's type decides
+constexpr int16_t LOAD_KIND_HTML = 1;
+constexpr int16_t LOAD_KIND_TEXT = 2;
+constexpr int16_t LOAD_KIND_SITEBOX = 3;
+constexpr int16_t LOAD_KIND_SAVE = 4;     // save locally
+constexpr int16_t LOAD_KIND_IMPORT = 5;   // inserted at the caret
+constexpr int16_t LOAD_KIND_FILTER = 6;   // and on: input filter kind - 6
+
+// A load follows no more redirects than this.
+constexpr int32_t LOAD_MAX_REDIRECTS = 10;
+
 // One load, owned by its request until the completion (or the request's end
 // without one) releases it.  Strings are owned.
 struct LoadContext {
     // The record the load is for: a PageView or a SiteboxWin, told apart by
-    // their tags; null for none.  Not owned.
+    // their tags; null for none.  Not owned.  It is held with its window
+    // (viewWindow): the record counts only while it is that window's view or
+    // in its history (LoadContextView).
     void* view;
     NameValueList* form;  // of a form submission, whose action URL is the target; owned
     char* url;            // without its fragment; null for a form submission
@@ -36,16 +54,64 @@ struct LoadContext {
     GifLoader* gifLoader;    // the progressive decoder of an image load; owned
     StoreReader* progress;   // of the first partial reply seen; owned
     uint16_t flags;          // LOAD_* above
-    int16_t kind;            // 0 by type, 1 HTML, 2 text, 3 Sitebox, 4 save locally, 5 import, 6 on: filters
+    int16_t kind;            // LOAD_KIND_* above
+    WINDOW viewWindow;       // the window of view when the context was made
+    char* title;             // the status title, the request's referrer text
+    int32_t redirects;       // followed so far
+    // The Doc whose flags (DOC_LOCKED, DOC_LOADING) this load set, found
+    // again by its id, and those flags: the end of the load clears them.
+    int64_t docId;
+    uint16_t docFlagsSet;
 };
 
 // A new context for the record and the URL (copied; null for none).
 LoadContext* LoadContextNew(void* view, const char* url);
 // Frees the context with what it owns; null is ignored.
 void LoadContextFree(LoadContext* context);
-// The release routine of a request whose context is a LoadContext.
+// The end of every load, and the release routine of a request whose context
+// is a LoadContext: closes the readers, clears the flags the load set on its
+// Doc, empties the link-follow slot that names the context, recomputes the
+// view's busy state and frees the context.
 void LoadContextRelease(void* context);
+// The context's record while it is still its window's view or in that
+// window's history (or the Sitebox window's record while that window is
+// registered); null once it is gone.
+void* LoadContextView(const LoadContext* context);
+// Notes that the load set these flags on the Doc (only those it did not
+// have), so that every end of the load clears them.
+void LoadContextMarkDoc(LoadContext* context, struct Doc* doc, uint16_t flags);
 
-// The completion of every request that carries a LoadContext.  For now it
-// lets the reply go and frees the context: no load is started yet.
+// Opens a URL in the view: a page open and current, or held fresh in the
+// store, is shown at once (answers null); the URL of an open Sitebox raises
+// its window; otherwise LoadURL.  new-window, kind and background as below.
+Crud* SubmitURL(const char* url, void* view, int16_t newWindow, int16_t kind, int16_t background,
+                const char* title);
+Crud* SubmitURLTitled(const char* url, void* view, const char* title);
+// Starts a page load unless one of the same URL runs ("Load in progress" in
+// the foreground); answers the request, or null.
+Crud* LoadURL(const char* url, void* view, int16_t newWindow, int16_t kind, int16_t background, const char* title);
+// Starts a form submission whose reply is shown in the view; the context
+// takes the list.
+Crud* LoadSubmitRequest(NameValueList* form, void* view, const char* title);
+// Submits the request with the routine and context; a page load marks the
+// view busy.  Answers the request.
+Crud* LoadStart(Crud* request, int (*done)(void*, StoreId), void* context);
+// The view's busy state: busy while a page load other than the given
+// context's is outstanding for its window.
+void LoadSetViewBusy(void* view, const LoadContext* leaveOut = nullptr);
+// A new retrieve of the context's URL and form list with LoadPageDone.
+Crud* LoadRestart(void* context);
+// The partial-data routine of a foreground page load: a small HTML or text
+// page is read and shown each time more of it arrives.
+int LoadPageProgress(void* context, StoreId partial);
+// The completion of every request that carries a LoadContext.
 int LoadPageDone(void* context, StoreId reply);
+// Once the user agreed, adds the scheme and host of a URL whose reply came
+// from a Merrowgate server to the server list; asked once per server a run.
+void LoadRememberServer(const char* url);
+// Opens the Sitebox's home page (its first page, when HTML) in the view.
+void LoadSiteboxHome(Sitebox* sitebox, void* view);
+// True for a record whose tag is a PageView's.
+bool LoadIsPageView(const void* record);
+// Forgets the servers asked about (for tests).
+void LoadResetAskedServers();

@@ -4,9 +4,10 @@
 // transfers.  So far: the document records, their registry, conversion and
 // copies, the first steps of their life cycle, the viewer and filter
 // tables of the preferences, the least forms of the copies and names that
-// saving a style sheet needs, of the image loads and of a form's
-// submission, the source view's scrolling, and the contexts and least
-// completions of the requests that the application's scans tell apart.
+// saving a style sheet needs, of a form's submission, the source view's
+// scrolling, the contexts of the requests that the application's scans
+// tell apart, the page load with its reply display, image and style sheet
+// loads, reloads and the waits on one request.
 #pragma once
 #include <cstdint>
 
@@ -36,74 +37,62 @@ void LoadSetInputFilters(PrefPair* rows);
 const PrefPair* SaveGetFilters();
 void SaveSetFilters(PrefPair* rows);
 
-// Starts the load of a Doc (in a new page window when asked) and answers its
-// request.  For now it starts nothing and answers none.
-inline Crud* LoadDocAsync(Doc*, int16_t /*openWindow*/) { return nullptr; }
-// Loads a Doc and waits; answers it when it is still registered after the
-// load, else null.  For now, with nothing started, it answers null.
-inline Doc* LoadDocSync(Doc*) { return nullptr; }
-
 // Copies of resources, style sheets stored at a URL, and the names saved
 // resources take.
 #include "document/copy.h"
 #include "document/saveas.h"
 
-// The submission of a form, and the source view's scrolling, which the
-// TEXTAREA windows of forms use.
-#include "document/pageload.h"
+// The source view's scrolling, which the TEXTAREA windows of forms use.
 #include "document/sourceview.h"
 
-// The page load, saving and publishing, reloads, deletes and the wait on one
+// The page load with the reply shown as a document, image and style sheet
+// loads, saving and publishing, reloads, deletes and the waits on one
 // request: the contexts their requests carry and their completions, by
 // which the application's scans of the request queue tell them apart.
+#include "document/imageload.h"
 #include "document/load.h"
+#include "document/loaddoc.h"
 #include "document/reload.h"
 #include "document/save.h"
 
-// The credential prompt: whether a request waits for the user's
-// credentials, and the prompt brought to the front.  For now no request
-// waits for them (the prompt does not exist yet), so there is nothing to
-// bring forward.
+struct AuthRequest;
+struct Sitebox;
+
+// The credential prompt: a request answered 401 waits in its queue for the
+// user's name and password, then runs again through the retry routine; the
+// release routine frees its context when the user cancels.  For now no
+// prompt exists: nothing is queued (null), so the caller handles the 401
+// as any other status, and no request waits.
+inline AuthRequest* AuthQueueRetry(const char*, Crud* (*)(void*), void*, void (*)(void*)) { return nullptr; }
 inline bool AuthIsPending() { return false; }
 inline void AuthRaiseDialog() {}
 // The oldest chooser completion queued while the network layer was busy,
 // run outside a pass over the task tree.  For now none is ever queued.
 inline void ChooserRunQueued() {}
 
-// Starts the fetch of a remote sheet into it, the referring text (a title or
-// a page's URL) going with the request.  For now it starts nothing: the
-// sheet keeps what it holds.
-inline void LoadStyleSheet(StyleSheet*, PageView*, const char* /*title*/) {}
-
-// What the Open command needs of page loads.
-// Opens the URL (a local path or a URL) for the record (a PageView, a
-// SiteboxWin or null): in a new page window when newWindow is set.  For now
-// a loaded Doc of the URL is shown at once (in a new window when asked or
-// without a page view, else as the view's next entry), an open one still
-// loading is left to its load, and any other URL gets a new Doc whose load
-// is started; the answer is null.
-inline Crud* SubmitURL(const char* url, void* record, int newWindow, int /*loadKind*/, int /*background*/,
-                       const char* /*statusTitle*/) {
-    if (Doc* doc = DocFindURL(url, "", nullptr)) {
-        auto* view = static_cast<PageView*>(record);
-        bool pageView = view && view->tag == PAGEVIEW_TAG && view->window;
-        if (!(doc->flags & DOC_LOADED)) return nullptr;
-        if (newWindow || !pageView) PageWinOpen(doc);
-        else PageWinShowDoc(view, doc);
-        return nullptr;
-    }
-    DocFindOrLoadAsync(url, "", nullptr, nullptr);
-    return nullptr;
+// External viewers and input filters.  For now no viewer or filter is ever
+// found, and running a viewer only writes its trace line.
+inline const char* LoadFindViewer(const char*) { return nullptr; }
+inline int LoadApplyInputFilter(LoadContext*, StoreReader*, const StoredDocInfo*) { return 0; }
+void LoadRunViewer(const char* type, const char* path, const char* url, int16_t kind);
+// A fetched resource stored into the Sitebox of a copy.  For now nothing.
+inline void LoadCopyIntoSitebox(const StoredDocInfo*, StoreReader*, LoadContext*) {}
+// A missing page the user asked to create, made from the failed load's
+// context and reply, and shown; the load ends with it.  For now a page
+// outside a Sitebox: an empty editable page, new and not modified.
+void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
+// The Docs of the Sitebox's pages that are open learn their Sitebox.  For
+// now nothing.
+inline void DocJoinSitebox(Sitebox*) {}
+// Marks the Doc modified or not.  For now the flag alone: no window shows
+// the page state yet.
+inline void DocSetModified(Doc* doc, int modified) {
+    if (modified)
+        doc->flags |= DOC_MODIFIED;
+    else
+        doc->flags &= uint16_t(~DOC_MODIFIED);
 }
 
-// The page window's loads.  For now no load of a window is tracked, so a
-// window is idle; a reload and a typed URL start nothing: the page loads
-// come with their own work.
-inline void LoadSetViewBusy(void* record) { PageWinSetBusy(record, 0); }
-inline Crud* LoadReloadURL(const char*, void*, ImageCacheEntry*) { return nullptr; }
-inline Crud* SubmitURLTitled(const char* url, PageView* view, const char* title) {
-    return SubmitURL(url, view, 0, 0, 0, title);
-}
 // The server requests of the page toolbar and the Tools menus.  For now each
 // gives the note that it is not available yet: there is no server to ask.
 // The links request is named as the menu and its dialog name it; the toolbar

@@ -9,7 +9,9 @@ namespace {
 // The string table, by the ids the program asks for; texts exactly as shown.
 const KitStringRes STRINGS[] = {
     {11, "Cancel"},
+    {21, "done: "},
     {41, "Cannot write to %.50s."},
+    {43, "HTTP 204 No Response"},
     {129, "No errors noticed."},
     {131, "Unknown option (ignored): %s"},
     {195, "No write access to preferences."},

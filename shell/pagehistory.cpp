@@ -137,3 +137,18 @@ void PageWinCommitTitle(WINDOW win) {
     PageView* view = PageWinViewOf(win);
     if (view && view->tag == PAGEVIEW_TAG && view->doc) view->doc->flags2 &= uint16_t(~DOC2_TITLE_EDITING);
 }
+
+void PageWinGoToAnchor(WINDOW win, const char* name) {
+    PageView* view = PageWinViewOf(win);
+    if (!view || !name) return;
+    for (int32_t i = 0; i < view->anchorCount; ++i) {
+        if (view->anchors[i].name && std::strcmp(view->anchors[i].name, name) == 0) {
+            ViewScrollToY(view, view->anchors[i].y);
+            return;
+        }
+    }
+    if (view->doc) {
+        MemFree(view->doc->fragment);
+        view->doc->fragment = StrDup(name);
+    }
+}

@@ -48,3 +48,8 @@ inline void PageWinDropLink(PageView*, int, int, const char*, const char*) {}
 // The title typed into the title field becomes the Doc's.  For now the Doc
 // only stops counting its title as being edited.
 void PageWinCommitTitle(WINDOW win);
+
+// Scrolls the window's page to the anchor of the name.  For now to an anchor
+// the view's layout holds; without one the name waits in the Doc's fragment
+// for the next time the page is shown.
+void PageWinGoToAnchor(WINDOW win, const char* name);

@@ -19,6 +19,15 @@ char g_status[STATUS_SIZE];
 uint16_t RecordTag(const void* record) { return record ? *static_cast<const uint16_t*>(record) : 0; }
 
 // The record itself, or one of the same kit window.
+// A load's record may be gone (its window closed): it is compared, never
+// read; the window it was made for stands for it.
+bool LoadForWindow(const LoadContext* load, const void* record) {
+    if (!record) return false;
+    if (load->view == record) return true;
+    WINDOW win = AppRecordWindow(record);
+    return win && load->viewWindow == win;
+}
+
 bool SameWindow(const void* a, const void* b) {
     if (!a || !b) return false;
     if (a == b) return true;
@@ -63,7 +72,7 @@ WINDOW AppRecordWindow(const void* record) {
 Crud* AppFindWindowRequest(void* record) {
     if (!record) return nullptr;
     return FindRequest([record](const Crud* c) {
-        if (c->done == LoadPageDone) return SameWindow(static_cast<LoadContext*>(c->context)->view, record);
+        if (c->done == LoadPageDone) return LoadForWindow(static_cast<LoadContext*>(c->context), record);
         if (c->done == SavePageDone) return SameWindow(static_cast<SaveContext*>(c->context)->view, record);
         if (c->done == SaveManifestDone)
             return SiteboxRecord(static_cast<ManifestContext*>(c->context)->sitebox) == record;
@@ -89,7 +98,7 @@ int AppAbortViewLoads(void* record, int mode, const void* sparedContext) {
         if ((c->flags & CRUD_ABORTED) || !c->context) continue;
         if (c->done == LoadPageDone) {
             auto* load = static_cast<LoadContext*>(c->context);
-            if (load == sparedContext || !SameWindow(load->view, record)) continue;
+            if (load == sparedContext || !LoadForWindow(load, record)) continue;
             if (mode == ABORT_TEST) return 1;
             if (mode >= ABORT_SPARE_FILE_COPIES && load->destination) continue;
             if (mode == ABORT_SPARE_COPIES_AND_NEW_WINDOWS && (load->flags & LOAD_NEW_WINDOW)) continue;

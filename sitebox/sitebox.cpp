@@ -133,3 +133,13 @@ void SiteboxFreeAll() {
         SiteboxFree(box);
     }
 }
+
+void SiteboxDiscard(Sitebox* box) {
+    for (Sitebox** link = &g_open; *link; link = &(*link)->next) {
+        if (*link == box) {
+            *link = box->next;
+            SiteboxFree(box);
+            return;
+        }
+    }
+}

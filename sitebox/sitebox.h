@@ -97,5 +97,8 @@ SiteboxPage* SiteboxFindPage(Sitebox* box, const char* name);
 // the one given, else the type of its name's extension.  Its title stays
 // null for now: nothing reads a Doc's title yet.
 SiteboxPage* SiteboxAddPage(Sitebox* box, const char* name, const char* mimeType, Doc* doc);
+// Takes a Sitebox off the open list and frees it with its pages: one made
+// for a manifest that could not be read, which nothing else knows yet.
+void SiteboxDiscard(Sitebox* box);
 // Frees every open Sitebox with its pages and empties the list (at exit).
 void SiteboxFreeAll();

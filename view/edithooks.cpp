@@ -544,6 +544,12 @@ void ViewRepaintImage(Doc* doc, ImageCacheEntry* entry) {
     if (!doc || !entry) return;
     for (PageView* v = doc->views; v; v = v->nextView) {
         if (!IsLive(v)) continue;
+        // The page's background lies under everything: its new rows show
+        // only when the whole window is painted again.
+        if (doc->bgImage == entry) {
+            ViewRepaint(v);
+            continue;
+        }
         for (VPara* p = v->root; p; p = NextInOrder(p)) {
             for (int32_t i = 0; i < p->objectCount; ++i) {
                 const EmbeddedObj& obj = p->objects[i];

@@ -32,7 +32,10 @@ void ViewFreeStacks(PageView* view) {
 
 // The tree these positions pointed into is gone: from now on their points
 // count, as after a new layout, never the freed paragraphs.
-void ViewForgetParas(TextPos& pos) { pos.flags &= uint16_t(~(POS_GEOMETRY_VALID | POS_PARA_VALID)); }
+void ViewForgetParas(TextPos& pos) {
+    pos.flags &= uint16_t(~(POS_GEOMETRY_VALID | POS_PARA_VALID));
+    pos.vpara = nullptr;
+}
 
 }  // namespace
 

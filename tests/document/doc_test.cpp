@@ -14,6 +14,8 @@
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
 
@@ -314,18 +316,32 @@ TEST_F(Docs, FindOrLoadKeepsTheWholeFragment) {
     EXPECT_EQ(ListLength(), 1);
 }
 
-TEST_F(Docs, FindOrLoadRegistersWhatItLoadsAndClosesWhatItCouldNotWaitFor) {
-    // Loading starts nothing yet: an asynchronous load leaves its new Doc
-    // registered, a synchronous one gets no answer and drops its Doc.
-    Doc* started = DocFindOrLoadAsync("http://h/new.html#part", nullptr, nullptr, "New page");
+TEST_F(Docs, FindOrLoadRegistersWhatItLoadsAndWaitsWhenAsked) {
+    // An asynchronous load leaves its new Doc registered while it runs; a
+    // synchronous one waits for the reply, which fills its Doc (a missing
+    // page as the server's error page, marked failed).
+    kittest::App app;
+    ResRegisterAll();
+    testsupport::NetworkPrefs prefs;
+    testsupport::NginxServer nginx;
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("waited.html", "<TITLE>Waited</TITLE>Here");
+    std::string fresh = nginx.Url("/new.html");
+    Doc* started = DocFindOrLoadAsync((fresh + "#part").c_str(), nullptr, nullptr, "New page");
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(DocFirst(), started);
-    EXPECT_STREQ(started->url, "http://h/new.html");
+    EXPECT_STREQ(started->url, fresh.c_str());
     EXPECT_STREQ(started->name, "New page");
     EXPECT_STREQ(started->fragment, "part");
-    EXPECT_EQ(DocFindOrLoadSync("http://h/waited.html", nullptr), nullptr);
-    EXPECT_EQ(DocFindURL("http://h/waited.html", nullptr, nullptr), nullptr);
-    EXPECT_EQ(ListLength(), 1);
+    EXPECT_EQ(started->flags & DOC_LOADING, DOC_LOADING);
+    Doc* waited = DocFindOrLoadSync(nginx.Url("/waited.html").c_str(), nullptr);
+    ASSERT_NE(waited, nullptr);
+    EXPECT_EQ(DocFindURL(nginx.Url("/waited.html").c_str(), nullptr, nullptr), waited);
+    EXPECT_STREQ(waited->title, "Waited");
+    EXPECT_EQ(waited->flags & (DOC_LOADED | DOC_LOADING | DOC_FAILED), DOC_LOADED);
+    EXPECT_EQ(ListLength(), 2);
+    RunTasks();
+    EXPECT_EQ(started->flags & (DOC_LOADED | DOC_LOADING | DOC_FAILED), DOC_LOADED | DOC_FAILED);
 }
 
 TEST_F(Docs, PrefetchAddsADocOnlyForAnAddressNoDocHas) {
@@ -338,7 +354,7 @@ TEST_F(Docs, PrefetchAddsADocOnlyForAnAddressNoDocHas) {
     DocPrefetch("http://h/old.html");
     EXPECT_EQ(ListLength(), 2);
     EXPECT_STREQ(DocFirst()->url, "http://h/old.html");
-    EXPECT_EQ(DocFirst()->flags, 0);
+    EXPECT_EQ(DocFirst()->flags, DOC_LOADING) << "its load started, in the background";
 }
 
 TEST_F(Docs, DuplicatesCopyTheContentAndAreFoundFirst) {

@@ -11,6 +11,8 @@
 #include "tests/support/descriptors.h"
 #include "tests/support/gifwriter.h"
 #include "tests/support/jpegwriter.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
 
@@ -108,21 +110,30 @@ TEST(LoadImage, ALocalFileIsDecodedAtOnceByItsType) {
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-TEST(LoadImage, ALoadedEntryNeedsNothingAndANetworkOneStaysPending) {
+TEST(LoadImage, ALoadedEntryNeedsNothingAndANetworkOneIsFetched) {
     kittest::App app;
     testsupport::TempFolder folder;
+    testsupport::NetworkPrefs prefs;
+    testsupport::NginxServer nginx;
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("load/pic.gif", Gif(3, 2));
+    std::string url = nginx.Url("/load/pic.gif");
     std::string path = folder.Write("once.gif", Gif(3, 3));
     ImageCacheEntry* local = ImageGetEntry(path.c_str(), nullptr, nullptr);
-    ImageCacheEntry* remote = ImageGetEntry("http://h/load/pic.gif", nullptr, nullptr);
+    ImageCacheEntry* remote = ImageGetEntry(url.c_str(), nullptr, nullptr);
     testsupport::DebugLog log;
     EXPECT_NE(LoadImage(local, nullptr, 0), 0);
     IMAGE picture = local->image;
     EXPECT_NE(LoadImage(local, nullptr, 1), 0);
     EXPECT_EQ(local->image, picture) << "not decoded again";
-    EXPECT_EQ(LoadImage(remote, nullptr, 1), 0);
-    EXPECT_EQ(remote->flags, IMAGE_FETCHING);
-    EXPECT_EQ(remote->image, ImagePendingIcon());
-    EXPECT_EQ(log.texts(), (std::vector<std::string>{"Image readin of " + path + "\n", "Image readin of " + path + "\n",
-                                                     "Image readin of http://h/load/pic.gif\n"}));
+    EXPECT_NE(LoadImage(remote, nullptr, 1), 0);
+    EXPECT_EQ(remote->flags, IMAGE_LOADED);
+    EXPECT_EQ(remote->width, 3);
+    EXPECT_EQ(remote->height, 2);
+    std::vector<std::string> readins;
+    for (const std::string& text : log.texts())
+        if (text.rfind("Image readin of ", 0) == 0) readins.push_back(text);
+    EXPECT_EQ(readins, (std::vector<std::string>{"Image readin of " + path + "\n", "Image readin of " + path + "\n",
+                                                 "Image readin of " + url + "\n"}));
     EXPECT_EQ(LoadImage(nullptr, nullptr, 0), 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "lib/crud.h"
+
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -212,6 +214,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
                 return true;
+            case 1081:  // Reload Page starts a load of the page; it is dropped
+                EXPECT_TRUE(out.notes.empty());
+                for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
+                RunTasks();
+                return true;
             case 1232:  // Stop aborts the page's loads
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Aborted");
@@ -384,6 +391,8 @@ TEST_F(Dispatching, OpenLoadsTheChoiceAndCancelDoesNothing) {
     CmdDispatchPageMenu(page.frame(), &ev);
     ASSERT_EQ(app().script().shown().size(), 2u);
     EXPECT_EQ(app().script().shown()[0].text, "Open");
+    // The load the choice started makes its page when its reply is in.
+    RunTasks();
     EXPECT_EQ(DocCount(), docs + 1);
     EXPECT_TRUE(DocFindURL(file.c_str(), "", nullptr));
 }

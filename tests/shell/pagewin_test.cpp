@@ -404,7 +404,8 @@ TEST_F(PageWinTest, ControlClickOnALinkDoesNotArmIt) {
     Page page = Open();
     PageView* view = page.view();
     ViewAddHotspot(view, "/tmp/other.htm", "other.htm", nullptr, nullptr, 0, 80, 160, 30, 46);
-    Doc* other = LoadedDoc("/tmp/other.htm", "<title>Other</title><p>x</p>");
+    // Open and changed: shown without a request.
+    Doc* other = LoadedDoc("/tmp/other.htm", "<title>Other</title><p>x</p>", DOC_EDITABLE | DOC_MODIFIED);
     kittest::send(page.drawing(), kittest::mouse_event(E_MOUSE_DOWN, 40, 100, MOUSE_LEFT, false, true));
     EXPECT_EQ(view->armedLink, nullptr);
     kittest::send(page.drawing(), kittest::mouse_event(E_MOUSE_UP, 40, 100, MOUSE_LEFT, false, true));
@@ -459,7 +460,8 @@ TEST_F(PageWinTest, KeysOfThePage) {
 
 TEST_F(PageWinTest, EnterInTheLocationFieldLoadsItsText) {
     Page page = Open();
-    Doc* other = LoadedDoc("/tmp/other.htm", "<title>Other</title><p>x</p>");
+    // Open and changed: shown without a request.
+    Doc* other = LoadedDoc("/tmp/other.htm", "<title>Other</title><p>x</p>", DOC_EDITABLE | DOC_MODIFIED);
     WINDOW location = xvt_win_get_ctl(page.win, PAGE_CTL_LOCATION);
     kittest::focus(location);
     app.run_pending();
@@ -500,7 +502,8 @@ TEST_F(PageWinTest, WheelNotchScrollsThreeLines) {
 }
 
 TEST_F(PageWinTest, DoubleClickOnThePageIconOpensASecondWindow) {
-    Page page = Open();
+    // Changed and open: its second window shows it without a request.
+    Page page = Open("/tmp/page.htm", DOC_EDITABLE | DOC_MODIFIED);
     size_t before = 0;
     WINDOW* wins = WinGetPageWins(nullptr);
     (void)wins;

@@ -166,10 +166,11 @@ public:
         view_->window = view_->viewWindow = view_->outputWindow = win_;
         WinRegisterPageWin(win_);
     }
-    // The registry frees the views of a window it still finds; those of one
+    // The registry frees the views of a window it still finds, the whole
+    // history of it (a load may have shown a later view there); those of one
     // the App took first are freed here.
     ~PageWindow() {
-        bool registryFrees = xvt_vobj_is_valid(win_) && PageWinViewOf(win_) == view_;
+        bool registryFrees = xvt_vobj_is_valid(win_) && PageWinViewOf(win_);
         WinUnregisterPageWin(win_);
         if (xvt_vobj_is_valid(win_)) xvt_vobj_destroy(win_);
         if (!registryFrees) PageWinFreeView(view_, 0);

@@ -19,6 +19,7 @@
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/tempfolder.h"
 #include "view/services.h"
 
 namespace {
@@ -542,7 +543,12 @@ TEST_F(Registry, AGoneSheetGivesWayToTheDefaultInEveryView) {
 
 TEST_F(Registry, ARefreshingPageIsDueOnceAMinuteCountedFromTheReload) {
     const std::string html = "<HTML><HEAD><REFRESH SECONDS=60></HEAD><BODY>tick</BODY></HTML>";
-    Page page = OpenPage(app(), "http://h/refresh.html", html);
+    // A local page: each reload is answered at once, so none is still in
+    // progress when the next one is due.
+    testsupport::TempFolder folder;
+    const std::string path = folder / "refresh.html";
+    folder.Write("refresh.html", html);
+    Page page = OpenPage(app(), path.c_str(), html);
     ASSERT_EQ(page.doc->refreshSeconds, 60);
     // As the page load sets it when the page arrives.
     const int64_t start = app().now() / 1000;
@@ -556,7 +562,11 @@ TEST_F(Registry, ARefreshingPageIsDueOnceAMinuteCountedFromTheReload) {
             ++elapsed;
             int64_t before = page.doc->nextReload;
             WinReloadDueDocs();
-            if (page.doc->nextReload != before) reloads.push_back(elapsed);
+            if (page.doc->nextReload != before) {
+                reloads.push_back(elapsed);
+                RunTasks();
+                app().run_pending();
+            }
         }
     };
     Seconds(183);

@@ -28,7 +28,8 @@ NginxServer::NginxServer(const std::string& serverLines) {
         for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
             conf += std::string("  ") + temp + "_temp_path " + d + "/tmp/" + temp + ";\n";
         conf +=
-            "  types { text/html html htm; text/plain txt; image/gif gif; image/png png; image/jpeg jpg; }\n"
+            "  types { text/html html htm; text/plain txt; image/gif gif; image/png png; image/jpeg jpg;\n"
+            "          image/x-xbitmap xbm; application/x-pelistyle stl; }\n"
             "  default_type application/octet-stream;\n"
             "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    root " + root() + ";\n"
             "    if_modified_since before;\n"
@@ -50,5 +51,28 @@ std::string NginxServer::Put(const std::string& name, const std::string& bytes) 
 std::string NginxServer::Read(const std::string& name) const { return folder_.Read("www/" + name); }
 
 std::string NginxServer::Log() const { return folder_.Read("error.log") + folder_.Read("output.log"); }
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+std::vector<std::string> NginxServer::Requests() const {
+    // Each line holds the request line in the first quotes: "GET /a HTTP/1.0".
+    std::vector<std::string> requests;
+    std::string log = folder_.Read("access.log");
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(at, end - at);
+        at = end + 1;
+        size_t open = line.find('"');
+        size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+        if (close == std::string::npos) continue;
+        std::string request = line.substr(open + 1, close - open - 1);
+        size_t protocol = request.rfind(" HTTP/");
+        requests.push_back(protocol == std::string::npos ? request : request.substr(0, protocol));
+    }
+    return requests;
+}
 
 }  // namespace testsupport

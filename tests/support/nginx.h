@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/daemon.h"
 
@@ -25,6 +26,9 @@ public:
     std::string Read(const std::string& name) const;
     // The server's own log, for a failing test to show.
     std::string Log() const;
+    // The requests it has answered, in order, as "METHOD PATH" (the request
+    // line without its protocol), from its access log.
+    std::vector<std::string> Requests() const;
 };
 
 }  // namespace testsupport

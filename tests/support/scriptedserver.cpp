@@ -102,6 +102,10 @@ ScriptedServer::ScriptedServer(uint16_t port, std::vector<ScriptedConversation> 
 }
 
 ScriptedServer::~ScriptedServer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
     Release();
     if (stopPipe_[1] >= 0) write(stopPipe_[1], "x", 1);
     thread_.join();
@@ -127,6 +131,12 @@ std::string ScriptedServer::LastRequest() {
 void ScriptedServer::Release() {
     std::lock_guard<std::mutex> lock(mutex_);
     release_ = true;
+    released_.notify_all();
+}
+
+void ScriptedServer::GoAhead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++goAheads_;
     released_.notify_all();
 }
 
@@ -180,6 +190,12 @@ void ScriptedServer::Play(int fd, const ScriptedConversation& conversation) {
         if (end == std::string::npos) end = got.size();
         std::string answer = turn.respond ? turn.respond(got.substr(consumed, end - consumed)) : turn.answer;
         consumed = end;
+        if (turn.afterGoAhead) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait(lock, [this] { return goAheads_ > 0 || stopping_; });
+            if (stopping_) return;
+            --goAheads_;
+        }
         if (!turn.byteByByte) {
             SendAll(fd, answer.data(), answer.size());
         } else {

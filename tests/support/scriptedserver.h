@@ -34,6 +34,10 @@ struct ScriptedTurn {
     // When set, makes the answer from what the turn waited for (a DNS reply
     // must carry its query's id).
     std::function<std::string(const std::string& received)> respond;
+    // When set, the answer waits, once what the turn waits for has come, for
+    // the test's go-ahead (GoAhead): a part of a reply lands between two
+    // passes of the client, whenever the test chooses.
+    bool afterGoAhead = false;
 };
 
 // How a conversation ends after its last turn.
@@ -83,6 +87,8 @@ public:
     void Release();
     // True once a held connection has been released and has begun reading.
     bool Reading();
+    // Lets the next turn that waits for a go-ahead send its answer.
+    void GoAhead();
 
 private:
     void Serve();
@@ -96,6 +102,8 @@ private:
     std::condition_variable released_;
     bool release_ = false;
     bool reading_ = false;
+    int goAheads_ = 0;
+    bool stopping_ = false;
     std::vector<std::string> requests_;
     std::thread thread_;
 };

@@ -277,6 +277,15 @@ void ViewPage::Close() {
             xvt_vobj_set_data(drawing_, 0);
             xvt_vobj_set_data(frame_, 0);
             PageWinTools* tools = view_->tools;
+            // A page shown in the window since (a followed link, a submitted
+            // form) is a history entry after the harness's own view, and the
+            // window's side record may have passed to it.
+            for (PageView* v = view_->historyForward; v;) {
+                PageView* next = v->historyForward;
+                if (!tools) tools = v->tools;
+                PageWinFreeView(v, 0);
+                v = next;
+            }
             PageWinFreeView(view_, 0);
             PageWinFreeTools(tools);
         }

@@ -519,8 +519,10 @@ TEST_F(StyleFiles, SavingWithImagesCopiesRelativeOnesFromTheServerBesideTheTarge
     ASSERT_TRUE(nginx.running()) << nginx.Log();
     nginx.Put("styles/dot.gif", "GIF89a dot");
     nginx.Put("styles/rules/line.gif", "GIF89a line");
-    StyleSheet* sheet = StyleLoad(nginx.Url("/styles/house.stl").c_str(), NULL_WIN, nullptr, nullptr);
-    // What the fetch of the sheet reads into it.
+    // A sheet named by its URL, as a fetch of it makes it (the fetch itself
+    // is the page load's: none runs here).
+    StyleSheet* sheet = StyleCopyAndAppend(nginx.Url("/styles/house.stl").c_str(), StyleBuiltIn(), NULL_WIN);
+    // What the fetch of the sheet would read into it.
     ASSERT_EQ(ReadText("STYLE\n1: 0 4 dot.gif\n2: 0 4 http://example.org/remote.gif\nHR: 9 9 rules/line.gif\n", sheet,
                        "fetched.stl"),
               sheet);
@@ -577,7 +579,9 @@ TEST_F(StyleFiles, AFailingImageCopyStopsTheSaveBeforeAnythingIsWritten) {
     testsupport::NetworkPrefs prefs;
     testsupport::NginxServer nginx;
     ASSERT_TRUE(nginx.running()) << nginx.Log();
-    StyleSheet* sheet = StyleLoad(nginx.Url("/styles/house.stl").c_str(), NULL_WIN, nullptr, nullptr);
+    // A sheet named by its URL, as a fetch of it makes it (the fetch itself
+    // is the page load's: none runs here).
+    StyleSheet* sheet = StyleCopyAndAppend(nginx.Url("/styles/house.stl").c_str(), StyleBuiltIn(), NULL_WIN);
     sheet->bullets[1].style = STYLE_BULLET_IMAGE;
     SetUrl(sheet->bullets[1].imageUrl, "missing.gif");
     folder_.MakeDir("site");
@@ -625,7 +629,9 @@ TEST_F(StyleFiles, SaveCurrentStoresASheetNamedByAUrlThere) {
     testsupport::NetworkPrefs prefs;
     testsupport::NginxServer nginx;
     ASSERT_TRUE(nginx.running()) << nginx.Log();
-    StyleSheet* sheet = StyleLoad(nginx.Url("/styles/house.stl").c_str(), NULL_WIN, nullptr, nullptr);
+    // A sheet named by its URL, as a fetch of it makes it (the fetch itself
+    // is the page load's: none runs here).
+    StyleSheet* sheet = StyleCopyAndAppend(nginx.Url("/styles/house.stl").c_str(), StyleBuiltIn(), NULL_WIN);
     xvt_font_set_size(sheet->para[STYLE_PARA_NORMAL].font, 20);
     ASSERT_EQ(StyleCurrent, sheet);
     EXPECT_EQ(StyleSaveCurrent(), 1);
