@@ -14,6 +14,7 @@
 #include "document/doc.h"
 #include "document/docconvert.h"
 #include "document/doclife.h"
+#include "document/exists.h"
 #include "document/imageload.h"
 #include "lib/prefpair.h"
 #include "shell/services.h"
