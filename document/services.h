@@ -85,15 +85,6 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
 // The Docs of the Sitebox's pages that are open learn their Sitebox.  For
 // now nothing.
 inline void DocJoinSitebox(Sitebox*) {}
-// Marks the Doc modified or not.  For now the flag alone: no window shows
-// the page state yet.
-inline void DocSetModified(Doc* doc, int modified) {
-    if (modified)
-        doc->flags |= DOC_MODIFIED;
-    else
-        doc->flags &= uint16_t(~DOC_MODIFIED);
-}
-
 // The server requests of the page toolbar and the Tools menus.  For now each
 // gives the note that it is not available yet: there is no server to ask.
 // The links request is named as the menu and its dialog name it; the toolbar
