@@ -65,14 +65,12 @@ int16_t LoadWaitURLExists(const char* url, int16_t* cancel) {
     ExistsAnswer = 0;
     if (!LoadExistsStart(url)) return 0;
     while (CrudIsQueuedId(ExistsPending)) {
-        bool moved = CrudRunPass();
+        TaskRunRound();
         xvt_app_process_pending_events();
         if (cancel && *cancel) {
             CrudAbort(CrudFindById(ExistsPending));
             return 0;
         }
-        if (!CrudIsQueuedId(ExistsPending)) break;
-        if (!moved) CrudWaitIdle(CRUD_WAIT_MILLIS);
     }
     return ExistsAnswer;
 }

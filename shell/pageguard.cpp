@@ -222,7 +222,7 @@ void PageWinReload(WINDOW win) {
         DocSetModified(doc, 0);
         doc->flags &= uint16_t(~DOC_LOADING);
         PageWinShowPageState(view);
-        for (PageView* v = doc->views; v; v = v->nextView) ViewSaveSelection(v);
+        ViewSaveSelection(doc);
         ViewFreeVParaList(view->root, 0);
         view->root = nullptr;
         if (!inPass) ImageFetchSuspended = 1;

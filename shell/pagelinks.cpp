@@ -204,7 +204,7 @@ void PageWinFollowInNewWindow(PageView* view) {
     PageView* follow = tools->followView;
     PageView* shown = view;
     if (tools->followContext) {
-        tools->followContext->flags |= LOAD_NEW_WINDOW;
+        LoadContextSetNewWindow(tools->followContext);
     } else if (follow && view->historyBack == follow) {
         Doc* linked = view->doc;
         AppAbortViewLoads(view, 2);
