@@ -67,18 +67,6 @@ inline void DocNoViewsLeft(Doc*) {}
 // for the same reason.
 inline void DocCheckNoViews(Doc*) {}
 
-// The tick's step for Docs that no window shows: those whose last load
-// failed, image pages, new ones and those marked for closing are destroyed.
-// For now nothing is destroyed: no page window shows a Doc yet, so every Doc
-// would count as unshown.
-inline void DocPurgeUnused() {}
-// Frees what the Docs hold that can be rebuilt, more at each level: at any
-// level a Doc with no view that is not modified is closed; from level 2 one
-// none of whose views has its window; level 3 cuts the undo and redo lists
-// to their newest record, level 4 frees them.  Answers 1 when something was
-// freed.  For now nothing is freed (0): which Docs no window shows is known
-// only once page windows show them.
-inline int DocPurgeMemory(int /*level*/) { return 0; }
 // Deferred saves: asked for while the network layer is busy, run by the
 // tick.  For now none is ever asked for, so there is none to run or report.
 inline void DocRunDeferredSaves() {}

@@ -136,7 +136,7 @@ void PageWinClose(WINDOW win) {
     if (view->viewWindow) PlatSetCursor(view->viewWindow, 2);
     // The follow window's set-aside entries belong to the window too.
     if (view->tools && (view->tools->toolFlags & TOOLS_FOLLOWING)) PageWinFollowSettled(view);
-    for (PageView* e = OldestEntry(view); e; e = e->historyForward) AppAbortViewLoads(e, 2);
+    for (PageView* e = OldestEntry(view); e; e = e->historyForward) AppAbortViewLoads(e, ABORT_SPARE_FILE_COPIES);
     RunTasksForWindow(view);
     if (!WinIsRegistered(win) || PageWinViewOf(win) != view) return;
     PageView* newest = view;

@@ -138,7 +138,7 @@ void Step(WINDOW win, bool forward) {
         return;
     }
     FormCtlSaveValues(view);
-    AppAbortViewLoads(view, 2);
+    AppAbortViewLoads(view, ABORT_SPARE_FILE_COPIES);
     PageWinReplaceView(next, win, view);
 }
 

@@ -153,7 +153,7 @@ void PageWinFollowLink(PageView* view, int h, int v, int button) {
     auto* targetView = IsPageView(target) ? static_cast<PageView*>(target) : nullptr;
     bool siteboxWin = target && !targetView && static_cast<SiteboxWin*>(target)->tag == SITEBOX_WIN_TAG;
     if (siteboxWin || (targetView && !(targetView->doc && PageWinSameDocURL(url, targetView->doc->url))))
-        AppAbortViewLoads(target, 3);
+        AppAbortViewLoads(target, ABORT_SPARE_COPIES_AND_NEW_WINDOWS);
     if (targetView) FormCtlSaveValues(view);
     PageView* setAside = nullptr;
     if (targetView == view && view->historyForward) {
@@ -207,7 +207,7 @@ void PageWinFollowInNewWindow(PageView* view) {
         LoadContextSetNewWindow(tools->followContext);
     } else if (follow && view->historyBack == follow) {
         Doc* linked = view->doc;
-        AppAbortViewLoads(view, 2);
+        AppAbortViewLoads(view, ABORT_SPARE_FILE_COPIES);
         WINDOW win = view->window;
         PageWinBack(win);
         xvt_vobj_set_data(win, reinterpret_cast<long>(follow));
