@@ -125,7 +125,7 @@ void PageWinFollowLink(PageView* view, int h, int v, int button) {
         MemFree(url);
         if (entry) {
             LoadImage(entry, view, 0);
-            if ((entry->flags & IMAGE_LOADED) && doc) ViewImageArrived(doc, entry, nullptr);
+            if ((entry->flags & IMAGE_LOADED) && doc) ViewImageArrived(doc, entry);
         }
         return;
     }

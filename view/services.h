@@ -68,8 +68,3 @@ inline void SelInvalidateGeometry(PageView* view) {
     view->selection.start.flags &= uint16_t(~POS_GEOMETRY_VALID);
     view->selection.end.flags &= uint16_t(~POS_GEOMETRY_VALID);
 }
-
-// A picture the Doc shows has arrived.  For now nothing: the views show it
-// when they are next painted.
-struct LoadContext;
-inline void ViewImageArrived(Doc*, ImageCacheEntry*, LoadContext*) {}
