@@ -8,6 +8,7 @@
 #include "kit/xvt.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
+#include "tests/shell/questions.h"
 
 namespace {
 
@@ -77,14 +78,7 @@ TEST(Quit, AModifiedPageKeepsTheProgramRunningAndALaterExitStartsAgain) {
             page->flags |= DOC_MODIFIED;
         else
             page->flags &= uint16_t(~DOC_MODIFIED);
-        if (s.modified)
-            run.app().script().dialog(
-                [](WINDOW dlg) {
-                    for (const kittest::ObjectInfo& o : kittest::objects())
-                        if (o.parent == dlg && o.type == CTL_BUTTON && kittest::text(o.handle) == "Cancel")
-                            kittest::click(o.handle);
-                },
-                MSG_BOX_DIALOG);
+        if (s.modified) shelltest::AnswerNextQuestion(run.app(), "Cancel");
         kittest::close_box(run.app().task());
         EXPECT_EQ(run.app().destroyed(), s.ends);
         // Given up at its first step, the shutdown changed nothing else.
