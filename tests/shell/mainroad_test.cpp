@@ -96,9 +96,7 @@ std::string Filler(int lines) {
 
 }  // namespace
 
-// Off until served pages load into their windows and timed reloads run: it
-// needs real page loads and the registry's refresh of the views and reloads.
-TEST(MainRoad, DISABLED_BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheExit) {
+TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheExit) {
     NginxServer nginx(
         "location = /jump { return 302 /target.html#sec; }\n");
     ASSERT_TRUE(nginx.running()) << nginx.Log();
@@ -107,8 +105,8 @@ TEST(MainRoad, DISABLED_BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedire
     nginx.Put("b.html", Page("Page B", "<P><A HREF=\"c.html\">To C</A>"));
     nginx.Put("c.html", Page("Page C", "<P>The first words of C. <A HREF=\"/jump\">Jump</A> <A HREF=\"gone.html\">Gone</A>"));
     nginx.Put("target.html", Page("Target", Filler(40) + "<P><A NAME=\"sec\">The section</A>" + Filler(40)));
-    nginx.Put("timed.html", "<HTML><HEAD><TITLE>Timed</TITLE><META HTTP-EQUIV=\"Refresh\" CONTENT=\"2\"></HEAD><BODY>" +
-                                Filler(80) + "</BODY></HTML>");
+    // The page asks to be fetched again every two seconds.
+    nginx.Put("timed.html", Page("Timed", "<REFRESH SECONDS=2>" + Filler(80)));
     testsupport::TempFolder local;
     const std::string start = local.Write("start.html", Page("Start", "<P><A HREF=\"" + url("/a.html") + "\">To A</A>"));
 
