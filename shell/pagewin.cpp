@@ -375,7 +375,11 @@ void PageWinShowView(PageView* view, WINDOW win) {
     WinTrimImageMemory();
     PageWinSyncReadOnly(view);
     EditNoteSelChange(view);
-    if (doc && !(doc->flags & (DOC_LOADED | DOC_LOADING))) PageWinReload(win);
+    if (doc && !(doc->flags & (DOC_LOADED | DOC_LOADING))) {
+        PageWinReload(win);
+        // The reload's wait lets events through: the window may be gone.
+        if (!xvt_vobj_is_valid(win) || PageWinViewOf(win) != view) return;
+    }
     if (view->pendingRequest && view->formIndex != -1) {
         if (VPara* form = ViewFindVPara(view, nullptr, view->formIndex)) FormCtlRestoreValues(view, view->pendingRequest, form);
     }

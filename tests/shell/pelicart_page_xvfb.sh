@@ -66,6 +66,11 @@ EOF
     kill -0 "$pid" 2> /dev/null || break
     sleep 0.2
   done
+  # Asked for once: opening its window fetches nothing more.
+  if [ "$shown" = 1 ] && [ "$(grep -c '"GET /page.html ' "$log")" != 1 ]; then
+    grep '"GET ' "$log"
+    xvfb_end "$pid" 0 "the page was asked for more than once"
+  fi
   xvfb_end "$pid" "$shown" "the page's colour did not show as a block of 200 by 100"
 fi
 
