@@ -145,7 +145,7 @@ void DocDefaultTitle(Doc* doc) {
     title += ")";
     MemFree(doc->title);
     doc->title = StrDup(title.c_str());
-    PageWinSetDocTitle(doc, 0, 0);
+    PageWinSetDocTitle(doc, nullptr);
 }
 
 Doc* DocDuplicate(const Doc* doc) {

@@ -6,6 +6,7 @@
 #include "kit/palette.h"
 #include "kit/print.h"
 #include "lib/memory.h"
+#include "lib/xlocal/names.h"
 #include "lib/xlocal/filespec.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
@@ -87,10 +88,58 @@ void DocDestroy(Doc* doc) {
     MemFree(doc);
 }
 
-PageView* DocDetachView(PageView* view, WINDOW) {
+namespace {
+
+bool IsLive(const PageView* view) {
+    return !view->window || PageWinIsPrintView(view) || PageWinViewOf(view->window) == view;
+}
+
+void MarkSiteboxPage(Doc* doc) {
+    if (!doc->sitebox || !doc->url) return;
+    if (SiteboxPage* page = SiteboxFindPage(doc->sitebox, NameLast(doc->url))) page->flags |= SITEBOX_PAGE_REDRAW;
+    GraphRedrawDirty(doc->sitebox);
+}
+
+}  // namespace
+
+PageView* DocDetachView(PageView* view, WINDOW exceptWindow) {
     PageView* next = view->nextView;
     view->doc = nullptr;
     view->nextView = nullptr;
+    PageView* back = view->historyBack;
+    PageView* forward = view->historyForward;
+    if (back) back->historyForward = forward;
+    if (forward) forward->historyBack = back;
+    view->historyBack = nullptr;
+    view->historyForward = nullptr;
+    WINDOW win = view->window;
+    if (!win || PageWinIsPrintView(view)) return next;
+    if (!back && !forward) {
+        if (win != exceptWindow && PageWinViewOf(win) == view) {
+            CaretLoseFocus(view->viewWindow);
+            view->viewWindow = NULL_WIN;
+            // The window's destroy frees the view with the window's records.
+            xvt_vobj_destroy(win);
+            return next;
+        }
+        view->viewWindow = NULL_WIN;
+        if (PageWinViewOf(win) != view) PageWinFreeView(view, 0);
+        return next;
+    }
+    if (win == exceptWindow) {
+        PageWinFreeView(view, 0);
+    } else if (PageWinViewOf(win) == view) {
+        PageView* neighbour = back ? back : forward;
+        neighbour->tools = view->tools;
+        view->tools = nullptr;
+        xvt_vobj_set_data(win, reinterpret_cast<long>(neighbour));
+        PageWinFreeView(view, 0);
+        PageWinShowView(neighbour, win);
+        ViewRepaint(neighbour);
+    } else {
+        PageWinFreeView(view, 0);
+        PageWinFillHistoryList(PageWinViewOf(win));
+    }
     return next;
 }
 
@@ -114,6 +163,126 @@ void DocStyleSheetGone(StyleSheet* sheet) {
         DocRelease(doc->styleHref);
         doc->styleSheet = StyleDefault;
         if (Sitebox* sitebox = SiteboxFindForURL(doc->url)) SiteboxSyncDocInfo(sitebox, doc, 10);
+        DocSetModified(doc, 1);
+    }
+}
+
+bool DocHasLiveView(const Doc* doc) {
+    for (const PageView* v = doc->views; v; v = v->nextView)
+        if (IsLive(v)) return true;
+    return false;
+}
+
+void DocSetModified(Doc* doc, int on) {
+    if (!doc) return;
+    if (doc->flags2 & DOC2_TITLE_EDITING) {
+        doc->flags |= DOC_MODIFIED;
+        doc->flags2 &= uint16_t(~DOC2_TITLE_EDITING);
+    }
+    if (bool(doc->flags & DOC_MODIFIED) == bool(on)) return;
+    if (on) doc->flags |= DOC_MODIFIED;
+    else doc->flags &= uint16_t(~DOC_MODIFIED);
+    if (doc->sitebox) {
+        MarkSiteboxPage(doc);
+        if (bool(doc->sitebox->flags & SITEBOX_MODIFIED) != bool(on)) SiteboxUpdateModified(doc->sitebox);
+    }
+    for (PageView* v = doc->views; v; v = v->nextView) {
+        if (!v->window || PageWinIsPrintView(v) || !IsLive(v)) continue;
+        PageWinSyncReadOnly(v);
+        PageWinShowPageState(v);
+        PageWinRedrawPageIcon(v);
+    }
+}
+
+void DocSetTitleEditing(Doc* doc, int on) {
+    if (!doc || bool(doc->flags2 & DOC2_TITLE_EDITING) == bool(on)) return;
+    if (on) doc->flags2 |= DOC2_TITLE_EDITING;
+    else doc->flags2 &= uint16_t(~DOC2_TITLE_EDITING);
+    MarkSiteboxPage(doc);
+    for (PageView* v = doc->views; v; v = v->nextView)
+        if (v->window && !PageWinIsPrintView(v) && IsLive(v)) PageWinRedrawPageIcon(v);
+}
+
+bool DocAskSave(Doc* doc, PageView* view) {
+    if (!(doc->flags & DOC_MODIFIED)) {
+        DocDiscardChanges(doc);
+        return true;
+    }
+    const char* url = doc->url ? doc->url : "";
+    int64_t id = doc->id;
+    int answer = MsgAsk("Save", "Save", "Cancel", "Don't Save", nullptr, nullptr, "%.100s has been modified, save it?", url);
+    if (answer == 2 || answer == 0) return false;
+    if (answer == 3) {
+        DocDiscardChanges(doc);
+        return true;
+    }
+    if (doc->flags & DOC_UNTITLED) {
+        PageSaveAs(doc, view);
+        RunTasksForWindow(view);
+        if (!DocFindById(id) || (doc->flags & DOC_UNTITLED)) return false;
+        doc->flags &= uint16_t(~DOC_MODIFIED);
+    } else {
+        SavePage(doc, url, 0, 1, view, 0);
+        RunTasksForWindow(view);
+        if (!DocFindById(id)) return false;
+    }
+    return !(doc->flags & DOC_MODIFIED);
+}
+
+void DocDiscardChanges(Doc* doc) {
+    doc->flags2 |= DOC2_DISCARDING;
+    Sitebox* sitebox = doc->sitebox;
+    if (!sitebox) return;
+    if (doc->flags & (DOC_UNTITLED | DOC_IS_NEW)) {
+        if (doc->url) SiteboxRemovePageByName(sitebox, NameLast(doc->url));
+        GraphRelayout(sitebox);
+    } else if (doc->flags & DOC_MODIFIED) {
+        // A member page whose links were scanned would fetch its stored
+        // version back; until that re-fetch exists its change stays in
+        // memory as for any other member page.
+        DocSetModified(doc, 0);
         doc->flags |= DOC_MODIFIED;
     }
+}
+
+void DocPurgeUnused() {
+    for (Doc* doc = DocFirst(); doc;) {
+        Doc* next = doc->next;
+        bool discard = (doc->flags2 & DOC2_DISCARD_ON_PURGE) && !(doc->flags2 & DOC2_RELOAD_TO_DISCARD);
+        if (!doc->views && ((doc->flags & (DOC_FAILED | DOC_UNTITLED)) || (doc->flags2 & DOC2_IMAGE_PAGE) ||
+                            doc->formFields || (discard && (doc->flags & DOC_MODIFIED)))) {
+            DocClose(doc);
+        } else if ((doc->flags & DOC_FAILED) && !DocHasLiveView(doc)) {
+            DocClose(doc);
+        } else if (discard) {
+            doc->flags2 &= uint16_t(~DOC2_DISCARD_ON_PURGE);
+        }
+        doc = next;
+    }
+}
+
+int DocPurgeMemory(int level) {
+    int freed = 0;
+    for (Doc* doc = DocFirst(); doc;) {
+        Doc* next = doc->next;
+        bool modified = doc->flags & DOC_MODIFIED;
+        if ((!doc->views && !modified) || (level > 1 && !modified && !DocHasLiveView(doc))) {
+            DocClose(doc);
+            freed = 1;
+        } else if (level > 3) {
+            if (doc->undo || doc->redo) freed = 1;
+            UndoFreeList(doc->undo);
+            UndoFreeList(doc->redo);
+            doc->undo = doc->redo = nullptr;
+        } else if (level > 2) {
+            for (UndoRec* head : {doc->undo, doc->redo})
+                if (head && head->next) {
+                    UndoFreeList(head->next);
+                    head->next = nullptr;
+                    freed = 1;
+                }
+        }
+        doc = next;
+    }
+    return freed;
 }

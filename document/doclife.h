@@ -16,10 +16,11 @@ void DocDropCache(Doc* doc);
 // Frees the Doc and all it owns; its Sitebox page forgets it first.  The
 // caller has taken it off the list.
 void DocDestroy(Doc* doc);
-// Unlinks a view from its Doc (its doc and nextView are cleared) and answers
-// the view that followed it.  The window steps (destroying a window left
-// without views, showing a history neighbour) come with the page window's
-// history; for now the window keeps the view and frees it itself.
+// Unlinks a view from its Doc and from its window's history and answers the
+// view that followed it among the Doc's views.  A window left without a view
+// is destroyed (unless it is exceptWindow); a shown view gives way to its
+// older neighbour (else the newer one); an entry not shown is freed and the
+// window's history list filled again.
 PageView* DocDetachView(PageView* view, WINDOW exceptWindow);
 // Takes the Doc off the list and detaches every view; false when it was not
 // on the list.  The Doc itself survives.
@@ -29,8 +30,35 @@ bool DocUnregister(Doc* doc, WINDOW exceptWindow);
 void DocClose(Doc* doc);
 // Every Doc using the sheet loses its style link, takes the default sheet,
 // has its Sitebox page's style entry brought up to date and is marked
-// modified.  For now it sets DOC_MODIFIED itself.
+// modified.
 void DocStyleSheetGone(StyleSheet* sheet);
+
+// A view without a window (a print job) or shown by its window.
+bool DocHasLiveView(const Doc* doc);
+// Marks the Doc modified or not (a title being typed counts as a change
+// made); on a change its windows show the new state and its Sitebox page is
+// redrawn.
+void DocSetModified(Doc* doc, int on);
+// The title field is being typed into (or no longer): the page icons of the
+// Doc's windows follow.
+void DocSetTitleEditing(Doc* doc, int on);
+// Asks to save a modified Doc before it loses its last view ("Save",
+// "Cancel", "Don't Save"): true when the caller may go on.  A Doc not
+// modified, and "Don't Save", discard the changes; a Save that leaves the Doc
+// modified answers false.
+bool DocAskSave(Doc* doc, PageView* view);
+// The user chose to lose the changes: marked discarding; a new page leaves
+// its Sitebox, a changed member page is shown unchanged there.
+void DocDiscardChanges(Doc* doc);
+// A step of the tick and of freeing a window's history: closes the Docs no
+// view shows that are failed, image pages, form results, untitled, or
+// discarded and modified; and failed ones no window shows.
+void DocPurgeUnused();
+// Frees what the Docs hold that can be rebuilt, more at each level: Docs
+// without views and not modified; from level 2 those no window shows; level
+// 3 keeps the newest undo and redo record, level 4 none.  1 when anything
+// was freed.
+int DocPurgeMemory(int level);
 
 // A Doc has lost its last view.  No action for now: the tick's purge finds
 // Docs that no view shows.
@@ -39,18 +67,6 @@ inline void DocNoViewsLeft(Doc*) {}
 // for the same reason.
 inline void DocCheckNoViews(Doc*) {}
 
-// The tick's step for Docs that no window shows: those whose last load
-// failed, image pages, new ones and those marked for closing are destroyed.
-// For now nothing is destroyed: no page window shows a Doc yet, so every Doc
-// would count as unshown.
-inline void DocPurgeUnused() {}
-// Frees what the Docs hold that can be rebuilt, more at each level: at any
-// level a Doc with no view that is not modified is closed; from level 2 one
-// none of whose views has its window; level 3 cuts the undo and redo lists
-// to their newest record, level 4 frees them.  Answers 1 when something was
-// freed.  For now nothing is freed (0): which Docs no window shows is known
-// only once page windows show them.
-inline int DocPurgeMemory(int /*level*/) { return 0; }
 // Deferred saves: asked for while the network layer is busy, run by the
 // tick.  For now none is ever asked for, so there is none to run or report.
 inline void DocRunDeferredSaves() {}

@@ -39,8 +39,16 @@ Crud* LoadDocAsync(Doc* doc, int16_t openWindow) {
     for (int i = 0; i < count && doc->loadView; ++i)
         if (PageWinViewOf(wins[i]) == doc->loadView) view = doc->loadView;
     if (!view && openWindow) {
+        // Marked loading first: a window opened on a Doc that is neither
+        // loaded nor loading fetches it itself, and this load would be a
+        // second one.
+        uint16_t loading = doc->flags & DOC_LOADING;
+        doc->flags |= DOC_LOADING;
         view = PageWinViewOf(PageWinOpen(doc));
-        if (!view) return nullptr;
+        if (!view) {
+            doc->flags = uint16_t((doc->flags & ~DOC_LOADING) | loading);
+            return nullptr;
+        }
     }
     LoadContext* context = LoadContextNew(view, doc->url);
     LoadContextMarkDoc(context, doc, DOC_LOADING);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/copy.h"
+#include "shell/services.h"
 #include "lib/strings.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/namerules.h"
@@ -56,3 +57,10 @@ int SaveTargetName(const char* source, const char* target, int mode, char* out, 
     if (!CopyOut(name.data(), out, size)) return 0;
     return TargetExists(out) ? 0 : 1;
 }
+
+int SavePage(Doc*, const char*, int16_t, int16_t, PageView*, int16_t) {
+    CmdNoteUnavailable("Save");
+    return 0;
+}
+
+void PageSaveAs(Doc*, PageView*) { CmdNoteUnavailable("Save"); }

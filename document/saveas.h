@@ -2,7 +2,10 @@
 // new place.  So far the choice of a resource's new name.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
+struct Doc;
+struct PageView;
 struct Sitebox;
 
 // Image copying modes of a save: what is copied beside the new place.
@@ -24,3 +27,10 @@ constexpr int SAVE_COPY_ALL = 2;
 // (out names it) without asking.
 int SaveTargetName(const char* source, const char* target, int mode, char* out, size_t size,
                    Sitebox* targetSitebox);
+
+// Writes the page to the target URL, waiting when asked.  For now the note
+// "Save is not available yet.": the Doc stays modified, and the answer is 0.
+int SavePage(Doc* doc, const char* target, int16_t forceHead, int16_t wait, PageView* view, int16_t form);
+// Asks where to save the page and saves it there.  For now the same note,
+// the Doc left as it was.
+void PageSaveAs(Doc* doc, PageView* view);

@@ -14,6 +14,7 @@
 #include "document/doc.h"
 #include "document/docconvert.h"
 #include "document/doclife.h"
+#include "document/exists.h"
 #include "document/imageload.h"
 #include "lib/prefpair.h"
 #include "shell/services.h"
@@ -84,18 +85,13 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
 // The Docs of the Sitebox's pages that are open learn their Sitebox.  For
 // now nothing.
 inline void DocJoinSitebox(Sitebox*) {}
-// Marks the Doc modified or not.  For now the flag alone: no window shows
-// the page state yet.
-inline void DocSetModified(Doc* doc, int modified) {
-    if (modified)
-        doc->flags |= DOC_MODIFIED;
-    else
-        doc->flags &= uint16_t(~DOC_MODIFIED);
-}
-
 // The server requests of the page toolbar and the Tools menus.  For now each
 // gives the note that it is not available yet: there is no server to ask.
 // The links request is named as the menu and its dialog name it; the toolbar
 // button's "Smart Link" is only its hover name.
 inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
 inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
+
+// Makes the page of a load still running open in a new window when it
+// arrives.  For now nothing: no load context is kept yet.
+inline void LoadContextSetNewWindow(LoadContext*) {}

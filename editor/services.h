@@ -55,8 +55,9 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 // Makes the selection a link to the URL, or changes the target of the link
 // it is in, as one undo step; text stands for an empty selection and title
 // (may be null or empty) becomes the TITLE.  1 when done, 0 when refused.
-// For now 0: no page is edited yet.
-inline int InsertLink(PageView*, const char*, const char*, const char*) { return 0; }
+// For now, once the edit guard allows, the note that Insert Link is not
+// available yet, and 0.
+int InsertLink(PageView* view, const char* url, const char* text, const char* title);
 // The import command for the named file; answers the question's answer, the
 // splice result or the load started.  For now 0: nothing is imported.
 inline int InsertImportText(PageView*, const char*, ChooserState*) { return 0; }
@@ -92,6 +93,9 @@ inline void UndoEndGroup(Doc*, int, UndoRec*) {}
 // Closes the newest undo record, so that further typing starts a new one.
 // For now nothing.
 inline void UndoSeal(Doc*) {}
+// Records a page header's old string (kind 7, the title) on the side (0 the
+// undo list, 1 the redo list).  For now nothing: titles are not undone yet.
+inline void UndoAddHeader(Doc*, int /*side*/, int /*kind*/, const char* /*old*/) {}
 // Undoes one step of the window's page.  For now the note that it is not
 // available yet.
 inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }

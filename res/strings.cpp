@@ -71,6 +71,8 @@ const KitStringRes STRINGS[] = {
     {335, "This is temporarily locked."},
     {337, "This is not a normal page."},
     {347, "This is a read only page."},
+    {349, "This page is temporarily locked, you may not change it now."},
+    {359, "%.100s has been modified, save it?"},
     {361, "Open"},
     {369, "This is not set up for the current printer."},
     {371, "Aborted"},

@@ -74,4 +74,3 @@ void PageWinToggleBorder(WINDOW win) {
     PageWinUpdateMenus(view, 0);
 }
 
-void PageWinGoToMarker(WINDOW, int) { xvt_scr_beep(); }

@@ -15,6 +15,3 @@ int CmdOpenDone(void* owner, const char* url, ChooserState* state);
 // Show/Hide Border: the page's structure bars toggled and the setting kept
 // as the user's choice.
 void PageWinToggleBorder(WINDOW win);
-// Scrolls to the page's anchor n.  For now a beep: anchors are not followed
-// yet.
-void PageWinGoToMarker(WINDOW win, int n);

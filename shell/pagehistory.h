@@ -1,55 +1,52 @@
-// A page window's history, its links followed and dropped, reload and close.
-// Of these only what the page window needs to stand has its least body
-// here, each saying what it does now.
+// A page window's history: the chain of entries it has shown, Back and
+// Forward, the location list, the title field and the page's anchors.
 #pragma once
-#include "kit/event.h"
+#include <string>
+
 #include "kit/types.h"
 
 struct Doc;
 struct PageView;
 
-// Shows the Doc in the view's window as a new entry after the view (or in a
-// new window without a view).  For now the new view is linked after the
-// shown one, with no save question for the entries it cuts off, and shown.
-void PageWinShowDoc(PageView* view, Doc* doc);
-// Frees the chain from the entry on.  For now: every entry from it, after
-// cutting it from the one before.
+// Shows the Doc in the view's window as a new entry after the view; without
+// a view, in a new page window.  Answers the new entry (null for a new
+// window).
+PageView* PageWinShowDoc(PageView* view, Doc* doc);
+// Links the new entry after the current one.  The current entry's forward
+// entries go first when they may (PageWinHistoryReleasable); when they may
+// not, the new entry goes after the newest of them.
+void PageWinPushHistory(PageView* entry, PageView* current);
+// True when the chain from first on may be dropped: every Doc that would
+// lose its last view there has been asked about (DocAskSave) and none was
+// kept.  A Doc that passes is marked for the purge when its changes were
+// discarded.
+bool PageWinHistoryReleasable(PageView* first);
+// Cuts the chain before first and frees first and every entry after it;
+// outside a pass over the task tree the Docs no view shows then go.
 void PageWinFreeHistory(PageView* first, int keepControls);
-// Back and Forward.  For now a beep and the page state: there is no history
-// to step through yet.
+// One entry back or forward; a beep and the page state when there is none
+// or the page is locked.
 void PageWinBack(WINDOW win);
 void PageWinForward(WINDOW win);
-// Fetches the window's page again.  For now LoadReloadURL is started with no
-// wait for it; when it starts no request, the note that Reload Page is not
-// available yet.
-void PageWinReload(WINDOW win);
-// Closes the page window.  Inside a pass over the task tree the close is
-// deferred to the tick.  For now no save question is asked: a window
-// showing a modified page in any of its history entries stays open, so that
-// nothing is lost unasked; any other is destroyed.
-void PageWinClose(WINDOW win);
-// Fills the location list from the history.  For now the combo shows the
-// shown Doc's URL, and the Back and Forward states follow.
+// The location list, newest entry first.
 void PageWinFillHistoryList(PageView* view);
-// The pointer moved over the page.  For now the hover steps with the link
-// areas: the pointer shape and the status line follow the link under it.
-void PageWinHoverLink(PageView* view, EVENT* ev);
-// The button went up on an armed link.  For now a locked page refuses, else
-// the link's page is submitted into the view; the armed link is cleared.
-void PageWinFollowLink(PageView* view, int h, int v, int button);
-// For now each does nothing: fragments, title edits, history picks, the
-// follow window and dropped links come with the history and the links.
-inline void PageWinScrollToFragment(PageView*) {}
-inline void PageWinTitleEdited(WINDOW) {}
-inline void PageWinHistoryPicked(WINDOW) {}
-inline void PageWinFollowSettled(PageView*) {}
-inline void PageWinFollowInNewWindow(PageView*) {}
-inline void PageWinDropLink(PageView*, int, int, const char*, const char*) {}
-// The title typed into the title field becomes the Doc's.  For now the Doc
-// only stops counting its title as being edited.
+// Rewrites the line of every entry that shows the Doc.
+void PageWinUpdateHistoryEntry(Doc* doc);
+// The line of an entry k places back from the newest.
+std::string PageWinHistoryLine(const PageView* entry, int k);
+// The location combo changed (other than by gaining the focus).
+void PageWinHistoryPicked(WINDOW win);
+// The title field's text changed, and its edit ended.
+void PageWinTitleEdited(WINDOW win);
 void PageWinCommitTitle(WINDOW win);
-
-// Scrolls the window's page to the anchor of the name.  For now to an anchor
-// the view's layout holds; without one the name waits in the Doc's fragment
-// for the next time the page is shown.
+// Shows the Doc's title in every window that shows it, and in its Sitebox
+// page; the title field of except is left as the user typed it.
+void PageWinSetDocTitle(Doc* doc, PageView* except);
+// Scrolls to the Doc's fragment (matched with case), which is used up.
+void PageWinScrollToFragment(PageView* view);
+// Scrolls to the n-th anchor of the window's page; a beep past the last.
+void PageWinGoToMarker(WINDOW win, int n);
+// Scrolls to the first anchor of the name, compared without case.
 void PageWinGoToAnchor(WINDOW win, const char* name);
+// Above an anchor's line this much of the page stays in sight.
+constexpr int PAGE_ANCHOR_MARGIN = 52;

@@ -333,7 +333,12 @@ void PageWinShowView(PageView* view, WINDOW win) {
     xvt_vobj_set_data(win, reinterpret_cast<long>(view));
     if (view->viewWindow) xvt_vobj_set_data(view->viewWindow, reinterpret_cast<long>(view));
     if (view->statusWindow) xvt_vobj_set_data(view->statusWindow, reinterpret_cast<long>(view));
-    PageView* neighbour = view->historyBack && view->historyBack->tools ? view->historyBack
+    // The window's tools go with the view it shows: from the view shown
+    // until now, else from a neighbour entry that holds them.  A new entry
+    // need not be the shown one's neighbour (it may go after forward
+    // entries that were kept).
+    PageView* neighbour = old && old != view && old->tools ? old
+                          : view->historyBack && view->historyBack->tools ? view->historyBack
                           : view->historyForward && view->historyForward->tools ? view->historyForward
                                                                                  : nullptr;
     if (neighbour) {
@@ -370,7 +375,11 @@ void PageWinShowView(PageView* view, WINDOW win) {
     WinTrimImageMemory();
     PageWinSyncReadOnly(view);
     EditNoteSelChange(view);
-    if (doc && !(doc->flags & (DOC_LOADED | DOC_LOADING))) PageWinReload(win);
+    if (doc && !(doc->flags & (DOC_LOADED | DOC_LOADING))) {
+        PageWinReload(win);
+        // The reload's wait lets events through: the window may be gone.
+        if (!xvt_vobj_is_valid(win) || PageWinViewOf(win) != view) return;
+    }
     if (view->pendingRequest && view->formIndex != -1) {
         if (VPara* form = ViewFindVPara(view, nullptr, view->formIndex)) FormCtlRestoreValues(view, view->pendingRequest, form);
     }

@@ -19,7 +19,9 @@
 #include "shell/help.h"
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
+#include "shell/pageguard.h"
 #include "shell/pagehistory.h"
+#include "shell/pagelinks.h"
 #include "shell/pagestatus.h"
 #include "shell/pagewin.h"
 #include "shell/quit.h"
@@ -41,7 +43,7 @@
 inline COLOR SysTextColor = 0x000000;
 
 // Set to 1 by the page window while it reloads a page and its views: no
-// image fetch starts while it is.  0 for now: nothing reloads pages yet.
+// image fetch starts while it is.
 inline int ImageFetchSuspended = 0;
 
 // Message boxes.  Texts are formatted whole, by the printf rules; a format
@@ -163,9 +165,6 @@ struct Doc;
 // and again once that record is freed.
 inline void* CurrentWinRecord = nullptr;
 
-// Shows the Doc's title in its windows and its Sitebox page.  For now there
-// are no windows to show it in.
-inline void PageWinSetDocTitle(Doc*, int, int) {}
 // Refills the Global History list when its dialog is open.  For now there is
 // no such dialog.
 inline void HistoryRefresh() {}

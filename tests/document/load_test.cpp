@@ -224,7 +224,8 @@ TEST_F(PageLoads, EachStatusOfNginxEndsAsItShould) {
         if (c.anchor) {
             EXPECT_GT(AnchorY(shown, c.anchor), 0) << "the anchor lies below the top";
         }
-        EXPECT_EQ(shown->yOrigin, AnchorY(shown, c.anchor));
+        // Scrolled so that a little of the page above the anchor's line stays in sight.
+        EXPECT_EQ(shown->yOrigin, std::max(0, AnchorY(shown, c.anchor) - PAGE_ANCHOR_MARGIN));
     }
 }
 
@@ -316,7 +317,7 @@ TEST_F(PageLoads, WhatIsOpenOrFreshIsShownWithoutARequest) {
     edited->flags |= DOC_LOADED | DOC_MODIFIED;
     EXPECT_EQ(SubmitURL((nginx.Url("/edited.html") + "#part").c_str(), view, 0, 0, 0, "t"), nullptr);
     EXPECT_EQ(Shown(view)->doc, edited);
-    EXPECT_EQ(Text(edited->fragment), "part");
+    EXPECT_EQ(Shown(view)->yOrigin, 0) << "no anchor of that name: the page stays at its top";
     EXPECT_EQ(std::string(Shown(view)->statusText), "done: " + nginx.Url("/edited.html") + "#part");
     // Fresh in the store: fetched once.
     std::string fresh = nginx.Url("/fresh/page.html");

@@ -210,12 +210,13 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
                 return true;
             case 1113:
-            case 1114:  // Back and Forward: no history yet
+            case 1114:  // Back and Forward: the page is the window's only entry
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
                 return true;
-            case 1081:  // Reload Page starts a load of the page; it is dropped
-                EXPECT_TRUE(out.notes.empty());
+            case 1081:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
+                EXPECT_TRUE(out.notes.empty()) << (out.notes.empty() ? "" : out.notes[0]);
+                EXPECT_EQ(out.beeps, 0);
                 for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
                 RunTasks();
                 return true;
@@ -264,6 +265,8 @@ TEST_F(Dispatching, CloseTakesThePageWindowAway) {
     CmdDispatchPageMenu(frame, &ev);
     app().run_pending();
     EXPECT_FALSE(kittest::valid(frame));
+    // The harness's own handler does not take its frames off the list.
+    WinUnregisterPageWin(frame);
 }
 
 TEST_F(Dispatching, TaskIdsOfAPageWindowRunTheTasksCommand) {

@@ -77,6 +77,19 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     kittest::App& app() { return *app_; }
+    // Steps the virtual clock by the tick's 50 ms, with a short real wait
+    // for the network between steps, until the condition holds: false once
+    // the bound (20 virtual seconds) passed without it, so that a lost reply
+    // fails the test instead of hanging it.
+    bool TickUntil(const std::function<bool()>& done, int steps = 400) {
+        for (int i = 0; i < steps; ++i) {
+            if (done()) return true;
+            if (app_->destroyed()) break;
+            app_->advance(50);
+            CrudWaitIdle(5);
+        }
+        return done();
+    }
     const PrefsHome& home() const { return home_; }
     // The working folder the command line's relative paths are taken from.
     const std::string& cwd() const { return work_.path(); }

@@ -8,6 +8,7 @@
 #include "kit/xvt.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
+#include "tests/shell/questions.h"
 
 namespace {
 
@@ -61,11 +62,12 @@ TEST(Quit, AskedInsideAPassItWaitsForTheNextTickThenForTheLoadsToEndWhole) {
 
 TEST(Quit, AModifiedPageKeepsTheProgramRunningAndALaterExitStartsAgain) {
     ProgramRun run({"-page"}, PREFS);
-    // The page in a window of its own: closing that window keeps it while it
-    // is modified, and the shutdown stops there.
+    // The page in a window of its own: closing that window asks to save it
+    // while it is modified; Cancel keeps it, and the shutdown stops there.
     Doc* page = DocCreate("/srv/page.html", nullptr, nullptr, nullptr);
     page->flags |= DOC_LOADED;
     ASSERT_NE(PageWinOpen(page), NULL_WIN);
+    const auto id = page->id;
     struct Step {
         bool modified;
         bool ends;
@@ -76,11 +78,16 @@ TEST(Quit, AModifiedPageKeepsTheProgramRunningAndALaterExitStartsAgain) {
             page->flags |= DOC_MODIFIED;
         else
             page->flags &= uint16_t(~DOC_MODIFIED);
+        if (s.modified) shelltest::AnswerNextQuestion(run.app(), "Cancel");
         kittest::close_box(run.app().task());
         EXPECT_EQ(run.app().destroyed(), s.ends);
         // Given up at its first step, the shutdown changed nothing else.
         EXPECT_EQ(ProfileReported(), s.ends);
-        EXPECT_EQ(DocFindById(page->id), page);
+        // The exit's purge frees the Doc once nothing holds it back.
+        if (s.ends)
+            EXPECT_EQ(DocFindById(id), nullptr);
+        else
+            EXPECT_EQ(DocFindById(id), page);
     }
 }
 

@@ -1,0 +1,87 @@
+#include "document/exists.h"
+
+#include <cstring>
+#include <string>
+
+#include "document/services.h"
+#include "kit/app.h"
+#include "lib/crud.h"
+#include "lib/crudtask.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+#include "lib/tasks.h"
+#include "lib/url.h"
+#include "lib/xlocal/filesys.h"
+#include "lib/xlocal/names.h"
+
+namespace {
+
+// The answers of the last test; tests run one at a time.
+int16_t ExistsAnswer = 0;
+char ExistsType[40] = "";
+// The test whose answer a wait is for: a redirect hands it on to the test
+// of its target, so that the wait does not end on the first reply.
+CrudId ExistsPending = 0;
+
+void FreeUrlCopy(void* context) { MemFree(context); }
+
+}  // namespace
+
+Crud* LoadExistsStart(const char* url) {
+    Crud* request = CrudNewGet(url, nullptr);
+    if (!request) return nullptr;
+    request->flags |= CRUD_HEAD_ONLY;
+    request->release = FreeUrlCopy;
+    CrudSubmit(request, LoadExistsDone, StrDup(url));
+    ExistsPending = request->id;
+    return request;
+}
+
+int LoadExistsDone(void* context, StoreId reply) {
+    char* url = static_cast<char*>(context);
+    StoredDocInfo info;
+    StoreReader* reader = StoreOpen(reply, &info);
+    if ((info.status == 301 || info.status == 302) && info.type && *info.type) {
+        std::string target;
+        if (!UrlResolveString(info.type, url, nullptr, target)) target = info.type;
+        MemFree(url);
+        LoadExistsStart(target.c_str());
+    } else if (info.status == 401 && reader) {
+        // No credential prompt answers here yet: the test counts as not there.
+        ExistsAnswer = 0;
+        ExistsType[0] = '\0';
+        MemFree(url);
+    } else {
+        ExistsAnswer = info.status >= 200 && info.status <= 399 ? 1 : 0;
+        std::snprintf(ExistsType, sizeof ExistsType, "%.39s", info.type ? info.type : "");
+        MemFree(url);
+    }
+    if (reader) StoreClose(reader);
+    return 1;
+}
+
+int16_t LoadWaitURLExists(const char* url, int16_t* cancel) {
+    if (TaskDepth() != 0) return 0;
+    ExistsAnswer = 0;
+    if (!LoadExistsStart(url)) return 0;
+    while (CrudIsQueuedId(ExistsPending)) {
+        TaskRunRound();
+        xvt_app_process_pending_events();
+        if (cancel && *cancel) {
+            CrudAbort(CrudFindById(ExistsPending));
+            return 0;
+        }
+    }
+    return ExistsAnswer;
+}
+
+bool LoadURLExists(const char* urlOrPath) {
+    if (!urlOrPath || !*urlOrPath) return false;
+    if (NameIsUrl(urlOrPath)) {
+        int16_t never = 0;
+        return LoadWaitURLExists(urlOrPath, &never) != 0;
+    }
+    return NameExists(urlOrPath);
+}
+
+const char* LoadExistsType() { return ExistsType; }
