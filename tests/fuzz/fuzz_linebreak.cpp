@@ -21,6 +21,7 @@
 #include "editor/services.h"
 #include "kit/dm.h"
 #include "kit/test_driver.h"
+#include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
@@ -31,12 +32,7 @@ std::vector<testsupport::ViewPage*> g_pages;
 
 void QuietBoxes(KitBoxKind, const char*) {}
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpage::Check;
 
 // The dumps of every VPara, and the checks of each leaf with text.
 std::string CheckedTree(testsupport::ViewPage& page) {
@@ -82,20 +78,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t split = rest.empty() ? 0 : data[0] % (rest.size() + 1);
     for (testsupport::ViewPage* page : g_pages) {
-        PageView* view = page->view();
-        // Made afresh, so that no object of the last input is found again.
-        if (view->root) ViewFreeVParaList(view->root, 0);
-        view->root = nullptr;
-        std::vector<Elem*> texts;
-        for (Elem* e : page->Elems())
-            if (e->text) texts.push_back(e);
-        Check(texts.size() == 2, "the page holds its two paragraphs");
-        testsupport::ViewPage::SetText(texts[0], rest.substr(0, split));
-        testsupport::ViewPage::SetText(texts[1], rest.substr(split));
+        if (fuzzpage::SetTwoTexts(page, data, size).empty()) return 0;
         // The first layout asks for the page's images; what it learns of
         // them (a placeholder's size) may change the lines of the next.
         Check(page->Layout(), "the stacks end where they began");

@@ -20,6 +20,7 @@
 #include "editor/services.h"
 #include "kit/dm.h"
 #include "kit/test_driver.h"
+#include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
 #include "view/geometry.h"
 #include "view/services.h"
@@ -31,12 +32,7 @@ testsupport::ViewPage* g_page = nullptr;
 
 void QuietBoxes(KitBoxKind, const char*) {}
 
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpage::Check;
 
 bool OnALine(const VPara* v, int32_t y) {
     if (v->lineCount <= 0) return y == ViewAddClamped(v->y, v->spaceAbove);
@@ -65,18 +61,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
-    std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-    size_t split = rest.empty() ? 0 : data[0] % (rest.size() + 1);
+    std::vector<Elem*> texts = fuzzpage::SetTwoTexts(g_page, data, size);
+    if (texts.empty()) return 0;
     PageView* view = g_page->view();
-    if (view->root) ViewFreeVParaList(view->root, 0);
-    view->root = nullptr;
-    std::vector<Elem*> texts;
-    for (Elem* e : g_page->Elems())
-        if (e->text) texts.push_back(e);
-    Check(texts.size() == 2, "the page holds its two paragraphs");
-    testsupport::ViewPage::SetText(texts[0], rest.substr(0, split));
-    testsupport::ViewPage::SetText(texts[1], rest.substr(split));
     g_page->Layout();
     int32_t fonts = view->fontDepth, emphs = view->emphDepth;
     // About sixty rows whatever the page's height, the top band and the

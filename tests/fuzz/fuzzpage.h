@@ -3,7 +3,10 @@
 // offscreen application, with message boxes and nesting warnings quiet.
 #pragma once
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "editor/services.h"
 #include "kit/dm.h"
@@ -37,6 +40,26 @@ inline void Check(bool ok, const char* what) {
         std::fprintf(stderr, "property broken: %s\n", what);
         std::abort();
     }
+}
+
+// The input as the texts of the page's two paragraphs: its first byte
+// chooses where the rest is split.  The page's VParas are freed first, so
+// that no object of the last input is found again.  Answers the two
+// paragraphs, none for an empty input.
+inline std::vector<Elem*> SetTwoTexts(testsupport::ViewPage* page, const uint8_t* data, size_t size) {
+    if (size < 1) return {};
+    std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    size_t split = rest.empty() ? 0 : data[0] % (rest.size() + 1);
+    PageView* view = page->view();
+    if (view->root) ViewFreeVParaList(view->root, 0);
+    view->root = nullptr;
+    std::vector<Elem*> texts;
+    for (Elem* e : page->Elems())
+        if (e->text) texts.push_back(e);
+    Check(texts.size() == 2, "the page holds its two paragraphs");
+    testsupport::ViewPage::SetText(texts[0], rest.substr(0, split));
+    testsupport::ViewPage::SetText(texts[1], rest.substr(split));
+    return texts;
 }
 
 }  // namespace fuzzpage

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,31 +25,9 @@ using testsupport::NginxServer;
 
 const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
 
-// nginx's answers as "METHOD PATH STATUS", in order, from its access log
-// (each line holds the request in its first quotes, the status after them).
-std::vector<std::string> Answered(const NginxServer& nginx) {
-    std::vector<std::string> out;
-    std::ifstream file(nginx.root() + "/../access.log");
-    std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    for (size_t at = 0; at < log.size();) {
-        size_t end = log.find('\n', at);
-        if (end == std::string::npos) end = log.size();
-        std::string line = log.substr(at, end - at);
-        at = end + 1;
-        size_t open = line.find('"');
-        size_t close = open == std::string::npos ? open : line.find('"', open + 1);
-        if (close == std::string::npos) continue;
-        std::string request = line.substr(open + 1, close - open - 1);
-        if (size_t protocol = request.rfind(" HTTP/"); protocol != std::string::npos) request.resize(protocol);
-        size_t status = line.find_first_not_of(' ', close + 1);
-        out.push_back(request + " " + line.substr(status, line.find(' ', status) - status));
-    }
-    return out;
-}
-
 // What nginx answered since the mark (a count of earlier answers).
 std::vector<std::string> AnsweredSince(const NginxServer& nginx, size_t mark) {
-    std::vector<std::string> all = Answered(nginx);
+    std::vector<std::string> all = nginx.Answers();
     return std::vector<std::string>(all.begin() + long(std::min(mark, all.size())), all.end());
 }
 
@@ -129,13 +105,13 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     EXPECT_EQ(shownUrl(), start);
     EXPECT_EQ(kittest::text(title), "Start");
     ASSERT_GE(LinkPoint(view(), url("/a.html")).v, 0) << "no link area to the served page";
-    EXPECT_TRUE(Answered(nginx).empty()) << "a local page asks no server";
+    EXPECT_TRUE(nginx.Answers().empty()) << "a local page asks no server";
 
     // Its link to nginx's page clicked: one GET, the page shown, Back
     // enabled, two history rows newest first.
     ASSERT_TRUE(ClickLink(view(), url("/a.html")));
     ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/a.html"); })) << nginx.Log();
-    EXPECT_EQ(Answered(nginx), std::vector<std::string>{"GET /a.html 200"});
+    EXPECT_EQ(nginx.Answers(), std::vector<std::string>{"GET /a.html 200"});
     EXPECT_EQ(kittest::text(title), "Page A");
     EXPECT_EQ(xvtcm_picbutton_get_state(ToolButton(win, PAGE_BUTTON_BACK)), PB_UP);
     std::vector<std::string> rows = Rows(location);
@@ -145,7 +121,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     app.advance(PAGE_FOLLOW_MS);
 
     // A URL typed into the location field, then Enter.
-    size_t mark = Answered(nginx).size();
+    size_t mark = nginx.Answers().size();
     kittest::focus(location);
     app.run_pending();
     xvt_vobj_set_title(location, url("/b.html").c_str());
@@ -161,7 +137,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     EXPECT_EQ(Rows(location).size(), 4u);
 
     // Back by the toolbar, Forward by Ctrl+F: no request either way.
-    mark = Answered(nginx).size();
+    mark = nginx.Answers().size();
     kittest::click(ToolButton(win, PAGE_BUTTON_BACK));
     ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/b.html"); }));
     kittest::focus(view()->viewWindow);
@@ -172,7 +148,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
 
     // The page changed on disk, then Reload Page: answered 200 with the new text.
     nginx.Put("c.html", Page("Page C", "<P>The second words of C. <A HREF=\"/jump\">Jump</A> <A HREF=\"gone.html\">Gone</A>"));
-    mark = Answered(nginx).size();
+    mark = nginx.Answers().size();
     ASSERT_TRUE(kittest::choose(1081));
     ASSERT_TRUE(tickUntil([&] {
         return view()->doc && HtmlDumpTree(view()->doc->root).find("second words") != std::string::npos;
@@ -182,7 +158,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
 
     // The redirecting link: both GETs logged, the target shown at its
     // anchor, its URL in the location field.
-    mark = Answered(nginx).size();
+    mark = nginx.Answers().size();
     ASSERT_TRUE(ClickLink(view(), url("/jump")));
     ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/target.html"); }));
     app.advance(PAGE_FOLLOW_MS);
@@ -195,7 +171,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     // Back to C; its missing page: nginx's 404 shown, its Doc failed; Back returns.
     kittest::click(ToolButton(win, PAGE_BUTTON_BACK));
     ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/c.html"); }));
-    mark = Answered(nginx).size();
+    mark = nginx.Answers().size();
     ASSERT_TRUE(ClickLink(view(), url("/gone.html")));
     ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/gone.html"); }));
     app.advance(PAGE_FOLLOW_MS);
@@ -214,7 +190,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     ViewScrollToY(view(), 120);
     const int32_t scrolled = view()->yOrigin;
     ASSERT_GT(scrolled, 0);
-    mark = Answered(nginx).size();
+    mark = nginx.Answers().size();
     ASSERT_TRUE(tickUntil([&] { return !AnsweredSince(nginx, mark).empty() && !AppAbortViewLoads(view(), ABORT_TEST); }));
     EXPECT_EQ(AnsweredSince(nginx, mark), std::vector<std::string>{"GET /timed.html 304"});
     EXPECT_EQ(shownUrl(), url("/timed.html"));

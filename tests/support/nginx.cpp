@@ -56,10 +56,13 @@ std::string NginxServer::Log() const { return folder_.Read("error.log") + folder
 
 namespace testsupport {
 
-std::vector<std::string> NginxServer::Requests() const {
-    // Each line holds the request line in the first quotes: "GET /a HTTP/1.0".
-    std::vector<std::string> requests;
-    std::string log = folder_.Read("access.log");
+namespace {
+
+// The access log's lines as "METHOD PATH" (the request line in the first
+// quotes, without its protocol), with " STATUS" (the word after the quotes)
+// when asked for.
+std::vector<std::string> LogRequests(const std::string& log, bool status) {
+    std::vector<std::string> out;
     for (size_t at = 0; at < log.size();) {
         size_t end = log.find('\n', at);
         if (end == std::string::npos) end = log.size();
@@ -69,10 +72,20 @@ std::vector<std::string> NginxServer::Requests() const {
         size_t close = open == std::string::npos ? open : line.find('"', open + 1);
         if (close == std::string::npos) continue;
         std::string request = line.substr(open + 1, close - open - 1);
-        size_t protocol = request.rfind(" HTTP/");
-        requests.push_back(protocol == std::string::npos ? request : request.substr(0, protocol));
+        if (size_t protocol = request.rfind(" HTTP/"); protocol != std::string::npos) request.resize(protocol);
+        if (status) {
+            size_t word = line.find_first_not_of(' ', close + 1);
+            if (word != std::string::npos) request += " " + line.substr(word, line.find(' ', word) - word);
+        }
+        out.push_back(request);
     }
-    return requests;
+    return out;
 }
+
+}  // namespace
+
+std::vector<std::string> NginxServer::Requests() const { return LogRequests(folder_.Read("access.log"), false); }
+
+std::vector<std::string> NginxServer::Answers() const { return LogRequests(folder_.Read("access.log"), true); }
 
 }  // namespace testsupport

@@ -29,6 +29,8 @@ public:
     // The requests it has answered, in order, as "METHOD PATH" (the request
     // line without its protocol), from its access log.
     std::vector<std::string> Requests() const;
+    // The same with the status it answered: "METHOD PATH STATUS".
+    std::vector<std::string> Answers() const;
 };
 
 }  // namespace testsupport
