@@ -9,6 +9,11 @@
 #include "document/services.h"
 #include "editor/clipboard.h"
 #include "editor/undo.h"
+// The style sheet dialogs: Styles Sheet and New Style, and Edit Style.  The
+// help front-end closes Edit Style (and New Style) with the Styles Sheet
+// dialog behind it through StyleDlgCloseForHelp, edits kept.
+#include "editor/editstyle.h"
+#include "editor/styledialogs.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "kit/types.h"
@@ -99,13 +104,6 @@ inline void UndoAddHeader(Doc*, int /*side*/, int /*kind*/, const char* /*old*/)
 // Undoes one step of the window's page.  For now the note that it is not
 // available yet.
 inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
-
-// The Styles Sheet dialog: the sheet selected in its list control 7 becomes
-// the current sheet, "Use As Default Style" and Edit follow it.  For now
-// nothing: the dialog does not exist yet.
-inline void StyleDlgSelectSheet(WINDOW) {}
-// The Edit Style dialog on a copy of the current sheet.  For now nothing.
-inline void StyleDlgEditSheet() {}
 
 // The commands and keys of a page window that change or move its text.  For
 // now the redo and find commands give the note that they are not available
