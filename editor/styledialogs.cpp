@@ -81,8 +81,8 @@ void FollowCurrent(WINDOW dlg) {
     if (WINDOW edit = xvt_win_get_ctl(dlg, STYLE_DLG_EDIT)) xvt_vobj_set_enabled(edit, StyleCurrent != StyleBuiltIn());
 }
 
-// Runs the Edit Style dialog on the copy; false when it cannot be made (the
-// copy is then marked cancelled).
+// Runs the Edit Style dialog on the copy, which is current; a dialog that
+// cannot be made marks the copy cancelled.
 void RunEditStyle(WINDOW owner, StyleSheet* copy) {
     if (!WinCreateDialog(WIN_MODAL, EDIT_STYLE_DIALOG, 0, EditStyleDlgEventHandler, reinterpret_cast<long>(owner))) {
         xvt_dm_post_error("Can't open dialog");
