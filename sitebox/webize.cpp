@@ -58,6 +58,8 @@ SiteboxPage* NextToFetch(SiteboxPage* from) {
 SiteboxPage* FindAgain(WebizeScan* scan) {
     scan->sitebox = SiteboxFindById(scan->siteboxId);
     scan->page = scan->sitebox && scan->pageName ? SiteboxFindPage(scan->sitebox, scan->pageName) : nullptr;
+    // A page removed that others still name stays as a ghost: gone all the same.
+    if (scan->page && !(scan->page->flags & SITEBOX_PAGE_MEMBER)) scan->page = nullptr;
     return scan->page;
 }
 

@@ -24,16 +24,15 @@ inline void AnswerNextQuestion(kittest::App& app, const std::string& button) {
 }
 
 // The next one-line prompt: what its field showed goes to shown (when
-// given), the text replaces it as the user's typing would, then the button.
+// given); the text typed (none: the field as it was) replaces it, since the
+// prompt opens with its text selected; then the button.
 inline void AnswerNextPrompt(kittest::App& app, const std::string& text, const std::string& button = "OK",
                              std::string* shown = nullptr) {
     app.script().dialog(
         [text, button, shown](WINDOW dlg) {
             WINDOW entry = xvt_win_get_ctl(dlg, MSG_BOX_ENTRY);
             if (shown) *shown = kittest::text(entry);
-            kittest::focus(entry);
-            kittest::press_key(entry, Qt::Key_A, Qt::ControlModifier);
-            kittest::type_text(entry, QString::fromStdString(text));
+            if (!text.empty()) kittest::type_text(entry, QString::fromStdString(text));
             ClickButton(dlg, button);
         },
         MSG_BOX_DIALOG);
