@@ -235,8 +235,17 @@ void ReadComments(HtmlCtx* ctx, std::vector<char*>& list) {
     }
 }
 
+// A block the parser fills whole: the heap's zero-filling allocation takes
+// a slower path than a plain one for the small blocks of a tree.
+void* FilledBlock(size_t size) {
+    void* p = xvt_mem_alloc(size);
+    if (!p) xvt_dm_post_fatal_exit("%s", "out of memory");
+    return p;
+}
+
 Elem* NewNode(HtmlCtx* ctx, Elem* parent, TagCode code, char* attrs, uint16_t flags) {
-    auto* node = static_cast<Elem*>(myalloc(sizeof(Elem)));
+    auto* node = static_cast<Elem*>(FilledBlock(sizeof(Elem)));
+    *node = Elem{};
     node->index = ctx->node_counter++;
     node->parent = parent;
     node->code = code;
@@ -531,9 +540,10 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
         size_t avail = static_cast<size_t>(end - p);
         size_t n = TextBytes(p, std::min(avail, last + 1 - v), avail, out + v, collapse, line_ends);
         if (n) {
+            // From the input: the copy has only just been stored.
+            last_space = HtmlIsSpace(p[n - 1]);
             v += n;
             p += n;
-            last_space = HtmlIsSpace(static_cast<unsigned char>(out[v - 1]));
             continue;
         }
         // A byte for the tokenizer, a line end of verbatim text, or white space that collapses.
@@ -546,6 +556,75 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
     }
     ctx->window = p;
     return v;
+}
+
+// The tag at the window's '<' read straight into the paragraph text, when
+// it is one that the item loop of ParagraphText would put there as it
+// stands: an inline start tag, or the end tag of the innermost inline
+// element.  The steps are the tokenizer's and the loop's for such a tag,
+// without the item stack.  Answers false, having read nothing, for any other.
+bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || !ctx->window ||
+        ctx->window >= ctx->window_end || *ctx->window != '<')
+        return false;
+    HtmlWindowTag tag;
+    if (!HtmlPeekWindowTag(ctx, &tag)) return false;
+    TagCode code = static_cast<TagCode>(tag.code);
+    if (tag.end) {
+        // The tokenizer's search of the nesting stack for the element it closes.
+        int32_t at = ctx->depth - 1;
+        bool marked = false;
+        for (; at >= 0 && ctx->open_codes[at] != code; --at)
+            if (ctx->open_codes[at] != TAG_P && !(ctx->open_codes[at] == TAG_A && ctx->saved_anchor)) marked = true;
+        if (at >= 0) {
+            // Only the innermost element, an inline one of this paragraph.
+            if (at != ctx->depth - 1 || TagInBlockRange(code) || ctx->depth <= level + 1 ||
+                !ParaRoom(ctx, v, END_MARKER_LEN, level))
+                return false;
+            if (code == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1])) {
+                MemFree(ctx->saved_anchor);
+                ctx->saved_anchor = nullptr;
+            }
+            ElemPutEnd(ctx->paragraph + v, code);
+            v += END_MARKER_LEN;
+            --ctx->depth;
+        } else {
+            // An end tag of no open element: its note, as the loop keeps it.
+            constexpr size_t NOTE_LEN = ELEM_MARKER_HEAD + 3;
+            if (!marked || code == TAG_A || v > HTML_PARAGRAPH_SOFT || !ParaRoom(ctx, v, NOTE_LEN, level))
+                return false;
+            char* out = ctx->paragraph + v;
+            out[0] = static_cast<char>(ELEM_MARK);
+            out[1] = 0;
+            out[2] = 3;
+            out[3] = static_cast<char>(TAG_ERROR);
+            out[4] = static_cast<char>(HTML_ERR_END_MISMATCH >> 8);
+            out[5] = static_cast<char>(HTML_ERR_END_MISMATCH & 0xFF);
+            out[6] = static_cast<char>(code);
+            v += NOTE_LEN;
+            ctx->document->flags |= HTMLDOC_ERRORS;
+        }
+    } else {
+        if (v > HTML_PARAGRAPH_SOFT || code < TAG_COMMENT || TagInBlockRange(code) || !HtmlWindowTagText(ctx, &tag))
+            return false;
+        // The room the loop asks for once the tokenizer has opened the element.
+        size_t need = ELEM_MARKER_HEAD + tag.len;
+        if (!ParaRoom(ctx, v, need + (tag.container ? END_MARKER_LEN : 0), level)) return false;
+        char* out = ctx->paragraph + v;
+        out[0] = static_cast<char>(ELEM_MARK);
+        out[1] = static_cast<char>(tag.len >> 8);
+        out[2] = static_cast<char>(tag.len & 0xFF);
+        out[3] = static_cast<char>(code);
+        std::memcpy(out + ELEM_MARKER_HEAD, tag.text, tag.len);
+        if (tag.container) {
+            HtmlNestPush(ctx, code);
+            HtmlNestSetOffset(ctx, static_cast<int32_t>(v), code);
+        }
+        v += need;
+    }
+    ctx->anchor_placed = 0;
+    ctx->window = tag.after;
+    return true;
 }
 
 // The code of a container start marker waiting on the item stack behind at
@@ -675,10 +754,13 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             HtmlPushError(ctx, HTML_ERR_PARAGRAPH_TOO_BIG, TAG_ERROR, true);
             break;
         }
-        bool collapse = !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA;
-        int inner_now = HtmlInnermost(ctx);
-        v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
-                    last_space);
+        bool collapse;
+        do {
+            collapse = !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA;
+            int inner_now = HtmlInnermost(ctx);
+            v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
+                        last_space);
+        } while (WindowTagIntoText(ctx, v, level) && !(last_space = false));
         c = Next(ctx);
         if (collapse && c >= 0 && HtmlIsSpace(c)) {
             // A run of white space is one space, and none after a space the
@@ -1070,8 +1152,9 @@ char* HtmlReadItems(HtmlCtx* ctx, size_t count) {
 
 char* HtmlReadPayload(HtmlCtx* ctx, size_t len) {
     if (len == 0) return nullptr;
-    auto* s = static_cast<char*>(myalloc(len + 1));
+    auto* s = static_cast<char*>(FilledBlock(len + 1));
     ReadItemsInto(ctx, s, len);
+    s[len] = '\0';
     return s;
 }
 

@@ -119,11 +119,8 @@ bool HtmlIsVerbatim(const HtmlCtx* ctx, const Elem* node) {
     return ElemIsPreformatted(node);
 }
 
-void HtmlNestPush(HtmlCtx* ctx, TagCode code) {
-    if (ctx->depth >= ctx->depth_capacity) GrowNest(ctx, ctx->depth + NEST_START);
-    ctx->open_codes[ctx->depth] = code;
-    ctx->open_offsets[ctx->depth] = -1;
-    ++ctx->depth;
+void HtmlNestGrow(HtmlCtx* ctx, int32_t size) {
+    if (size > ctx->depth_capacity) GrowNest(ctx, size - 1 + NEST_START);
 }
 
 void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code) {

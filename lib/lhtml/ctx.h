@@ -53,6 +53,7 @@ struct HtmlCtx {
     int32_t depth_capacity;
 
     uint16_t raw;  // a PLAINTEXT start tag was read: all further input is text
+    uint16_t listing_seen;  // a LISTING element has been opened: its text may need care
     int32_t node_counter;
     HtmlDoc* document;
     HtmlSource source;
@@ -63,6 +64,13 @@ struct HtmlCtx {
     const unsigned char* window_end;
     uint16_t pushed_back;
     int16_t pushback;
+    // The tag name last looked at in place (HtmlPeekWindowTag): where it was
+    // looked at (just past its '<'), where it ends and its row, so that the
+    // tokenizer reading that tag after all does not look it up again.
+    const unsigned char* peeked;
+    const unsigned char* peeked_after;
+    int16_t peeked_row;
+    uint16_t peeked_end;
     // A copy of an A start marker met between blocks, reopened at the start of
     // each following paragraph until its end tag comes.
     char* saved_anchor;
@@ -90,8 +98,15 @@ bool HtmlIsVerbatim(const HtmlCtx* ctx, const Elem* node);
 inline int HtmlInnermost(const HtmlCtx* ctx) {
     return ctx->depth > 0 ? static_cast<int>(ctx->open_codes[ctx->depth - 1]) : static_cast<int>(TAG_ERROR);
 }
+// Makes room for at least `size` entries of both nesting stacks.
+void HtmlNestGrow(HtmlCtx* ctx, int32_t size);
 // Opens an element: appends its code with offset -1.
-void HtmlNestPush(HtmlCtx* ctx, TagCode code);
+inline void HtmlNestPush(HtmlCtx* ctx, TagCode code) {
+    if (ctx->depth >= ctx->depth_capacity) HtmlNestGrow(ctx, ctx->depth + 1);
+    ctx->open_codes[ctx->depth] = code;
+    ctx->open_offsets[ctx->depth] = -1;
+    ++ctx->depth;
+}
 // Records where the start marker of a just-opened element stands in the
 // paragraph text: the first entry with the code above the last entry that
 // already has an offset.
@@ -121,3 +136,10 @@ void HtmlCopyReversed(unsigned char* dst, const unsigned char* src, size_t n);
 // input fills; the block grows (to no more than `limit` entries unless size
 // asks for more) and never loses what it holds.  Running out of memory is fatal.
 void HtmlGrow(void** block, size_t* capacity, size_t size, size_t elem_size = 1, size_t limit = SIZE_MAX);
+
+// Room on the item stack for n more bytes; answers where they go.
+inline unsigned char* HtmlStackRoom(HtmlCtx* ctx, size_t n) {
+    if (ctx->item_count + n > ctx->item_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + n + 1000);
+    return ctx->items + ctx->item_count;
+}

@@ -61,6 +61,7 @@ constexpr int NAME_MAX = 79;
 // reopened anchor stand above the LISTING entry; no other element can be
 // opened inside it, since no tag but its end tag is read there.
 bool InListing(const HtmlCtx* ctx) {
+    if (!ctx->listing_seen) return false;
     for (int32_t j = ctx->depth - 1; j >= 0; --j) {
         TagCode code = ctx->open_codes[j];
         if (code == TAG_LISTING) return true;
@@ -82,6 +83,46 @@ struct NameBytes {
     }
 };
 constexpr NameBytes NameByte;
+
+using Bytes = unsigned char __attribute__((vector_size(16)));
+using Signs = signed char __attribute__((vector_size(16)));
+
+// The first byte a comparison of sixteen found, 16 when none.
+inline size_t FirstOf(Signs hit) {
+    uint64_t w[2];
+    std::memcpy(w, &hit, 16);
+    if (w[0]) return static_cast<size_t>(__builtin_ctzll(w[0])) / 8;
+    if (w[1]) return 8 + static_cast<size_t>(__builtin_ctzll(w[1])) / 8;
+    return 16;
+}
+
+inline Signs AsSigns(Bytes v) {
+    Signs s;
+    std::memcpy(&s, &v, 16);
+    return s;
+}
+
+// A tag name of fewer than sixteen letters and digits at p (sixteen bytes
+// readable): its bytes folded to upper case and zero-padded into two words,
+// and where it ends.  False, having set nothing, for a longer name.
+bool FoldName16(const unsigned char* p, uint64_t* lo, uint64_t* hi, const unsigned char** after) {
+    constexpr Bytes Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Bytes v;
+    std::memcpy(&v, p, 16);
+    Bytes up = v & 0xDF;
+    Signs letter = (up >= 'A') & (up <= 'Z');
+    Signs name = letter | ((v >= '0') & (v <= '9'));
+    size_t n = FirstOf(~name);
+    if (n == 16) return false;
+    Signs keep = Iota < static_cast<unsigned char>(n);
+    Bytes folded;
+    Signs mixed = ((AsSigns(up) & letter) | (AsSigns(v) & ~letter)) & keep;
+    std::memcpy(&folded, &mixed, 16);
+    std::memcpy(lo, &folded, 8);
+    std::memcpy(hi, reinterpret_cast<const char*>(&folded) + 8, 8);
+    *after = p + n;
+    return true;
+}
 
 void FreeList(char** list) {
     if (!list) return;
@@ -106,7 +147,8 @@ int HostCodeOf(unsigned value) {
     return value > 255 ? -1 : table[value];
 }
 
-int ReadReference(HtmlCtx* ctx) {
+// Kept out of HtmlNextItem, so that reading a plain character stays cheap.
+[[gnu::noinline]] int ReadReference(HtmlCtx* ctx) {
     int c = Getc(ctx);
     if (c == '#') {
         uint16_t value = 0;  // sixteen bits: larger numbers wrap, as they always have
@@ -200,7 +242,7 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
 
 size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
 
-int ReadTag(HtmlCtx* ctx) {
+[[gnu::noinline]] int ReadTag(HtmlCtx* ctx) {
     char buf[NAME_MAX + 2];
     const char* name = buf;  // the name with any '/', len bytes
     int len = 0;
@@ -214,6 +256,15 @@ int ReadTag(HtmlCtx* ctx) {
         // replace is white space, a letter, a digit, '/' or '!'.
         const unsigned char* p = ctx->window;
         const unsigned char* e = ctx->window_end;
+        if (p == ctx->peeked) {
+            end = ctx->peeked_end;
+            at = p;
+            const unsigned char* start = p + end;
+            ctx->window = ctx->peeked_after;
+            row = ctx->peeked_row;
+            len = static_cast<int>(ctx->window - start) + end;
+            name = reinterpret_cast<const char*>(at);
+        } else {
         while (p < e && HtmlIsSpace(*p)) ++p;
         at = p;
         if (p < e && *p == '/') {
@@ -224,25 +275,30 @@ int ReadTag(HtmlCtx* ctx) {
         }
         // The name after any '/', folded for the lookup as it is read.
         const unsigned char* start = p;
-        unsigned char folded[NAME_MAX + 1];
-        std::memset(folded, 0, 16);
+        uint64_t lo = 0, hi = 0;
         if (!end && p < e && *p == '!') {
-            folded[0] = '!';
+            lo = '!';
             ++p;
+        } else if (e - p >= 16 && FoldName16(p, &lo, &hi, &p)) {
         } else {
+            unsigned char folded[16] = {};
             const unsigned char* limit = e - p > NAME_MAX ? p + NAME_MAX : e;
-            for (unsigned char f; p < limit && (f = NameByte.folded[*p]) != 0; ++p) folded[p - start] = f;
+            for (unsigned char f; p < limit && (f = NameByte.folded[*p]) != 0; ++p)
+                if (p - start < 16) folded[p - start] = f;
+            std::memcpy(&lo, folded, 8);
+            std::memcpy(&hi, folded + 8, 8);
         }
         // The character after the name is read next, as if pushed back.
         ctx->window = p;
         size_t n = static_cast<size_t>(p - start);
-        row = HtmlFindTagFolded(folded, n);
+        row = HtmlFindTagFolded(lo, hi, n);
         len = static_cast<int>(n) + end;
         if (at) {
             name = reinterpret_cast<const char*>(at);
         } else {
             buf[0] = '/';
             std::memcpy(buf + 1, start, n);
+        }
         }
     } else {
         int c = Getc(ctx);
@@ -286,6 +342,7 @@ int ReadTag(HtmlCtx* ctx) {
         return 160;
     }
     if (tag.flags & TAG_CONTAINER) HtmlNestPush(ctx, tag.code);
+    if (tag.code == TAG_LISTING) ctx->listing_seen = 1;
     size_t n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
     if (tag.code == TAG_PLAINTEXT) ctx->raw = 1;
     return AnswerMarker(ctx, tag.code, n);
@@ -314,40 +371,11 @@ bool HtmlPush(HtmlCtx* ctx, int byte) {
     return true;
 }
 
-namespace {
-
-// Room on the item stack for n more bytes; answers where they go.
-inline unsigned char* StackRoom(HtmlCtx* ctx, size_t n) {
-    if (ctx->item_count + n > ctx->item_capacity)
-        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + n + 1000);
-    return ctx->items + ctx->item_count;
-}
-
-}  // namespace
-
 void HtmlPushText(HtmlCtx* ctx, const char* text, size_t len) {
-    HtmlCopyReversed(StackRoom(ctx, len), reinterpret_cast<const unsigned char*>(text), len);
+    HtmlCopyReversed(HtmlStackRoom(ctx, len), reinterpret_cast<const unsigned char*>(text), len);
     ctx->item_count += len;
 }
 
-void HtmlPushMarkerHead(HtmlCtx* ctx, int code, size_t len) {
-    unsigned char* top = StackRoom(ctx, 4);
-    top[0] = static_cast<unsigned char>(code);
-    top[1] = static_cast<unsigned char>(len & 0xFF);
-    top[2] = static_cast<unsigned char>((len >> 8) & 0xFF);
-    top[3] = ELEM_MARK;
-    ctx->item_count += 4;
-}
-
-void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code) {
-    unsigned char* top = StackRoom(ctx, 5);
-    top[0] = code;
-    top[1] = TAG_END;
-    top[2] = 1;
-    top[3] = 0;
-    top[4] = ELEM_MARK;
-    ctx->item_count += 5;
-}
 
 void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
     const char note[7] = {static_cast<char>(ELEM_MARK), 0, 3, static_cast<char>(TAG_ERROR),
@@ -388,7 +416,7 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
     size_t keep = std::min(static_cast<size_t>(end - p), max - len);
     ctx->window = close ? end + 1 : end;
     if (!close) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
-    unsigned char* out = StackRoom(ctx, keep + len);
+    unsigned char* out = HtmlStackRoom(ctx, keep + len);
     HtmlCopyReversed(out, p, keep);
     // The tokenizer never lets a NUL or 0x7F through.
     for (unsigned char bad : {static_cast<unsigned char>(0), ELEM_MARK})
@@ -454,6 +482,58 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
 
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) { return ReadTagText(ctx, max, nullptr, 0, nullptr); }
 
+bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag) {
+    const unsigned char* p = ctx->window;
+    const unsigned char* e = ctx->window_end;
+    if (e - p < 18) return false;
+    bool end = p[1] == '/';
+    const unsigned char* start = p + 1 + end;
+    uint64_t lo, hi;
+    const unsigned char* after;
+    // A short name right after the '<' or "</".
+    if (!FoldName16(start, &lo, &hi, &after) || after == start) return false;
+    if (InListing(ctx)) return false;
+    size_t n = static_cast<size_t>(after - start);
+    int row = HtmlFindTagFolded(lo, hi, n);
+    ctx->peeked = p + 1;
+    ctx->peeked_after = after;
+    ctx->peeked_row = static_cast<int16_t>(row);
+    ctx->peeked_end = end;
+    tag->end = end && row >= 0;
+    tag->after = after;
+    tag->len = n + end;  // the name, with any '/', as an unknown tag's marker keeps it
+    if (row < 0) {
+        tag->code = TAG_UNKNOWN;
+        tag->container = false;
+        tag->text = p + 1;
+        return true;
+    }
+    const TagEntry& entry = TagTable[row];
+    tag->code = entry.code;
+    tag->container = !end && (entry.flags & TAG_CONTAINER) != 0;
+    tag->text = after;
+    if (!end) return entry.code != TAG_SP;
+    // Only an end tag without attributes: that of the innermost element
+    // needs no note.
+    tag->after = after + 1;
+    return *after == '>';
+}
+
+bool HtmlWindowTagText(const HtmlCtx* ctx, HtmlWindowTag* tag) {
+    const unsigned char* stop = TagTextStop(tag->after, ctx->window_end);
+    if (stop == ctx->window_end || *stop != '>') return false;
+    size_t rest = static_cast<size_t>(stop - tag->after);
+    if (tag->code == TAG_UNKNOWN) {
+        if (rest > HTML_TAG_TEXT_MAX - tag->len) return false;
+        tag->len += rest;
+    } else {
+        if (rest > HTML_TAG_TEXT_MAX) return false;
+        tag->len = rest;
+    }
+    tag->after = stop + 1;
+    return true;
+}
+
 int HtmlNextItem(HtmlCtx* ctx) {
     for (;;) {
         if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
@@ -496,7 +576,14 @@ HtmlDoc* HtmlParse(HtmlDoc* doc, HtmlSource source, void* source_context) {
         ctx.window = reinterpret_cast<const unsigned char*>(memory->next);
         ctx.window_end = reinterpret_cast<const unsigned char*>(memory->end);
     }
+    // The paragraph buffer never passes the paragraph limit: it stands on
+    // the stack, so that a parse makes no large heap request of its own.
+    char paragraph[HTML_PARAGRAPH_MAX + 1];
+    ctx.paragraph = paragraph;
+    ctx.paragraph_capacity = sizeof paragraph;
     HtmlParseDocument(&ctx);
+    ctx.paragraph = nullptr;
+    ctx.paragraph_capacity = 0;
     if (cursor && ctx.window) *cursor = reinterpret_cast<const char*>(ctx.window);
     if (memory) memory->next = reinterpret_cast<const char*>(ctx.window);
     ctx.source = HtmlBadParserGetc;
