@@ -298,9 +298,23 @@ void RemoveOpen(HtmlCtx* ctx, TagCode code) {
 }
 
 void GrowParagraph(HtmlCtx* ctx, size_t size) {
-    if (size > ctx->paragraph_capacity)
-        HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
+    if (size <= ctx->paragraph_capacity) return;
+    if (ctx->paragraph_lent) {
+        // Only a paragraph with a SELECT passes the lent buffer: it goes on in one of its own.
+        char* lent = ctx->paragraph;
+        size_t held = ctx->paragraph_capacity;
+        ctx->paragraph = nullptr;
+        ctx->paragraph_capacity = 0;
+        ctx->paragraph_lent = 0;
+        HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, std::max(size, 2 * held));
+        std::memcpy(ctx->paragraph, lent, held);
+        return;
+    }
+    HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, ctx->paragraph_max + 1);
 }
+
+// The soft limit of the paragraph being built.
+size_t ParaSoft(const HtmlCtx* ctx) { return ctx->paragraph_max - (HTML_PARAGRAPH_MAX - HTML_PARAGRAPH_SOFT); }
 
 // Room in the paragraph buffer for need more bytes, the NUL and an end marker
 // for every element above the level, so that closing the paragraph can never
@@ -308,14 +322,20 @@ void GrowParagraph(HtmlCtx* ctx, size_t size) {
 bool ParaRoom(HtmlCtx* ctx, size_t v, size_t need, int32_t level) {
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     size_t total = v + need + 1 + reserve;
-    if (total > HTML_PARAGRAPH_MAX) return false;
+    if (total > ctx->paragraph_max) return false;
     GrowParagraph(ctx, total);
     return true;
 }
 
+// A SELECT's start marker has gone into the paragraph: its options may take it
+// past the paragraph limit.
+void ParaHoldsSelect(HtmlCtx* ctx, int code) {
+    if (code == TAG_SELECT) ctx->paragraph_max = HTML_SELECT_PARAGRAPH_MAX;
+}
+
 // Writes an end marker at v if it fits within the paragraph limit.
 size_t PutEndMarker(HtmlCtx* ctx, size_t v, TagCode code) {
-    if (v + END_MARKER_LEN + 1 > HTML_PARAGRAPH_MAX) return v;
+    if (v + END_MARKER_LEN + 1 > ctx->paragraph_max) return v;
     GrowParagraph(ctx, v + END_MARKER_LEN + 1);
     ElemPutEnd(ctx->paragraph + v, code);
     return v + END_MARKER_LEN;
@@ -341,7 +361,7 @@ size_t CloseInline(HtmlCtx* ctx, size_t v, int32_t level) {
     size_t need = 0;
     for (int32_t j = level + 1; j < ctx->depth; ++j)
         if (!TagInBlockRange(ctx->open_codes[j])) need += END_MARKER_LEN;
-    if (v + need + 1 > HTML_PARAGRAPH_MAX) return v;
+    if (v + need + 1 > ctx->paragraph_max) return v;
     for (int32_t j = ctx->depth - 1; j > level; --j)
         if (!TagInBlockRange(ctx->open_codes[j])) v = PutEndMarker(ctx, v, ctx->open_codes[j]);
     return v;
@@ -525,16 +545,18 @@ void HeadItem(HtmlCtx* ctx, int code, size_t len) {
 // loop below: white space runs collapse to one space unless the text keeps
 // them, and the soft and hard limits hold before every character.
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
-    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || !ctx->window) return v;
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || ctx->raw_end_name || !ctx->window) return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
-    if (HTML_PARAGRAPH_MAX < reserve + 2) return v;
-    size_t last = std::min(HTML_PARAGRAPH_SOFT, HTML_PARAGRAPH_MAX - 2 - reserve);  // v before a character
+    if (ctx->paragraph_max < reserve + 2) return v;
+    size_t last = std::min(ParaSoft(ctx), ctx->paragraph_max - 2 - reserve);  // v before a character
     if (v > last) return v;
     const unsigned char* p = ctx->window;
     const unsigned char* end = ctx->window_end;
-    // Room for the run, which the input left bounds as well.
-    size_t input_left = static_cast<size_t>(end - p);
-    GrowParagraph(ctx, std::min(last + 2, v + input_left + 2));
+    // Room for the run, which the input left bounds as well, and no more
+    // than a normal paragraph's at a time (the next run takes more).
+    size_t input_left = std::min(static_cast<size_t>(end - p), HTML_PARAGRAPH_MAX);
+    if (v + input_left < last) last = v + input_left;
+    GrowParagraph(ctx, last + 2);
     char* out = ctx->paragraph;
     while (p < end && v <= last) {
         size_t avail = static_cast<size_t>(end - p);
@@ -564,7 +586,7 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // element.  The steps are the tokenizer's and the loop's for such a tag,
 // without the item stack.  Answers false, having read nothing, for any other.
 bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
-    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || !ctx->window ||
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || ctx->raw_end_name || !ctx->window ||
         ctx->window >= ctx->window_end || *ctx->window != '<')
         return false;
     HtmlWindowTag tag;
@@ -619,6 +641,7 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
         if (tag.container) {
             HtmlNestPush(ctx, code);
             HtmlNestSetOffset(ctx, static_cast<int32_t>(v), code);
+            ParaHoldsSelect(ctx, code);
         }
         v += need;
     }
@@ -643,12 +666,24 @@ int PendingStart(const HtmlCtx* ctx) {
     return code != TAG_END && IsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
 }
 
+// Past the soft limit a paragraph ends only between words, and not inside a
+// link whose start marker stands in it after its first item (the split went
+// before that start instead): so no word is cut and no link loses its text.
+// Where no such place comes, the hard limit ends the paragraph.
+bool SplitFallsBefore(const HtmlCtx* ctx, int c, int32_t level, bool last_space) {
+    if (!last_space && !(c >= 0 && c != ELEM_MARK && HtmlIsSpace(c))) return false;
+    for (int32_t j = level + 1; j < ctx->depth; ++j)
+        if (ctx->open_codes[j] == TAG_A && ctx->open_offsets[j] > 0) return false;
+    return true;
+}
+
 // The paragraph text of a node, read up to the item that ends it.
 void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev) {
     // A form control read ahead as the paragraph's first item makes it no
     // preformatted text: inside TEXTAREA the tests of the innermost element
     // below keep white space and line ends.
     bool verbatim = ElemIsPreformatted(node);
+    ctx->paragraph_max = HTML_PARAGRAPH_MAX;
     size_t v = (node->flags & ELEM_IMPLICIT_P) ? ReopenInline(ctx, 0, level, prev_level, prev)
                                                : ReopenAnchor(ctx, level);
     prev_level = level;
@@ -678,7 +713,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         // read again in the next block it would close nothing there.
         int closing = c == ELEM_MARK && h.code == TAG_END ? HtmlPeekItem(ctx, 0) : -1;
         bool inline_end = closing >= 0 && !TagInBlockRange(closing) && ctx->depth > level + 1;
-        if (v > HTML_PARAGRAPH_SOFT && !inline_end) {
+        if (v > ParaSoft(ctx) && !inline_end && SplitFallsBefore(ctx, c, level, last_space)) {
             // The item starts the next paragraph; an element it opened stays open.
             if (c == ELEM_MARK) {
                 PutHead(ctx, h);
@@ -736,6 +771,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             if (ParaRoom(ctx, v, need, level)) {
                 ReadMarkerInto(ctx, ctx->paragraph + v, h);
                 if (container_start) HtmlNestSetOffset(ctx, static_cast<int32_t>(v), static_cast<TagCode>(h.code));
+                ParaHoldsSelect(ctx, h.code);
                 v += need;
                 last_space = false;
             } else if (container_start) {

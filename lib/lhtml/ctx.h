@@ -25,6 +25,9 @@ struct HtmlCtx {
     HtmlSink sink;
     void* sink_context;
     const char* newline;
+    // The payload of the SCRIPT or STYLE start tag whose raw text is being
+    // written, null outside one.
+    const char* raw_open;
 
     // Tokenizer: bytes already produced and waiting to be read again, last in first out.
     unsigned char* items;
@@ -41,9 +44,13 @@ struct HtmlCtx {
     char* scratch;
     size_t scratch_capacity;
 
-    // Tree builder: the paragraph being built.
+    // Tree builder: the paragraph being built, and the size it may reach.
     char* paragraph;
     size_t paragraph_capacity;
+    size_t paragraph_max;
+    // The paragraph buffer is the caller's (on its stack): never resized in
+    // place nor freed.
+    uint16_t paragraph_lent;
 
     // Nesting stack: the open elements, innermost last, with the offset of each
     // one's start marker in the current paragraph text (-1 when none).
@@ -54,6 +61,10 @@ struct HtmlCtx {
 
     uint16_t raw;  // a PLAINTEXT start tag was read: all further input is text
     uint16_t listing_seen;  // a LISTING element has been opened: its text may need care
+    // Inside SCRIPT or STYLE: the upper-case name whose end tag ends the raw
+    // text being read (null outside), and its length.
+    const char* raw_end_name;
+    uint16_t raw_end_len;
     int32_t node_counter;
     HtmlDoc* document;
     HtmlSource source;

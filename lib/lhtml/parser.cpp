@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "lib/error.h"
 #include "lib/lhtml/builder.h"
@@ -72,6 +73,12 @@ bool InListing(const HtmlCtx* ctx) {
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+int HexDigit(int c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 // For each byte that a tag name may hold, a letter or a digit, the byte as the
 // tag lookup takes it (letters in upper case); 0 for every other byte.
@@ -151,12 +158,19 @@ int HostCodeOf(unsigned value) {
 [[gnu::noinline]] int ReadReference(HtmlCtx* ctx) {
     int c = Getc(ctx);
     if (c == '#') {
-        uint16_t value = 0;  // sixteen bits: larger numbers wrap, as they always have
-        for (c = Getc(ctx); IsDigit(c); c = Getc(ctx))
-            value = static_cast<uint16_t>(value * 10 + (c - '0'));
+        // Decimal, or hexadecimal after an 'x'; held at a value past every
+        // character, so that no long number wraps round to one.
+        constexpr uint32_t PAST_ALL = 0x110000;
+        uint32_t value = 0;
+        c = Getc(ctx);
+        bool hex = c == 'x' || c == 'X';
+        if (hex) c = Getc(ctx);
+        for (int digit; (digit = hex ? HexDigit(c) : (IsDigit(c) ? c - '0' : -1)) >= 0; c = Getc(ctx))
+            value = std::min(PAST_ALL, value * (hex ? 16 : 10) + static_cast<uint32_t>(digit));
         if (c != ';') HtmlUngetc(ctx, c);
-        int host = HostCodeOf(value);
-        int ch = host >= 0 ? host : (value & 0xFF);
+        // Above the Latin-1 range only what the host set has: '?' for the rest.
+        int host = value > 255 ? HtmlHostCodeOfUnicode(value) : HostCodeOf(value);
+        int ch = host >= 0 ? host : value > 255 ? '?' : static_cast<int>(value);
         return (ch == 0 || ch == 127) ? '?' : ch;
     }
     char name[NAME_MAX + 1];
@@ -241,6 +255,66 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
 }
 
 size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
+
+// The raw text of a SCRIPT or STYLE: every byte up to "</" and the element's
+// name followed by no letter or digit (or up to the end of input), read as it
+// stands (NUL and 0x7F as '?').  It is kept as unknown-tag markers whose
+// payloads begin with '>', which no tag's text can: the writer puts their
+// bytes back as they were.  A text beyond one payload's room takes several.
+// Answers the 0x7F of such a marker, with the end tag's marker behind it when
+// the end tag has been read, or READ_AGAIN with nothing read but that end tag
+// left for the tokenizer.
+int ReadRawText(HtmlCtx* ctx) {
+    const char* end_name = ctx->raw_end_name;
+    const size_t name_len = ctx->raw_end_len;
+    // Room for a whole near-match ("</" and the name and one byte) past the
+    // last byte that may start one.
+    const size_t room = HTML_TAG_TEXT_MAX - 1 - (name_len + 3);
+    std::string text;
+    char tag[16];  // "</" and the name as they stood
+    bool closed = false;
+    int c = Getc(ctx);
+    while (c >= 0 && text.size() < room) {
+        if (c != '<') {
+            text += static_cast<char>(c);
+            c = Getc(ctx);
+            continue;
+        }
+        size_t n = 0;
+        tag[n++] = '<';
+        c = Getc(ctx);
+        if (c == '/') {
+            tag[n++] = '/';
+            for (c = Getc(ctx); n - 2 < name_len && c >= 0 && (c & 0xDF) == end_name[n - 2] && IsLetter(c);
+                 c = Getc(ctx))
+                tag[n++] = static_cast<char>(c);
+        }
+        if (n == name_len + 2 && !IsLetter(c) && !IsDigit(c)) {
+            closed = true;
+            break;
+        }
+        // No end tag after all: the bytes are text, and the one that broke
+        // the match is looked at again (it may begin a "</" itself).
+        text.append(tag, n);
+    }
+    if (closed) {
+        // The end tag is read as the tokenizer reads any unknown one.
+        ctx->raw_end_name = nullptr;
+        HtmlUngetc(ctx, c);
+        size_t len = name_len + 1;
+        size_t rest = ReadTagText(ctx, HTML_TAG_TEXT_MAX - len, tag + 1, len, nullptr);
+        if (text.empty()) return AnswerMarker(ctx, TAG_UNKNOWN, rest + len);
+        HtmlPushMarkerHead(ctx, TAG_UNKNOWN, rest + len);
+    } else if (c < 0) {
+        ctx->raw_end_name = nullptr;
+        if (text.empty()) return READ_AGAIN;
+    } else {
+        HtmlUngetc(ctx, c);
+    }
+    HtmlPushText(ctx, text.data(), text.size());
+    HtmlPush(ctx, '>');
+    return AnswerMarker(ctx, TAG_UNKNOWN, text.size() + 1);
+}
 
 [[gnu::noinline]] int ReadTag(HtmlCtx* ctx) {
     char buf[NAME_MAX + 2];
@@ -328,6 +402,8 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
         return '<';
     }
     if (row < 0) {
+        if (!end) ctx->raw_end_name = HtmlRawTextName(name, static_cast<size_t>(len));
+        if (ctx->raw_end_name) ctx->raw_end_len = static_cast<uint16_t>(len);
         size_t max = HTML_TAG_TEXT_MAX - static_cast<size_t>(len);
         size_t rest = ReadTagText(ctx, max, name, static_cast<size_t>(len), at);
         return AnswerMarker(ctx, TAG_UNKNOWN, rest + static_cast<size_t>(len));
@@ -506,7 +582,8 @@ bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag) {
         tag->code = TAG_UNKNOWN;
         tag->container = false;
         tag->text = p + 1;
-        return true;
+        // Raw text follows these.
+        return end || !HtmlRawTextName(reinterpret_cast<const char*>(start), n);
     }
     const TagEntry& entry = TagTable[row];
     tag->code = entry.code;
@@ -539,6 +616,10 @@ int HtmlNextItem(HtmlCtx* ctx) {
         if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
         // Whatever came from the items has been read: a placed anchor too.
         ctx->anchor_placed = 0;
+        if (ctx->raw_end_name) {
+            int item = ReadRawText(ctx);
+            if (item != READ_AGAIN) return item;
+        }
         int c = Getc(ctx);
         if (ctx->raw) return c;
         if (c == '&' && !InListing(ctx)) return ReadReference(ctx);
@@ -581,9 +662,13 @@ HtmlDoc* HtmlParse(HtmlDoc* doc, HtmlSource source, void* source_context) {
     char paragraph[HTML_PARAGRAPH_MAX + 1];
     ctx.paragraph = paragraph;
     ctx.paragraph_capacity = sizeof paragraph;
+    ctx.paragraph_lent = 1;
+    ctx.paragraph_max = HTML_PARAGRAPH_MAX;
     HtmlParseDocument(&ctx);
-    ctx.paragraph = nullptr;
-    ctx.paragraph_capacity = 0;
+    if (ctx.paragraph_lent) {
+        ctx.paragraph = nullptr;
+        ctx.paragraph_capacity = 0;
+    }
     if (cursor && ctx.window) *cursor = reinterpret_cast<const char*>(ctx.window);
     if (memory) memory->next = reinterpret_cast<const char*>(ctx.window);
     ctx.source = HtmlBadParserGetc;

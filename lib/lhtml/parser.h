@@ -70,6 +70,10 @@ constexpr size_t HTML_TAG_TEXT_MAX = 32000;
 // paragraph ends before its next item.
 constexpr size_t HTML_PARAGRAPH_MAX = 65535;
 constexpr size_t HTML_PARAGRAPH_SOFT = 64035;
+// A paragraph that holds a SELECT may grow to this size, the soft limit as
+// far below it, so that the list keeps all its options: they are one item of
+// the paragraph, which no split may cut.
+constexpr size_t HTML_SELECT_PARAGRAPH_MAX = 16 * 1024 * 1024 - 1;
 
 // Parses the whole input into doc (a new zero-filled one when null) and
 // answers it.

@@ -3,6 +3,7 @@
 #include "lib/lhtml/entities.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -221,4 +222,14 @@ int HtmlAttrKind(int code, const char* attr) {
     for (const AttrEntry* a = t->attrs; a->name; ++a)
         if (std::strcmp(a->name, attr) == 0) return a->kind;
     return 0;
+}
+
+const char* HtmlRawTextName(const char* name, size_t len) {
+    for (const char* raw : {"SCRIPT", "STYLE"}) {
+        if (len != std::strlen(raw)) continue;
+        size_t i = 0;
+        while (i < len && Folded(name[i]) == raw[i]) ++i;
+        if (i == len) return raw;
+    }
+    return nullptr;
 }

@@ -68,6 +68,11 @@ bool HtmlIsContainer(int code);
 int HtmlAttrKind(int code, const char* attr);  // exact name; 0 when unknown
 const TagEntry* HtmlTagByCode(int code);
 
+// SCRIPT and STYLE, which came after the table: unknown tags whose content
+// is raw text up to their own end tag.  The upper-case name when the len
+// bytes at name are one of them (in any case), null otherwise.
+const char* HtmlRawTextName(const char* name, size_t len);
+
 // Block codes as the element-level API sees them: 48 up to 73.
 inline bool HtmlIsBlockCode(int code) { return code >= 48 && code <= 73; }
 // The whole range of block codes of the data model, 48 to 74: the range that
