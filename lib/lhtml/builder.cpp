@@ -655,6 +655,7 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
 // ahead of it), when the tokenizer has opened its element as the innermost
 // one; -1 otherwise.  Closing the paragraph must leave that element open.
 int PendingStart(const HtmlCtx* ctx) {
+    if (!HtmlItemsWaiting(ctx)) return -1;
     size_t k = 0;
     if (HtmlPeekItem(ctx, 0) == ELEM_MARK && HtmlPeekItem(ctx, 3) == TAG_ERROR && HtmlPeekItem(ctx, 2) == 3 &&
         HtmlPeekItem(ctx, 1) == 0 && HtmlPeekItem(ctx, 6) >= 0)
@@ -678,11 +679,12 @@ bool SplitFallsBefore(const HtmlCtx* ctx, int c, int32_t level, bool last_space)
 }
 
 // The paragraph text of a node, read up to the item that ends it.
-void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev) {
+// verbatim: the node is preformatted (ElemIsPreformatted), as its list knows.
+void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev,
+                   bool verbatim) {
     // A form control read ahead as the paragraph's first item makes it no
     // preformatted text: inside TEXTAREA the tests of the innermost element
     // below keep white space and line ends.
-    bool verbatim = ElemIsPreformatted(node);
     ctx->paragraph_max = HTML_PARAGRAPH_MAX;
     size_t v = (node->flags & ELEM_IMPLICIT_P) ? ReopenInline(ctx, 0, level, prev_level, prev)
                                                : ReopenAnchor(ctx, level);
@@ -928,8 +930,13 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
     }
 }
 
-Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) {
-    bool verbatim = parent && HtmlIsVerbatim(ctx, parent);
+// Is a node of the code preformatted by itself?
+bool Preformats(int code) { return code == TAG_PRE || code == TAG_LISTING || code == TAG_PLAINTEXT; }
+
+// HtmlBuildList, told whether the parent is preformatted (ElemIsPreformatted),
+// which each level passes down instead of walking the ancestors again.
+Elem* BuildList(HtmlCtx* ctx, Elem* parent, bool parent_pre) {
+    bool verbatim = parent && (HtmlInnermost(ctx) == TAG_TEXTAREA || parent_pre);
     int32_t level = ctx->depth;
     ++ctx->nested_lists;
     int c = NextItem(ctx, !verbatim);
@@ -949,14 +956,17 @@ Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) {
         Elem* node = NextBlock(ctx, parent, list, verbatim, cont, level);
         if (!node) break;
         cont = false;
+        bool node_pre = parent_pre || Preformats(node->code);
         if (node->code >= 48 && node->code <= 71 && ctx->nested_lists < MAX_NESTED_LISTS)
-            node->children = HtmlBuildList(ctx, node);
+            node->children = BuildList(ctx, node, node_pre);
         else
-            ParagraphText(ctx, node, level, cont, prev_level, prev);
+            ParagraphText(ctx, node, level, cont, prev_level, prev, node_pre);
     }
     --ctx->nested_lists;
     return list.first;
 }
+
+Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) { return BuildList(ctx, parent, ElemIsPreformatted(parent)); }
 
 void Body(HtmlCtx* ctx) {
     HtmlDoc* doc = ctx->document;

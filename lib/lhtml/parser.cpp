@@ -264,7 +264,7 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
 // Answers the 0x7F of such a marker, with the end tag's marker behind it when
 // the end tag has been read, or READ_AGAIN with nothing read but that end tag
 // left for the tokenizer.
-int ReadRawText(HtmlCtx* ctx) {
+[[gnu::noinline]] int ReadRawText(HtmlCtx* ctx) {
     const char* end_name = ctx->raw_end_name;
     const size_t name_len = ctx->raw_end_len;
     // Room for a whole near-match ("</" and the name and one byte) past the
@@ -272,44 +272,80 @@ int ReadRawText(HtmlCtx* ctx) {
     const size_t room = HTML_TAG_TEXT_MAX - 1 - (name_len + 3);
     std::string text;
     char tag[16];  // "</" and the name as they stood
-    bool closed = false;
-    int c = Getc(ctx);
-    while (c >= 0 && text.size() < room) {
-        if (c != '<') {
-            text += static_cast<char>(c);
-            c = Getc(ctx);
-            continue;
+    const unsigned char* name_at = nullptr;  // the end tag's name in input held in memory
+    bool closed = false, at_end = false;
+    int c = -1;
+    if (ctx->window && !ctx->pushed_back) {
+        // The same steps over the bytes where they stand, a run of bytes
+        // without '<' at a time.
+        const unsigned char* p = ctx->window;
+        const unsigned char* e = ctx->window_end;
+        const unsigned char* q = p;
+        while (q < e && static_cast<size_t>(q - p) < room) {
+            if (*q != '<') {
+                size_t most = std::min(static_cast<size_t>(e - q), room - static_cast<size_t>(q - p));
+                const void* lt = std::memchr(q, '<', most);
+                q = lt ? static_cast<const unsigned char*>(lt) : q + most;
+                continue;
+            }
+            const unsigned char* r = q + 1;
+            if (r < e && *r == '/')
+                for (++r; static_cast<size_t>(r - q) - 2 < name_len && r < e && (*r & 0xDF) == end_name[r - q - 2] &&
+                          IsLetter(*r);
+                     ++r) {
+                }
+            int after = r < e ? *r : -1;
+            if (static_cast<size_t>(r - q) == name_len + 2 && !IsLetter(after) && !IsDigit(after)) {
+                closed = true;
+                name_at = q + 1;
+                break;
+            }
+            q = r;
         }
-        size_t n = 0;
-        tag[n++] = '<';
+        text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+        for (char& b : text)
+            if (b == 0 || static_cast<unsigned char>(b) == ELEM_MARK) b = '?';
+        at_end = !closed && q == e;
+        ctx->window = closed ? name_at + name_len + 1 : q;
+    } else {
         c = Getc(ctx);
-        if (c == '/') {
-            tag[n++] = '/';
-            for (c = Getc(ctx); n - 2 < name_len && c >= 0 && (c & 0xDF) == end_name[n - 2] && IsLetter(c);
-                 c = Getc(ctx))
-                tag[n++] = static_cast<char>(c);
+        while (c >= 0 && text.size() < room) {
+            if (c != '<') {
+                text += static_cast<char>(c);
+                c = Getc(ctx);
+                continue;
+            }
+            size_t n = 0;
+            tag[n++] = '<';
+            c = Getc(ctx);
+            if (c == '/') {
+                tag[n++] = '/';
+                for (c = Getc(ctx); n - 2 < name_len && c >= 0 && (c & 0xDF) == end_name[n - 2] && IsLetter(c);
+                     c = Getc(ctx))
+                    tag[n++] = static_cast<char>(c);
+            }
+            if (n == name_len + 2 && !IsLetter(c) && !IsDigit(c)) {
+                closed = true;
+                break;
+            }
+            // No end tag after all: the bytes are text, and the one that broke
+            // the match is looked at again (it may begin a "</" itself).
+            text.append(tag, n);
         }
-        if (n == name_len + 2 && !IsLetter(c) && !IsDigit(c)) {
-            closed = true;
-            break;
-        }
-        // No end tag after all: the bytes are text, and the one that broke
-        // the match is looked at again (it may begin a "</" itself).
-        text.append(tag, n);
+        at_end = !closed && c < 0;
+        if (!at_end) HtmlUngetc(ctx, c);
     }
     if (closed) {
         // The end tag is read as the tokenizer reads any unknown one.
         ctx->raw_end_name = nullptr;
-        HtmlUngetc(ctx, c);
         size_t len = name_len + 1;
-        size_t rest = ReadTagText(ctx, HTML_TAG_TEXT_MAX - len, tag + 1, len, nullptr);
+        const char* name = name_at ? reinterpret_cast<const char*>(name_at) : tag + 1;
+        size_t rest = ReadTagText(ctx, HTML_TAG_TEXT_MAX - len, name, len, name_at);
         if (text.empty()) return AnswerMarker(ctx, TAG_UNKNOWN, rest + len);
         HtmlPushMarkerHead(ctx, TAG_UNKNOWN, rest + len);
-    } else if (c < 0) {
+    } else if (at_end) {
         ctx->raw_end_name = nullptr;
         if (text.empty()) return READ_AGAIN;
-    } else {
-        HtmlUngetc(ctx, c);
     }
     HtmlPushText(ctx, text.data(), text.size());
     HtmlPush(ctx, '>');
