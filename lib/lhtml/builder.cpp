@@ -603,10 +603,8 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
             if (at != ctx->depth - 1 || TagInBlockRange(code) || ctx->depth <= level + 1 ||
                 !ParaRoom(ctx, v, END_MARKER_LEN, level))
                 return false;
-            if (code == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1])) {
-                MemFree(ctx->saved_anchor);
+            if (code == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1]))
                 ctx->saved_anchor = nullptr;
-            }
             ElemPutEnd(ctx->paragraph + v, code);
             v += END_MARKER_LEN;
             --ctx->depth;
@@ -841,8 +839,12 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
         if (placed) ctx->anchor_placed = 0;
         if (marker && h.code == TAG_A && !placed && !ctx->saved_anchor && !cont && h.len <= HTML_TAG_TEXT_MAX) {
             // An anchor between blocks: kept, to open again in each paragraph until it ends.
-            auto* anchor = static_cast<char*>(myalloc(ELEM_MARKER_HEAD + h.len + 1));
+            size_t size = ELEM_MARKER_HEAD + h.len + 1;
+            if (size > ctx->anchor_block_capacity)
+                HtmlGrow(reinterpret_cast<void**>(&ctx->anchor_block), &ctx->anchor_block_capacity, size);
+            char* anchor = ctx->anchor_block;
             ReadMarkerInto(ctx, anchor, h);
+            anchor[size - 1] = '\0';
             ctx->saved_anchor = anchor;
             ctx->anchor_reopened = 0;
             RemoveOpen(ctx, TAG_A);

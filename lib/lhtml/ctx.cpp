@@ -99,7 +99,9 @@ void HtmlCtxFree(HtmlCtx* ctx) {
     xvt_mem_free(ctx->paragraph);
     xvt_mem_free(ctx->open_codes);
     xvt_mem_free(ctx->open_offsets);
-    MemFree(ctx->saved_anchor);
+    xvt_mem_free(ctx->anchor_block);
+    ctx->anchor_block = nullptr;
+    ctx->anchor_block_capacity = 0;
     ctx->items = nullptr;
     ctx->item_count = ctx->item_capacity = 0;
     ctx->span = nullptr;

@@ -85,6 +85,10 @@ struct HtmlCtx {
     // A copy of an A start marker met between blocks, reopened at the start of
     // each following paragraph until its end tag comes.
     char* saved_anchor;
+    // The block that holds it: one anchor is saved at a time, so one block
+    // serves them all.
+    char* anchor_block;
+    size_t anchor_block_capacity;
     uint16_t anchor_reopened;  // the saved anchor has stood in a paragraph
     // The A start marker waiting on the item stack is a saved anchor put back
     // where its end tag stood: it starts a paragraph instead of being saved again.

@@ -202,7 +202,6 @@ void PlaceSavedAnchor(HtmlCtx* ctx) {
     ctx->saved_anchor = nullptr;
     HtmlPushEndMarker(ctx, TAG_A);
     HtmlPushText(ctx, anchor, ELEM_MARKER_HEAD + ElemPayloadLen(anchor));
-    MemFree(anchor);
     HtmlNestPush(ctx, TAG_A);
     ctx->anchor_placed = 1;
 }
@@ -228,7 +227,6 @@ void ReadEndTag(HtmlCtx* ctx, TagCode k) {
     }
     if (at >= 0) {
         if (k == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1])) {
-            MemFree(ctx->saved_anchor);
             ctx->saved_anchor = nullptr;
         }
         for (int32_t j = at; j < ctx->depth; ++j) HtmlPushEndMarker(ctx, ctx->open_codes[j]);
@@ -237,7 +235,6 @@ void ReadEndTag(HtmlCtx* ctx, TagCode k) {
         // here would start a paragraph of its own).
         marked = false;
         if (ctx->anchor_reopened) {
-            MemFree(ctx->saved_anchor);
             ctx->saved_anchor = nullptr;
         } else {
             PlaceSavedAnchor(ctx);
