@@ -196,7 +196,8 @@ struct Builder {
         for (;;) {
             Climb();
             if (run.AtEnd()) break;
-            if (current && current->next && StartMatches(current->next)) {
+            // Only a container is gone on inside: a paragraph holds none.
+            if (current && current->next && IsContainerKind(current->next->code) && StartMatches(current->next)) {
                 Enter(current->next);
                 continue;
             }

@@ -59,6 +59,8 @@ TEST_F(RunBlocks, BlockRecordsBecomeParagraphsThatKeepListsLegal) {
          "P\"a\" BLOCKQUOTE(P\"t\")", "t"},
         {"a container entered at the end: an empty P first in it", "<P>a<BLOCKQUOTE><P>q</BLOCKQUOTE>", 0,
          EP + Start(TAG_BLOCKQUOTE), "t", "P\"a\" BLOCKQUOTE(P\"t\" P\"q\")", "t"},
+        {"a P matching the next P: no paragraph inside a paragraph", "<P>a<P>b", 0, EP + P + "x", "",
+         "P\"a\" P\"x\" P\"b\"", "x"},
         {"text with no record before it, under a list: an item", "<UL><LI>a</UL>", 2,
          EP + ELI + "loose", "", "UL(LI(P\"a\") LI(P\"loose\"))", "loose"},
     };
