@@ -185,7 +185,8 @@ struct CountSink {
     bool End(const VPara*) { return Add(END_RECORD_LENGTH); }
 };
 
-// The HTML text of every byte, worked out once.
+// The HTML text of every byte, worked out once; same says the byte is its
+// own text (never the marker byte or NUL, which end a run of characters).
 struct EntityTable {
     std::string text[256];
     bool same[256];
@@ -193,7 +194,7 @@ struct EntityTable {
         char buf[16];
         for (int c = 0; c < 256; ++c) {
             text[c] = HtmlCharToEntity(c, buf);
-            same[c] = text[c].size() == 1 && static_cast<unsigned char>(text[c][0]) == c;
+            same[c] = c != 0 && c != ELEM_MARK && text[c].size() == 1 && static_cast<unsigned char>(text[c][0]) == c;
         }
     }
 };
@@ -209,21 +210,6 @@ struct TextSink {
     bool tags;
     std::vector<size_t> wraps;  // reused: the offsets where a laid-out line begins
 
-    void PutChars(const char* p, size_t n) {
-        const EntityTable& table = Entities();
-        size_t i = 0;
-        while (i < n) {
-            size_t j = i;
-            while (j < n && table.same[static_cast<unsigned char>(p[j])]) ++j;
-            EditBufPutn(p + i, j - i);
-            if (j < n) {
-                const std::string& entity = table.text[static_cast<unsigned char>(p[j])];
-                EditBufPutn(entity.data(), entity.size());
-                ++j;
-            }
-            i = j;
-        }
-    }
     void PutMarker(const char* p, size_t n) {
         TagCode code = ElemCode(p);
         const char* payload = p + ELEM_MARKER_HEAD;
@@ -256,16 +242,22 @@ struct TextSink {
         }
     }
     // Writes the items from pos on until one ends at or after to; answers
-    // where it stopped (short of to at a NUL).
+    // where it stopped (short of to at a NUL).  Characters that are their
+    // own HTML text go in runs, in one pass with the search for markers.
     size_t PutItems(const char* text, size_t pos, size_t to, size_t limit) {
+        const EntityTable& table = Entities();
         while (pos < to) {
+            size_t run = pos;
+            while (run < to && table.same[static_cast<unsigned char>(text[run])]) ++run;
+            EditBufPutn(text + pos, run - pos);
+            pos = run;
+            if (pos >= to) break;
             const char* p = text + pos;
             if (*p == '\0') break;
             if (!ElemIsMarker(p)) {
-                size_t run = 1;
-                while (pos + run < to && text[pos + run] != '\0' && !ElemIsMarker(text + pos + run)) ++run;
-                PutChars(p, run);
-                pos += run;
+                const std::string& entity = table.text[static_cast<unsigned char>(*p)];
+                EditBufPutn(entity.data(), entity.size());
+                ++pos;
                 continue;
             }
             size_t n = tags ? ElemItemLen(p, limit - pos) : ElemItemSpan(p, limit - pos);
