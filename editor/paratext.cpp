@@ -89,7 +89,7 @@ void SqueezeOutNoOps(Doc* doc, Elem* elem, Selection* sel, int side) {
             TagCode code = ElemCode(p);
             if (code == TAG_END) {
                 TagCode closed = len > ELEM_MARKER_HEAD ? TagCode(p[ELEM_MARKER_HEAD]) : 0;
-                if (TagInBlockRange(closed)) {
+                if (HtmlIsBlockCode(closed)) {
                     pos += int32_t(len);
                     continue;
                 }

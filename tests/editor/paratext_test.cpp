@@ -179,3 +179,14 @@ TEST_F(ParagraphText, RemovedTextTakesItsLinksAnchorsAndImagesFromEveryWindow) {
     EXPECT_EQ(page.view()->hotspotCount, 1);
     EXPECT_EQ(other.ParaOf(p)->objectCount, 1);
 }
+
+TEST_F(ParagraphText, SqueezingASelectionTakesItsStartAndEndParagraphs) {
+    ViewPage& page = Shown("<P>a<P>c<P>e");
+    for (int i = 0; i < 3; ++i) ViewPage::SetText(Nth(page, i), std::string(1, char('a' + 2 * i)) + "  x");
+    PageView* view = page.view();
+    view->selection = Range(page, 0, 0, 2, 1);
+    EditSqueezeSel(view, 0);
+    EXPECT_EQ(Text(Nth(page, 0)), "a x");
+    EXPECT_EQ(Text(Nth(page, 1)), "c  x");
+    EXPECT_EQ(Text(Nth(page, 2)), "e x");
+}

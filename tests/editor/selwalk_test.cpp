@@ -179,3 +179,23 @@ TEST_F(SelectionReaders, ARunOfTwoHundredKilobytesIsBuiltWhole) {
     std::string text = EditSelToText(page.view(), &sel, 0, 0);
     EXPECT_EQ(text.size(), 2000u * 98 - 2);
 }
+
+TEST_F(SelectionReaders, TheBufferWritesRecordsAndRefusesALengthItCannotHold) {
+    EditBufReset();
+    EditBufPuts("a");
+    EditBufPuts(nullptr);
+    EditBufPutCRLF();
+    EditBufPutStart(TAG_P, " ALIGN=left");
+    EditBufPutEnd(TAG_UL);
+    EXPECT_EQ(EditBufPutc(0), 0);
+    EXPECT_EQ(Buffer(), "a\r\n" + Start(TAG_P, " ALIGN=left") + End(TAG_UL) + NUL);
+    char* copy = EditBufDup();
+    EXPECT_EQ(std::string(copy, EditBufLength()), Buffer());
+    MemFree(copy);
+    EditBufReset();
+    std::string huge(EDIT_RECORD_PAYLOAD_MAX + 1, 'x');
+    EditBufPutStart(TAG_P, huge.c_str());
+    EXPECT_EQ(Buffer(), Start(TAG_P));
+    EXPECT_EQ(harness.app().boxes().texts(KIT_BOX_ERROR),
+              (std::vector<std::string>{"Internal Error: Attribute text too long for a start record in EditBufPutStart"}));
+}
