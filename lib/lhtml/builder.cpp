@@ -472,9 +472,12 @@ void HeadLink(HtmlCtx* ctx, const char* payload, size_t len) {
     char* title = href + len + 1;
     char* kind = title + len + 1;
     ptrdiff_t size = static_cast<ptrdiff_t>(len + 1);
-    bool has_href = HtmlGetAttr(payload, TAG_LINK, href, size, "HREF");
-    bool has_title = HtmlGetAttr(payload, TAG_LINK, title, size, "TITLE");
     bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind, size, "REL") || HtmlGetAttr(payload, TAG_LINK, kind, size, "TYPE");
+    // Only an UP or STYLE link needs its other values (most links are style sheets).
+    bool up = has_kind && std::strcmp(kind, "UP") == 0;
+    bool style = has_kind && std::strcmp(kind, "STYLE") == 0;
+    bool has_href = (up || style) && HtmlGetAttr(payload, TAG_LINK, href, size, "HREF");
+    bool has_title = up && HtmlGetAttr(payload, TAG_LINK, title, size, "TITLE");
     // An UP link without HREF would be lost in the up fields: it is kept whole
     // in the list, as a STYLE link without HREF is.
     if (has_kind && has_href && std::strcmp(kind, "UP") == 0) {
