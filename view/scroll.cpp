@@ -54,6 +54,10 @@ void ScrollTo(PageView* view, const Axis& a, int32_t to) {
     xvt_dwin_update(win);
     CaretErase(view->window);
     *a.origin = int32_t(target);
+    // The page's controls are windows of their own over the drawing
+    // window: they move with the pixels, or they would stay where the
+    // page was.
+    ViewMoveControls(view, view->root, view->yOrigin, view->xOrigin);
     // The system's scroll moves by 16-bit amounts; past a whole window
     // nothing shown stays anyway, so the window is painted again instead.
     if (delta >= a.client || -delta >= a.client) {
@@ -109,12 +113,14 @@ int32_t ViewThumbOrigin(int32_t client, int32_t extent, int32_t pos) {
 
 void ViewUpdateScrollBars(PageView* view) {
     if (PageWinIsPrintView(view)) return;
+    int32_t y = view->yOrigin, x = view->xOrigin;
     int64_t maxY = int64_t(view->docHeight) + view->clientHeight / 2;
     view->yOrigin = int32_t(std::max<int64_t>(std::min<int64_t>(view->yOrigin, maxY), 0));
     SetBar(view, Vertical(view));
     if (view->xOrigin > view->docWidth) view->xOrigin = view->docWidth - VIEW_OVERSCROLL_X;
     view->xOrigin = std::max(view->xOrigin, 0);
     SetBar(view, Horizontal(view));
+    if (view->yOrigin != y || view->xOrigin != x) ViewMoveControls(view, view->root, view->yOrigin, view->xOrigin);
 }
 
 int32_t ViewSetVThumb(PageView* view) { return SetThumb(view, Vertical(view)); }
@@ -128,15 +134,18 @@ int32_t ViewHScrollAmount(PageView* view, EVENT* ev) { return Amount(view, Horiz
 
 void ViewMoveControls(PageView* view, VPara* first, int32_t yOrigin, int32_t xOrigin) {
     if (view->state & VIEW_STATE_CONTROLS_PLACED) return;
-    // Down the tree and back up without recursion: pages nest deeply.
+    // Every scroll comes here: a view that never made a control has none to move.
+    if (view->nextControlId == 0) return;
+    // Down the whole tree and back up without recursion: pages nest deeply,
+    // and a form's paragraphs may hold a form of their own.
     VPara* stop = first ? first->parent : nullptr;
     VPara* v = first;
     while (v) {
-        if (v->objectCount == 0 && v->firstChild) {
+        for (int32_t i = 0; i < v->objectCount; ++i) FormCtlMove(view, &v->objects[i], yOrigin, xOrigin);
+        if (v->firstChild) {
             v = v->firstChild;
             continue;
         }
-        for (int32_t i = 0; i < v->objectCount; ++i) FormCtlMove(view, &v->objects[i], yOrigin, xOrigin);
         while (v && !v->next) {
             v = v->parent;
             if (v == stop) return;
