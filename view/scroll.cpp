@@ -83,7 +83,7 @@ int32_t Amount(PageView* view, const Axis& a, const EVENT* ev) {
         case SC_THUMBTRACK: {
             if (ev->v.scroll.what == SC_THUMB) ViewScrollEndHook(view);
             else ViewScrollTrackHook(view);
-            int64_t d = int64_t(ViewThumbOrigin(a.client, a.extent, ev->v.scroll.pos)) - *a.origin;
+            int64_t d = int64_t(ViewThumbOriginAtEnd(a.client, a.extent, ev->v.scroll.pos, a.bar == VSCROLL)) - *a.origin;
             return int32_t(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
         }
         default: return 0;
@@ -102,13 +102,27 @@ int32_t ViewThumbProportion(int32_t client, int32_t extent, bool vertical) {
 
 int32_t ViewThumbPosition(int32_t client, int32_t extent, int32_t origin, int32_t proportion) {
     if (client <= 0) return 0;
+    int64_t end = std::max<int64_t>(int64_t(client) - proportion, 0);
+    // At the last origin the thumb is at the bar's end, though the formula
+    // may round it short, so that letting it go there stays at the end.
+    int64_t last = int64_t(extent) - client / 2;
+    if (last > 0 && origin >= last) return int32_t(end);
     int64_t pos = int64_t(client) * origin / Span(client, extent);
-    return int32_t(std::clamp<int64_t>(pos, 0, std::max<int64_t>(int64_t(client) - proportion, 0)));
+    return int32_t(std::clamp<int64_t>(pos, 0, end));
 }
 
 int32_t ViewThumbOrigin(int32_t client, int32_t extent, int32_t pos) {
     if (client <= 0) return 0;
     return int32_t(std::clamp<int64_t>(Span(client, extent) * pos / client, INT32_MIN, INT32_MAX));
+}
+
+int32_t ViewThumbOriginAtEnd(int32_t client, int32_t extent, int32_t pos, bool vertical) {
+    // A thumb held at one pixel stands for more than its share of a long
+    // page, so the places short of the end step by more than a window: at
+    // its end it stands for the end, where the arrows and the wheel stop.
+    int64_t last = int64_t(extent) - client / 2;
+    if (client > 0 && last > 0 && pos >= client - ViewThumbProportion(client, extent, vertical)) return int32_t(last);
+    return ViewThumbOrigin(client, extent, pos);
 }
 
 void ViewUpdateScrollBars(PageView* view) {
