@@ -88,14 +88,8 @@ TEST(PageControls, MoveWithThePageOnEveryKindOfScrollInEveryWindow) {
     const std::string page = folder.Write("form.html", FormPage());
     ProgramRun run({page}, kPrefs);
     kittest::App& app = run.app();
-    WINDOW win = NULL_WIN;
-    ASSERT_TRUE(run.TickUntil([&] {
-        int count = 0;
-        WINDOW* wins = WinGetPageWins(&count);
-        win = count == 1 ? wins[0] : NULL_WIN;
-        PageView* v = win ? PageWinViewOf(win) : nullptr;
-        return v && v->doc && (v->doc->flags & DOC_LOADED) && !(v->doc->flags & DOC_LOCKED);
-    }));
+    WINDOW win = run.TickUntilPageShown();
+    ASSERT_NE(win, NULL_WIN);
     PageView* view = PageWinViewOf(win);
     WINDOW drawing = view->viewWindow;
     app.run_pending();
