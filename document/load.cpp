@@ -207,7 +207,7 @@ int ShowStyleSheet(LoadContext* context, const char* url, StoreReader* reader, v
         // The editor works on the current sheet: this one, for as long as it runs.
         StyleSheet* current = StyleCurrent;
         StyleCurrent = sheet;
-        StyleDlgEditSheet();
+        StyleDlgEditSheet(NULL_WIN);
         StyleCurrent = SheetIsLoaded(current) ? current : StyleBuiltIn();
     }
     return 1;

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -195,6 +197,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         for (const auto& item : Items(bar)) {
             if (item.first == 1004) app().script().file_open(FL_CANCEL);
             if (item.first == 1088) app().script().page_setup(true);
+            if (item.first == 1075) testsupport::AnswerNextQuestion(app(), "Don't Edit");
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
@@ -232,6 +235,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case 1149:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
+                return true;
+            case 1075:  // Style Sheet asks the edit guard first: the served page is kept unedited
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(app().script().shown().back().text, "Protected page");
+                EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
                 return true;
             case 1157: {
                 bool shown = page.view()->flags & VIEW_SHOW_BARS;

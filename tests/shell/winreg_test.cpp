@@ -18,8 +18,8 @@
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
-#include "tests/shell/questions.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
 
@@ -142,7 +142,7 @@ TEST_F(Registry, CloseAllClosesInOrderAndStopsAtAModifiedPage) {
     b.doc->flags |= DOC_MODIFIED;
     app().clear_events();
     // Asked to save the changed page, the user cancels: the rest stay open.
-    shelltest::AnswerNextQuestion(app(), "Cancel");
+    testsupport::AnswerNextQuestion(app(), "Cancel");
     EXPECT_EQ(WinCloseAll(), 0);
     EXPECT_EQ(Destroyed(app(), {a.win, b.win, c.win}), (std::vector<WINDOW>{a.win}));
     EXPECT_TRUE(WinIsRegistered(b.win));
