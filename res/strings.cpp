@@ -12,6 +12,8 @@ const KitStringRes STRINGS[] = {
     {21, "done: "},
     {41, "Cannot write to %.50s."},
     {43, "HTTP 204 No Response"},
+    {47, "Saved"},
+    {49, "Save failed"},
     {129, "No errors noticed."},
     {131, "Unknown option (ignored): %s"},
     {195, "No write access to preferences."},
