@@ -90,6 +90,20 @@ public:
         }
         return done();
     }
+    // Ticks until the one page window shows its Doc loaded and read whole
+    // (no longer locked by the load); answers the window, null when it
+    // never does within TickUntil's bound.
+    WINDOW TickUntilPageShown() {
+        WINDOW win = NULL_WIN;
+        bool shown = TickUntil([&] {
+            int count = 0;
+            WINDOW* wins = WinGetPageWins(&count);
+            win = count == 1 ? wins[0] : NULL_WIN;
+            PageView* view = win ? PageWinViewOf(win) : nullptr;
+            return view && view->doc && (view->doc->flags & DOC_LOADED) && !(view->doc->flags & DOC_LOCKED);
+        });
+        return shown ? win : NULL_WIN;
+    }
     const PrefsHome& home() const { return home_; }
     // The working folder the command line's relative paths are taken from.
     const std::string& cwd() const { return work_.path(); }
