@@ -33,3 +33,22 @@ TEST(HomeFiles, LieInTheHomeDirectoryWhichIsPrivate) {
         setenv("PELICARTE_HOME", saved.c_str(), 1);
     AppInitHomeDir();
 }
+
+TEST(HomeFiles, TheHomeGetsEachInstalledFileItLacksAndKeepsTheUsersOwn) {
+    testsupport::TempFolder data, home;
+    data.Write("default.stl", "installed sheet");
+    data.Write("help/contents.htm", "installed contents");
+    data.Write("help/new.htm", "a page added since");
+    data.Write("help/Refer/hotlist.htm", "installed hot list");
+    // A home made before: its sheet and contents page are the user's now.
+    home.Write("default.stl", "my sheet");
+    home.Write("help/contents.htm", "my contents");
+    AppSeedHome(home.path().c_str(), data.path().c_str());
+    EXPECT_EQ(home.Read("default.stl"), "my sheet");
+    EXPECT_EQ(home.Read("help/contents.htm"), "my contents");
+    EXPECT_EQ(home.Read("help/new.htm"), "a page added since");
+    EXPECT_EQ(home.Read("help/Refer/hotlist.htm"), "installed hot list");
+    // No data folder: nothing happens.
+    AppSeedHome(home.path().c_str(), "");
+    EXPECT_EQ(home.Read("help/new.htm"), "a page added since");
+}
