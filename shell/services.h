@@ -17,6 +17,7 @@
 #include "shell/cmdnote.h"
 #include "shell/cmdopen.h"
 #include "shell/help.h"
+#include "shell/helpfile.h"
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
 #include "shell/pageguard.h"
@@ -169,13 +170,8 @@ inline void* CurrentWinRecord = nullptr;
 // no such dialog.
 inline void HistoryRefresh() {}
 
-// What the menu commands call of the page window, the program's life, help
-// and the registry while those are not built.
+// What the menu commands call of the hot list while it is not built.
 //
-// Drops the help topics queued for the window.  For now none are queued.
-inline void HelpForgetWindow(WINDOW) {}
-// A dialog's Help button: its topic.  For now the note.
-inline void HelpShowWindowTopic(WINDOW) { CmdNoteUnavailable("Help"); }
 // The open Hot List window, or null; its list of entries is control 4.  For
 // now always null: the window comes with the hot list.
 inline WINDOW HotlistWindow = NULL_WIN;

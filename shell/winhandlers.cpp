@@ -125,8 +125,9 @@ void WinCheckRadio(WINDOW win, int id, int first, int last) {
 void WinForgetToolWindow(WINDOW win) {
     // The window's record may be its page's view, a dialog record of its own
     // or nothing the shell knows: every page window's tools are looked at.
+    // The style dialogs hold the window behind them, a handle, not a record.
     long data = xvt_vobj_get_data(win);
-    if (data && *reinterpret_cast<uint16_t*>(data) == PAGEVIEW_TAG)
+    if (data && !xvt_vobj_is_valid(reinterpret_cast<WINDOW>(data)) && *reinterpret_cast<uint16_t*>(data) == PAGEVIEW_TAG)
         ClearSlots(reinterpret_cast<PageView*>(data)->tools, win);
     int count = 0;
     WINDOW* pages = WinGetPageWins(&count);

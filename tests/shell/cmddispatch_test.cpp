@@ -14,6 +14,8 @@
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "tests/shell/programrun.h"
+#include "tests/support/programhome.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -85,6 +87,7 @@ const std::set<long> ENDINGS = {1187, 1091, 1047, 1082};
 class Dispatching : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::CopyHelpPages(home_.folder().path());
         ResRegisterAll();
         DocReset();
         harness_ = std::make_unique<testsupport::ViewHarness>();
@@ -92,6 +95,8 @@ protected:
         SetBar(app().task(), 1000);
     }
     void TearDown() override {
+        // The help pages' loads would otherwise end in the next test.
+        shelltest::EndRequests();
         harness_.reset();
         DocReset();
     }
@@ -130,6 +135,8 @@ protected:
         }
     }
 
+    // The home the help pages come from.
+    testsupport::ProgramHome home_;
     std::unique_ptr<testsupport::ViewHarness> harness_;
 };
 
