@@ -56,10 +56,10 @@ void AppSeedHome(const char* homeDir, const char* dataDir) {
         fs::path target = fs::path(home) / "help" / fs::relative(it->path(), help, ec);
         if (ec) break;
         std::error_code each;
-        if (it->is_directory(each))
-            fs::create_directories(target, each);
-        else if (it->is_regular_file(each) && !fs::exists(fs::symlink_status(target, each)))
-            fs::copy_file(it->path(), target, each);
+        if (!it->is_regular_file(each) || fs::exists(fs::symlink_status(target, each))) continue;
+        // The walk names no entry for help/ itself: a file's folders are made before it.
+        fs::create_directories(target.parent_path(), each);
+        fs::copy_file(it->path(), target, each);
     }
 }
 

@@ -51,4 +51,14 @@ TEST(HomeFiles, TheHomeGetsEachInstalledFileItLacksAndKeepsTheUsersOwn) {
     // No data folder: nothing happens.
     AppSeedHome(home.path().c_str(), "");
     EXPECT_EQ(home.Read("help/new.htm"), "a page added since");
+    // A new home gets the whole folder, made as it goes, whatever order the
+    // folder is read in.
+    for (bool subfolder : {false, true}) {
+        testsupport::TempFolder pages, fresh;
+        pages.Write("help/a.htm", "a");
+        if (subfolder) pages.Write("help/Refer/b.htm", "b");
+        AppSeedHome(fresh.path().c_str(), pages.path().c_str());
+        EXPECT_EQ(fresh.Read("help/a.htm"), "a");
+        EXPECT_EQ(fresh.Read("help/Refer/b.htm"), subfolder ? "b" : "");
+    }
 }
