@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "kit/app.h"
 #include "kit/attr.h"

@@ -1,7 +1,6 @@
 #include "shell/history.h"
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 

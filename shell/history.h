@@ -2,6 +2,8 @@
 // every Doc the program holds, newest first, to open one in a new page
 // window or copy its address as a link.  One such dialog at a time.
 #pragma once
+#include <cstddef>
+
 #include "kit/event.h"
 #include "kit/types.h"
 

@@ -1,7 +1,7 @@
 #include "shell/hotlist.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +12,6 @@
 #include "kit/attr.h"
 #include "kit/cursor.h"
 #include "kit/dm.h"
-#include "kit/dwin.h"
 #include "kit/list.h"
 #include "kit/res.h"
 #include "kit/screen.h"
@@ -373,7 +372,10 @@ void HotlistFetch(WINDOW win) {
     if (PlatTooManyWindows()) return;
     // The entry may go while the load starts: the address is copied first.
     std::string url = g_entries[static_cast<size_t>(index)].url;
-    if (CurrentWinRecord && (DocFindURL(url.c_str(), "", nullptr) || SiteboxFind(url.c_str()))) {
+    // A page shown into a Sitebox window would be imported into its Sitebox:
+    // an open page goes to the current page window only.
+    bool pageWindow = CurrentWinRecord && *static_cast<uint16_t*>(CurrentWinRecord) == PAGEVIEW_TAG;
+    if ((pageWindow && DocFindURL(url.c_str(), "", nullptr)) || (CurrentWinRecord && SiteboxFind(url.c_str()))) {
         SubmitURLTitled(url.c_str(), CurrentWinRecord, "Pelicarte: Hotlist");
         return;
     }
