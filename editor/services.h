@@ -1,8 +1,8 @@
 // What the page editor serves the other upper folders: changing a page's
 // element tree at a view's selection, undo and redo, the clipboard, and the
-// editing dialogs and palettes.  Of it the undo records and the text-edit
-// clipboard routines stand so far; the other operations have their least
-// bodies here, each saying what it does now.
+// editing dialogs and palettes.  Of it the undo records, the text-edit
+// clipboard routines and the style sheet dialogs stand so far; the other
+// operations have their least bodies here, each saying what it does now.
 #pragma once
 #include <cstdint>
 
@@ -100,12 +100,12 @@ inline void UndoAddHeader(Doc*, int /*side*/, int /*kind*/, const char* /*old*/)
 // available yet.
 inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
 
-// The Styles Sheet dialog: the sheet selected in its list control 7 becomes
-// the current sheet, "Use As Default Style" and Edit follow it.  For now
-// nothing: the dialog does not exist yet.
-inline void StyleDlgSelectSheet(WINDOW) {}
-// The Edit Style dialog on a copy of the current sheet.  For now nothing.
-inline void StyleDlgEditSheet() {}
+// The style sheet dialogs: Styles Sheet and New Style, and Edit Style, whose
+// handlers (shell/winhandlers.cpp) route every event here.  The help
+// front-end closes Edit Style or New Style, with the Styles Sheet dialog
+// behind it, through StyleDlgCloseForHelp: the edits made so far are kept.
+#include "editor/editstyle.h"
+#include "editor/styledialogs.h"
 
 // The commands and keys of a page window that change or move its text.  For
 // now the redo and find commands give the note that they are not available

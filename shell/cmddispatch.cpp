@@ -233,7 +233,7 @@ const CmdRow PAGE_TABLE[] = {
     {1231, "Definition", nullptr},
     {1156, "Form", nullptr},
     {1157, "Show Border", PageBorder},
-    {1075, "Style Sheet", nullptr},
+    {1075, "Style Sheet", CmdStylesSheet},
     {1111, "Show HTML", nullptr},
     {1007, "PeliLinks", ServerRequestLinks},
     {1132, "Check Links", nullptr},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/app.h"
+#include "editor/services.h"
 #include "kit/attr.h"
 #include "kit/toolbar.h"
 #include "kit/vobj.h"
@@ -116,13 +116,10 @@ bool IsToolbarObject(WINDOW page, WINDOW obj) {
 // caller waits for one of its answers.
 void CloseModal(WINDOW top, EVENT_HANDLER handler) {
     if (xvt_vobj_get_type(top) != WIN_MODAL || handler == MsgBoxEventHandler) return;
-    WINDOW behind = NULL_WIN;
     if (handler == EditStyleDlgEventHandler || handler == NewStyleDlgEventHandler)
-        behind = reinterpret_cast<WINDOW>(xvt_vobj_get_data(top));
-    xvt_vobj_destroy(top);
-    if (!behind) return;
-    xvt_app_process_pending_events();
-    if (xvt_vobj_is_valid(behind)) xvt_vobj_destroy(behind);
+        StyleDlgCloseForHelp(top);
+    else
+        xvt_vobj_destroy(top);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/ctl.h"
 #include "kit/dwin.h"
 #include "kit/image.h"
@@ -125,9 +126,8 @@ void WinCheckRadio(WINDOW win, int id, int first, int last) {
 void WinForgetToolWindow(WINDOW win) {
     // The window's record may be its page's view, a dialog record of its own
     // or nothing the shell knows: every page window's tools are looked at.
-    // The style dialogs hold the window behind them, a handle, not a record.
     long data = xvt_vobj_get_data(win);
-    if (data && !xvt_vobj_is_valid(reinterpret_cast<WINDOW>(data)) && *reinterpret_cast<uint16_t*>(data) == PAGEVIEW_TAG)
+    if (data && *reinterpret_cast<uint16_t*>(data) == PAGEVIEW_TAG)
         ClearSlots(reinterpret_cast<PageView*>(data)->tools, win);
     int count = 0;
     WINDOW* pages = WinGetPageWins(&count);
@@ -215,7 +215,25 @@ long HtmlErrorDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long NewStyleDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+// The application data of New Style and Edit Style is the Styles Sheet
+// dialog, no record a tools slot could hold.
+long NewStyleDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) StyleDlgNewInit(win);
+    if (ev->type == E_DESTROY) {
+        HelpForgetWindow(win);
+        return 0;
+    }
+    if (ev->type == E_CONTROL) {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        if (ev->v.ctl.id == STYLE_NEW_OK) {
+            // OK destroys the dialog when it takes the name.
+            StyleDlgNewOk(win);
+            return 0;
+        }
+        if (ev->v.ctl.id == STYLE_NEW_NAME && !ci.v.edit.focus_change) StyleDlgNewEnableOk(win);
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+}
 
 long ImageFieldDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 4, false, false, false, {{7, 9, 9}}};
@@ -331,9 +349,67 @@ long GeneralPrefsDlgEventHandler(WINDOW win, EVENT* ev) {
 
 long PrefListDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_7); }
 
-long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+// Done (2) applies nothing but is no Cancel: it closes through StyleDlgApply.
+long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {0, STYLE_DLG_HELP, false, false, false, {}};
+    if (ev->type == E_CREATE) StyleDlgInit(win);
+    if (ev->type != E_CONTROL) return HandleByRules(win, ev, rules);
+    // Each of these may destroy the dialog: nothing touches it afterwards.
+    switch (ev->v.ctl.id) {
+    case STYLE_DLG_APPLY: StyleDlgApply(win, 1); return 0;
+    case STYLE_DLG_DONE: StyleDlgApply(win, 0); return 0;
+    case STYLE_DLG_NEW: StyleDlgNew(win); return 0;
+    case STYLE_DLG_EDIT: StyleDlgEditSheet(win); return 0;
+    case STYLE_DLG_BROWSE: StyleDlgBrowse(win); return 0;
+    case STYLE_DLG_LIST:
+        if (ev->v.ctl.ci.v.lbox.dbl_click)
+            StyleDlgApply(win, 1);
+        else
+            StyleDlgSelectSheet(win);
+        return 0;
+    case STYLE_DLG_DEFAULT:
+        if (WINDOW box = ev->v.ctl.ci.win) xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
+        StyleDlgSetDefault(win);
+        return 0;
+    default: return HandleByRules(win, ev, rules);
+    }
+}
 
+// Cancel (2) and the close box mark the edited copy cancelled.
 long EditStyleDlgEventHandler(WINDOW win, EVENT* ev) {
-    static const HandlerRules rules = {CANCEL, 16, false, false, false, {}};
-    return HandleByRules(win, ev, rules);
+    static const HandlerRules rules = {0, EDIT_STYLE_HELP, false, false, false, {}};
+    switch (ev->type) {
+    case E_CREATE: StyleDlgEditInit(win); return 0;
+    case E_CLOSE: StyleDlgEditCancel(win); return 0;
+    case E_DESTROY: HelpForgetWindow(win); return 0;
+    case E_CONTROL: break;
+    default: return HandleByRules(win, ev, rules);
+    }
+    long id = ev->v.ctl.id;
+    const CONTROL_INFO& ci = ev->v.ctl.ci;
+    switch (id) {
+    case EDIT_STYLE_OK: StyleDlgEditOk(win); break;
+    case EDIT_STYLE_CANCEL: StyleDlgEditCancel(win); break;
+    case EDIT_STYLE_CATEGORY: StyleDlgEditCategory(win); break;
+    case EDIT_STYLE_ITEM: StyleDlgEditShowValues(win); break;
+    case EDIT_STYLE_LEVEL: StyleDlgEditShowListStyle(win); break;
+    case EDIT_STYLE_ALIGN: StyleDlgEditAlign(win); break;
+    case EDIT_STYLE_EMPHASIS: StyleDlgEditEmphasis(win); break;
+    case EDIT_STYLE_LIST_STYLE: StyleDlgEditListStyle(win); break;
+    case EDIT_STYLE_COLOR:
+        if (!ci.v.edit.focus_change)
+            StyleDlgEditColor(win, id);
+        else if (!ci.v.edit.active)
+            StyleDlgEditCheckColor(win);
+        break;
+    case EDIT_STYLE_FONT: StyleDlgEditFont(win); break;
+    case EDIT_STYLE_DELETE_FONT: StyleDlgEditDeleteFont(win); break;
+    default:
+        if (id >= EDIT_STYLE_FIELD1 && id <= EDIT_STYLE_FIELD4) {
+            if (!ci.v.edit.focus_change) StyleDlgEditNumber(win, id);
+            break;
+        }
+        return HandleByRules(win, ev, rules);
+    }
+    return 0;
 }

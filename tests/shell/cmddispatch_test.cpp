@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/resources.h"
@@ -16,6 +17,7 @@
 #include "sitebox/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/programhome.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -218,6 +220,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         for (const auto& item : Items(bar)) {
             if (item.first == 1004) app().script().file_open(FL_CANCEL);
             if (item.first == 1088) app().script().page_setup(true);
+            if (item.first == 1075) testsupport::AnswerNextQuestion(app(), "Don't Edit");
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
@@ -260,6 +263,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Added to hotlist");
                 EXPECT_NE(home_.Read("pelicart.ini").find("=http://test/page.html "), std::string::npos);
+                return true;
+            case 1075:  // Style Sheet asks the edit guard first: the served page is kept unedited
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(app().script().shown().back().text, "Protected page");
+                EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
                 return true;
             case 1157: {
                 bool shown = page.view()->flags & VIEW_SHOW_BARS;

@@ -260,44 +260,40 @@ TEST_F(ContextHelp, APageTheHomeLacksComesFromTheWebHelpBase) {
     unsetenv("PELICARTE_HELP_URL");
 }
 
-// The style dialogs as the style sheet editor makes them: Edit Style modal
-// over the modal Styles Sheet dialog, which is its application data.
-const WIN_DEF STYLES_SHEET[] = {
-    {WIN_MODAL, {60, 60, 260, 360}, "Styles Sheet", 307, 0, 0},
-    {CTL_BUTTON, {150, 20, 174, 100}, "Done", 2, 0, 0},
-    {WIN_NONE, {}, nullptr, 0, 0, 0},
-};
-const WIN_DEF EDIT_STYLE[] = {
-    {WIN_MODAL, {80, 80, 280, 380}, "Edit Style", 309, 0, 0},
-    {CTL_BUTTON, {150, 20, 174, 100}, "OK", 1, 0, 0},
-    {WIN_NONE, {}, nullptr, 0, 0, 0},
-};
-const KitWinRes STYLE_DIALOGS[] = {{307, STYLES_SHEET}, {309, EDIT_STYLE}};
-
 TEST_F(ContextHelp, HelpInEditStyleClosesItAndTheStylesSheetDialogThenOpensItsPage) {
-    KitResRegisterDialogs(STYLE_DIALOGS, std::size(STYLE_DIALOGS));
+    // A sheet of a file: the built-in one is not edited.
+    testsupport::TempFolder folder;
+    StyleSheet* sheet = StyleLoad(folder.Write("kept.stl", "STYLE\n").c_str(), NULL_WIN, nullptr, nullptr);
+    ASSERT_TRUE(sheet);
+    WINDOW page = DocNewPage(nullptr);
+    ASSERT_TRUE(page);
+    PageWinViewOf(page)->styleSheet = PageWinViewOf(page)->doc->styleSheet = sheet;
     xvt_vobj_set_attr(NULL_WIN, ATTR_HELP_HOOK, reinterpret_cast<long>(HelpContextHook));
-    WINDOW sheet = NULL_WIN, edit = NULL_WIN;
+    size_t docs = DocCount();
+    WINDOW sheetDialog = NULL_WIN, edit = NULL_WIN;
     bool sheetAfterHelp = true;
     app().script()
         .dialog(
             [&](WINDOW dlg) {
-                sheet = dlg;
-                xvt_dlg_create_res(WIN_MODAL, 309, 0, EditStyleDlgEventHandler, reinterpret_cast<long>(dlg));
+                sheetDialog = dlg;
+                kittest::click(xvt_win_get_ctl(dlg, STYLE_DLG_EDIT));
                 sheetAfterHelp = kittest::valid(dlg);
             },
-            307)
+            STYLES_SHEET_DIALOG)
         .dialog(
             [&](WINDOW dlg) {
                 edit = dlg;
                 kittest::press_key(dlg, Qt::Key_F1);
             },
-            309);
-    xvt_dlg_create_res(WIN_MODAL, 307, 0, StylesSheetDlgEventHandler, 0);
+            EDIT_STYLE_DIALOG);
+    WinCreateDialog(WIN_MODAL, STYLES_SHEET_DIALOG, 0, StylesSheetDlgEventHandler,
+                    reinterpret_cast<long>(PageWinViewOf(page)));
+    app().run_pending();
     EXPECT_FALSE(kittest::valid(edit));
     EXPECT_FALSE(sheetAfterHelp) << "the Styles Sheet dialog went with it";
-    EXPECT_FALSE(kittest::valid(sheet));
-    EXPECT_EQ(OpenedSince(0), std::vector<std::string>{"@HOME/help/Refer/edtstyle.htm"});
+    EXPECT_FALSE(kittest::valid(sheetDialog));
+    EXPECT_EQ(OpenedSince(docs), std::vector<std::string>{"@HOME/help/Refer/edtstyle.htm"});
+    EXPECT_TRUE(app().boxes().boxes().empty());
 }
 
 // The kit help front-end, from its start.

@@ -15,7 +15,7 @@
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/shell/programrun.h"
-#include "tests/shell/questions.h"
+#include "tests/support/questions.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/nginx.h"
 #include "tests/support/replies.h"
@@ -338,7 +338,7 @@ TEST_F(HotlistWin, TheListFollowsTheWindowsSizeAndTheWindowKeepsItsLeastSize) {
 
 TEST_F(HotlistWin, LabelsAskForANameAndSeparatorsAreDashes) {
     ASSERT_TRUE(Open());
-    shelltest::AnswerNextQuestion(app(), "Cancel");
+    testsupport::AnswerNextQuestion(app(), "Cancel");
     kittest::click(Control(HOTLIST_ADD_LABEL));
     EXPECT_TRUE(HotlistLoad().empty()) << "cancelled: nothing";
     app().script().dialog(
