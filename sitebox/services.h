@@ -44,6 +44,11 @@ inline void SiteboxSyncDocInfo(Sitebox*, Doc*, int) {}
 // positions or (null) the whole page; answers non-zero when they changed.
 // For now 0.
 inline int SiteboxRefreshDocLinks(Doc*, const TextPos*, int) { return 0; }
+// An A or an IMG element was removed from the Doc: its Sitebox page's links
+// are stale, and the next refresh scans the page again.  For now nothing:
+// pages have no links yet.
+inline void SiteboxLinkRemoved(Doc*) {}
+inline void SiteboxImageLinkRemoved(Doc*) {}
 // Removes a page's links and entries; with flag 1 the page goes when nothing
 // refers to it, else it stays as a ghost.  For now nothing: pages have no
 // links yet.
