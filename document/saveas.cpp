@@ -14,6 +14,7 @@
 #include "lib/xlocal/namerules.h"
 #include "lib/xlocal/names.h"
 #include "sitebox/services.h"
+#include "view/services.h"
 
 namespace {
 
@@ -66,6 +67,10 @@ int SavePage(Doc*, const char*, int16_t, int16_t, PageView*, int16_t) {
 }
 
 void PageSaveAs(Doc*, PageView*) { CmdNoteUnavailable("Save"); }
+
+void SaveAsCommand(PageView* view) {
+    if (view) PageSaveAs(view->doc, view);
+}
 
 namespace {
 

@@ -91,6 +91,8 @@ const KitStringRes STRINGS[] = {
     {547, "Cannot read %.60s."},
     {569, "Anchor"},
     {595, "This page has not been saved to a user defined name. Please save it."},
+    {621, "History"},
+    {623, "Hotlist"},
     {627, "Show &Border"},
     {629, "Hide &Border"},
     {631, "Created"},
