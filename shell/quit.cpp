@@ -8,6 +8,7 @@
 #include "lib/tasks.h"
 #include "shell/alloc.h"
 #include "shell/hotlist.h"
+#include "shell/msgbox.h"
 #include "shell/prefs.h"
 #include "shell/profile.h"
 #include "shell/requestwait.h"
@@ -84,6 +85,8 @@ void AppQuitSequence() {
 
 void AppSessionEnd() {
     if (g_exited) return;
+    // Nobody answers now: what would be a box goes to standard error.
+    MsgUnattended = true;
     AppExitRequested = 0;
     EndEveryRequest();
     PrefShutdown();
@@ -101,6 +104,7 @@ void AppExit() {
 bool AppHasExited() { return g_exited; }
 
 void AppLifeReset() {
+    MsgUnattended = false;
     AppExitRequested = 0;
     g_sequenceEntered = false;
     g_exited = false;
