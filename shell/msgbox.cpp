@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/app.h"
 #include "kit/attr.h"
 #include "kit/ctl.h"
 #include "kit/dlg.h"
@@ -55,7 +56,8 @@ std::string MsgString(long id, size_t limit = 0) {
 
 // Unattended: the text on standard error instead of a box.
 bool MsgToStderr(const std::string& text) {
-    if (!MsgUnattended) return false;
+    // From the signal on, before its quit arrives, nobody answers either.
+    if (!MsgUnattended && !KitAppSessionEnding()) return false;
     std::fprintf(stderr, "pelicart: %s\n", text.c_str());
     return true;
 }
