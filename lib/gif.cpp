@@ -441,6 +441,7 @@ GifLoader::GifLoader(StoreReader* reader) : parser(new GifParser(reader)) {}
 GifLoader::~GifLoader() { delete parser; }
 
 bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t colours) {
+    if (!AppServicesGet().imageAdmit(width, height, IMAGE_MAPPED)) return false;
     IMAGE image = xvt_image_create(IMAGE_MAPPED, static_cast<short>(width), static_cast<short>(height));
     if (!image) return false;
     GifParser* p = loader->parser;

@@ -161,7 +161,8 @@ struct GifLoader : MemObject {
 IMAGE GifLoaderStep(GifLoader* loader);
 // Makes the loader's image with its colour table (a transparent entry takes
 // the page background colour of lib/appservices.h) and the diagonal pattern.  False
-// when the kit refuses it.
+// when the program's budget for pictures (lib/appservices.h) or the kit
+// refuses it: nothing is made then.
 bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t colours);
 
 // The flat interface.

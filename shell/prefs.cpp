@@ -41,6 +41,9 @@ namespace {
 constexpr long PREF_NO_WRITE_ACCESS = 195;  // "No write access to preferences."
 // A list count outside 0 to this is taken for damage, not for a list.
 constexpr long PREF_LIST_LIMIT = 10000;
+// The budget for decoded pictures a file may set, in megabytes.
+constexpr int PREF_IMAGE_MEMORY_MIN = 16;
+constexpr int PREF_IMAGE_MEMORY_MAX = 65536;
 
 int g_changed = 0;
 
@@ -192,19 +195,28 @@ bool ReadLocation(std::string_view value) {
     return true;
 }
 
+// The budget for decoded pictures, in megabytes.
+bool ReadImageMemory(std::string_view value) {
+    int megabytes = 0;
+    if (!ReadSetting(value, &megabytes) || megabytes < PREF_IMAGE_MEMORY_MIN || megabytes > PREF_IMAGE_MEMORY_MAX)
+        return false;
+    ImageMemoryBudget = int64_t(megabytes) << 20;
+    return true;
+}
+
 // The keyed lines up to the first empty one; answers the line after it.
 size_t ReadKeyedLines(const std::vector<std::string_view>& lines, size_t i, std::string* style, bool* haveStyle,
                       bool* haveMail) {
     enum { PROXY, ALWAYS_PROXY, NEVER_PROXY, NAME_SERVER, MAIL_ADDRESS, STYLE, NAME_TYPE, MENU_TYPE,
-           STARTUP_TYPE, MULTIPLE_SPACES, LOCATION };
+           STARTUP_TYPE, MULTIPLE_SPACES, LOCATION, IMAGE_MEMORY };
     static const char* const KEYS[] = {"Proxy: ",     "AlwaysProxy: ",  "NeverProxy: ",      "NameServer: ",
                                        "MailAddress: ", "Style: ",        "Nametype: ",        "Menutype: ",
-                                       "Startup type: ", "Multiple spaces: ", "Location: "};
+                                       "Startup type: ", "Multiple spaces: ", "Location: ",  "ImageMemory: "};
     for (; i < lines.size(); ++i) {
         if (lines[i].empty()) return i + 1;
         std::string_view line = lines[i];
         bool taken = false;
-        for (int key = PROXY; key <= LOCATION && !taken; ++key) {
+        for (int key = PROXY; key <= IMAGE_MEMORY && !taken; ++key) {
             size_t keyLength = std::strlen(KEYS[key]);
             if (line.size() < keyLength || StrNICmp(line.data(), KEYS[key], keyLength) != 0) continue;
             std::string_view value = line.substr(keyLength);
@@ -227,6 +239,7 @@ size_t ReadKeyedLines(const std::vector<std::string_view>& lines, size_t i, std:
             case STARTUP_TYPE: taken = ReadSetting(value, &PrefStartupType); break;
             case MULTIPLE_SPACES: taken = ReadSetting(value, &PrefMultipleSpaces); break;
             case LOCATION: taken = ReadLocation(value); break;
+            case IMAGE_MEMORY: taken = ReadImageMemory(value); break;
             }
         }
         if (!taken) Refuse(i);
@@ -396,6 +409,9 @@ bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen) {
     std::fprintf(file, "Menutype: %d\n", PrefMenuType);
     std::fprintf(file, "Startup type: %d\n", PrefStartupType);
     std::fprintf(file, "Multiple spaces: %d\n", PrefMultipleSpaces);
+    // Written only when set, so that a file that never set it stays as it was.
+    if (ImageMemoryBudget != IMAGE_MEMORY_DEFAULT)
+        std::fprintf(file, "ImageMemory: %d\n", static_cast<int>(ImageMemoryBudget >> 20));
     std::fprintf(file, "Location: %d,%d,%d,%d, %d,%d\n", client.left, client.top, client.right, client.bottom,
                  screen.right, screen.bottom);
     std::fputc('\n', file);
@@ -497,6 +513,7 @@ void PrefReset() {
     PrefStartupType = 0;
     PrefMultipleSpaces = 1;
     PrefSavedLocation = RCT{0, 0, 0, 0};
+    ImageMemoryBudget = IMAGE_MEMORY_DEFAULT;
     for (const PrefList& list : LISTS) list.set(nullptr);
     g_changed = 0;
     g_readState = ReadState::NOT_READ;

@@ -38,6 +38,9 @@ extern int PrefMenuType;
 extern int PrefStartupType;
 // 1: a space typed after a blank becomes a no-break space; 0: spaces stay.
 extern int PrefMultipleSpaces;
+// The budget for decoded pictures (ImageMemoryBudget of the image cache) is
+// the file's "ImageMemory: " line, in megabytes (16 to 65536), written only
+// when it is not 256.
 // The task window's client area in screen coordinates as the file gave it
 // (all 0 without one); the window is written back only when it differs.
 extern RCT PrefSavedLocation;

@@ -69,6 +69,7 @@ void AppQuitSequence() {
     TickWhileDocWork();
     RunTasks();
     if (g_exited) return;
+    ImageStopDecodes(nullptr);
     WinDestroyAll();
     StoreFlush(nullptr);
     PrefShutdown();
@@ -89,6 +90,7 @@ void AppSessionEnd() {
     MsgUnattended = true;
     AppExitRequested = 0;
     EndEveryRequest();
+    ImageStopDecodes(nullptr);
     PrefShutdown();
     HotlistSave();
     AppExit();
