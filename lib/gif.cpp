@@ -1,5 +1,7 @@
 #include "lib/gif.h"
 
+#include "kit/app.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -485,6 +487,8 @@ IMAGE GifLoaderStep(GifLoader* loader) {
         }
     }
     while (loader->row != -1) {
+        // Nobody will see the rest: the session's end is not to wait for it.
+        if (KitAppSessionEnding()) break;
         uint8_t* line = xvt_image_get_scanline(loader->image, static_cast<short>(loader->row));
         int32_t row = GifNextRow(loader->parser, line);
         if (row == loader->previousRow) break;  // no progress: the data has not arrived

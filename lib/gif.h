@@ -19,7 +19,8 @@
 // graphic control block shorter than 4 bytes) gives no image.  Image data
 // that ends early or is damaged keeps the rows decoded so far; bytes that
 // arrive after it are never decoded, so a decode fed piece by piece always
-// ends as one of the whole file does.
+// ends as one of the whole file does.  Once the session is ending
+// (KitAppSessionEnding) a step decodes no more rows.
 #pragma once
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "document/services.h"
+#include "kit/app.h"
 #include "kit/image.h"
 #include "kit/mem.h"
 #include "lib/gif.h"
@@ -210,7 +211,9 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
 }
 
 void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait) {
-    if (!entry || ImageFetchSuspended) return;
+    // The session is ending: a page of pictures decoded one after another in
+    // its layout would hold the end up.
+    if (!entry || ImageFetchSuspended || KitAppSessionEnding()) return;
     if (entry->flags & (IMAGE_FETCHING | IMAGE_LOADED)) return;
     if (!PrefLoadRemoteImages && NameIsUrl(entry->url)) return;
     bool busy = AppIsDestinationBusy(entry->url);

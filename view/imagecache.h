@@ -72,7 +72,8 @@ ImageCacheEntry* ImageGetEntry(const char* ref, const char* base, const char* fa
 ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallback);
 
 // Asks for the entry's picture for the view (which may be null; it names
-// the requesting page).  Nothing happens while image fetches are suspended,
+// the requesting page).  Nothing happens once the session is ending
+// (KitAppSessionEnding), while image fetches are suspended,
 // while a fetch of the entry is queued or running, once it has loaded, or
 // for a network URL while remote images are off.  When the entry's file is
 // still being written by a transfer the fetch is queued for a later tick;

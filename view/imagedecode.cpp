@@ -29,6 +29,13 @@ void Unlink(DecodeJob* job) {
 }  // namespace
 
 void ImageDecodeQueue(ImageCacheEntry* entry, PageView* view, bool background, ImageJpegDecode* decode, FILE* file) {
+    // Only the oldest decoding holds libjpeg's buffers and its picture (a
+    // progressive file's coefficients take twice its pixels): the others
+    // begin again from their file's start once it is their turn.
+    if (g_jobs) {
+        ImageJpegEnd(decode);
+        decode = nullptr;
+    }
     auto* job = new DecodeJob{nullptr, entry, view, background, decode, file};
     DecodeJob** link = &g_jobs;
     while (*link) link = &(*link)->next;
@@ -39,6 +46,10 @@ void ImageDecodeQueue(ImageCacheEntry* entry, PageView* view, bool background, I
 bool ImageRunDecodes() {
     for (int slice = 0; slice < IMAGE_DECODE_SLICES_A_TICK && g_jobs && !KitAppSessionEnding(); ++slice) {
         DecodeJob* job = g_jobs;
+        if (!job->decode) {
+            std::rewind(job->file);
+            job->decode = ImageJpegBegin(job->file);
+        }
         if (!ImageJpegContinue(job->decode, IMAGE_DECODE_SLICE_WORK)) continue;
         // Off the list before the picture goes out: its page's layout may
         // ask for more.
@@ -59,7 +70,7 @@ void ImageStopDecodes(const void* view) {
             continue;
         }
         *link = job->next;
-        ImageJpegEnd(job->decode);
+        if (job->decode) ImageJpegEnd(job->decode);
         std::fclose(job->file);
         ImageUnload(job->entry);
         delete job;

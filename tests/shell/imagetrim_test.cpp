@@ -22,21 +22,6 @@ const char PREFS[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
 // The Stop item of the page window's menu.
 constexpr long MENU_STOP = 1232;
 
-// A GIF of the size, all one colour: small to write, as large decoded as any.
-std::string FlatGif(int width, int height, int declaredWidth = -1, int declaredHeight = -1) {
-    testsupport::GifFile file;
-    file.globalColours = testsupport::GifPalette(4);
-    testsupport::GifFrame frame;
-    frame.width = width;
-    frame.height = height;
-    frame.pixels.assign(size_t(width) * size_t(height), 1);
-    frame.minCodeSize = 2;
-    frame.declaredWidth = declaredWidth;
-    frame.declaredHeight = declaredHeight;
-    file.frames.push_back(frame);
-    return testsupport::GifWrite(file);
-}
-
 // A page of the pictures, each by its absolute path.
 std::string PictureFiles(const testsupport::TempFolder& folder, const std::string& name, int count,
                          const std::string& bytes, std::vector<std::string>* paths) {
@@ -106,7 +91,7 @@ Shown Count(const std::vector<std::string>& paths) {
 TEST(PictureBudget, PicturesClaimingHugeSizesAreBrokenBeforeTheyTakeMemory) {
     testsupport::TempFolder folder;
     std::vector<std::string> paths;
-    std::string claim = FlatGif(4, 4, 16384, 4096);
+    std::string claim = testsupport::GifFlat(4, 4, 16384, 4096);
     ASSERT_LT(claim.size(), 64u);
     std::string page = PictureFiles(folder, "huge", 3, claim, &paths);
     Browser browser(PREFS);
@@ -123,7 +108,7 @@ TEST(PictureBudget, PicturesClaimingHugeSizesAreBrokenBeforeTheyTakeMemory) {
 // broken, and the pictures held never pass the budget.
 TEST(PictureBudget, PicturesNoWindowShowsMakeRoomAndTheRestAreRefused) {
     testsupport::TempFolder folder;
-    std::string gif = FlatGif(2048, 2048);
+    std::string gif = testsupport::GifFlat(2048, 2048);
     std::vector<std::string> first, second, third;
     std::string pageA = PictureFiles(folder, "a", 3, gif, &first);
     std::string pageB = PictureFiles(folder, "b", 3, gif, &second);
@@ -214,4 +199,31 @@ TEST(PictureDecoding, TheSessionsEndAbandonsADecodingUnderWay) {
     EXPECT_TRUE(browser.run().app().destroyed());
     EXPECT_TRUE(browser.run().app().boxes().boxes().empty());
     EXPECT_EQ(EntryOf(paths[0])->flags & IMAGE_FETCHING, 0);
+}
+
+// Two such pictures on a page: decoded one after the other, only the one
+// under way holding its picture (and libjpeg's buffers), and both shown at
+// the end.
+TEST(PictureDecoding, DecodingsRunOneAfterAnotherAndOnlyTheOneUnderWayHoldsItsPicture) {
+    testsupport::TempFolder folder;
+    std::vector<std::string> paths;
+    std::string page = PictureFiles(folder, "two", 2, ManyScansJpeg(), &paths);
+    Browser browser(PREFS);
+    kittest::App& app = browser.run().app();
+    int64_t before = KitImageBytes();
+    ASSERT_TRUE(browser.Open(page));
+    // The page's own small images aside (its placeholders), one picture.
+    int64_t one = ImageBytes(2048, 2048, IMAGE_MAPPED);
+    auto held = [&] { return (KitImageBytes() - before) / one; };
+    EXPECT_EQ(held(), 1);
+    int ticks = 0;
+    while (Count(paths).loaded < 2 && ticks < 400) {
+        app.advance(TICK_MILLIS);
+        ++ticks;
+        if (Count(paths).loaded == 0) {
+            EXPECT_EQ(held(), 1);
+        }
+    }
+    EXPECT_EQ(Count(paths).loaded, 2);
+    EXPECT_EQ(held(), 2);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/app.h"
 #include "kit/image.h"
 #include "kit/test_driver.h"
 #include "lib/crud.h"
@@ -615,4 +616,16 @@ TEST(ImageBudget, PicturesHeldCountAndTheTrimmerRunsBeforeOneIsRefused) {
     EXPECT_TRUE(ImageBudgetAdmit(16, 16, IMAGE_RGB));
     EXPECT_EQ(g_trims, 2);
     xvt_image_destroy(held[2]);
+}
+
+// Pictures of a page laid out once the session is ending are not asked for:
+// their decoding would hold the end up.
+TEST(ImageCache, NothingIsFetchedOnceTheSessionIsEnding) {
+    kittest::App app;
+    testsupport::TempFolder tmp;
+    std::string path = tmp.Write("ending.gif", Gif(8, 8));
+    KitAppSignalSessionEnd();
+    ImageCacheEntry* entry = ImageLoad(path.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(entry->image, ImagePendingIcon());
+    EXPECT_EQ(entry->flags, 0);
 }
