@@ -42,9 +42,10 @@ constexpr long IMAGE_JPEG_MEMORY = 128L * 1024 * 1024;
 constexpr int IMAGE_JPEG_MAX_SCANS = 500;
 // The scan limit bounds scans, not work: 442 scans of 7600 by 7600 pixels
 // took 8 seconds.  Each scan costs the picture's pixels, and a file whose
-// scans come to more than this many pixels in all (about half a second of
-// decoding; 40 scans of 48 megapixels, 2,000 of one) is refused.
-constexpr int64_t IMAGE_JPEG_MAX_WORK = int64_t(1) << 31;
+// scans come to more than this many pixels in all (about a second of
+// decoding at most; 20 scans of 48 megapixels, where a camera's progressive
+// photograph has about ten) is refused.
+constexpr int64_t IMAGE_JPEG_MAX_WORK = int64_t(1) << 30;
 
 // What the output routines share while a JPEG is decoded (the decoding
 // record's client data).

@@ -319,24 +319,37 @@ TEST(JpegReader, DecodingInStepsGivesThePictureOfOneGo) {
     }
 }
 
-// The scan limit bounds scans, not work: 64 scans of 36 megapixels are
-// refused, where 448 of a small picture and one of the same size are read.
+// The scan limit bounds scans, not work: 64 scans of 4200 by 4200 pixels
+// are refused (a little more than the limit), where 64 of 4096 by 4096
+// (the limit itself), 448 of a small picture and one of the larger size are
+// read.
 TEST(JpegReader, RefusesScansWhosePixelsPassTheWorkLimit) {
     kittest::App app(nullptr, Display(DISPLAY_DIRECT));
-    JpegSpec many = Grey(Spec(6000, 6000));
-    many.refinements = 0;
-    ASSERT_GT(int64_t(6000) * 6000 * 64, IMAGE_JPEG_MAX_WORK);
-    std::vector<uint8_t> flat(size_t(6000) * 6000, 90);
+    struct Case {
+        int side;
+        bool progressive;
+        bool read;
+    } cases[] = {{4200, true, false}, {4096, true, true}, {4200, false, true}};
+    ASSERT_GT(int64_t(4200) * 4200 * 64, IMAGE_JPEG_MAX_WORK);
+    ASSERT_EQ(int64_t(4096) * 4096 * 64, IMAGE_JPEG_MAX_WORK);
     testsupport::TempFolder dir;
-    long before = LiveImages();
-    std::string path = dir.Write("many.jpg", JpegEncode(many, flat));
-    EXPECT_EQ(ImageReadJpeg(path.c_str()), ImageBrokenIcon());
-    EXPECT_EQ(LiveImages(), before);
-    path = dir.Write("one.jpg", JpegEncode(Grey(Spec(6000, 6000)), flat));
-    IMAGE one = ImageReadJpeg(path.c_str());
-    ASSERT_NE(one, ImageBrokenIcon());
-    EXPECT_EQ(xvt_image_get_pixel(one, PNT{5999, 5999}), 0x5A5A5Au);
-    xvt_image_destroy(one);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + (c.progressive ? " in 64 scans" : " in one"));
+        JpegSpec spec = Grey(Spec(c.side, c.side));
+        if (c.progressive) spec.refinements = 0;
+        std::vector<uint8_t> flat(size_t(c.side) * size_t(c.side), 90);
+        std::string path = dir.Write("scans.jpg", JpegEncode(spec, flat));
+        long before = LiveImages();
+        IMAGE image = ImageReadJpeg(path.c_str());
+        if (!c.read) {
+            EXPECT_EQ(image, ImageBrokenIcon());
+            EXPECT_EQ(LiveImages(), before);
+            continue;
+        }
+        ASSERT_NE(image, ImageBrokenIcon());
+        EXPECT_EQ(xvt_image_get_pixel(image, PNT{short(c.side - 1), short(c.side - 1)}), 0x5A5A5Au);
+        xvt_image_destroy(image);
+    }
 }
 
 // The budget is asked with the output's size and format before any pixel
