@@ -12,6 +12,7 @@
 #include "lib/xlocal/namerules.h"
 #include "lib/xlocal/names.h"
 #include "sitebox/services.h"
+#include "view/services.h"
 
 namespace {
 
@@ -64,3 +65,7 @@ int SavePage(Doc*, const char*, int16_t, int16_t, PageView*, int16_t) {
 }
 
 void PageSaveAs(Doc*, PageView*) { CmdNoteUnavailable("Save"); }
+
+void SaveAsCommand(PageView* view) {
+    if (view) PageSaveAs(view->doc, view);
+}

@@ -34,3 +34,6 @@ int SavePage(Doc* doc, const char* target, int16_t forceHead, int16_t wait, Page
 // Asks where to save the page and saves it there.  For now the same note,
 // the Doc left as it was.
 void PageSaveAs(Doc* doc, PageView* view);
+// The page window's Save As command, for the view's page.  For now
+// PageSaveAs's note, the page left as it was.
+void SaveAsCommand(PageView* view);

@@ -21,8 +21,9 @@
 
 // The context of a page, image, style sheet or copy load.
 struct LoadContext;
-// One run of the location chooser.
-struct ChooserState;
+
+// The location chooser, for now in its least form.
+#include "document/chooser.h"
 
 // The preference lists of external viewers (MIME type and viewer command),
 // input filters and Save As filters (file format name and filter), each a

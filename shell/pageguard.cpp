@@ -51,15 +51,6 @@ void CollectImages(VPara* first, std::vector<EmbeddedObj*>& out) {
     }
 }
 
-void FreeUndo(Doc* doc, WINDOW win) {
-    UndoFreeList(doc->undo);
-    doc->undo = nullptr;
-    UndoFreeList(doc->redo);
-    doc->redo = nullptr;
-    xvt_menu_set_item_enabled(win, 32026, FALSE);
-    xvt_menu_set_item_enabled(win, 1134, FALSE);
-}
-
 }  // namespace
 
 bool PageWinStrInList(const char* string, const char* const* list, int count) {
@@ -210,7 +201,7 @@ void PageWinReload(WINDOW win) {
                 view->styleSheet = StyleDefault;
                 ViewLayout(view);
             }
-            FreeUndo(doc, win);
+            UndoDropLists(doc, UNDO_DROP_CLEAN);
             DocSetModified(doc, 0);
             return;
         }
@@ -218,7 +209,7 @@ void PageWinReload(WINDOW win) {
                                       "Should the query be reposted?") != 1)
             return;
         StoreFlush(url.c_str());
-        FreeUndo(doc, win);
+        UndoDropLists(doc, UNDO_DROP_CLEAN);
         DocSetModified(doc, 0);
         doc->flags &= uint16_t(~DOC_LOADING);
         PageWinShowPageState(view);

@@ -1,8 +1,9 @@
 // What the Sitebox manager serves the other upper folders: the open
 // Siteboxes with their pages and links, their manifests, and the Sitebox
-// windows with their graphs.  Of it the records and the list of open
-// Siteboxes with its look-ups stand so far; the other operations have their
-// least bodies here, each saying what it does now.
+// windows with their graphs.  Of it the records, the list of open Siteboxes
+// with its look-ups and loading, the manifest and the marks of a Sitebox's
+// changes stand so far; the other operations have their least bodies here,
+// each saying what it does now.
 #pragma once
 #include <cstdint>
 
@@ -13,27 +14,12 @@
 #include "lib/prefpair.h"
 #include "lib/store.h"
 #include "shell/services.h"
+#include "sitebox/lifecycle.h"
+#include "sitebox/manifest.h"
 #include "sitebox/sitebox.h"
 
 struct PageView;
 struct TextPos;
-
-// The Sitebox of the location's folder, loaded at once when its manifest is
-// there; null when there is none or the URL has no path.  For now only an
-// open one is found: no manifest can be read yet.
-inline Sitebox* SiteboxLoadForURL(const char* location, PageView*) { return SiteboxFindForURL(location); }
-
-// Reads the manifest file into the Sitebox: 0 when it cannot be opened, -1
-// when its first line is not the header.  For now -1: there is no manifest
-// format yet.
-inline int ManifestRead(Sitebox*, const char*) { return -1; }
-// Writes the Sitebox's manifest through the sink (the HTML writer's sink
-// contract); -1 when the sink failed.  For now -1, writing nothing: a
-// manifest saved now would lose what the file held.
-inline int ManifestWrite(Sitebox*, HtmlSink, void*) { return -1; }
-// Takes a fetched manifest into the Sitebox and lays its graph out.  For now
-// nothing.
-inline void ManifestLoadDone(Sitebox*, StoreReader*, const StoredDocInfo*) {}
 
 // Makes the Doc a member page under the name; answers the page.  For now
 // null: no Doc can be taken in yet.
@@ -58,24 +44,20 @@ inline void SiteboxSyncDocInfo(Sitebox*, Doc*, int) {}
 // positions or (null) the whole page; answers non-zero when they changed.
 // For now 0.
 inline int SiteboxRefreshDocLinks(Doc*, const TextPos*, int) { return 0; }
+// An A or an IMG element was removed from the Doc: its Sitebox page's links
+// are stale, and the next refresh scans the page again.  For now nothing:
+// pages have no links yet.
+inline void SiteboxLinkRemoved(Doc*) {}
+inline void SiteboxImageLinkRemoved(Doc*) {}
 // Removes a page's links and entries; with flag 1 the page goes when nothing
 // refers to it, else it stays as a ghost.  For now nothing: pages have no
 // links yet.
 inline void SiteboxRemovePage(Sitebox*, SiteboxPage*, int) {}
 inline void SiteboxRemovePageByName(Sitebox*, const char*) {}
-// The manifest changed; the manifest was saved; the modified indicator is
-// recomputed; a Save As ended.  For now nothing.
-inline void SiteboxMarkDirty(Sitebox*) {}
-inline void SiteboxMarkSaved(Sitebox*) {}
-inline void SiteboxUpdateModified(Sitebox*) {}
-inline void SiteboxEndSaveAs(Sitebox*) {}
 // Saves every modified page, then the manifest.  For now nothing.
 inline void SiteboxSave(Sitebox*) {}
 // Gives the Sitebox a new base.  For now nothing.
 inline void SiteboxRename(Sitebox*, const char*) {}
-// Closes the documents of its pages and its window and takes it off the open
-// list (after its folder was deleted).  For now nothing.
-inline void SiteboxDetach(Sitebox*) {}
 // Opens the Sitebox's window (placed by the window given, or null) or raises
 // it; null after "Can't open window".  For now that report always: there is
 // no Sitebox window yet.
@@ -89,6 +71,8 @@ inline void SiteboxWinStatus(SiteboxWin*, const char*) {}
 // The graph of a Sitebox window.  For now each does nothing: no Sitebox
 // window exists.
 inline void GraphRelayout(Sitebox*) {}
+// Puts the nodes the user placed where the manifest keeps them.
+inline void GraphApplyFixedNodes(Sitebox*) {}
 inline void GraphPlaceNewPage(Sitebox*, SiteboxPage*) {}
 inline void GraphPlaceNewPages(Sitebox*) {}
 inline void GraphRedrawNode(Sitebox*, SiteboxPage*) {}

@@ -9,7 +9,7 @@
 #include "kit/xvt.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
-#include "tests/shell/questions.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(Quit, AModifiedPageKeepsTheProgramRunningAndALaterExitStartsAgain) {
             page->flags |= DOC_MODIFIED;
         else
             page->flags &= uint16_t(~DOC_MODIFIED);
-        if (s.modified) shelltest::AnswerNextQuestion(run.app(), "Cancel");
+        if (s.modified) testsupport::AnswerNextQuestion(run.app(), "Cancel");
         kittest::close_box(run.app().task());
         EXPECT_EQ(run.app().destroyed(), s.ends);
         // Given up at its first step, the shutdown changed nothing else.

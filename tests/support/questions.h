@@ -7,7 +7,7 @@
 #include "kit/xvt.h"
 #include "shell/services.h"
 
-namespace shelltest {
+namespace testsupport {
 
 // The next question box the App shows is answered with the button.
 inline void AnswerNextQuestion(kittest::App& app, const std::string& button) {
@@ -22,4 +22,4 @@ inline void AnswerNextQuestion(kittest::App& app, const std::string& button) {
         MSG_BOX_DIALOG);
 }
 
-}  // namespace shelltest
+}  // namespace testsupport
