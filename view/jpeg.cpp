@@ -241,13 +241,12 @@ ImageJpegDecode* ImageJpegBegin(FILE* file) {
     return d;
 }
 
-bool ImageJpegContinue(ImageJpegDecode* d, int64_t work) {
-    if (!d || d->stage == ImageJpegDecode::ENDED) return true;
+namespace {
+
+// The stages in turn until the work is spent; libjpeg may jump out of it to
+// ImageJpegContinue's resume point.
+void Advance(ImageJpegDecode* d, int64_t work) {
     jpeg_decompress_struct* cinfo = &d->cinfo;
-    if (setjmp(d->error.resume)) {
-        Fail(d);
-        return true;
-    }
     while (work > 0 && d->stage != ImageJpegDecode::ENDED) {
         switch (d->stage) {
         case ImageJpegDecode::SCANS: ConsumeScans(d, work); break;
@@ -260,6 +259,17 @@ bool ImageJpegContinue(ImageJpegDecode* d, int64_t work) {
         case ImageJpegDecode::ENDED: break;
         }
     }
+}
+
+}  // namespace
+
+bool ImageJpegContinue(ImageJpegDecode* d, int64_t work) {
+    if (!d || d->stage == ImageJpegDecode::ENDED) return true;
+    if (setjmp(d->error.resume)) {
+        Fail(d);
+        return true;
+    }
+    Advance(d, work);
     return d->stage == ImageJpegDecode::ENDED;
 }
 
