@@ -23,7 +23,27 @@ char ExistsType[40] = "";
 // of its target, so that the wait does not end on the first reply.
 CrudId ExistsPending = 0;
 
+// The test waits for the user's credentials: a wait goes on until the
+// prompt runs it again or ends it.
+bool ExistsAwaitingCredentials = false;
+
 void FreeUrlCopy(void* context) { MemFree(context); }
+
+Crud* RetryExists(void* context) {
+    ExistsAwaitingCredentials = false;
+    char* url = static_cast<char*>(context);
+    Crud* request = LoadExistsStart(url);
+    MemFree(url);
+    return request;
+}
+
+// The prompt was cancelled: the URL counts as not there.
+void EndExistsWait(void* context) {
+    ExistsAwaitingCredentials = false;
+    ExistsAnswer = 0;
+    ExistsType[0] = '\0';
+    MemFree(context);
+}
 
 }  // namespace
 
@@ -46,11 +66,9 @@ int LoadExistsDone(void* context, StoreId reply) {
         if (!UrlResolveString(info.type, url, nullptr, target)) target = info.type;
         MemFree(url);
         LoadExistsStart(target.c_str());
-    } else if (info.status == 401 && reader) {
-        // No credential prompt answers here yet: the test counts as not there.
-        ExistsAnswer = 0;
-        ExistsType[0] = '\0';
-        MemFree(url);
+    } else if (info.status == 401 && reader && AuthQueueRetry(url, RetryExists, url, EndExistsWait)) {
+        // The test runs again once the user answers; the wait stays on it.
+        ExistsAwaitingCredentials = true;
     } else {
         ExistsAnswer = info.status >= 200 && info.status <= 399 ? 1 : 0;
         std::snprintf(ExistsType, sizeof ExistsType, "%.39s", info.type ? info.type : "");
@@ -64,9 +82,18 @@ int16_t LoadWaitURLExists(const char* url, int16_t* cancel) {
     if (TaskDepth() != 0) return 0;
     ExistsAnswer = 0;
     if (!LoadExistsStart(url)) return 0;
-    while (CrudIsQueuedId(ExistsPending)) {
-        TaskRunRound();
+    ExistsAwaitingCredentials = false;
+    while (CrudIsQueuedId(ExistsPending) || (ExistsAwaitingCredentials && AuthIsPending())) {
+        if (CrudIsQueuedId(ExistsPending)) {
+            // A pass starts the request pump when none runs yet, and a pass
+            // that moved nothing sleeps on the sockets instead of spinning.
+            if (!CrudRunPass()) CrudWaitIdle(CRUD_WAIT_MILLIS);
+        } else {
+            AuthRaiseDialog();
+            CrudWaitIdle(CRUD_WAIT_MILLIS);
+        }
         xvt_app_process_pending_events();
+        if (AppHasExited()) return 0;
         if (cancel && *cancel) {
             CrudAbort(CrudFindById(ExistsPending));
             return 0;

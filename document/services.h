@@ -62,12 +62,8 @@ struct Sitebox;
 
 // The credential prompt: a request answered 401 waits in its queue for the
 // user's name and password, then runs again through the retry routine; the
-// release routine frees its context when the user cancels.  For now no
-// prompt exists: nothing is queued (null), so the caller handles the 401
-// as any other status, and no request waits.
-inline AuthRequest* AuthQueueRetry(const char*, Crud* (*)(void*), void*, void (*)(void*)) { return nullptr; }
-inline bool AuthIsPending() { return false; }
-inline void AuthRaiseDialog() {}
+// release routine ends it when the user cancels.
+#include "document/auth.h"
 // The oldest chooser completion queued while the network layer was busy,
 // run outside a pass over the task tree.  For now none is ever queued.
 inline void ChooserRunQueued() {}
@@ -92,11 +88,12 @@ inline void DocJoinSitebox(Sitebox*) {}
 // The window titles and menus of the Doc's views brought up to date.  For now
 // the titles only.
 inline void DocUpdateViewTitles(Doc* doc) { PageWinSetDocTitle(doc, nullptr); }
-// The server requests of the page toolbar and the Tools menus.  For now each
-// gives the note that it is not available yet: there is no server to ask.
-// The links request is named as the menu and its dialog name it; the toolbar
+// The requests to the maker's servers and the Destination dialog.
+#include "document/server.h"
+// The links request of the page toolbar and the Tools menu.  For now it
+// gives the note that it is not available yet: no page store carries a page
+// to a server.  It is named as the menu and its dialog name it; the toolbar
 // button's "Smart Link" is only its hover name.
-inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
 inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
 
 // Makes the page of a load still running open in a new window when it

@@ -8,6 +8,7 @@ namespace {
 
 // The string table, by the ids the program asks for; texts exactly as shown.
 const KitStringRes STRINGS[] = {
+    {1, "Security for %s"},
     {11, "Cancel"},
     {21, "done: "},
     {41, "Cannot write to %.50s."},
@@ -15,6 +16,7 @@ const KitStringRes STRINGS[] = {
     {47, "Saved"},
     {49, "Save failed"},
     {69, "Loading Sitebox..."},
+    {85, "Specify a server on which to save the Sitebox."},
     {129, "No errors noticed."},
     {131, "Unknown option (ignored): %s"},
     {195, "No write access to preferences."},
@@ -83,6 +85,9 @@ const KitStringRes STRINGS[] = {
     {349, "This page is temporarily locked, you may not change it now."},
     {359, "%.100s has been modified, save it?"},
     {361, "Open"},
+    {363, "Pick a server to search"},
+    {365, "Pick a server to search for links"},
+    {367, "Waiting for suggestions..."},
     {369, "This is not set up for the current printer."},
     {371, "Aborted"},
     {393, "Proceed"},
@@ -90,13 +95,22 @@ const KitStringRes STRINGS[] = {
     {521, "This title already exists, (%.100s)."},
     {547, "Cannot read %.60s."},
     {569, "Anchor"},
+    {573, "Select a server on which to describe this page."},
+    {575, "Describe Page"},
+    {577, "Search Server"},
+    {579, "Pelilinks"},
+    {581, "Save As"},
     {595, "This page has not been saved to a user defined name. Please save it."},
     {621, "History"},
     {623, "Hotlist"},
     {627, "Show &Border"},
     {629, "Hide &Border"},
     {631, "Created"},
+    {633, "Please pick a server to administer."},
+    {635, "Use a local file system to set permissions."},
+    {645, "Please select a server on which to describe this Sitebox."},
     {647, "Save As Sitebox"},
+    {651, "Server Administration"},
     {653, "Insert Text Format"},
 };
 

@@ -140,9 +140,36 @@ const WIN_DEF EDIT_STYLE_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Authentication, modeless: the caption across the top names the URL.
+const WIN_DEF AUTH_DIALOG[] = {
+    {WIN_MODELESS, {80, 80, 232, 470}, "Authentication", 126, 0, 0},
+    {CTL_TEXT, {10, 10, 46, 380}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {56, 10, 76, 90}, "Name:", 7, 0, 0},
+    {CTL_EDIT, {52, 94, 76, 380}, nullptr, 4, 0, 0},
+    {CTL_TEXT, {88, 10, 108, 90}, "Password:", 8, 0, 0},
+    {CTL_EDIT, {84, 94, 108, 380}, nullptr, 5, CTL_FLAG_PASSWORD, 0},
+    {CTL_BUTTON, {120, 94, 144, 184}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {120, 192, 144, 282}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {120, 290, 144, 380}, "Help", 3, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// Destination: the server to send to, typed or picked from the server list.
+const WIN_DEF DESTINATION_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 128, 440}, "Destination", 142, 0, 0},
+    {CTL_TEXT, {10, 10, 46, 430}, "Server To Publish To:", 5, 0, 0},
+    {CTL_LISTEDIT, {50, 10, 202, 430}, nullptr, 4, 0, 0},
+    {CTL_BUTTON, {92, 60, 116, 150}, "Help", 3, CTL_FLAG_INVISIBLE, 0},
+    {CTL_BUTTON, {92, 240, 116, 330}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {92, 340, 116, 430}, "Cancel", 2, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes DIALOGS[] = {
     {117, HISTORY_DIALOG},
     {120, NEW_STYLE_DIALOG},
+    {126, AUTH_DIALOG},
+    {142, DESTINATION_DIALOG},
     {307, STYLES_SHEET_DIALOG},
     {309, EDIT_STYLE_DIALOG},
 };

@@ -96,6 +96,20 @@ void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
+void Search(WINDOW win) { ServerSearch(win); }
+void Admin(WINDOW win) { ServerAdmin(win); }
+void Versions(WINDOW win) { ServerArchiveVersions(win); }
+void Permissions(WINDOW win) { ServerPermissions(win, SERVER_METHOD_NONE); }
+void Pricing(WINDOW win) { ServerPricing(win, SERVER_METHOD_NONE); }
+void DescribePage(WINDOW win) { ServerDescribe(ServerWindowPage(win), 0); }
+void DescribeSitebox(WINDOW win) { ServerDescribe(ServerWindowPage(win), 1); }
+// The main menu's items per method: the task window has no page, so they beep.
+void GetCost(WINDOW win) { ServerPricing(win, 1); }
+void PutCost(WINDOW win) { ServerPricing(win, 0); }
+void PostCost(WINDOW win) { ServerPricing(win, -1); }
+void GetPermissions(WINDOW win) { ServerPermissions(win, 1); }
+void PutPermissions(WINDOW win) { ServerPermissions(win, 0); }
+void PostPermissions(WINDOW win) { ServerPermissions(win, -1); }
 void GlobalHistory(WINDOW) { HistoryOpenDialog(); }
 void HotList(WINDOW) { HotlistOpenWindow(); }
 
@@ -111,12 +125,12 @@ const CmdRow TASK_TABLE[] = {
     {1187, "Exit", Quit},
     {1193, "Search Server", SearchUnowned},
     {1144, "General", nullptr},
-    {1261, "GET Cost", nullptr},
-    {1262, "PUT Cost", nullptr},
-    {1263, "POST Cost", nullptr},
-    {1265, "GET Permissions", nullptr},
-    {1266, "PUT Permissions", nullptr},
-    {1267, "POST Permissions", nullptr},
+    {1261, "GET Cost", GetCost},
+    {1262, "PUT Cost", PutCost},
+    {1263, "POST Cost", PostCost},
+    {1265, "GET Permissions", GetPermissions},
+    {1266, "PUT Permissions", PutPermissions},
+    {1267, "POST Permissions", PostPermissions},
     {1198, "General Preferences", nullptr},
     {1199, "Extensions/MIME", nullptr},
     {1200, "MIME/Viewer", nullptr},
@@ -237,12 +251,12 @@ const CmdRow PAGE_TABLE[] = {
     {1111, "Show HTML", nullptr},
     {1007, "PeliLinks", ServerRequestLinks},
     {1132, "Check Links", nullptr},
-    {1168, "Search Server", ServerSearch},
-    {1057, "Administer Server", nullptr},
-    {1256, "Permissions", nullptr},
-    {1254, "Pricing", nullptr},
-    {1148, "Versions", nullptr},
-    {1059, "Describe", nullptr},
+    {1168, "Search Server", Search},
+    {1057, "Administer Server", Admin},
+    {1256, "Permissions", Permissions},
+    {1254, "Pricing", Pricing},
+    {1148, "Versions", Versions},
+    {1059, "Describe", DescribePage},
     {1016, "General Preferences", nullptr},
     {1034, "Extensions/MIME", nullptr},
     {1048, "MIME/Viewer", nullptr},
@@ -294,12 +308,12 @@ const CmdRow SITEBOX_TABLE[] = {
     {CLEAN_UP, "Clean Up", nullptr},
     {1251, "Zoom In", nullptr},
     {1129, "Zoom Out", nullptr},
-    {1118, "Describe Sitebox", nullptr},
+    {1118, "Describe Sitebox", DescribeSitebox},
     {1080, "Search Server", SearchUnowned},
-    {1062, "Administer Server", nullptr},
-    {1258, "Permissions", nullptr},
-    {1228, "Pricing", nullptr},
-    {1061, "Describe", nullptr},
+    {1062, "Administer Server", Admin},
+    {1258, "Permissions", Permissions},
+    {1228, "Pricing", Pricing},
+    {1061, "Describe", DescribeSitebox},
     {1191, "General Preferences", nullptr},
     // The short bar's only Preferences item opens what its twins do.
     {1278, "Preferences", nullptr},

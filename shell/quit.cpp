@@ -1,5 +1,6 @@
 #include "shell/quit.h"
 
+#include "document/services.h"
 #include "editor/services.h"
 #include "kit/app.h"
 #include "lib/crudtask.h"
@@ -65,6 +66,9 @@ void AppQuitSequence() {
     }
     // The questions let the kit run: the session may have ended meanwhile.
     if (g_exited) return;
+    // Nobody is left to answer the prompt: its requests end unanswered, so
+    // that the wait below cannot wait for it.
+    AuthReleaseAll();
     AppProfileReport();
     TickWhileDocWork();
     RunTasks();
@@ -89,6 +93,7 @@ void AppSessionEnd() {
     // Nobody answers now: what would be a box goes to standard error.
     MsgUnattended = true;
     AppExitRequested = 0;
+    AuthReleaseAll();
     EndEveryRequest();
     ImageStopDecodes(nullptr);
     PrefShutdown();

@@ -245,7 +245,24 @@ long ImageDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long AuthDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+// Cancel and the close box end waiting requests through the prompt, which
+// destroys the dialog itself; the shared rules would destroy it unanswered.
+long AuthDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: AuthShowRequest(win); break;
+    case E_DESTROY: AuthDialogDestroyed(win); break;
+    case E_CLOSE: AuthCloseDialog(win); return 0;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case AUTH_OK: AuthAccept(win); return 0;
+        case AUTH_CANCEL: AuthCancel(win); return 0;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+}
 
 long SpecialCharsDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
 
@@ -260,7 +277,24 @@ long SourceWinEventHandler(WINDOW win, EVENT* ev) {
 
 long ChooserDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
 
-long DestinationDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+// The dialog's data is the run it answers: Cancel and the close box give
+// that run its 0 before the dialog goes.
+long DestinationDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: ServerDestFill(win); break;
+    case E_CLOSE: ServerDestCancel(win); return 0;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case DESTINATION_OK: ServerDestOk(win); return 0;
+        case DESTINATION_CANCEL: ServerDestCancel(win); return 0;
+        case DESTINATION_SERVER: ServerDestTextChanged(win); return 0;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+}
 
 long MapEdWinEventHandler(WINDOW win, EVENT* ev) {
     // Its control 2 moves a region up; its Cancel is 16.

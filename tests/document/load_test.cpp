@@ -48,7 +48,6 @@ const char kStatusLines[] =
     "location = /loop1 { return 302 /loop2; }\n"
     "location = /loop2 { return 302 /loop1; }\n"
     "location = /nothing { return 204; }\n"
-    "location /locked/ { auth_basic \"Locked\"; auth_basic_user_file /nonexistent; }\n"
     "location /fresh/ { expires 1h; }\n"
     "location /pages/ { add_header X-PeliDoc \"../\" always; }\n";
 
@@ -192,8 +191,6 @@ TEST_F(PageLoads, EachStatusOfNginxEndsAsItShould) {
         {"/loop1", "/loop1", "/loop1", DOC_LOADED | DOC_FAILED, "Too many redirects", "done: @/loop1", nullptr},
         {"/missing.gif", "/missing.gif", nullptr, DOC_LOADED | DOC_FAILED, "404 Not Found", "done: @/missing.gif",
          nullptr},
-        {"/locked/page.html", "/locked/page.html", nullptr, DOC_LOADED | DOC_FAILED, nullptr,
-         "done: @/locked/page.html", nullptr},
     };
     std::string at = nginx.Url("");
     auto full = [&](const char* s) {

@@ -107,4 +107,22 @@ std::vector<std::string> NginxServer::AnswersOnceLogged(size_t count) const {
     return answers;
 }
 
+std::vector<std::string> NginxServer::UsersOnceLogged(size_t count) const {
+    AnswersOnceLogged(count);
+    // The combined format: address, "-", the user, then the rest.
+    std::vector<std::string> users;
+    std::string log = folder_.Read("access.log");
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        std::string line = log.substr(at, end - at);
+        at = end + 1;
+        size_t first = line.find(' ');
+        size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
+        size_t third = second == std::string::npos ? second : line.find(' ', second + 1);
+        if (third != std::string::npos) users.push_back(line.substr(second + 1, third - second - 1));
+    }
+    return users;
+}
+
 }  // namespace testsupport

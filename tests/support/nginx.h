@@ -38,6 +38,9 @@ public:
     std::vector<std::string> AnswersOnceLogged(size_t count) const;
     // Requests() once it holds at least count lines, for the same reason.
     std::vector<std::string> RequestsOnceLogged(size_t count) const;
+    // The user each answered request was made by ("-" for none), in order:
+    // the access log's $remote_user, once it holds at least count lines.
+    std::vector<std::string> UsersOnceLogged(size_t count) const;
 };
 
 }  // namespace testsupport

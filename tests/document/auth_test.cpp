@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/services.h"
+#include "kit/test_driver.h"
+#include "kit/vobj.h"
+#include "kit/win.h"
+#include "lib/credential.h"
+#include "lib/crudtask.h"
+#include "lib/sock.h"
+#include "res/resources.h"
+#include "shell/services.h"
+#include "tests/support/debuglog.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
+#include "tests/support/scriptedserver.h"
+#include "tests/support/tempfolder.h"
+#include "view/services.h"
+
+namespace {
+
+using testsupport::NginxServer;
+using testsupport::TempFolder;
+
+// The users nginx knows, with their passwords.
+const std::vector<std::pair<std::string, std::string>> kUsers = {
+    {"ann", "opensesame"},
+    {"star", "a*b"},
+    {"long", std::string(200, 'p')},
+    {"caret", "adbc"},
+};
+
+std::string Base64(const std::string& text) {
+    std::string out(StrBase64EncodedSize(text.size()), '\0');
+    out.resize(StrBase64Encode(text.data(), text.size(), out.data(), out.size()));
+    return out;
+}
+
+// The user file nginx reads, its passwords hashed by openssl.
+std::string UserFile(const TempFolder& folder) {
+    std::string lines;
+    for (const auto& [name, password] : kUsers) {
+        std::string command = "openssl passwd -apr1 '" + password + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        char hash[256] = "";
+        if (pipe) {
+            if (!fgets(hash, sizeof hash, pipe)) hash[0] = '\0';
+            pclose(pipe);
+        }
+        lines += name + ":" + hash;
+    }
+    return folder.Write("users", lines);
+}
+
+// Runs the step at the next turn of the kit's event loop, as long as the
+// test allows: a prompt that never shows must not keep the loop busy.
+void Later(const std::function<void()>& step) {
+    static int turns = 0;
+    if (++turns > 20000) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), step, Qt::QueuedConnection);
+}
+
+std::string SecretLines(const std::string& users) {
+    return "location /secret/ { auth_basic \"Members\"; auth_basic_user_file " + users + "; }\n";
+}
+
+class AuthPrompt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app_ = std::make_unique<kittest::App>();
+        ResRegisterAll();
+        DocReset();
+        StyleInit(nullptr);
+        AuthReset();
+        CrudFreeCredentials();
+    }
+    void TearDown() override {
+        AuthReset();
+        RunTasks();
+        windows_.clear();
+        app_.reset();
+        DocReset();
+        StyleFreeAll();
+        KitResClearStrings();
+        CrudFreeCredentials();
+    }
+
+    PageView* NewView() {
+        Doc* blank = DocCreateEmpty("blank.htm", "", nullptr, nullptr);
+        blank->flags |= DOC_LOADED;
+        WINDOW win = PageWinOpen(blank);
+        windows_.push_back(win);
+        return PageWinViewOf(win);
+    }
+    static PageView* Shown(PageView* view) { return PageWinViewOf(view->window); }
+    static bool RunUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 4000 && !done(); ++i)
+            if (!CrudRunPass()) CrudWaitIdle(5);
+        return done();
+    }
+    // The prompt once it shows; null when it never does.
+    static WINDOW Prompt() {
+        RunUntil([] { return kittest::find_by_res(AUTH_DIALOG) != NULL_WIN; });
+        return kittest::find_by_res(AUTH_DIALOG);
+    }
+    static WINDOW Field(WINDOW dlg, long id) { return xvt_win_get_ctl(dlg, id); }
+    // Types the name and password into an empty prompt and presses its first button.
+    static void Answer(WINDOW dlg, const std::string& name, const std::string& password) {
+        kittest::type_text(Field(dlg, AUTH_NAME), QString::fromLatin1(name.c_str()));
+        kittest::type_text(Field(dlg, AUTH_PASSWORD), QString::fromLatin1(password.c_str()));
+        kittest::click(Field(dlg, AUTH_OK));
+    }
+    static bool ShowsPage(PageView* view, const std::string& url) {
+        PageView* shown = Shown(view);
+        return shown->doc && shown->doc->url && url == shown->doc->url && (shown->doc->flags & DOC_LOADED) &&
+               !(shown->doc->flags & DOC_LOCKED) && shown->tools->busy == -1;
+    }
+    static std::string Title(PageView* view) {
+        PageView* shown = Shown(view);
+        return shown->doc && shown->doc->title ? shown->doc->title : "";
+    }
+
+    testsupport::NetworkPrefs prefs_;
+    TempFolder folder_;
+    std::unique_ptr<kittest::App> app_;
+    std::vector<WINDOW> windows_;
+};
+
+TEST_F(AuthPrompt, OkSendsTheCredentialsToTheDirectoryAndNowhereElse) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/a.html", "<TITLE>A</TITLE>a");
+    nginx.Put("secret/b.html", "<TITLE>B</TITLE>b");
+    testsupport::ScriptedServer other("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<TITLE>O</TITLE>o");
+    PageView* view = NewView();
+
+    ASSERT_NE(SubmitURL(nginx.Url("/secret/a.html").c_str(), view, 0, 0, 0, "title"), nullptr);
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    EXPECT_TRUE(AuthIsPending());
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_CAPTION)), "Security for " + nginx.Url("/secret/a.html"));
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_OK)), "OK");
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_NAME)), "");
+    app_->run_pending();
+    EXPECT_EQ(kittest::focused(), Field(dlg, AUTH_NAME));
+    Answer(dlg, "ann", "opensesame");
+    EXPECT_FALSE(kittest::valid(dlg));
+    EXPECT_FALSE(AuthIsPending());
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, nginx.Url("/secret/a.html")); }));
+    EXPECT_EQ(Title(view), "A");
+
+    // Another page of the directory: one request, no 401, made as ann.
+    ASSERT_NE(SubmitURL(nginx.Url("/secret/b.html").c_str(), view, 0, 0, 0, "title"), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, nginx.Url("/secret/b.html")); }));
+    EXPECT_EQ(kittest::find_by_res(AUTH_DIALOG), NULL_WIN);
+    EXPECT_EQ(nginx.AnswersOnceLogged(3), (std::vector<std::string>{"GET /secret/a.html 401", "GET /secret/a.html 200",
+                                                                     "GET /secret/b.html 200"}));
+    EXPECT_EQ(nginx.UsersOnceLogged(3), (std::vector<std::string>{"-", "ann", "ann"}));
+
+    // Another server gets the empty Authorization line every request carries.
+    ASSERT_NE(SubmitURL(other.Url("/secret/a.html").c_str(), view, 0, 0, 0, "title"), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, other.Url("/secret/a.html")); }));
+    ASSERT_FALSE(other.LastRequest().empty());
+    EXPECT_NE(other.LastRequest().find("\r\nAuthorization:  \r\n"), std::string::npos) << other.LastRequest();
+    EXPECT_EQ(other.LastRequest().find(Base64("ann:opensesame")), std::string::npos) << other.LastRequest();
+}
+
+TEST_F(AuthPrompt, AWrongPasswordIsAskedAgainWithRetryAndABeep) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/a.html", "<TITLE>A</TITLE>a");
+    PageView* view = NewView();
+    SubmitURL(nginx.Url("/secret/a.html").c_str(), view, 0, 0, 0, "title");
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    Answer(dlg, "ann", "wrong");
+    long beeps = kittest::beeps();
+    dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_OK)), "Retry");
+    EXPECT_EQ(kittest::beeps(), beeps + 1);
+    // The same server: what was typed is offered again, the password as stars.
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_NAME)), "ann");
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_PASSWORD)), "*****");
+    xvt_vobj_set_title(Field(dlg, AUTH_PASSWORD), "");
+    kittest::type_text(Field(dlg, AUTH_PASSWORD), "opensesame");
+    kittest::click(Field(dlg, AUTH_OK));
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, nginx.Url("/secret/a.html")); }));
+    EXPECT_EQ(nginx.AnswersOnceLogged(3), (std::vector<std::string>{"GET /secret/a.html 401", "GET /secret/a.html 401",
+                                                                     "GET /secret/a.html 200"}));
+}
+
+TEST_F(AuthPrompt, PasswordsAreSentWholeAsTyped) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    for (const auto& user : kUsers) nginx.Put("secret/" + user.first + ".html", "<TITLE>A</TITLE>a");
+    struct Case {
+        std::string user;
+        std::function<void(WINDOW)> type;
+    };
+    const Case cases[] = {
+        {"star", [](WINDOW field) { kittest::type_text(field, "a*b"); }},
+        {"long", [](WINDOW field) { kittest::type_text(field, QString(200, 'p')); }},
+        // "abc", the caret moved back after "a", then "d".
+        {"caret",
+         [](WINDOW field) {
+             kittest::type_text(field, "abc");
+             kittest::press_key(field, Qt::Key_Left);
+             kittest::press_key(field, Qt::Key_Left);
+             kittest::type_text(field, "d");
+         }},
+    };
+    size_t answered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        CrudFreeCredentials();
+        AuthReset();
+        PageView* view = NewView();
+        std::string page = nginx.Url("/secret/" + c.user + ".html");
+        SubmitURL(page.c_str(), view, 0, 0, 0, "title");
+        WINDOW dlg = Prompt();
+        ASSERT_NE(dlg, NULL_WIN);
+        kittest::type_text(Field(dlg, AUTH_NAME), QString::fromStdString(c.user));
+        c.type(Field(dlg, AUTH_PASSWORD));
+        kittest::click(Field(dlg, AUTH_OK));
+        ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, page); }));
+        answered += 2;
+        std::vector<std::string> users = nginx.UsersOnceLogged(answered);
+        ASSERT_EQ(users.size(), answered);
+        EXPECT_EQ(users.back(), c.user);
+    }
+}
+
+TEST_F(AuthPrompt, OneOkRunsEveryWaitingRequestAndCancelDropsOneAtATime) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    for (const char* name : {"a", "b", "c", "d", "e"}) nginx.Put(std::string("secret/") + name + ".html", "<TITLE>T</TITLE>x");
+    auto url = [&](const char* name) { return nginx.Url(std::string("/secret/") + name + ".html"); };
+
+    // Two 401s while the prompt is open: one OK re-runs both.
+    PageView* first = NewView();
+    PageView* second = NewView();
+    SubmitURL(url("a").c_str(), first, 0, 0, 0, "title");
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    SubmitURL(url("b").c_str(), second, 0, 0, 0, "title");
+    ASSERT_TRUE(RunUntil([&] { return nginx.Answers().size() == 2 && Shown(second)->tools->busy == -1; }))
+        << "the second waits";
+    Answer(dlg, "ann", "opensesame");
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(first, url("a")) && ShowsPage(second, url("b")); }));
+    EXPECT_EQ(kittest::find_by_res(AUTH_DIALOG), NULL_WIN);
+
+    // Three waiting: each Cancel drops the one shown and shows the next at
+    // once with a beep; the last closes the prompt, and the pages stay.
+    CrudFreeCredentials();
+    AuthReset();
+    std::vector<PageView*> views = {NewView(), NewView(), NewView()};
+    std::vector<Doc*> before;
+    for (PageView* v : views) before.push_back(v->doc);
+    // Pages not open yet: an open one would be shown without a request.
+    SubmitURL(url("c").c_str(), views[0], 0, 0, 0, "title");
+    SubmitURL(url("d").c_str(), views[1], 0, 0, 0, "title");
+    SubmitURL(url("e").c_str(), views[2], 0, 0, 0, "title");
+    ASSERT_TRUE(RunUntil([&] { return nginx.Answers().size() >= 7 && CrudActiveCount() == 0; }));
+    dlg = kittest::find_by_res(AUTH_DIALOG);
+    ASSERT_NE(dlg, NULL_WIN);
+    std::string shown = kittest::text(Field(dlg, AUTH_CAPTION));
+    long beeps = kittest::beeps();
+    kittest::click(Field(dlg, AUTH_CANCEL));
+    ASSERT_TRUE(kittest::valid(dlg));
+    EXPECT_EQ(kittest::beeps(), beeps + 1);
+    EXPECT_NE(kittest::text(Field(dlg, AUTH_CAPTION)), shown);
+    kittest::click(Field(dlg, AUTH_CANCEL));
+    ASSERT_TRUE(kittest::valid(dlg));
+    kittest::click(Field(dlg, AUTH_CANCEL));
+    EXPECT_FALSE(kittest::valid(dlg));
+    EXPECT_FALSE(AuthIsPending());
+    for (size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(Shown(views[i])->doc, before[i]);
+        EXPECT_EQ(Shown(views[i])->tools->busy, -1) << "no longer loading";
+    }
+    EXPECT_EQ(nginx.AnswersOnceLogged(7).size(), 7u) << "nothing asked again";
+}
+
+TEST_F(AuthPrompt, AnEmptyOkBeepsAndTheCloseBoxEndsEveryWaitingRequest) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/a.html", "a");
+    nginx.Put("secret/b.html", "b");
+    PageView* first = NewView();
+    PageView* second = NewView();
+    SubmitURL(nginx.Url("/secret/a.html").c_str(), first, 0, 0, 0, "title");
+    SubmitURL(nginx.Url("/secret/b.html").c_str(), second, 0, 0, 0, "title");
+    ASSERT_TRUE(RunUntil([&] { return nginx.Answers().size() >= 2 && CrudActiveCount() == 0; }));
+    WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
+    ASSERT_NE(dlg, NULL_WIN);
+
+    long beeps = kittest::beeps();
+    kittest::click(Field(dlg, AUTH_OK));
+    EXPECT_EQ(kittest::beeps(), beeps + 1);
+    EXPECT_TRUE(kittest::valid(dlg));
+    EXPECT_TRUE(AuthIsPending());
+    EXPECT_EQ(CrudFindCredential(nginx.Url("/secret/a.html").c_str()), CrudDefaultCredential());
+
+    kittest::close_box(dlg);
+    app_->run_pending();
+    EXPECT_FALSE(kittest::valid(dlg));
+    EXPECT_FALSE(AuthIsPending());
+    for (PageView* view : {first, second}) EXPECT_EQ(Shown(view)->tools->busy, -1);
+    CrudRunAll();
+    EXPECT_EQ(nginx.AnswersOnceLogged(2).size(), 2u);
+}
+
+TEST_F(AuthPrompt, AnotherServerStartsWithEmptyFields) {
+    std::string users = UserFile(folder_);
+    NginxServer nginx(SecretLines(users));
+    NginxServer other(SecretLines(users));
+    ASSERT_TRUE(nginx.running() && other.running()) << nginx.Log() << other.Log();
+    nginx.Put("secret/a.html", "a");
+    other.Put("secret/a.html", "a");
+    PageView* view = NewView();
+    SubmitURL(nginx.Url("/secret/a.html").c_str(), view, 0, 0, 0, "title");
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    Answer(dlg, "ann", "opensesame");
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, nginx.Url("/secret/a.html")); }));
+
+    SubmitURL(other.Url("/secret/a.html").c_str(), view, 0, 0, 0, "title");
+    dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_NAME)), "");
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_PASSWORD)), "");
+    kittest::click(Field(dlg, AUTH_CANCEL));
+}
+
+TEST_F(AuthPrompt, NoTraceHoldsThePasswordOrItsBase64) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/a.html", "<TITLE>A</TITLE>a");
+    testsupport::DebugLog log;
+    TempFolder traces;
+    std::string folder = traces.MakeDir("trace");
+    SockSetTraceFolder(folder.c_str());
+    SockSetTrace(true);
+    PageView* view = NewView();
+    SubmitURL(nginx.Url("/secret/a.html").c_str(), view, 0, 0, 0, "title");
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    Answer(dlg, "ann", "opensesame");
+    bool shown = RunUntil([&] { return ShowsPage(view, nginx.Url("/secret/a.html")); });
+    SockSetTrace(false);
+    SockSetTraceFolder(nullptr);
+    ASSERT_TRUE(shown);
+    const std::string secrets[] = {"opensesame", Base64("ann:opensesame")};
+    for (const std::string& text : log.texts())
+        for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << text;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++files;
+        std::ifstream in(entry.path());
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(bytes.str().find(secret), std::string::npos) << entry.path();
+    }
+    EXPECT_GE(files, 4) << "both requests traced";
+}
+
+TEST_F(AuthPrompt, AnExistenceTestAsksThenFollowsTheRetriedTest) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/a.html", "a");
+    // The user answers while the wait runs, as the kit's events reach the
+    // prompt: a posted event looks for it at each turn of the wait.
+    std::function<void()> answerWhenShown = [&] {
+        WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
+        if (!dlg) {
+            Later(answerWhenShown);
+            return;
+        }
+        Answer(dlg, "ann", "opensesame");
+    };
+    Later(answerWhenShown);
+    int16_t cancel = 0;
+    EXPECT_EQ(LoadWaitURLExists(nginx.Url("/secret/a.html").c_str(), &cancel), 1);
+    EXPECT_EQ(nginx.AnswersOnceLogged(2), (std::vector<std::string>{"HEAD /secret/a.html 401", "HEAD /secret/a.html 200"}));
+
+    // Cancelled, the URL counts as not there.
+    CrudFreeCredentials();
+    std::function<void()> cancelWhenShown = [&] {
+        WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
+        if (!dlg) {
+            Later(cancelWhenShown);
+            return;
+        }
+        kittest::click(Field(dlg, AUTH_CANCEL));
+    };
+    Later(cancelWhenShown);
+    EXPECT_EQ(LoadWaitURLExists(nginx.Url("/secret/a.html").c_str(), &cancel), 0);
+    EXPECT_FALSE(AuthIsPending());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// A user's road through a protected page and a Merrowgate server's search:
+// the program as the kit starts it, driven through its windows and dialogs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "document/services.h"
+#include "kit/test_driver.h"
+#include "kit/xvt.h"
+#include "lib/credential.h"
+#include "shell/services.h"
+#include "tests/shell/programrun.h"
+#include "tests/support/merrowgate.h"
+#include "tests/support/nginx.h"
+#include "tests/support/tempfolder.h"
+#include "view/services.h"
+
+namespace {
+
+using shelltest::ProgramRun;
+
+const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
+
+std::string PasswordLine(const std::string& name, const std::string& password) {
+    FILE* pipe = popen(("openssl passwd -apr1 '" + password + "'").c_str(), "r");
+    char hash[256] = "";
+    if (pipe) {
+        if (!fgets(hash, sizeof hash, pipe)) hash[0] = '\0';
+        pclose(pipe);
+    }
+    return name + ":" + hash;
+}
+
+std::string ShownUrl(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    return view && view->doc && view->doc->url ? view->doc->url : "";
+}
+
+}  // namespace
+
+TEST(ServerLogin, AProtectedPageTypedIntoTheLocationIsShownAfterTheLogin) {
+    testsupport::TempFolder folder;
+    std::string users = folder.Write("users", PasswordLine("ann", "opensesame"));
+    testsupport::NginxServer nginx("location /secret/ { auth_basic \"Members\"; auth_basic_user_file " + users +
+                                   "; }\n");
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/page.html", "<TITLE>Members</TITLE><P>Inside.");
+    const std::string start = folder.Write("start.html", "<TITLE>Start</TITLE><P>Start.");
+    AuthReset();
+    CrudFreeCredentials();
+    {
+        ProgramRun run({start}, kPrefs);
+        WINDOW win = run.TickUntilPageShown();
+        ASSERT_NE(win, NULL_WIN);
+        WINDOW location = xvt_win_get_ctl(win, PAGE_CTL_LOCATION);
+        kittest::focus(location);
+        run.app().run_pending();
+        xvt_vobj_set_title(location, nginx.Url("/secret/page.html").c_str());
+        kittest::press_key(location, Qt::Key_Return);
+        ASSERT_TRUE(run.TickUntil([] { return kittest::find_by_res(AUTH_DIALOG) != NULL_WIN; }));
+        WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
+        kittest::type_text(xvt_win_get_ctl(dlg, AUTH_NAME), "ann");
+        kittest::type_text(xvt_win_get_ctl(dlg, AUTH_PASSWORD), "opensesame");
+        EXPECT_EQ(kittest::text(xvt_win_get_ctl(dlg, AUTH_PASSWORD)), std::string(10, '*'));
+        kittest::click(xvt_win_get_ctl(dlg, AUTH_OK));
+        ASSERT_TRUE(run.TickUntil([&] {
+            PageView* view = PageWinViewOf(win);
+            return ShownUrl(win) == nginx.Url("/secret/page.html") && !(view->doc->flags & DOC_LOCKED);
+        }));
+        EXPECT_EQ(kittest::text(xvt_win_get_ctl(win, PAGE_CTL_TITLE)), "Members");
+        EXPECT_EQ(nginx.AnswersOnceLogged(2),
+                  (std::vector<std::string>{"GET /secret/page.html 401", "GET /secret/page.html 200"}));
+        ASSERT_TRUE(kittest::choose(1091));
+        ASSERT_TRUE(run.TickUntil([&] { return run.app().destroyed(); }));
+        std::string prefs = run.home().Read();
+        EXPECT_EQ(prefs.find("opensesame"), std::string::npos) << "no password is kept in a file";
+    }
+    AuthReset();
+    CrudFreeCredentials();
+}
+
+TEST(ServerLogin, SearchServerShowsTheServersSearchPageAndKeepsTheServer) {
+    testsupport::MerrowgateServer server;
+    testsupport::TempFolder folder;
+    const std::string start = folder.Write("start.html", "<TITLE>Start</TITLE><P>Start.");
+    ProgramRun run({start}, kPrefs);
+    WINDOW win = run.TickUntilPageShown();
+    ASSERT_NE(win, NULL_WIN);
+    run.app().script().dialog(
+        [&](WINDOW dlg) {
+            EXPECT_EQ(kittest::text(dlg), "Search Server");
+            kittest::type_text(xvt_win_get_ctl(dlg, DESTINATION_SERVER), QString::fromStdString(server.Base()));
+            kittest::click(xvt_win_get_ctl(dlg, DESTINATION_OK));
+        },
+        DESTINATION_DIALOG);
+    ASSERT_TRUE(kittest::choose(1168));
+    WINDOW search = NULL_WIN;
+    ASSERT_TRUE(run.TickUntil([&] {
+        int count = 0;
+        WINDOW* wins = WinGetPageWins(&count);
+        for (int i = 0; i < count; ++i)
+            if (ShownUrl(wins[i]) == server.Url("/MG/GetSearchFormPicker")) search = wins[i];
+        return search && !(PageWinViewOf(search)->doc->flags & DOC_LOCKED);
+    }));
+    EXPECT_EQ(search, win) << "in the window it was asked from";
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].path, "/MG/GetSearchFormPicker");
+    ASSERT_TRUE(kittest::choose(1091));
+    ASSERT_TRUE(run.TickUntil([&] { return run.app().destroyed(); }));
+    EXPECT_NE(run.home().Read().find(server.Base()), std::string::npos) << run.home().Read();
+}
