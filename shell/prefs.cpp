@@ -44,13 +44,9 @@ constexpr long PREF_LIST_LIMIT = 10000;
 
 int g_changed = 0;
 
-// The six lists by their number in the file; lists 0 to 4 have two texts a
-// row, list 5 (servers) one.
-struct PrefList {
-    const PrefPair* (*get)();
-    void (*set)(PrefPair* rows);
-};
-const PrefList LISTS[6] = {
+}  // namespace
+
+const PrefList LISTS[PREF_LIST_COUNT] = {
     {MimeGetExtTable, MimeSetExtTable},
     {LoadGetViewers, LoadSetViewers},
     {SaveGetFilters, SaveSetFilters},
@@ -58,7 +54,10 @@ const PrefList LISTS[6] = {
     {GraphGetUserIcons, GraphSetUserIcons},
     {PrefGetServers, PrefSetServers},
 };
-constexpr int SERVER_LIST = 5;
+
+namespace {
+
+constexpr int SERVER_LIST = PREF_LIST_SERVERS;
 
 void SetText(char*& setting, std::string_view value) {
     MemFree(setting);
