@@ -76,7 +76,10 @@ ChooserState ChooserStateInit(int mode);
 // chosen: each file chosen goes to the done routine until it answers
 // non-zero (a name longer than the buffer is refused with a box first);
 // Cancel ends the run.  The Delete chooser also takes a folder and a file it
-// cannot read.  Answers the done routine's last answer, 0 when cancelled.
+// cannot read.  Webize chooses a folder or a server location, which that
+// dialog cannot give: a one-line prompt showing the buffer asks for it
+// instead, again until the done routine accepts.  Answers the done routine's
+// last answer, 0 when cancelled.
 int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, ChooserDoneFn done,
                const char* defaultText);
 // While a chooser of mode 0 (Open), 1 (Delete) or 10 (Webize) runs, it is

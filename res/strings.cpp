@@ -15,6 +15,7 @@ const KitStringRes STRINGS[] = {
     {43, "HTTP 204 No Response"},
     {47, "Saved"},
     {49, "Save failed"},
+    {69, "Loading Sitebox..."},
     {129, "No errors noticed."},
     {131, "Unknown option (ignored): %s"},
     {163, "Extension:"},
@@ -105,6 +106,7 @@ const KitStringRes STRINGS[] = {
     {487, "File Format Name"},
     {489, "Yes"},
     {491, "No"},
+    {521, "This title already exists, (%.100s)."},
     {527, "Bad Name Server:  Must be 4 numbers between 0 and 255"},
     {529, "A Name Server was not specified. The external references may not work.  Proceed?"},
     {533, "Add the new items you typed in?"},
@@ -117,6 +119,7 @@ const KitStringRes STRINGS[] = {
     {627, "Show &Border"},
     {629, "Hide &Border"},
     {631, "Created"},
+    {647, "Save As Sitebox"},
     {653, "Insert Text Format"},
 };
 

@@ -8,7 +8,6 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/memory.h"
-#include "lib/strings.h"
 #include "shell/services.h"
 
 namespace {
@@ -43,7 +42,7 @@ void SetFieldText(WINDOW dlg, long id, const std::string& text) {
 // An owned copy of the field's text, or none for an empty field.
 void StoreText(char*& setting, const std::string& text) {
     MemFree(setting);
-    setting = text.empty() ? nullptr : StrDup(text.c_str());
+    setting = text.empty() ? nullptr : PrefCopyText(text);
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }

@@ -12,7 +12,6 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/memory.h"
-#include "lib/strings.h"
 #include "lib/xlocal/filespec.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
@@ -239,10 +238,10 @@ void PrefListOK(WINDOW dlg) {
         }
     }
     int count = xvt_list_count_all(firsts);
-    auto* rows = static_cast<PrefPair*>(myalloc((static_cast<size_t>(count) + 1) * sizeof(PrefPair)));
+    auto* rows = static_cast<PrefPair*>(MemAllocWhole((static_cast<size_t>(count) + 1) * sizeof(PrefPair)));
     for (int i = 0; i < count; ++i) {
-        rows[i].first = StrDup(RowText(firsts, i).c_str());
-        rows[i].second = StrDup(RowText(seconds, i).c_str());
+        rows[i].first = PrefCopyText(RowText(firsts, i));
+        rows[i].second = PrefCopyText(RowText(seconds, i));
     }
     LISTS[category].set(rows);
     PrefSetDirty();

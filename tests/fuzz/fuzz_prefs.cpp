@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as the preferences file: every list row it keeps has
 // its texts, no more than seven recent links stand, and the file written from
-// what was read reads back to the very same file.  Each list, shown in the
-// list preferences dialog (on the kit, offscreen) and stored by Done as it
-// stands, gives the very same file too.
+// what was read reads back, refusing no line, to the very same file.  Each
+// list, shown in the list preferences dialog (on the kit, offscreen) and
+// stored by Done as it stands, gives the very same file too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Written() == first);
     Reset();
     PrefReadText(first);
+    // What the program writes it reads back without refusing a line, so a
+    // file it wrote never needs a backup.
+    Check(PrefRefusedLines().empty());
     std::string second = Written();
     Check(first == second);
     Reset();
