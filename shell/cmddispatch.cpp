@@ -104,8 +104,16 @@ void Admin(WINDOW win) { ServerAdmin(win); }
 void Versions(WINDOW win) { ServerArchiveVersions(win); }
 void Permissions(WINDOW win) { ServerPermissions(win, SERVER_METHOD_NONE); }
 void Pricing(WINDOW win) { ServerPricing(win, SERVER_METHOD_NONE); }
-void DescribePage(WINDOW win) { ServerDescribe(ServerWindowPage(win), 0); }
-void DescribeSitebox(WINDOW win) { ServerDescribe(ServerWindowPage(win), 1); }
+// A window without a page beeps, as the other requests about a page do.
+void Describe(WINDOW win, int16_t sitebox) {
+    const char* page = ServerWindowPage(win);
+    if (*page)
+        ServerDescribe(page, sitebox);
+    else
+        xvt_scr_beep();
+}
+void DescribePage(WINDOW win) { Describe(win, 0); }
+void DescribeSitebox(WINDOW win) { Describe(win, 1); }
 // The main menu's items per method: the task window has no page, so they beep.
 void GetCost(WINDOW win) { ServerPricing(win, 1); }
 void PutCost(WINDOW win) { ServerPricing(win, 0); }

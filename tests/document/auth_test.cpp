@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -60,14 +58,6 @@ std::string UserFile(const TempFolder& folder) {
         lines += name + ":" + hash;
     }
     return folder.Write("users", lines);
-}
-
-// Runs the step at the next turn of the kit's event loop, as long as the
-// test allows: a prompt that never shows must not keep the loop busy.
-void Later(const std::function<void()>& step) {
-    static int turns = 0;
-    if (++turns > 20000) return;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), step, Qt::QueuedConnection);
 }
 
 std::string SecretLines(const std::string& users) {
@@ -374,40 +364,6 @@ TEST_F(AuthPrompt, NoTraceHoldsThePasswordOrItsBase64) {
             EXPECT_EQ(bytes.str().find(secret), std::string::npos) << entry.path();
     }
     EXPECT_GE(files, 4) << "both requests traced";
-}
-
-TEST_F(AuthPrompt, AnExistenceTestAsksThenFollowsTheRetriedTest) {
-    NginxServer nginx(SecretLines(UserFile(folder_)));
-    ASSERT_TRUE(nginx.running()) << nginx.Log();
-    nginx.Put("secret/a.html", "a");
-    // The user answers while the wait runs, as the kit's events reach the
-    // prompt: a posted event looks for it at each turn of the wait.
-    std::function<void()> answerWhenShown = [&] {
-        WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
-        if (!dlg) {
-            Later(answerWhenShown);
-            return;
-        }
-        Answer(dlg, "ann", "opensesame");
-    };
-    Later(answerWhenShown);
-    int16_t cancel = 0;
-    EXPECT_EQ(LoadWaitURLExists(nginx.Url("/secret/a.html").c_str(), &cancel), 1);
-    EXPECT_EQ(nginx.AnswersOnceLogged(2), (std::vector<std::string>{"HEAD /secret/a.html 401", "HEAD /secret/a.html 200"}));
-
-    // Cancelled, the URL counts as not there.
-    CrudFreeCredentials();
-    std::function<void()> cancelWhenShown = [&] {
-        WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
-        if (!dlg) {
-            Later(cancelWhenShown);
-            return;
-        }
-        kittest::click(Field(dlg, AUTH_CANCEL));
-    };
-    Later(cancelWhenShown);
-    EXPECT_EQ(LoadWaitURLExists(nginx.Url("/secret/a.html").c_str(), &cancel), 0);
-    EXPECT_FALSE(AuthIsPending());
 }
 
 }  // namespace

@@ -152,6 +152,11 @@ const std::set<long> GLOBAL_HISTORIES = {1036, 1079, 1130};
 const std::set<long> HOT_LISTS = {1174, 1124, 1159};
 
 const std::set<long> DELETES = {1280, 1073, 1041, 1127, 1072, 1143};
+// The server requests that ask which server first (the Destination dialog,
+// cancelled here), and those about the window's page, which beep in a
+// window without one.
+const std::set<long> SERVER_PICKS = {1193, 1168, 1080, 1057, 1062, 1059};
+const std::set<long> PAGE_REQUESTS = {1261, 1262, 1263, 1265, 1266, 1267, 1258, 1228, 1061, 1118};
 const std::set<long> GENERAL_PREFS = {1198, 1016, 1191, 1278};
 // The list preferences items and the category each opens.
 const std::map<long, int> LIST_PREFS = {
@@ -164,6 +169,8 @@ const std::map<long, int> LIST_PREFS = {
 // category and caption are kept.
 void ScriptItem(kittest::App& app, long id, std::vector<std::pair<int, std::string>>* lists) {
     if (id == 1004 || DELETES.count(id)) app.script().file_open(FL_CANCEL);
+    if (SERVER_PICKS.count(id))
+        app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 142);
     if (GENERAL_PREFS.count(id)) app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 301);
     if (LIST_PREFS.count(id))
         app.script().dialog(
@@ -233,6 +240,16 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         EXPECT_TRUE(out.notes.empty()) << id;
         return true;
     }
+    if (SERVER_PICKS.count(id)) {
+        EXPECT_EQ(app.script().shown().back().res_id, 142) << id;
+        EXPECT_TRUE(out.notes.empty()) << id;
+        return true;
+    }
+    if (PAGE_REQUESTS.count(id)) {
+        EXPECT_EQ(out.beeps, 1) << id;
+        EXPECT_TRUE(out.notes.empty()) << id;
+        return true;
+    }
     if (GLOBAL_HISTORIES.count(id) || HOT_LISTS.count(id)) {
         EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
         EXPECT_TRUE(Opened(GLOBAL_HISTORIES.count(id) ? 117 : 250)) << id;
@@ -269,7 +286,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             if (item.first == 1075) testsupport::AnswerNextQuestion(app(), "Don't Edit");
             // In the bar's order: the other answers go in between.
             if (item.first == 1004 || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
-                LIST_PREFS.count(item.first))
+                LIST_PREFS.count(item.first) || SERVER_PICKS.count(item.first))
                 ScriptItem(app(), item.first, &lists);
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
@@ -299,6 +316,14 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case 1232:  // Stop aborts the page's loads
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Aborted");
+                return true;
+            case 1256:
+            case 1254:
+            case 1148:  // Permissions, Pricing and Versions ask the page's own server
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(out.beeps, 0) << id;
+                for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
+                RunTasks();
                 return true;
             case 1138:  // Select All selects the page
                 EXPECT_TRUE(out.notes.empty());
