@@ -57,7 +57,10 @@ for c in "${started[@]}"; do
   [ "$status" = 0 ] || fail "'$args' ended with $status: $(cat "$work/err")"
   if [ -n "$err" ]; then
     grep -qF -- "$err" "$work/err" || fail "'$args' said: $(cat "$work/err")"
-  elif grep -q 'pelicart:' "$work/err"; then
+  # A question the end of the session met (the missing page's Create File,
+  # when the machine is slow enough for its load to end first) is said and
+  # left unasked; anything else said is a fault.
+  elif grep 'pelicart:' "$work/err" | grep -vq '(not asked)$'; then
     fail "'$args' said: $(cat "$work/err")"
   fi
   rm -rf "$PELICARTE_HOME"
