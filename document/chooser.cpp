@@ -14,8 +14,8 @@ namespace {
 constexpr size_t TITLE_MAX = 256;
 
 // The file dialog starts in the folder of a local name, else in the kit's
-// default folder.
-void StartAt(FILE_SPEC& spec, const std::string& location) {
+// default folder; a save proposes the name's last component.
+void StartAt(FILE_SPEC& spec, const std::string& location, bool save) {
     std::string folder;
     if (!location.empty() && !NameIsUrl(location.c_str())) {
         size_t slash = location.find_last_of('/');
@@ -25,6 +25,9 @@ void StartAt(FILE_SPEC& spec, const std::string& location) {
         xvt_fsys_get_default_dir(&spec.dir);
     else
         std::memcpy(spec.dir.path, folder.c_str(), folder.size() + 1);
+    if (!save || location.empty()) return;
+    std::string name = NameLast(location.c_str());
+    if (name.size() < sizeof spec.name) std::memcpy(spec.name, name.c_str(), name.size() + 1);
 }
 
 }  // namespace
@@ -50,10 +53,13 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
     std::string start = *buffer ? buffer : (defaultText ? defaultText : "");
     char title[TITLE_MAX];
     xvt_res_get_str(titleId, title, sizeof title);
+    // The save modes choose a name that need not exist yet.
+    bool save = mode == CHOOSER_SAVE_PAGE || mode == CHOOSER_SAVE_SITEBOX;
     for (;;) {
         FILE_SPEC spec{};
-        StartAt(spec, start);
-        if (xvt_dm_post_file_open(&spec, title) != FL_OK) return 0;
+        StartAt(spec, start, save);
+        FL_STATUS status = save ? xvt_dm_post_file_save(&spec, title) : xvt_dm_post_file_open(&spec, title);
+        if (status != FL_OK) return 0;
         std::string path = spec.dir.path;
         if (!path.empty() && path.back() != '/') path += '/';
         path += spec.name;
@@ -63,6 +69,7 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
         }
         std::memcpy(buffer, path.c_str(), path.size() + 1);
         if (int answer = done(owner, buffer, &state)) return answer;
-        start = path;
+        // A refused name may have been put right in the buffer.
+        start = buffer;
     }
 }
