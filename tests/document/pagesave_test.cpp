@@ -27,6 +27,7 @@
 #include "tests/support/scriptedserver.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/document/pagetext.h"
 
 namespace {
 
@@ -58,18 +59,6 @@ std::shared_ptr<Question> AnswerQuestion(kittest::App& app, const std::string& b
         },
         MSG_BOX_DIALOG);
     return seen;
-}
-
-int WriteByte(void* out, int c) {
-    static_cast<std::string*>(out)->push_back(char(c));
-    return c;
-}
-
-// The page as the save writes it.
-std::string Written(const Doc* doc) {
-    std::string out;
-    DocWriteHtml(doc, false, true, WriteByte, &out);
-    return out;
 }
 
 class PageSaves : public ::testing::Test {
@@ -130,12 +119,12 @@ TEST_F(PageSaves, APageStoredLocallyOrAtAServerReadsBackAsTheDocAndIsSaved) {
         std::string stored = c.stored();
         EXPECT_NE(stored.find("Typed "), std::string::npos) << c.what;
         EXPECT_EQ(stored.find('\r'), std::string::npos) << c.what << ": LF only";
-        EXPECT_EQ(stored, Written(doc)) << c.what;
+        EXPECT_EQ(stored, documenttest::PageText(doc)) << c.what;
         // Read back, it is the Doc's tree, and written again the same bytes.
         HtmlDoc* parsed = HtmlParseBytes(stored, c.url.c_str());
         EXPECT_EQ(HtmlDumpTree(parsed->tree), HtmlDumpTree(doc->root)) << c.what;
         std::string again;
-        HtmlWrite(parsed, false, true, WriteByte, &again);
+        HtmlWrite(parsed, false, true, documenttest::AppendByte, &again);
         EXPECT_EQ(again, stored) << c.what;
         HtmlDocFree(parsed);
         EXPECT_EQ(SaveFlags(doc), 0) << c.what;
