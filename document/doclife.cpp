@@ -285,6 +285,7 @@ int DocPurgeMemory(int level) {
 
 void DocUpdateViewTitles(Doc* doc) {
     if (!doc) return;
+    PageWinSetDocTitle(doc, nullptr);
     for (PageView* v = doc->views; v; v = v->nextView)
         if (v->window && !PageWinIsPrintView(v) && IsLive(v))
             PageWinSetToolState(v, PAGE_CTL_SITEBOX, doc->sitebox ? 0 : 4);

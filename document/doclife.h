@@ -82,7 +82,8 @@ void DocAskSaveElsewhere(Doc* doc, const char* url);
 // Moves the Doc to a new address, out of the Sitebox it leaves and into the
 // open Sitebox of the new address.
 void DocRename(Doc* doc, const char* url);
-// The Doc's windows show whether it belongs to a Sitebox (the Sitebox button).
+// The Doc's windows show whether it belongs to a Sitebox: their titles and
+// the Sitebox button.
 void DocUpdateViewTitles(Doc* doc);
 
 // Deferred saves: asked for while a pass over the task tree runs, when no

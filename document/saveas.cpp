@@ -1,5 +1,6 @@
 #include "document/saveas.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -221,51 +222,6 @@ int SaveStyleSheetCopy(StyleSheet* sheet, const char* base, const char* target, 
 
 // The walk over a page's tags.
 
-bool SaveWalkTags(Doc* doc, SaveTagFn routine, void* context, const Selection* selection) {
-    if (!doc || !routine) return true;
-    static char empty[1] = "";
-    const Elem* first = selection && selection->start.vpara ? selection->start.vpara->elem : nullptr;
-    const Elem* last = selection && selection->end.vpara ? selection->end.vpara->elem : nullptr;
-    bool started = !first;
-    // Pre-order without recursion: deep trees cannot exhaust the stack.
-    for (Elem* elem = doc->root; elem;) {
-        bool isFirst = elem == first, isLast = elem == last;
-        if (isFirst) started = true;
-        if (started) {
-            if (!selection && !routine(doc, elem, elem->code, elem->attributes ? int32_t(std::strlen(elem->attributes)) : 0,
-                                       elem->attributes ? elem->attributes : empty, context))
-                return false;
-            int32_t offset = isFirst ? selection->start.offset : 0;
-            // Read again at each step: the routine may have replaced a marker.
-            while (elem->text && offset < elem->length) {
-                if (isLast && offset >= selection->end.offset) break;
-                char* at = elem->text + offset;
-                size_t limit = size_t(elem->length - offset);
-                size_t step = ElemItemLen(at, limit);
-                if (step == 0) break;
-                if (ElemIsMarker(at) && step >= ELEM_MARKER_HEAD) {
-                    if (!routine(doc, elem, ElemCode(at), int32_t(step - ELEM_MARKER_HEAD), at + ELEM_MARKER_HEAD, context))
-                        return false;
-                    if (!elem->text || offset >= elem->length) break;
-                    step = ElemItemLen(elem->text + offset, size_t(elem->length - offset));
-                    if (step == 0) break;
-                }
-                offset += int32_t(step);
-            }
-            if (isLast) return true;
-        }
-        if (elem->children) {
-            elem = elem->children;
-            continue;
-        }
-        while (elem && !elem->next) elem = elem->parent;
-        if (elem) elem = elem->next;
-    }
-    if (!selection && doc->bodyAttrs)
-        return routine(doc, nullptr, TAG_BODY, int32_t(std::strlen(doc->bodyAttrs)), doc->bodyAttrs, context) != 0;
-    return true;
-}
-
 namespace {
 
 // One planned rewrite: the walk decides them all (asking, copying) before
@@ -323,7 +279,7 @@ bool AttrValue(const char* text, int32_t length, int code, const char* name, std
     return true;
 }
 
-void Plan(RewriteWalk* walk, Elem* elem, char* text, int32_t length, std::string payload) {
+void Plan(RewriteWalk* walk, Elem* elem, const char* text, int32_t length, std::string payload) {
     PlannedRewrite rewrite{elem, false, 0, length, std::move(payload)};
     if (!elem) rewrite.wholeText = true;
     else if (text == elem->attributes) rewrite.wholeText = true;
@@ -331,7 +287,7 @@ void Plan(RewriteWalk* walk, Elem* elem, char* text, int32_t length, std::string
     walk->planned.push_back(std::move(rewrite));
 }
 
-int RewriteSource(Elem* elem, int code, int32_t length, char* text, RewriteWalk* walk) {
+int RewriteSource(Elem* elem, int code, int32_t length, const char* text, RewriteWalk* walk) {
     SaveRewriteContext* c = walk->context;
     int copying = c->flags & SAVE_REWRITE_COPY_MASK;
     bool fullUrls = c->flags & SAVE_REWRITE_FULL_URLS;
@@ -351,7 +307,7 @@ int RewriteSource(Elem* elem, int code, int32_t length, char* text, RewriteWalk*
     return 1;
 }
 
-int RewriteLink(Elem* elem, int code, int32_t length, char* text, RewriteWalk* walk) {
+int RewriteLink(Elem* elem, int code, int32_t length, const char* text, RewriteWalk* walk) {
     SaveRewriteContext* c = walk->context;
     if (code == TAG_FORM && c->targetSitebox && NameIsUrl(c->base.c_str())) c->flags |= SAVE_REWRITE_FULL_URLS;
     const char* attr = code == TAG_A ? "HREF" : "ACTION";
@@ -388,7 +344,7 @@ int RewriteLink(Elem* elem, int code, int32_t length, char* text, RewriteWalk* w
     return 1;
 }
 
-int RewriteRoutine(Doc*, Elem* elem, int code, int32_t length, char* text, void* p) {
+int RewriteRoutine(Doc*, Elem* elem, int code, int32_t length, const char* text, void* p) {
     auto* walk = static_cast<RewriteWalk*>(p);
     switch (code) {
     case TAG_IMG:
@@ -437,7 +393,7 @@ bool ApplyRewrites(Doc* doc, std::vector<PlannedRewrite>& planned) {
 
 }  // namespace
 
-int SaveRewriteTag(Doc* doc, Elem* elem, int code, int32_t length, char* text, void* context) {
+int SaveRewriteTag(Doc* doc, Elem* elem, int code, int32_t length, const char* text, void* context) {
     RewriteWalk walk{static_cast<SaveRewriteContext*>(context), {}};
     int answer = RewriteRoutine(doc, elem, code, length, text, &walk);
     ApplyRewrites(doc, walk.planned);
@@ -823,4 +779,72 @@ void SaveAsCommand(PageView* view) {
         return;
     }
     PageSaveAs(doc, view);
+}
+
+namespace {
+
+// The Elem after this one in document order (pre-order), or null.
+Elem* NextInTree(Elem* elem) {
+    if (elem->children) return elem->children;
+    for (; elem; elem = elem->parent)
+        if (elem->next) return elem->next;
+    return nullptr;
+}
+
+Elem* RangeElem(const TextPos& pos) { return pos.vpara ? pos.vpara->elem : nullptr; }
+
+// Whether the Elem lies in the tree that starts at first.
+bool InTree(Elem* first, const Elem* wanted) {
+    for (Elem* e = first; e; e = NextInTree(e))
+        if (e == wanted) return true;
+    return false;
+}
+
+}  // namespace
+
+bool SaveWalkTags(Doc* doc, SaveTagFn routine, void* context, const Selection* range) {
+    if (!doc || !routine) return true;
+    Elem* first = doc->root;
+    Elem* last = nullptr;
+    size_t startOffset = 0, endOffset = 0;
+    if (range) {
+        Elem* start = RangeElem(range->start);
+        if (start && InTree(doc->root, start)) {
+            first = start;
+            startOffset = size_t(std::max(range->start.offset, 0));
+        }
+        Elem* end = RangeElem(range->end);
+        if (end && InTree(first, end)) {
+            last = end;
+            endOffset = size_t(std::max(range->end.offset, 0));
+        }
+    }
+    for (Elem* elem = first; elem; elem = NextInTree(elem)) {
+        const char* attrs = elem->attributes ? elem->attributes : "";
+        if (!routine(doc, elem, elem->code, int32_t(std::strlen(attrs)), attrs, context)) return false;
+        size_t offset = elem == first ? startOffset : 0;
+        for (;;) {
+            // Read again each time round: the routine may have changed the text.
+            size_t limit = ElemTextLimit(elem);
+            if (elem == last && endOffset < limit) limit = endOffset;
+            if (offset >= limit || !elem->text) break;
+            const char* p = elem->text + offset;
+            size_t step = ElemItemLen(p, limit - offset);
+            if (step == 0) break;
+            if (ElemIsMarker(p) && step >= ELEM_MARKER_HEAD) {
+                if (!routine(doc, elem, ElemCode(p), int32_t(step - ELEM_MARKER_HEAD), p + ELEM_MARKER_HEAD, context))
+                    return false;
+                // The marker may have been rewritten: step over it as it stands now.
+                size_t now = ElemTextLimit(elem);
+                if (offset >= now) break;
+                step = ElemItemLen(elem->text + offset, now - offset);
+                if (step == 0) break;
+            }
+            offset += step;
+        }
+        if (elem == last) return true;
+    }
+    if (!range && doc->bodyAttrs)
+        return routine(doc, nullptr, TAG_BODY, int32_t(std::strlen(doc->bodyAttrs)), doc->bodyAttrs, context) != 0;
+    return true;
 }

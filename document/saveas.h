@@ -73,22 +73,25 @@ Doc* SavePageTo(Doc* doc, const char* name, int copying, int fullUrls, int impor
 // target location.
 void SaveRebaseImport(Doc* doc, const char* target, Sitebox* targetSitebox, int copying, int fullUrls);
 
-// A walk's routine: the Doc, the element (null for BODY), the tag code, the
-// payload's length and the payload (the element's own attribute text, a
-// marker's payload or the BODY attributes; writable in place), the
-// context.  0 stops the walk.
-using SaveTagFn = int (*)(Doc* doc, Elem* elem, int code, int32_t length, char* text, void* context);
-// Calls the routine for every element in pre-order (its own attribute text
-// with its block code, then every marker of its text), and last for the
-// BODY attributes with code 1; with a selection only over the markers from
-// its start to its end.  Texts are read again after each call, since the
-// routine may replace markers.  False when the routine stopped it.
-bool SaveWalkTags(Doc* doc, SaveTagFn routine, void* context, const Selection* selection);
+// What SaveWalkTags calls for each tag: the Doc, the paragraph Elem (null for
+// the BODY), the tag's code, its attribute text and that text's length (the
+// text is not NUL-terminated: a marker's payload), and the walk's context.
+// 0 stops the walk.
+using SaveTagFn = int (*)(Doc* doc, Elem* elem, int code, int32_t length, const char* text, void* context);
+// Calls the routine for every Elem of the page in document order, first with
+// its own attribute text (an absent one as an empty text) and its block code,
+// then for every marker of its text with the marker's code and payload; last,
+// without a range, for the Doc's BODY attributes when it has some (code 1).
+// With a range the walk runs from the start's paragraph and offset to the
+// end's paragraph and offset; a paragraph not in the tree stands for the
+// page's start or end.  The text is read again after each call, so the
+// routine may change markers in place.  False when the routine stopped it.
+bool SaveWalkTags(Doc* doc, SaveTagFn routine, void* context, const Selection* range);
 // Save As's routine: rebases the SRC of IMG and image INPUT, BODY's
 // BACKGROUND, the HREF of A and the ACTION of FORM, replacing only that
 // value (every other attribute stays whole and in place).  0 only to cancel
 // the save.
-int SaveRewriteTag(Doc* doc, Elem* elem, int code, int32_t length, char* text, void* context);
+int SaveRewriteTag(Doc* doc, Elem* elem, int code, int32_t length, const char* text, void* context);
 // Puts a new tag in place of the one whose payload stands at position: a
 // whole attribute text (the element's or BODY's) takes the new marker's
 // payload; a marker in the element's text is replaced, its paragraph's

@@ -15,6 +15,7 @@ const KitStringRes STRINGS[] = {
     {45, "*save results*"},
     {47, "Saved"},
     {49, "Save failed"},
+    {69, "Loading Sitebox..."},
     {129, "No errors noticed."},
     {131, "Unknown option (ignored): %s"},
     {195, "No write access to preferences."},
@@ -88,6 +89,7 @@ const KitStringRes STRINGS[] = {
     {393, "Proceed"},
     {395, "Warning: This operation cannot be undone.  Proceed anyway?"},
     {425, "No write access to %.100s"},
+    {521, "This title already exists, (%.100s)."},
     {547, "Cannot read %.60s."},
     {569, "Anchor"},
     {581, "Save As"},
@@ -98,6 +100,7 @@ const KitStringRes STRINGS[] = {
     {627, "Show &Border"},
     {629, "Hide &Border"},
     {631, "Created"},
+    {647, "Save As Sitebox"},
     {653, "Insert Text Format"},
 };
 
