@@ -122,6 +122,9 @@ int SaveTargetName(const char* source, const char* target, int mode, char* out, 
         return 0;
     }
     if (!CopyOut(name.data(), out, size)) return 0;
+    // A resource already in its place is linked to as it stands: no copy of a
+    // file onto itself, and no question about it.
+    if (std::strcmp(source, out) == 0) return 0;
     if (!LoadURLExists(out)) return 1;
     switch (MsgAsk("File Exists", "Save", "Cancel", "Rename", "Don't Save", nullptr, EXISTS_QUESTION, out)) {
     case 1: return 1;

@@ -160,10 +160,10 @@ TEST_F(Bundles, AProbeRedirectMovesTheTargetOnItsOwnServerOnly) {
     SaveSiteboxBundle(box_, nginx.Url("/moved").c_str(), 1);
     CrudRunAll();
     EXPECT_EQ(Names(Split(nginx.Read("pub/site.wad"))), (std::vector<std::string>{"a.htm", "b.gif", "document.qdx"}));
-    std::vector<std::string> requests = nginx.Requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests[0], "HEAD /moved");
-    EXPECT_EQ(requests.back(), "PUT /pub/site.wad");
+    // The probe, the probe of the place it names, the store; nginx logs each
+    // after its reply, so the lines are waited for.
+    nginx.AnswersOnceLogged(3);
+    EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"HEAD /moved", "HEAD /pub/site.wad", "PUT /pub/site.wad"}));
 
     // To another port: nothing is stored, the manifest stays unsaved.
     SiteboxMarkDirty(box_);

@@ -653,6 +653,8 @@ TEST_F(ImagePage, AMissingImageIsBrokenAndAFreshOneNeedsNoRequest) {
     EXPECT_EQ(LoadImage(second, nullptr, 0), 1) << "decoded at once";
     EXPECT_EQ(second->flags, IMAGE_LOADED);
     EXPECT_EQ(second->width, 5);
+    // nginx logs a request after its reply: wait for both lines.
+    nginx.AnswersOnceLogged(2);
     EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /none.gif", "GET /fresh/dot.gif"}));
 }
 
