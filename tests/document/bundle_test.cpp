@@ -162,8 +162,8 @@ TEST_F(Bundles, AProbeRedirectMovesTheTargetOnItsOwnServerOnly) {
     EXPECT_EQ(Names(Split(nginx.Read("pub/site.wad"))), (std::vector<std::string>{"a.htm", "b.gif", "document.qdx"}));
     // The probe, the probe of the place it names, the store; nginx logs each
     // after its reply, so the lines are waited for.
-    nginx.AnswersOnceLogged(3);
-    EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"HEAD /moved", "HEAD /pub/site.wad", "PUT /pub/site.wad"}));
+    EXPECT_EQ(nginx.RequestsOnceLogged(3),
+              (std::vector<std::string>{"HEAD /moved", "HEAD /pub/site.wad", "PUT /pub/site.wad"}));
 
     // To another port: nothing is stored, the manifest stays unsaved.
     SiteboxMarkDirty(box_);
