@@ -71,8 +71,32 @@ inline void DocNoViewsLeft(Doc*) {}
 // for the same reason.
 inline void DocCheckNoViews(Doc*) {}
 
-// Deferred saves: asked for while the network layer is busy, run by the
-// tick.  For now none is ever asked for, so there is none to run or report.
-inline void DocRunDeferredSaves() {}
-inline int DocAnyDeferredSave() { return 0; }
+// After a store of the page at url succeeded: the undo save point (Save
+// As rewrites drop both lists), a new address taken (DocRename), the
+// Sitebox page no longer new, the Doc saved, editable and unlocked, and not
+// modified (its windows show it plain, also when it was new).
+void DocSaved(Doc* doc, const char* url);
+// After a store failed: Save As rewrites taken back (the page laid out
+// again), the Doc unlocked and still as modified as before; unless quiet
+// the user is asked whether to try another location.
+void DocSaveFailed(Doc* doc, PageView* view, const char* url, int quiet);
+// "Save of %.60s failed, try another location?": "Save" asks the tick for
+// a Save As of the Doc.
+void DocAskSaveElsewhere(Doc* doc, const char* url);
+// Moves the Doc to a new address, out of the Sitebox it leaves and into the
+// open Sitebox of the new address.
+void DocRename(Doc* doc, const char* url);
+// The Doc's windows show whether it belongs to a Sitebox: their titles and
+// the Sitebox button.
+void DocUpdateViewTitles(Doc* doc);
+
+// Deferred saves: asked for while a pass over the task tree runs, when no
+// save can start; run by the tick.
+void DocDeferSave(Doc* doc, int saveAs);
+// The deferred save of one Doc: a Save As without a view, or a store of the
+// page at its own address.
+void DocDoDeferredSave(Doc* doc);
+// The tick's step: runs every deferred save once (not again while one runs).
+void DocRunDeferredSaves();
+int DocAnyDeferredSave();
 

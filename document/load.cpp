@@ -350,21 +350,24 @@ void LoadContextRelease(void* p) {
 }
 
 void* LoadContextView(const LoadContext* context) {
+    return context ? LoadWindowRecord(context->view, context->viewWindow) : nullptr;
+}
+
+void* LoadWindowRecord(const void* record, WINDOW win) {
     // Once the program has exited its windows go, with their views, while
     // the last requests end.
-    if (!context || !context->view || !context->viewWindow || AppHasExited()) return nullptr;
-    WINDOW win = context->viewWindow;
+    if (!record || !win || AppHasExited()) return nullptr;
     if (!xvt_vobj_is_valid(win)) return nullptr;
     // The record is compared, never read, until it is found among the live
     // ones: a view freed with its history may not be touched.
     auto* shown = reinterpret_cast<void*>(xvt_vobj_get_data(win));
-    if (shown == context->view) return shown;
+    if (shown == record) return shown;
     if (RecordTag(shown) != PAGEVIEW_TAG) return nullptr;
     auto* first = static_cast<PageView*>(shown);
     for (PageView* v = first->historyBack; v; v = v->historyBack)
-        if (v == context->view) return v;
+        if (v == record) return v;
     for (PageView* v = first->historyForward; v; v = v->historyForward)
-        if (v == context->view) return v;
+        if (v == record) return v;
     return nullptr;
 }
 

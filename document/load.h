@@ -77,6 +77,8 @@ void LoadContextRelease(void* context);
 // window's history (or the Sitebox window's record while that window is
 // registered); null once it is gone.
 void* LoadContextView(const LoadContext* context);
+// The same for any window record kept with the window it was made for.
+void* LoadWindowRecord(const void* record, WINDOW win);
 // Notes that the load set these flags on the Doc (only those it did not
 // have), so that every end of the load clears them.
 void LoadContextMarkDoc(LoadContext* context, struct Doc* doc, uint16_t flags);

@@ -86,9 +86,6 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
 // The Docs of the Sitebox's pages that are open learn their Sitebox.  For
 // now nothing.
 inline void DocJoinSitebox(Sitebox*) {}
-// The window titles and menus of the Doc's views brought up to date.  For now
-// the titles only.
-inline void DocUpdateViewTitles(Doc* doc) { PageWinSetDocTitle(doc, nullptr); }
 // The server requests of the page toolbar and the Tools menus.  For now each
 // gives the note that it is not available yet: there is no server to ask.
 // The links request is named as the menu and its dialog name it; the toolbar

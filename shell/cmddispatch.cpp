@@ -143,6 +143,8 @@ const CmdRow TASK_TABLE[] = {
 
 void PageOpen(WINDOW win) { CmdOpen(win); }
 void PageClose(WINDOW win) { PageWinClose(win); }
+void PageSave(WINDOW win) { SaveCommand(ViewOf(win)); }
+void PageSaveAsCmd(WINDOW win) { SaveAsCommand(ViewOf(win)); }
 void PagePrintSetup(WINDOW win) { PrintSetup(win); }
 void PagePrint(WINDOW win) { PrintDocument(win); }
 void PageCut(WINDOW win) { ClipCut(win, 1); }
@@ -180,8 +182,8 @@ const CmdRow PAGE_TABLE[] = {
     {1069, "New Page", NewPage},
     {1004, "Open", PageOpen},
     {1082, "Close", PageClose},
-    {1084, "Save", nullptr},
-    {1085, "Save As", nullptr},
+    {1084, "Save", PageSave},
+    {1085, "Save As", PageSaveAsCmd},
     {1177, "Import", nullptr},
     {1041, "Delete", CmdDelete},
     {1127, "Delete", CmdDelete},

@@ -245,9 +245,16 @@ void PageWinCommitTitle(WINDOW win) {
     if (!view || !view->doc) return;
     Doc* doc = view->doc;
     if (!(doc->flags2 & DOC2_TITLE_EDITING)) return;
+    // The edit guard's question takes the focus from the field, and the
+    // field's focus-out commits again: that inner commit would ask twice.
+    static bool committing = false;
+    if (committing) return;
     WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
     std::string text = field ? ComboText(field) : std::string(doc->title ? doc->title : "");
-    if (PageWinEditRefused(view)) {
+    committing = true;
+    int refused = PageWinEditRefused(view);
+    committing = false;
+    if (refused) {
         DocSetTitleEditing(doc, 0);
         if (field) xvt_vobj_set_title(field, doc->title ? doc->title : "");
         return;

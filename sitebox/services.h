@@ -15,6 +15,8 @@
 #include "lib/lhtml/ctx.h"
 #include "lib/prefpair.h"
 #include "lib/store.h"
+#include "lib/strings.h"
+#include "lib/xlocal/names.h"
 #include "shell/services.h"
 #include "sitebox/lifecycle.h"
 #include "sitebox/links.h"
@@ -39,10 +41,27 @@ inline int SiteboxSaveDocInto(Sitebox*, Doc*, const char*, int, int) { return 0;
 inline void SiteboxImport(Sitebox*, const char*, int32_t, int32_t) {}
 // Removes the member page of that name with freeing.  For now nothing.
 inline void SiteboxRemovePageByName(Sitebox*, const char*) {}
-// Saves every modified page, then the manifest.  For now nothing.
-inline void SiteboxSave(Sitebox*) {}
-// Gives the Sitebox a new base.  For now nothing.
-inline void SiteboxRename(Sitebox*, const char*) {}
+// Saves every modified page, then the manifest.  For now each open page
+// that is modified or new is stored at the base joined with its name, then
+// the manifest: nothing asks first.
+inline void SiteboxSave(Sitebox* sitebox) {
+    if (!sitebox || !sitebox->base) return;
+    for (SiteboxPage* page = sitebox->firstPage; page; page = page->next) {
+        Doc* doc = page->document;
+        if (!doc || !(doc->flags & (DOC_MODIFIED | DOC_IS_NEW)) || !(page->flags & SITEBOX_PAGE_MEMBER)) continue;
+        SavePage(doc, NameJoinString(sitebox->base, page->name).c_str(), 0, 0, nullptr, 0);
+    }
+    SaveSiteboxManifest(sitebox, nullptr);
+}
+// Gives the Sitebox a new base.  For now only the base changes (without a
+// trailing separator): its pages keep their names under it.
+inline void SiteboxRename(Sitebox* sitebox, const char* base) {
+    if (!sitebox || !base) return;
+    std::string kept = base;
+    while (kept.size() > 1 && kept.back() == NAME_SEPARATOR) kept.pop_back();
+    MemFree(sitebox->base);
+    sitebox->base = StrDup(kept.c_str());
+}
 // Opens the Sitebox's window (placed by the window given, or null) or raises
 // it; null after "Can't open window".  For now only the window a Sitebox
 // already has is answered, and otherwise that report: no Sitebox window can

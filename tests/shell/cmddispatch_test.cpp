@@ -264,9 +264,13 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
     kittest::print_to_pdf(dir / "job.pdf", 100);
     std::vector<std::pair<int, std::string>> lists;
     for (long bar : {1012L, 1291L}) {
+        // As a page a server answered (the reload of the first bar fails):
+        // Save stores it where it came from.
+        page.doc()->flags &= uint16_t(~DOC_FAILED);
         for (const auto& item : Items(bar)) {
             if (item.first == 1088) app().script().page_setup(true);
             if (item.first == 1075) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            if (item.first == 1085) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
             if (item.first == 1004 || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
                 LIST_PREFS.count(item.first))
@@ -289,6 +293,23 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case 1114:  // Back and Forward: the page is the window's only entry
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
+                return true;
+            case 1084: {  // Save starts the page's store, locked meanwhile; it is dropped, quietly
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_TRUE(page.doc()->flags & DOC_LOCKED);
+                Crud* store = AppFindWindowRequest(page.view());
+                EXPECT_TRUE(store && store->done == SavePageDone && store->kind == CRUD_UPDATE);
+                size_t boxes = app().boxes().boxes().size();
+                for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
+                RunTasks();
+                EXPECT_FALSE(page.doc()->flags & DOC_LOCKED);
+                EXPECT_EQ(app().boxes().boxes().size(), boxes);
+                return true;
+            }
+            case 1085:  // Save As asks where, in the file dialog for now; cancelled
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_FILE_SAVE);
+                EXPECT_EQ(app().script().shown().back().text, "Save As");
                 return true;
             case 1081:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
                 EXPECT_TRUE(out.notes.empty()) << (out.notes.empty() ? "" : out.notes[0]);

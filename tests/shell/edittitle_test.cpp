@@ -11,6 +11,7 @@
 #include "tests/support/tempfolder.h"
 
 using shelltest::ProgramRun;
+using shelltest::RetypeTitle;
 
 namespace {
 
@@ -21,17 +22,6 @@ std::vector<WINDOW> PageWins() {
     int count = 0;
     WINDOW* wins = WinGetPageWins(&count);
     return std::vector<WINDOW>(wins, wins + count);
-}
-
-// The user replaces the title field's text and presses Enter.
-void RetypeTitle(kittest::App& app, WINDOW win, const char* title) {
-    WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
-    kittest::focus(field);
-    kittest::press_key(field, Qt::Key_End);
-    kittest::press_key(field, Qt::Key_Home, Qt::ShiftModifier);
-    kittest::type_text(field, title);
-    kittest::press_key(field, Qt::Key_Return);
-    app.run_pending();
 }
 
 }  // namespace

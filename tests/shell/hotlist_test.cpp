@@ -364,12 +364,30 @@ TEST_F(HotlistWin, AddingAnUntitledPageRunsSaveAsAndAddsNothing) {
     ASSERT_TRUE(page);
     PageView* view = PageWinViewOf(page);
     ASSERT_TRUE(view->doc->flags & DOC_UNTITLED);
+    // The user cancels the Save As: the page stays unnamed.
+    app().script().file_save(FL_CANCEL);
     HotlistAddPage(view);
-    // Save As is not built yet: it names itself in a note, and the page
-    // stays unnamed.
-    EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"Save is not available yet."});
+    ASSERT_EQ(app().script().shown().size(), 1u);
+    EXPECT_EQ(app().script().shown()[0].kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(app().script().shown()[0].text, "Save As");
+    EXPECT_TRUE(app().boxes().boxes().empty());
     EXPECT_TRUE(HotlistLoad().empty());
     EXPECT_EQ(home_.folder().Read("pelicart.ini"), "");
+}
+
+TEST_F(HotlistWin, AddingAnUntitledPageSavedUnderANameAddsThatName) {
+    testsupport::TempFolder local;
+    WINDOW page = DocNewPage(nullptr);
+    ASSERT_TRUE(page);
+    PageView* view = PageWinViewOf(page);
+    app().script().file_save(FL_OK, local / "named.htm");
+    HotlistAddPage(view);
+    EXPECT_TRUE(app().boxes().boxes().empty());
+    EXPECT_NE(local.Read("named.htm").find("<BODY"), std::string::npos);
+    std::vector<HotlistEntry> entries = HotlistLoad();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].url, local / "named.htm");
+    EXPECT_STREQ(view->statusText, "Added to hotlist");
 }
 
 TEST_F(HotlistWin, AFailedWriteOfAnAddedPageSaysSoAndKeepsTheOldFile) {

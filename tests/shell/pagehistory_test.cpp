@@ -325,10 +325,12 @@ TEST_F(PageHistoryTest, CloseAsksForPagesOnlyThisWindowShows) {
     struct Case {
         const char* button;
         bool closed;
-    } cases[] = {{"Cancel", false}, {"Don't Save", true}, {"Save", false}};
+    } cases[] = {{"Cancel", false}, {"Don't Save", true}, {"Save", true}};
+    testsupport::TempFolder folder;
     for (const Case& c : cases) {
         asked.clear();
-        Doc* doc = LoadedDoc("/tmp/c.htm", "C");
+        folder.Write("c.htm", "old");
+        Doc* doc = LoadedDoc(folder / "c.htm", "C");
         doc->flags |= DOC_MODIFIED;
         WINDOW win = Open(doc);
         Answer(c.button);
@@ -336,6 +338,9 @@ TEST_F(PageHistoryTest, CloseAsksForPagesOnlyThisWindowShows) {
         app.run_pending();
         EXPECT_EQ(asked.size(), 1u) << c.button;
         EXPECT_EQ(WinIsRegistered(win), !c.closed) << c.button;
+        // Only "Save" writes the page before the window goes.
+        EXPECT_EQ(folder.Read("c.htm").find("<TITLE>C</TITLE>") != std::string::npos, c.button == std::string("Save"))
+            << c.button;
         if (!c.closed) {
             EXPECT_FALSE(PageWinViewOf(win)->state & VIEW_STATE_CLOSING);
             doc->flags &= uint16_t(~DOC_MODIFIED);

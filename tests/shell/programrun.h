@@ -217,4 +217,16 @@ private:
     WINDOW win_ = NULL_WIN;
 };
 
+// The user replaces the title field of the page window with the text and
+// presses Enter.
+inline void RetypeTitle(kittest::App& app, WINDOW win, const char* title) {
+    WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
+    kittest::focus(field);
+    kittest::press_key(field, Qt::Key_End);
+    kittest::press_key(field, Qt::Key_Home, Qt::ShiftModifier);
+    kittest::type_text(field, title);
+    kittest::press_key(field, Qt::Key_Return);
+    app.run_pending();
+}
+
 }  // namespace shelltest

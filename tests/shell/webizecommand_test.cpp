@@ -99,10 +99,9 @@ TEST(WebizeCommand, ThePagesOfAServedPlaceBecomeASiteboxWithItsBrokenLinks) {
     EXPECT_EQ(SiteboxFindPage(box, "index.html")->document, home);
 
     // The title of the other open page typed into the home page's title field,
-    // Enter (the served page is protected: Edit; the box takes the focus from
-    // the field, whose edit then asks too), then the field left: one warning,
-    // and the Sitebox page follows.
-    testsupport::AnswerNextQuestion(app, "Edit");
+    // Enter (the served page is protected: Edit, asked once though the box
+    // takes the focus from the field), then the field left: one warning, and
+    // the Sitebox page follows.
     testsupport::AnswerNextQuestion(app, "Edit");
     WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
     kittest::focus(field);
