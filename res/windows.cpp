@@ -4,6 +4,7 @@
 
 #include "kit/ctl.h"
 #include "kit/res.h"
+#include "kit/win.h"
 
 namespace {
 
@@ -30,9 +31,27 @@ const WIN_DEF ABOUT_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Show HTML: the page's source in a text edit over the whole client area,
+// which the window makes itself; its scroll bars follow the text.
+const WIN_DEF SOURCE_WINDOW[] = {
+    {WIN_DOC, {0, 0, 400, 560}, "Show HTML", 131, WSF_VSCROLL | WSF_HSCROLL, 1119},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
+    {131, SOURCE_WINDOW},
     {310, ABOUT_WINDOW},
+};
+
+// HTML Error: one message line over the three buttons, 249 by 38 units.
+const WIN_DEF HTML_ERROR_DIALOG[] = {
+    {WIN_MODELESS, {80, 120, short(80 + KitDluY(38)), short(120 + KitDluX(249))}, "HTML Error", 118, 0, 0},
+    {CTL_TEXT, KitDluRect(4, 4, 241, 10), "Error Message (Replaced at Runtime)", 3, CTL_FLAG_CENTER, 0},
+    {CTL_BUTTON, KitDluRect(44, 19, 50, 14), "Previous", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, KitDluRect(100, 19, 50, 14), "Next", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, KitDluRect(156, 19, 50, 14), "Cancel", 2, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
 // New Style: the name of the sheet to make, a path or a URL.
@@ -110,6 +129,7 @@ const WIN_DEF EDIT_STYLE_DIALOG[] = {
 };
 
 const KitWinRes DIALOGS[] = {
+    {118, HTML_ERROR_DIALOG},
     {120, NEW_STYLE_DIALOG},
     {307, STYLES_SHEET_DIALOG},
     {309, EDIT_STYLE_DIALOG},
