@@ -45,8 +45,9 @@ struct HandlerRules {
     std::vector<RadioRun> radios;
 };
 
+// The window's text edits count from 1.
 void ProcessTextEdits(WINDOW win, EVENT* ev) {
-    for (long i = 0;; ++i) {
+    for (long i = 1;; ++i) {
         TXEDIT tx = xvt_win_get_tx(win, i);
         if (!tx) break;
         xvt_tx_process_event(tx, ev);
