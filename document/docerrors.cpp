@@ -59,9 +59,9 @@ bool AddMark(DocErrState* state, int32_t& used, const DocErrMark& mark) {
 
 int32_t Total(const DocErrState* state) { return state->headCount + state->markCount + state->tailCount; }
 
-// The marks of one node's text: parse-error notes and unknown tags, stepping
-// item by item so that a TEXTAREA or SELECT is one item whose inside is not
-// visited.
+// The marks of one node's text: parse-error notes and unknown tags (not the
+// raw text of a script or style they hold), stepping item by item so that a
+// TEXTAREA or SELECT is one item whose inside is not visited.
 void CollectText(DocErrState* state, const Elem* node, int32_t& used) {
     size_t limit = ElemTextLimit(node);
     const char* text = node->text;
@@ -79,7 +79,7 @@ void CollectText(DocErrState* state, const Elem* node, int32_t& used) {
                 int32_t high = payload(0), low = payload(1), concerned = payload(2);
                 int32_t number = (high < 0 ? 0 : high << 8) | (low < 0 ? 0 : low);
                 AddMark(state, used, {node->index, int32_t(pos), number, concerned < 0 ? int32_t(TAG_ERROR) : concerned});
-            } else if (code == TAG_UNKNOWN) {
+            } else if (code == TAG_UNKNOWN && !ElemIsRawTextMarker(p, n)) {
                 AddMark(state, used, {node->index, int32_t(pos), HTML_ERR_UNKNOWN_TAG, TAG_ERROR});
             }
         }

@@ -279,6 +279,8 @@ int32_t SourceTextColumn(const char* text, size_t limit, int32_t offset) {
             if (code == TAG_END) {
                 const char* name = n > ELEM_MARKER_HEAD ? HtmlTagName(static_cast<unsigned char>(p[ELEM_MARKER_HEAD])) : nullptr;
                 if (name) column += int32_t(std::strlen(name)) + 3;
+            } else if (ElemIsRawTextMarker(p, n)) {
+                column += int32_t(n - ELEM_MARKER_HEAD) - 1;
             } else if (code != TAG_UNKNOWN && code != TAG_ERROR) {
                 column += int32_t(std::strlen(NameOf(code)) + n) - 2;
             }
@@ -346,7 +348,9 @@ void SourceCreate(WINDOW win) {
             line = SourcePutLink(tx, line, doc->styleHref, "STYLE", nullptr);
             line = SourcePutLink(tx, line, doc->upHref, "UP", doc->upTitle);
             for (char** l = doc->links; l && *l; ++l) line = AddLine(tx, line, std::string("<LINK ") + *l + ">");
-            for (char** u = doc->headUnknown; u && *u; ++u) line = AddLine(tx, line, std::string("<") + *u + ">");
+            // A script's or style's raw text (after its '>') stands as it is.
+            for (char** u = doc->headUnknown; u && *u; ++u)
+                line = AddLine(tx, line, **u == '>' ? std::string(*u + 1) : std::string("<") + *u + ">");
             if (doc->baseHref) line = AddLine(tx, line, std::string("<BASE HREF=") + doc->baseHref + ">");
             if (isIndex) line = AddLine(tx, line, "<ISINDEX>");
             line = AddLine(tx, line, "</HEAD>");

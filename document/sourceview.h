@@ -71,8 +71,9 @@ int32_t SourceWriteTree(TXEDIT tx, int32_t line, const Elem* first, SourceMapped
 // The column of the byte offset in the rendered text of element-marked text
 // of limit bytes: the items before it count 1 for a character (also one
 // rendered as an entity), the closed tag's name + 3 for an end marker,
-// nothing for an unknown tag or a parse-error note, and the tag's name +
-// the item's span - 2 for any other marker.
+// nothing for an unknown tag or a parse-error note, the bytes of a script's
+// or style's raw text, and the tag's name + the item's span - 2 for any
+// other marker.
 int32_t SourceTextColumn(const char* text, size_t limit, int32_t offset);
 // Maps the end, unless it is mapped: line, and the column base plus the
 // column of its offset in the node's text.

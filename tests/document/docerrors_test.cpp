@@ -137,6 +137,10 @@ TEST_F(ErrorList, ListsEachKindOfErrorWithItsMessageAndPlace) {
          "<HTML><BODY><P>one <BLINK> two</P></BODY></HTML>trailing",
          {"Unknown tag", "Characters found after page end"},
          {{0, 4}, END}},
+        {"a script's tags are unknown, its text is no error",
+         "<P>a <SCRIPT>if (a<b) go(\"<BLINK>\");</SCRIPT> b",
+         {"Unknown tag", "Unknown tag"},
+         {{0, 2}, {0, 40}}},
         {"a body item in the head",
          "<HTML><HEAD><TITLE>t</TITLE><P>body</P></HTML>",
          {"Body item found in header: ", "A termination tag did not match the opening tag it should have: HTML",
@@ -287,7 +291,8 @@ void RecordText(const Elem* e, std::vector<Recorded>& out) {
         size_t n = ElemItemLen(p, rest);
         if (!n) break;
         int32_t at = int32_t(p - e->text);
-        if (ElemIsMarker(p) && ElemCode(p) == TAG_UNKNOWN) out.push_back({16, 255, e->index, at});
+        if (ElemIsMarker(p) && ElemCode(p) == TAG_UNKNOWN && (n == 4 || p[4] != '>'))
+            out.push_back({16, 255, e->index, at});
         if (ElemIsMarker(p) && ElemCode(p) == TAG_ERROR) {
             auto byte = [&](int i) { return int32_t(static_cast<unsigned char>(p[4 + i])); };
             out.push_back({byte(0) * 256 + byte(1), byte(2), e->index, at});

@@ -213,6 +213,10 @@ TEST_F(SourceView, ShowsThePageAsHtmlOneElementALine) {
          "<PRE>one\n<B>two</B></PRE><P>a&amp;b &lt; <BLINK a=1>c<!-- x --></P>",
          {"<HTML>", "<BODY>", "<PRE>", "one", "<B>two</B>", "</PRE>", "<P>a&amp;b &lt; <BLINK a=1>c<!-- x -->",
           "</BODY></HTML>"}},
+        {"a script's and a style's text as it stands, in the head and the body, its line feeds blanks",
+         "<HEAD><TITLE>t</TITLE><STYLE>p > b {}</STYLE></HEAD><P>a <SCRIPT>if (a<b)\n go();</SCRIPT> b",
+         {"<HTML>", "<HEAD>", "<TITLE>t</TITLE>", "<STYLE>", "p > b {}", "</STYLE>", "</HEAD>", "<BODY>",
+          "<P>a <SCRIPT>if (a<b)  go();</SCRIPT> b", "</BODY></HTML>"}},
         {"a line feed in the text shows as a blank",
          "<FORM><TEXTAREA NAME=t>a\nb</TEXTAREA></FORM>",
          {"<HTML>", "<BODY>", "<FORM>", "<TEXTAREA NAME=t>a b</TEXTAREA>", "</FORM>", "</BODY></HTML>"}},
@@ -259,12 +263,13 @@ TEST_F(SourceView, ThePagesSelectionIsTheSourcesSelection) {
 TEST(SourceColumns, CountEachItemAsTheSourceShowsIt) {
     std::string text = "ab" + testsupport::ElemMarker(TAG_B) + "c" + testsupport::ElemEndMarker(TAG_B) +
                        testsupport::ElemMarker(TAG_UNKNOWN, "BLINK x") + testsupport::ElemMarker(TAG_IMG, " SRC=i") +
-                       "d";
-    // a b <B> c </B> (unknown) <IMG SRC=i> d
+                       "d" + testsupport::ElemMarker(TAG_UNKNOWN, ">x<y") + "e";
+    // a b <B> c </B> (unknown) <IMG SRC=i> d (a script's text: x<y) e
     struct Case {
         int32_t offset;
         int32_t column;
-    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {6, 5}, {7, 6}, {12, 10}, {23, 10}, {33, 21}, {34, 22}, {99, 22}};
+    } cases[] = {{0, 0},   {1, 1},   {2, 2},   {6, 5},   {7, 6},  {12, 10},
+                 {23, 10}, {33, 21}, {34, 22}, {42, 25}, {43, 26}, {99, 26}};
     for (const Case& c : cases)
         EXPECT_EQ(SourceTextColumn(text.c_str(), text.size(), c.offset), c.column) << c.offset;
 }

@@ -66,7 +66,9 @@ void RecordText(const Elem* e, std::vector<Recorded>& out) {
                 pos = size_t(ElemSkipElement(p, limit - pos) - e->text);
                 continue;
             }
-            if (code == TAG_UNKNOWN) out.push_back({16, 255, e->index, int32_t(pos)});
+            // A script's or style's text is held as an unknown tag after a '>'.
+            if (code == TAG_UNKNOWN && (n == ELEM_MARKER_HEAD || p[4] != '>'))
+                out.push_back({16, 255, e->index, int32_t(pos)});
             if (code == TAG_ERROR) {
                 auto byte = [&](size_t i) { return i < n - ELEM_MARKER_HEAD ? int32_t(uint8_t(p[4 + i])) : -1; };
                 int32_t high = byte(0), low = byte(1), concerned = byte(2);
