@@ -75,13 +75,16 @@ const WIN_DEF HISTORY_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
-// HTML Error: one message line over the three buttons, 249 by 38 units.
+// HTML Error: one message line over the three buttons, 38 units high.  The
+// longest message (a termination tag not matched, a ten-letter tag name)
+// takes some 75 characters of this system's dialog font: 340 units across
+// hold it, where the 249 of a smaller font cut it at both ends.
 const WIN_DEF HTML_ERROR_DIALOG[] = {
-    {WIN_MODELESS, {80, 120, short(80 + KitDluY(38)), short(120 + KitDluX(249))}, "HTML Error", 118, 0, 0},
-    {CTL_TEXT, KitDluRect(4, 4, 241, 10), "Error Message (Replaced at Runtime)", 3, CTL_FLAG_CENTER, 0},
-    {CTL_BUTTON, KitDluRect(44, 19, 50, 14), "Previous", 4, CTL_FLAG_DISABLED, 0},
-    {CTL_BUTTON, KitDluRect(100, 19, 50, 14), "Next", 1, CTL_FLAG_DEFAULT, 0},
-    {CTL_BUTTON, KitDluRect(156, 19, 50, 14), "Cancel", 2, 0, 0},
+    {WIN_MODELESS, {80, 120, short(80 + KitDluY(38)), short(120 + KitDluX(340))}, "HTML Error", 118, 0, 0},
+    {CTL_TEXT, KitDluRect(4, 4, 332, 10), "Error Message (Replaced at Runtime)", 3, CTL_FLAG_CENTER, 0},
+    {CTL_BUTTON, KitDluRect(89, 19, 50, 14), "Previous", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, KitDluRect(145, 19, 50, 14), "Next", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, KitDluRect(201, 19, 50, 14), "Cancel", 2, 0, 0},
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
