@@ -332,6 +332,7 @@ TEST_F(PageLoads, WhatIsOpenOrFreshIsShownWithoutARequest) {
         EXPECT_NE(SubmitURL(query.c_str(), view, 0, 0, 0, "t"), nullptr);
         RunTasks();
     }
+    nginx.AnswersOnceLogged(2);  // nginx logs a request after its reply
     EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /fresh/page.html", "GET /fresh/query.html?x=1"}));
 }
 
@@ -653,6 +654,7 @@ TEST_F(ImagePage, AMissingImageIsBrokenAndAFreshOneNeedsNoRequest) {
     EXPECT_EQ(LoadImage(second, nullptr, 0), 1) << "decoded at once";
     EXPECT_EQ(second->flags, IMAGE_LOADED);
     EXPECT_EQ(second->width, 5);
+    nginx.AnswersOnceLogged(2);  // nginx logs a request after its reply
     EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /none.gif", "GET /fresh/dot.gif"}));
 }
 
