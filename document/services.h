@@ -4,9 +4,9 @@
 // transfers.  So far: the document records, their registry, conversion and
 // copies, the first steps of their life cycle, the viewer and filter
 // tables of the preferences, the least forms of the copies and names that
-// saving a style sheet needs, of a form's submission, the source view's
-// scrolling, the contexts of the requests that the application's scans
-// tell apart, the page load with its reply display, image and style sheet
+// saving a style sheet needs, of a form's submission, the source view and
+// the HTML error list, the contexts of the requests that the application's
+// scans tell apart, the page load with its reply display, image and style sheet
 // loads, reloads and the waits on one request.
 #pragma once
 #include <cstdint>
@@ -44,7 +44,10 @@ void SaveSetFilters(PrefPair* rows);
 #include "document/copy.h"
 #include "document/saveas.h"
 
-// The source view's scrolling, which the TEXTAREA windows of forms use.
+// The HTML source view and the HTML error list of a page window, whose
+// handlers (shell/winhandlers.cpp) route their events here; the source
+// view's scrolling serves the TEXTAREA windows of forms too.
+#include "document/docerrors.h"
 #include "document/sourceview.h"
 
 // The page load with the reply shown as a document, image and style sheet

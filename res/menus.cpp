@@ -256,6 +256,7 @@ constexpr auto SHORT_FORMAT = std::to_array<Line>({{0, 1383, "F&ormat"}});
 constexpr auto PAGE_TOOLS = std::to_array<Line>({
     {0, 0, "&Tools"},
     {1, 1111, "S&how HTML..."},
+    {1, 1112, "HTML E&rrors..."},
     {1, 1007, "Peli&Links..."},
     {1, 1132, "Che&ck Links..."},
     SEPARATOR_1,
@@ -280,6 +281,7 @@ constexpr auto PAGE_TOOLS = std::to_array<Line>({
 constexpr auto PAGE_SHORT_TOOLS = std::to_array<Line>({
     {0, 0, "&Tools"},
     {1, 1111, "S&how HTML..."},
+    {1, 1112, "HTML E&rrors..."},
     {1, 1132, "Che&ck Links..."},
     SEPARATOR_1,
     {1, 1016, "&Preferences..."},

@@ -244,7 +244,8 @@ const CmdRow PAGE_TABLE[] = {
     {1156, "Form", nullptr},
     {1157, "Show Border", PageBorder},
     {1075, "Style Sheet", CmdStylesSheet},
-    {1111, "Show HTML", nullptr},
+    {1111, "Show HTML", WinShowSourceWindow},
+    {1112, "HTML Errors", WinShowHtmlErrors},
     {1007, "PeliLinks", ServerRequestLinks},
     {1132, "Check Links", nullptr},
     {1168, "Search Server", ServerSearch},
@@ -329,14 +330,13 @@ const CmdRow SITEBOX_TABLE[] = {
     {1066, "About Pelicarte", About},
 };
 
-void SourceClose(WINDOW win) { xvt_vobj_destroy(win); }
 void Beep(WINDOW) { xvt_scr_beep(); }
 
 // The HTML source window's bar 1119: it reads but never edits.
 const CmdRow SOURCE_TABLE[] = {
-    {1084, "Save As", nullptr},
+    {1084, "Save As", SourceSaveAs},
     {1049, "Close", SourceClose},
-    {SOURCE_COPY, "Copy", nullptr},
+    {SOURCE_COPY, "Copy", SourceCopy},
     {32027, "Cut", Beep},
     {32029, "Paste", Beep},
     {1120, "Clear", Beep},

@@ -47,8 +47,9 @@ struct HandlerRules {
     std::vector<RadioRun> radios;
 };
 
+// The window's text edits count from 1.
 void ProcessTextEdits(WINDOW win, EVENT* ev) {
-    for (long i = 0;; ++i) {
+    for (long i = 1;; ++i) {
         TXEDIT tx = xvt_win_get_tx(win, i);
         if (!tx) break;
         xvt_tx_process_event(tx, ev);
@@ -217,9 +218,27 @@ long HistoryDlgEventHandler(WINDOW win, EVENT* ev) {
     return 0;
 }
 
+// The dialog's application data is its error list, which its destroy
+// frees; Cancel and the close box destroy it.
 long HtmlErrorDlgEventHandler(WINDOW win, EVENT* ev) {
-    static const HandlerRules rules = {CANCEL, 0, false, false, false, {}};
-    return HandleByRules(win, ev, rules);
+    switch (ev->type) {
+    case E_CREATE: DocErrCreate(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        DocErrDestroy(win);
+        break;
+    case E_CLOSE: DocErrClose(win); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case DOC_ERR_NEXT: DocErrNext(win); break;
+        case DOC_ERR_CANCEL: DocErrClose(win); break;
+        case DOC_ERR_PREVIOUS: DocErrPrev(win); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 // The application data of New Style and Edit Style is the Styles Sheet
@@ -256,13 +275,30 @@ long AuthDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, 
 
 long SpecialCharsDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
 
+// A key goes to the window alone (the text cannot be changed); every other
+// event goes on to its text edit, which selects by the mouse and draws.
 long SourceWinEventHandler(WINDOW win, EVENT* ev) {
-    static const HandlerRules rules = {0, 0, false, false, true, {}};
-    if (ev->type == E_COMMAND) {
-        CmdDispatchSourceMenu(win, ev);
-        return 0;
+    switch (ev->type) {
+    case E_CREATE: SourceCreate(win); break;
+    case E_DESTROY: {
+        HelpForgetWindow(win);
+        auto* view = reinterpret_cast<PageView*>(xvt_vobj_get_data(win));
+        // A view that handed its tools on to the window's next view holds none.
+        if (view && view->tag == PAGEVIEW_TAG && view->tools && view->tools->sourceWindow == win)
+            view->tools->sourceWindow = NULL_WIN;
+        break;
     }
-    return HandleByRules(win, ev, rules);
+    case E_SIZE: SourceResize(win); break;
+    case E_UPDATE: xvt_dwin_clear(win, SysBackColor); break;
+    case E_CLOSE: SourceClose(win); break;
+    case E_CHAR: SourceChar(win, ev); return 0;
+    case E_VSCROLL: SourceVScrollEvent(win, ev); break;
+    case E_HSCROLL: SourceHScrollEvent(win, ev); break;
+    case E_COMMAND: CmdDispatchSourceMenu(win, ev); break;
+    default: break;
+    }
+    ProcessTextEdits(win, ev);
+    return 0;
 }
 
 long ChooserDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }

@@ -102,11 +102,18 @@ void WinHideActiveTools();
 // Shows the tools of the view's window.
 void WinShowViewTools(PageView* view);
 // The window shows another view: the open tools follow it; the Check Link
-// dialog and the source window are closed.  An open link suggestions dialog
-// is an internal error and stays.
+// dialog, the HTML error dialog and the source window, which belong to the
+// page they were made for, are closed.  An open link suggestions dialog is
+// an internal error and stays.
 void WinRetargetPageTools(PageWinTools* tools, PageView* view);
 // Destroys every open tool dialog and frees the record.
 void WinDestroyPageTools(PageWinTools* tools);
+// Show HTML... and HTML Errors... of a page window: its source window
+// (131) or its HTML error dialog (118), made on the view it shows unless
+// it has one, raised.  "Can't open window" or "Can't open dialog" when the
+// kit cannot make it.
+void WinShowSourceWindow(WINDOW win);
+void WinShowHtmlErrors(WINDOW win);
 
 // The Hot List window's list: the text inserted at the index and selected;
 // the line at the index removed and the line now there selected (the one

@@ -37,6 +37,13 @@ inline size_t ElemPayloadLen(const char* marker) {
 // The code byte of the marker at a position.
 inline TagCode ElemCode(const char* marker) { return static_cast<TagCode>(marker[3]); }
 
+// An unknown-tag marker that holds the raw text of a SCRIPT or STYLE, its
+// payload after a '>' (no tag's text can begin so): n is the marker's item
+// length.
+inline bool ElemIsRawTextMarker(const char* marker, size_t n) {
+    return n > ELEM_MARKER_HEAD && ElemCode(marker) == 254 && marker[ELEM_MARKER_HEAD] == '>';
+}
+
 // The limit of a node's text: its length, never beyond its allocation.
 size_t ElemTextLimit(const Elem* node);
 

@@ -340,6 +340,18 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
                 return true;
+            case 1111:    // Show HTML opens the page's source window,
+            case 1112: {  // HTML Errors its error dialog, each kept in its slot
+                WINDOW PageWinTools::*slot = id == 1111 ? &PageWinTools::sourceWindow : &PageWinTools::htmlErrorDialog;
+                WINDOW tool = page.view()->tools->*slot;
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_TRUE(tool && kittest::valid(tool)) << id;
+                // The short bar opens it afresh.
+                if (tool) xvt_vobj_destroy(tool);
+                app().run_pending();
+                EXPECT_EQ(page.view()->tools->*slot, NULL_WIN) << id;
+                return true;
+            }
             case 1157: {
                 bool shown = page.view()->flags & VIEW_SHOW_BARS;
                 EXPECT_TRUE(page.view()->flags & VIEW_BARS_CHOSEN);
@@ -476,9 +488,13 @@ TEST_F(Dispatching, SourceWindowBeepsForWhatItCannotEdit) {
         EXPECT_EQ(kittest::beeps(), beeps + 1) << id;
         EXPECT_EQ(app().boxes().boxes().size(), boxes) << id;
     }
+    // Save As offers the save dialog.
+    app().script().file_save(FL_CANCEL);
     EVENT ev = Command(1084);
     CmdDispatchSourceMenu(win, &ev);
-    EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE).back(), "Save As is not available yet.");
+    ASSERT_FALSE(app().script().shown().empty());
+    EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(app().script().shown().back().text, "Save as file...");
     ev = Command(1214);  // the task window's About
     CmdDispatchSourceMenu(win, &ev);
     EXPECT_TRUE(kittest::find_by_res(310));

@@ -123,6 +123,32 @@ private:
     std::unique_ptr<kittest::App> app_;
 };
 
+// The middle of the link area to the URL, in the drawing window's client
+// coordinates; {-1, -1} when the page has none.
+inline PNT LinkPoint(const PageView* view, const std::string& url) {
+    for (int32_t i = 0; i < view->hotspotCount; ++i) {
+        const Hotspot& h = view->hotspots[i];
+        if (h.url && url == h.url)
+            return PNT{short((h.top + h.bottom) / 2 - view->yOrigin), short((h.left + h.right) / 2 - view->xOrigin)};
+    }
+    return PNT{-1, -1};
+}
+
+// A click on the link to the URL, as the user makes it: false when the page
+// shows no link to it.
+inline bool ClickLink(const PageView* view, const std::string& url) {
+    PNT at = LinkPoint(view, url);
+    if (at.v < 0) return false;
+    kittest::mouse(view->viewWindow, E_MOUSE_DOWN, at);
+    kittest::mouse(view->viewWindow, E_MOUSE_UP, at);
+    return true;
+}
+
+// A button of the page window's toolbar.
+inline WINDOW ToolButton(WINDOW win, long id) {
+    return toolbar_get_ctl_window(xvtcm_get_ctl_window(win, PAGE_CTL_TOOLBAR), id);
+}
+
 // nginx serving a file of the size at a limited rate (nginx's limit_rate:
 // bytes a second, "k" and "m" allowed).
 struct SlowServer {
