@@ -38,10 +38,10 @@ bool DocHasLiveView(const Doc* doc);
 // Marks the Doc modified or not (a title being typed counts as a change
 // made); on a change its windows show the new state and its Sitebox page is
 // redrawn.
-void DocSetModified(Doc* doc, int on);
+void DocSetModified(Doc* doc, bool on);
 // The title field is being typed into (or no longer): the page icons of the
 // Doc's windows follow.
-void DocSetTitleEditing(Doc* doc, int on);
+void DocSetTitleEditing(Doc* doc, bool on);
 // Asks to save a modified Doc before it loses its last view ("Save",
 // "Cancel", "Don't Save"): true when the caller may go on.  A Doc not
 // modified, and "Don't Save", discard the changes; a Save that leaves the Doc

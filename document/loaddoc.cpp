@@ -22,6 +22,7 @@
 #include "lib/url.h"
 #include "lib/xlocal/names.h"
 #include "plat/tick.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -229,7 +230,7 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
     }
     if (view->doc != doc || (fragment && *fragment)) {
         char text[SHOW_TEXT_SIZE];
-        if (!xvt_res_get_str(21, text, sizeof text)) text[0] = '\0';
+        if (!xvt_res_get_str(STR_DONE, text, sizeof text)) text[0] = '\0';
         std::string status = text;
         if (view->doc != doc) {
             status += doc->url;
@@ -248,7 +249,7 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
         if (WINDOW field = xvt_win_get_ctl(view->window, 1)) xvt_vobj_set_title(field, doc->title ? doc->title : "");
         xvt_vobj_set_title(view->window, doc->title ? doc->title : doc->url);
     }
-    if (!AppAbortViewLoads(view, 0, context)) ColorSetViewPalette(view);
+    if (!AppAbortViewLoads(view, ABORT_TEST, context)) ColorSetViewPalette(view);
     if (doc->flags & DOC_JUST_CREATED) PageWinShowPageState(view);
     view->state |= VIEW_STATE_SEL_CHANGED;
     return view;

@@ -1,4 +1,93 @@
-// The program's resource tables, registered with the kit at start-up.
+// The program's string table, registered with the kit at start-up, and the
+// ids by which the program asks for its texts.
 #pragma once
 
 void ResRegisterStrings();
+
+// Buttons, status texts and notes.
+constexpr long STR_CANCEL = 11;             // "Cancel"
+constexpr long STR_DONE = 21;               // "done: "
+constexpr long STR_CANNOT_WRITE = 41;       // "Cannot write to %.50s."
+constexpr long STR_HTTP_NO_RESPONSE = 43;   // "HTTP 204 No Response"
+constexpr long STR_NO_ERRORS = 129;         // "No errors noticed."
+constexpr long STR_UNKNOWN_OPTION = 131;    // "Unknown option (ignored): %s"
+constexpr long STR_PREFS_READ_ONLY = 195;   // "No write access to preferences."
+
+// The display names of the style sheet's paragraph styles, type styles and
+// emphasis codes.
+constexpr long STR_STYLE_NORMAL = 199;
+constexpr long STR_STYLE_BOLD = 201;
+constexpr long STR_STYLE_ITALIC = 203;
+constexpr long STR_STYLE_UNDERLINE = 205;
+constexpr long STR_STYLE_UNDER_DASH = 207;
+constexpr long STR_STYLE_BOLD_ITALIC = 209;
+constexpr long STR_STYLE_BOLD_UNDER = 211;
+constexpr long STR_STYLE_BOLD_DASH = 213;
+constexpr long STR_STYLE_ITALIC_UNDER = 215;
+constexpr long STR_STYLE_ITALIC_DASH = 217;
+constexpr long STR_STYLE_BOLD_ITALIC_UNDER = 219;
+constexpr long STR_STYLE_BOLD_ITALIC_DASH = 221;
+constexpr long STR_STYLE_SUBSCRIPT = 223;
+constexpr long STR_STYLE_SUPERSCRIPT = 225;
+constexpr long STR_STYLE_HEADING_1 = 227;  // "Hdg 1"; the next headings every second id to 237
+constexpr long STR_STYLE_HEADING_2 = 229;
+constexpr long STR_STYLE_HEADING_3 = 231;
+constexpr long STR_STYLE_HEADING_4 = 233;
+constexpr long STR_STYLE_HEADING_5 = 235;
+constexpr long STR_STYLE_HEADING_6 = 237;
+constexpr long STR_STYLE_LISTING = 239;
+constexpr long STR_STYLE_BLOCKQUOTE = 241;
+constexpr long STR_STYLE_PREFORMATTED = 243;
+constexpr long STR_STYLE_FIXED = 245;
+constexpr long STR_STYLE_ANCHOR = 247;         // "Link Anchor"
+constexpr long STR_STYLE_CACHED_ANCHOR = 249;  // "Link Cached Anchor"
+constexpr long STR_STYLE_ADDRESS = 251;
+constexpr long STR_STYLE_CITATION = 253;
+constexpr long STR_STYLE_CODE = 255;
+constexpr long STR_STYLE_DEFINITION = 257;
+constexpr long STR_STYLE_EMPHASIS = 259;
+constexpr long STR_STYLE_KEYBOARD = 261;
+constexpr long STR_STYLE_SAMPLE = 263;
+constexpr long STR_STYLE_STRONG = 265;
+constexpr long STR_STYLE_VARIABLE = 267;
+constexpr long STR_STYLE_ANCHOR_POINT = 569;   // "Anchor"
+
+// Reading a style sheet file.
+constexpr long STR_STYLE_CANNOT_OPEN = 273;  // "Cannot open %.100s for reading a style."
+constexpr long STR_STYLE_NONE = 275;         // "%.60s does not contain a style."
+constexpr long STR_STYLE_BAD_FORMAT = 277;   // "%.60s is in an invalid format; it may not be correct."
+
+// The colour names, in the table's order.
+constexpr long STR_COLOR_RED = 299;
+constexpr long STR_COLOR_GREEN = 301;
+constexpr long STR_COLOR_BLUE = 303;
+constexpr long STR_COLOR_CYAN = 305;
+constexpr long STR_COLOR_MAGENTA = 307;
+constexpr long STR_COLOR_YELLOW = 309;
+constexpr long STR_COLOR_BLACK = 311;
+constexpr long STR_COLOR_GREY = 313;
+constexpr long STR_COLOR_GRAY = 315;
+constexpr long STR_COLOR_DARKGREY = 317;
+constexpr long STR_COLOR_DARKGRAY = 319;
+constexpr long STR_COLOR_LIGHTGREY = 321;
+constexpr long STR_COLOR_LIGHTGRAY = 323;
+constexpr long STR_COLOR_WHITE = 325;
+
+// Pages, links and their windows.
+constexpr long STR_FOLLOW_LINK = 327;        // "Follow Link..."
+constexpr long STR_TEMPORARILY_LOCKED = 335; // "This is temporarily locked."
+constexpr long STR_NOT_NORMAL_PAGE = 337;    // "This is not a normal page."
+constexpr long STR_READ_ONLY_PAGE = 347;     // "This is a read only page."
+constexpr long STR_PAGE_LOCKED = 349;        // "This page is temporarily locked, you may not change it now."
+constexpr long STR_SAVE_MODIFIED = 359;      // "%.100s has been modified, save it?"
+constexpr long STR_OPEN = 361;               // "Open"
+constexpr long STR_PRINTER_NOT_SET_UP = 369; // "This is not set up for the current printer."
+constexpr long STR_ABORTED = 371;            // "Aborted"
+constexpr long STR_PROCEED = 393;            // "Proceed"
+constexpr long STR_CANNOT_UNDO = 395;        // "Warning: This operation cannot be undone.  Proceed anyway?"
+constexpr long STR_CANNOT_READ = 547;        // "Cannot read %.60s."
+constexpr long STR_UNSAVED_PAGE = 595;       // "This page has not been saved to a user defined name. ..."
+constexpr long STR_SHOW_BORDER = 627;        // "Show &Border"
+constexpr long STR_HIDE_BORDER = 629;        // "Hide &Border"
+constexpr long STR_CREATED = 631;            // "Created"
+constexpr long STR_INSERT_TEXT_FORMAT = 653; // "Insert Text Format"

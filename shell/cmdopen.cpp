@@ -9,13 +9,12 @@
 #include "kit/res.h"
 #include "kit/screen.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
 namespace {
-
-constexpr long OPEN_TITLE = 361;
 
 // Where the dialog starts: the folder of the page window's local page, else
 // the Sitebox window's local base, else the kit's default folder.
@@ -51,7 +50,7 @@ void CmdOpen(WINDOW win) {
         std::memcpy(spec.dir.path, folder.c_str(), folder.size() + 1);
     }
     char title[64];
-    xvt_res_get_str(OPEN_TITLE, title, sizeof title);
+    xvt_res_get_str(STR_OPEN, title, sizeof title);
     if (xvt_dm_post_file_open(&spec, title) != FL_OK) return;
     std::string path = spec.dir.path;
     if (!path.empty() && path.back() != '/') path += '/';
@@ -71,6 +70,6 @@ void PageWinToggleBorder(WINDOW win) {
     view->flags ^= VIEW_SHOW_BARS;
     view->flags |= VIEW_BARS_CHOSEN;
     ViewRepaint(view);
-    PageWinUpdateMenus(view, 0);
+    PageWinUpdateMenus(view, false);
 }
 

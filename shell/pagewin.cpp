@@ -128,7 +128,7 @@ void RunToolButton(WINDOW win, long button) {
         case 1: ClipCut(win, 0); break;
         case 2: ClipCopy(win); break;
         case 3:
-        case 18: ClipPaste(win, 0); break;
+        case 18: ClipPaste(win, false); break;
         case 17: ClipCopyURL(win); break;
         case 41: ServerSearch(win); break;
         case 42: ServerRequestLinks(win); break;
@@ -155,7 +155,7 @@ WINDOW PageWinOpen(Doc* doc) {
     WINDOW win = WinCreate(PAGE_WIN_RES, task, 0, PageWinEventHandler, reinterpret_cast<long>(view));
     if (win) return win;
     xvt_dm_post_error("Can't open window");
-    PageWinFreeView(view, 0);
+    PageWinFreeView(view, false);
     if (doc && (doc->flags & (DOC_IS_NEW | DOC_UNTITLED | DOC_FAILED)) && !doc->views) DocClose(doc);
     return NULL_WIN;
 }
@@ -347,7 +347,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
         WinRetargetPageTools(view->tools, view);
     } else if (!view->tools) {
         view->tools = PageWinCreateTools();
-        PageWinSetBusy(view, 0);
+        PageWinSetBusy(view, false);
     }
     if (view->viewWindow) {
         RCT client;
@@ -369,8 +369,8 @@ void PageWinShowView(PageView* view, WINDOW win) {
     }
     if (WINDOW label = xvt_win_get_ctl(win, PAGE_CTL_TITLE_LABEL)) xvt_vobj_set_enabled(label, TRUE);
     if (doc && doc->url) PlatSetIconTitle(win, NameLast(doc->url));
-    PageWinRelayout(view, 1);
-    PageWinUpdateMenus(view, 1);
+    PageWinRelayout(view, true);
+    PageWinUpdateMenus(view, true);
     PageWinScrollToFragment(view);
     WinTrimImageMemory();
     PageWinSyncReadOnly(view);
@@ -395,7 +395,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
 
 void PageWinReplaceView(PageView* view, WINDOW win, PageView* old) {
     if (old && old != view) {
-        ViewFreeVParaList(old->root, 0);
+        ViewFreeVParaList(old->root, false);
         old->root = nullptr;
         DocCheckNoViews(old->doc);
     }
@@ -546,7 +546,7 @@ void PageWinActivate(WINDOW win) {
     }
     if (CurrentWinRecord == view) return;
     CurrentWinRecord = view;
-    PageWinUpdateMenus(view, 0);
+    PageWinUpdateMenus(view, false);
     PageWinShowPageState(view);
 }
 

@@ -129,8 +129,15 @@ int PlatClipboardHasFormat(int format, const char* name);
 // Starts the command line as a program (plat/spawn.h: never through a
 // shell); true when it started.
 int PlatRunProgram(const char* commandLine);
-// The pointer over the window: 2 the wait cursor, 3 the pointing hand, 4 and
-// 5 the program's cursors 1400 and 1401, any other the arrow.
+// The kinds of pointer PlatSetCursor shows; any other kind is the arrow.
+enum PlatCursorKind : int {
+    PLAT_CURSOR_ARROW = 0,
+    PLAT_CURSOR_WAIT = 2,
+    PLAT_CURSOR_HAND = 3,
+    PLAT_CURSOR_LINK_HELD = 4,      // the program's cursor CURSOR_RES_LINK_HELD
+    PLAT_CURSOR_LINK_FOLLOWED = 5,  // and CURSOR_RES_LINK_FOLLOWED
+};
+// The pointer over the window, of a PlatCursorKind.
 void PlatSetCursor(WINDOW win, int kind);
 // The title of a window or the text of a control, cut to size - 1 bytes.
 void PlatGetText(WINDOW obj, char* buffer, int size);

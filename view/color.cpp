@@ -12,6 +12,7 @@
 #include "kit/list.h"
 #include "kit/res.h"
 #include "lib/strings.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/pageview.h"
@@ -28,11 +29,13 @@ struct ColorRow {
 };
 
 const ColorRow COLOR_ROWS[COLOR_NAME_COUNT] = {
-    {"red", COLOR_RED, 299},          {"green", COLOR_GREEN, 301},       {"blue", COLOR_BLUE, 303},
-    {"cyan", COLOR_CYAN, 305},        {"magenta", COLOR_MAGENTA, 307},   {"yellow", COLOR_YELLOW, 309},
-    {"black", COLOR_BLACK, 311},      {"darkgray", COLOR_DKGRAY, 319},   {"darkgrey", COLOR_DKGRAY, 317},
-    {"gray", COLOR_GRAY, 315},        {"grey", COLOR_GRAY, 313},         {"lightgray", COLOR_LTGRAY, 323},
-    {"lightgrey", COLOR_LTGRAY, 321}, {"white", COLOR_WHITE, 325},
+    {"red", COLOR_RED, STR_COLOR_RED},                  {"green", COLOR_GREEN, STR_COLOR_GREEN},
+    {"blue", COLOR_BLUE, STR_COLOR_BLUE},               {"cyan", COLOR_CYAN, STR_COLOR_CYAN},
+    {"magenta", COLOR_MAGENTA, STR_COLOR_MAGENTA},      {"yellow", COLOR_YELLOW, STR_COLOR_YELLOW},
+    {"black", COLOR_BLACK, STR_COLOR_BLACK},            {"darkgray", COLOR_DKGRAY, STR_COLOR_DARKGRAY},
+    {"darkgrey", COLOR_DKGRAY, STR_COLOR_DARKGREY},     {"gray", COLOR_GRAY, STR_COLOR_GRAY},
+    {"grey", COLOR_GRAY, STR_COLOR_GREY},               {"lightgray", COLOR_LTGRAY, STR_COLOR_LIGHTGRAY},
+    {"lightgrey", COLOR_LTGRAY, STR_COLOR_LIGHTGREY},   {"white", COLOR_WHITE, STR_COLOR_WHITE},
 };
 
 // The longest colour name read from the string table.

@@ -30,7 +30,7 @@ Text TextOf(const VPara* v) {
 int32_t TextLength(const VPara* v) { return v && v->elem && v->elem->text ? v->elem->length : 0; }
 
 void Resolve(PageView* view, TextPos* pos) {
-    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, 1);
+    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, true);
 }
 
 void MoveTo(TextPos* pos, VPara* v, int32_t offset) {
@@ -349,7 +349,7 @@ int ViewCursorKey(PageView* view, int key, bool shift, bool control) {
     m.flags &= uint16_t(~(POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
     int32_t column = view->desiredColumn;
     motion(view, &m);
-    if (!(m.flags & POS_PARA_VALID)) ViewPointToPosition(view, &m, 0);
+    if (!(m.flags & POS_PARA_VALID)) ViewPointToPosition(view, &m, false);
     m.flags &= uint16_t(~POS_GEOMETRY_VALID);
     ViewPositionToGeometry(view, &m);
     const TextPos& a = view->anchor;

@@ -415,7 +415,7 @@ void Repaint(PageView* v, VPara* vs, TextPos s, VPara* ve, const Selection& rang
 
 }  // namespace
 
-void ViewAfterEdit(Doc* doc, Selection* range, int content) {
+void ViewAfterEdit(Doc* doc, Selection* range, bool content) {
     if (!doc || !range) return;
     for (PageView* v = doc->views; v; v = v->nextView) {
         if (IsLive(v)) {
@@ -531,7 +531,7 @@ void ViewImageArrived(Doc* doc, ImageCacheEntry* entry) {
         for (int32_t i = 0; i < v->objectCount; ++i)
             if (v->objects[i].image == entry && v->objects[i].tagOffset == f.offset) v->objects[i].flags |= OBJ_PLACEHOLDER;
         ViewRelayoutEdit(doc, &range);
-        ViewAfterEdit(doc, &range, 0);
+        ViewAfterEdit(doc, &range, false);
         if (w->selection.start.flags & POS_COLLAPSED) {
             w->caret.flags &= uint16_t(~POS_GEOMETRY_VALID);
             SelShowCaret(w);

@@ -315,7 +315,7 @@ EmbeddedObj* FormCtlAddImageObj(PageView* view, VPara* vpara, const char* tag, c
                                 const char* name, int kind, VPara* tagPara) {
     ImageCacheEntry* entry = ImageFind(url, nullptr, nullptr);
     if (entry)
-        ImageRequest(entry, view, 0);
+        ImageRequest(entry, view, false);
     else
         entry = ImageLoad(url, nullptr, nullptr, view);
     size_t limit = TagLimit(tagPara, tag);

@@ -206,7 +206,7 @@ void FormCtlBuildRequest(VPara* form, const char* name, int32_t x, int32_t y, Pa
         AddClick(request, name, "x", x);
         AddClick(request, name, "y", y);
     }
-    AppAbortViewLoads(view, 3);
+    AppAbortViewLoads(view, ABORT_SPARE_COPIES_AND_NEW_WINDOWS);
     FormFree(view->pendingRequest);
     view->pendingRequest = request;
     view->formIndex = hasAction ? form->elem->index : -1;

@@ -187,7 +187,7 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
     return entry && HasPicture(entry) ? entry : nullptr;
 }
 
-void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait) {
+void ImageRequest(ImageCacheEntry* entry, PageView* view, bool wait) {
     if (!entry || ImageFetchSuspended) return;
     if (entry->flags & (IMAGE_FETCHING | IMAGE_LOADED)) return;
     if (!PrefLoadRemoteImages && NameIsUrl(entry->url)) return;
@@ -227,7 +227,7 @@ void ImageQueueFetch(ImageCacheEntry* entry, PageView* view) {
     auto* node = static_cast<FetchNode*>(xvt_mem_zalloc(sizeof(FetchNode)));
     if (!node) {
         if (TaskDepth() == 0) RunTasksKeeping(view);
-        LoadImage(entry, view, 0);
+        LoadImage(entry, view, false);
         return;
     }
     *node = FetchNode{g_queue, entry, view};
@@ -243,7 +243,7 @@ void ImageRunFetchQueue() {
         xvt_mem_free(g_queue);
         g_queue = node.next;
         node.entry->flags &= uint16_t(~IMAGE_FETCHING);
-        LoadImage(node.entry, node.view, 0);
+        LoadImage(node.entry, node.view, false);
     }
 }
 

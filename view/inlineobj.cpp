@@ -36,7 +36,7 @@ int32_t ImageAscent(const PageView* view, const EmbeddedObj* obj) {
     }
 }
 
-EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_t limit, int mode) {
+EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_t limit, ViewObjectMode mode) {
     int code = ElemCode(marker);
     int kind = code == TAG_TEXTAREA ? OBJ_TEXTAREA : code == TAG_SELECT ? OBJ_SELECT : FormCtlInputType(marker, limit);
     std::string name, value;
@@ -50,7 +50,7 @@ EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_
     return obj;
 }
 
-EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_t limit, int mode) {
+EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_t limit, ViewObjectMode mode) {
     std::string src, url;
     ViewMarkerAttr(marker, limit, "SRC", src);
     const Doc* doc = view->doc;
@@ -69,7 +69,7 @@ EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_
     }
     if (obj && obj->image && PrefLoadRemoteImages && mode != VIEW_OBJ_DRAW) {
         uint16_t flags = obj->image->flags;
-        if (!(flags & (IMAGE_LOADED | IMAGE_FETCHING)) && (flags & IMAGE_GIVEN_UP)) ImageRequest(obj->image, view, 0);
+        if (!(flags & (IMAGE_LOADED | IMAGE_FETCHING)) && (flags & IMAGE_GIVEN_UP)) ImageRequest(obj->image, view, false);
     }
     return obj;
 }
@@ -105,7 +105,7 @@ void DrawObject(PageView* view, const EmbeddedObj* obj) {
 
 }  // namespace
 
-int32_t ViewInlineObject(PageView* view, VPara* vpara, const char* marker, int mode, int32_t x, int32_t baseline,
+int32_t ViewInlineObject(PageView* view, VPara* vpara, const char* marker, ViewObjectMode mode, int32_t x, int32_t baseline,
                          int32_t* lineAscent, int32_t* lineDescent) {
     if (!marker || !ElemIsMarker(marker) || !vpara || !vpara->elem || !vpara->elem->text) return 0;
     const Elem* elem = vpara->elem;

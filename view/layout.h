@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "view/inlineobj.h"
+
 struct Elem;
 struct PageView;
 struct VPara;
@@ -19,4 +21,4 @@ struct VPara;
 // view then has no root at the top level).  Nesting of any depth is walked
 // without recursion; the link areas and anchors removed on the way are
 // closed up once at its end.
-VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, int mode);
+VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, ViewObjectMode mode);

@@ -26,7 +26,7 @@ bool ViewLayout(PageView* view) {
     if (!doc || !view->styleSheet) return true;
     uint16_t wasLocked = doc->flags & DOC_LOCKED;
     doc->flags |= DOC_LOCKED;
-    if (doc->bgImage) ImageRequest(doc->bgImage, view, 0);
+    if (doc->bgImage) ImageRequest(doc->bgImage, view, false);
     if (!PageWinIsPrintView(view)) {
         // Nothing may paint the tree while it is being rebuilt.
         VPara* root = view->root;
@@ -40,7 +40,7 @@ bool ViewLayout(PageView* view) {
     const ParaStyle& normal = view->styleSheet->para[STYLE_PARA_NORMAL];
     ViewPushFont(view, normal.font);
     if (normal.color) ViewPushEmphasis(view, 0, normal.color, 0, 1);
-    int mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
+    ViewObjectMode mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     view->root = ViewLayoutParas(view, nullptr, doc->root, view->topMargin, mode);
     bool balanced = view->fontDepth == fontDepth && view->emphDepth == emphDepth;

@@ -59,7 +59,7 @@ int32_t SpaceWidth(const PageView* view) { return ViewTextWidth(view->viewWindow
 struct LineBreaker {
     PageView* view;
     VPara* v;
-    int mode;
+    ViewObjectMode mode;
     const char* end;  // of the walk
     int32_t* lineCount;
     int32_t* lineY;
@@ -183,7 +183,7 @@ const char* LineBreaker::Break(const char* p) {
 
 // Preformatted text: a line ends at a newline, after a BR or HR, and around
 // CENTER boundaries.
-void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end, int mode, int32_t y, int32_t* n,
+void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y, int32_t* n,
                        int32_t* lineY, bool* grew) {
     WINDOW win = view->viewWindow;
     bool forced = false;
@@ -244,7 +244,7 @@ void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end,
     }
 }
 
-void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, int mode, int32_t y, int32_t* n,
+void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y, int32_t* n,
                   int32_t* lineY, bool* grew) {
     bool forced = false;
     p = SkipBlanks(p, end);
@@ -339,13 +339,13 @@ int32_t ViewRuleLine(PageView* view, VPara* v, int32_t n, int32_t lineY, const c
     return n;
 }
 
-const char* ViewBreakLine(PageView* view, VPara* v, int32_t* lineCount, const char* p, int mode, int32_t* lineY,
-                          bool* forced) {
+const char* ViewBreakLine(PageView* view, VPara* v, int32_t* lineCount, const char* p, ViewObjectMode mode,
+                          int32_t* lineY, bool* forced) {
     LineBreaker breaker{view, v, mode, ViewTextWalkEnd(v->elem), lineCount, lineY, forced};
     return breaker.Break(p);
 }
 
-void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, int mode) {
+void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, ViewObjectMode mode) {
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     ViewForgetLineState(view, v);
     int32_t lineY = v->spaceAbove;
@@ -380,7 +380,7 @@ void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, int mode) {
     ViewPlaceLines(view, v, e, -1, 0);
 }
 
-void ViewLayoutLeaf(PageView* view, VPara* v, Elem* e, int32_t y, int mode) {
+void ViewLayoutLeaf(PageView* view, VPara* v, Elem* e, int32_t y, ViewObjectMode mode) {
     for (int32_t i = 0; i < v->objectCount; ++i) v->objects[i].flags &= uint16_t(~OBJ_FOUND);
     if (e->text) {
         ViewBreakLines(view, v, e, y, mode);

@@ -23,7 +23,7 @@ TextPos PointAt(PageView* view, int64_t x, int64_t y) {
     TextPos q{};
     q.x = ViewClamp32(x);
     q.y = ViewClamp32(y);
-    ViewPointToPosition(view, &q, 1);
+    ViewPointToPosition(view, &q, true);
     return q;
 }
 
@@ -58,7 +58,7 @@ void SelExtendTo(PageView* view, PNT pointer) {
         sel.start.y = view->clickY;
         sel.start.x = view->clickX;
         sel.start.flags &= uint16_t(~(POS_PARA_VALID | POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
-        ViewPointToPosition(view, &sel.start, 1);
+        ViewPointToPosition(view, &sel.start, true);
         sel.end = sel.start;
         view->anchor = sel.start;
     }

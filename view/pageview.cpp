@@ -76,7 +76,7 @@ void PageWinUnlinkView(PageView* view) {
     }
 }
 
-void PageWinClearView(PageView* view, int keepControls) {
+void PageWinClearView(PageView* view, bool keepControls) {
     ViewFreeVParaList(view->root, keepControls);
     view->root = nullptr;
     for (int32_t i = 0; i < view->anchorCount; ++i) MemFree(view->anchors[i].name);
@@ -108,7 +108,7 @@ void PageWinClearView(PageView* view, int keepControls) {
     ViewForgetParas(view->anchor);
 }
 
-void PageWinFreeView(PageView* view, int keepControls) {
+void PageWinFreeView(PageView* view, bool keepControls) {
     PageWinUnlinkView(view);
     PageWinClearView(view, keepControls);
     FormFree(view->pendingRequest);

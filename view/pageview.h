@@ -245,10 +245,10 @@ void PageWinUnlinkView(PageView* view);
 // keepControls is set; hotspots, anchors, the open link, the edit snapshot's
 // array, both stacks) and the armed link; the view stays usable and keeps its
 // next control id.
-void PageWinClearView(PageView* view, int keepControls);
+void PageWinClearView(PageView* view, bool keepControls);
 // Unlinks, clears and frees the view with its pending request; forgets it as
 // the current window record.
-void PageWinFreeView(PageView* view, int keepControls);
+void PageWinFreeView(PageView* view, bool keepControls);
 
 // A new side record: Select All enabled, the Stop button enabled.
 PageWinTools* PageWinCreateTools();

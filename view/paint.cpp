@@ -510,6 +510,6 @@ void ViewRestyleLinksTo(PageView* view, Doc* doc) {
         Doc* shown = view->doc;
         ViewBeforeEdit(shown, &range);
         ViewRelayoutEdit(shown, &range);
-        ViewAfterEdit(shown, &range, 0);
+        ViewAfterEdit(shown, &range, false);
     }
 }

@@ -318,7 +318,7 @@ VPara* DescendTo(PageView* view, int32_t y) {
 
 }  // namespace
 
-void ViewPointToPosition(PageView* view, TextPos* pos, int snap) {
+void ViewPointToPosition(PageView* view, TextPos* pos, bool snap) {
     StackMark mark = MarkStacks(view);
     pos->vpara = nullptr;
     if (pos->y < VIEW_TOP_BAND || !view->root) {
@@ -366,7 +366,7 @@ void ViewPointToPosition(PageView* view, TextPos* pos, int snap) {
 }
 
 void ViewPositionToGeometry(PageView* view, TextPos* pos) {
-    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, 1);
+    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, true);
     if (pos->flags & POS_GEOMETRY_VALID) return;
     VPara* v = pos->vpara;
     if (!v) {

@@ -9,6 +9,7 @@
 #include "kit/print.h"
 #include "kit/res.h"
 #include "kit/vobj.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "view/geometry.h"
 #include "view/services.h"
@@ -16,8 +17,6 @@
 namespace {
 
 // The resource text of the status line's "Aborted".
-constexpr long STR_ABORTED = 371;
-constexpr long STR_NOT_SET_UP = 369;
 constexpr int STATUS_TEXT_LIMIT = 100;
 
 PageView* ViewOfWindow(WINDOW win) {
@@ -54,7 +53,7 @@ void PrintDocument(WINDOW pageWin) {
     char aborted[STATUS_TEXT_LIMIT];
     xvt_res_get_str(STR_ABORTED, aborted, sizeof aborted);
     if (!xvt_print_is_valid(doc->printRecord)) {
-        MsgWarning(STR_NOT_SET_UP);
+        MsgWarning(STR_PRINTER_NOT_SET_UP);
         PrintSetup(pageWin);
         if (!xvt_print_is_valid(doc->printRecord)) {
             PageWinSetStatus(view, aborted);
@@ -72,7 +71,7 @@ PageView* PrintMakeView(PageView* view) {
     int32_t xOrigin = view->xOrigin, yOrigin = view->yOrigin;
     long info[4] = {0, 0, 0, 0};  // page height, width, vertical and horizontal ppi
     if (!xvt_app_escape(XVT_ESC_GET_PRINTER_INFO, doc->printRecord, info) || info[2] <= 0 || info[3] <= 0) {
-        PageWinFreeView(p, 0);
+        PageWinFreeView(p, false);
         return nullptr;
     }
     p->clientWidth = ViewClamp32(info[1]);
@@ -87,7 +86,7 @@ PageView* PrintMakeView(PageView* view) {
     if (!title) title = doc->url ? doc->url : "";
     WINDOW win = xvt_print_create_win(doc->printRecord, title);
     if (!win) {
-        PageWinFreeView(p, 0);
+        PageWinFreeView(p, false);
         return nullptr;
     }
     p->tools = PageWinCreateTools();
@@ -143,6 +142,6 @@ int PrintJob(PageView* view) {
     p->tools->backgroundImage = nullptr;
     PageWinFreeTools(p->tools);
     p->tools = nullptr;
-    PageWinFreeView(p, 1);
+    PageWinFreeView(p, true);
     return whole ? 1 : 0;
 }

@@ -343,10 +343,10 @@ void SelSelectAll(PageView* view) {
     Selection s{};
     s.start.y = 0;
     s.start.x = 0;
-    ViewPointToPosition(view, &s.start, 0);
+    ViewPointToPosition(view, &s.start, false);
     s.end.y = view->docHeight;
     s.end.x = view->docWidth;
-    ViewPointToPosition(view, &s.end, 0);
+    ViewPointToPosition(view, &s.end, false);
     SelSet(view, &s);
     Announce(view);
     UndoSeal(view->doc);

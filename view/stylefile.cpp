@@ -16,14 +16,11 @@
 #include "lib/url.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "view/fontmap.h"
 
 namespace {
-
-constexpr long STRING_CANNOT_OPEN = 273;
-constexpr long STRING_NO_STYLE = 275;
-constexpr long STRING_BAD_FORMAT = 277;
 
 constexpr const char* DEFAULT_NAME = ">> Default <<";
 // The underline bit of a font's style as the file writes it.
@@ -417,7 +414,7 @@ StyleSheet* StyleLoad(const char* name, WINDOW dialog, StyleSheet* sheet, const 
     }
     FILE* file = NameOpenRegular(name);
     if (!file) {
-        MsgError(STRING_CANNOT_OPEN, name);
+        MsgError(STR_STYLE_CANNOT_OPEN, name);
         return nullptr;
     }
     StyleSheet* read = StyleReadFile(file, name, dialog, sheet);
@@ -429,7 +426,7 @@ StyleSheet* StyleReadFile(FILE* file, const char* name, WINDOW dialog, StyleShee
     if (!name) name = "";
     Line line;
     if (!file || !NextLine(file, line) || !IsHeader(line)) {
-        MsgError(STRING_NO_STYLE, name);
+        MsgError(STR_STYLE_NONE, name);
         return nullptr;
     }
     if (!sheet) sheet = StyleCopyAndAppend(name, StyleBuiltIn(), dialog);
@@ -444,7 +441,7 @@ StyleSheet* StyleReadFile(FILE* file, const char* name, WINDOW dialog, StyleShee
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         if (!ReadLine(*sheet, text)) bad = true;
     }
-    if (bad) MsgWarning(STRING_BAD_FORMAT, name);
+    if (bad) MsgWarning(STR_STYLE_BAD_FORMAT, name);
     sheet->flags &= ~STYLE_PENDING;
     return sheet;
 }

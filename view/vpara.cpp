@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t LINE_STEP = 10;
 
 // Frees one record and what it owns but its children.
-void ViewFreeOne(VPara* vpara, int keepControls) {
+void ViewFreeOne(VPara* vpara, bool keepControls) {
     ViewForgetLineStateOfPara(vpara);
     if (vpara->lineCapacity) {
         MemFree(vpara->lineStart);
@@ -79,13 +79,13 @@ int32_t ViewLineAtY(PageView* view, VPara* vpara, int32_t y) {
     return ViewRestoreLineState(view, vpara, LastLineAtOrBefore<int32_t>(vpara->lineY, vpara->lineCount, y));
 }
 
-void ViewFreeVPara(VPara* vpara, int keepControls) {
+void ViewFreeVPara(VPara* vpara, bool keepControls) {
     if (!vpara) return;
     ViewFreeVParaList(vpara->firstChild, keepControls);
     ViewFreeOne(vpara, keepControls);
 }
 
-void ViewFreeVParaList(VPara* first, int keepControls) {
+void ViewFreeVParaList(VPara* first, bool keepControls) {
     // Each record's children are spliced in after it before it goes, so the
     // walk meets every descendant once without a stack.
     for (VPara* vpara = first; vpara;) {

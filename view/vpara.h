@@ -70,7 +70,7 @@ int32_t ViewLineAtY(PageView* view, VPara* vpara, int32_t y);
 
 // Frees the VPara with its children, line arrays and objects; their kit
 // controls are kept for a new layout when keepControls is set.
-void ViewFreeVPara(VPara* vpara, int keepControls);
+void ViewFreeVPara(VPara* vpara, bool keepControls);
 // ViewFreeVPara of every sibling from first on.  Deep trees and long lists
 // are freed without recursion.
-void ViewFreeVParaList(VPara* first, int keepControls);
+void ViewFreeVParaList(VPara* first, bool keepControls);

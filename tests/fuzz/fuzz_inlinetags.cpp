@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ElemIsMarker(p) && len >= ELEM_MARKER_HEAD) {
             for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode) {
                 int32_t before = vpara->objectCount;
-                int32_t width = ViewInlineObject(view, vpara, p, mode, 18, 30, nullptr, nullptr);
+                int32_t width = ViewInlineObject(view, vpara, p, ViewObjectMode(mode), 18, 30, nullptr, nullptr);
                 if (ElemCode(p) != TAG_IMG) {
                     Check(width == 0 && vpara->objectCount == before, "no field outside a FORM");
                     continue;
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p += len;
     }
     ViewForgetLineStateOfPara(vpara);
-    for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], 0);
+    for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], false);
     vpara->objectCount = 0;
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
@@ -80,7 +81,7 @@ struct Outcome {
     bool aboutShown;
 };
 
-const std::set<long> ENDINGS = {1187, 1091, 1047, 1082};
+const std::set<long> ENDINGS = {CMD_TASK_EXIT, CMD_PAGE_EXIT, CMD_SITEBOX_EXIT, CMD_PAGE_CLOSE};
 
 class Dispatching : public ::testing::Test {
 protected:
@@ -89,7 +90,7 @@ protected:
         DocReset();
         harness_ = std::make_unique<testsupport::ViewHarness>();
         xvt_win_set_handler(app().task(), Commands);
-        SetBar(app().task(), 1000);
+        SetBar(app().task(), MENU_BAR_TASK);
     }
     void TearDown() override {
         harness_.reset();
@@ -133,9 +134,13 @@ protected:
     std::unique_ptr<testsupport::ViewHarness> harness_;
 };
 
-const std::set<long> NEW_PAGES = {1219, 1069, 1008};
-const std::set<long> ABOUTS = {1214, 1105, 1066};
-const std::set<long> HELP_PAGES = {32452, 1203, 1206, 1208, 1212, 1094, 1097, 1099, 1103, 1055, 1058, 1060, 1064, 1526};
+const std::set<long> NEW_PAGES = {CMD_TASK_NEW_PAGE, CMD_NEW_PAGE, CMD_SITEBOX_NEW_PAGE};
+const std::set<long> ABOUTS = {CMD_TASK_ABOUT, CMD_PAGE_ABOUT, CMD_SITEBOX_ABOUT};
+const std::set<long> HELP_PAGES = {
+    CMD_HELP_CONTENTS, CMD_TASK_HELP_SEARCH, CMD_TASK_HELP_EXAMPLES, CMD_TASK_HELP_FAQ, CMD_TASK_HELP_SUPPORT,
+    CMD_PAGE_HELP_SEARCH, CMD_PAGE_HELP_EXAMPLES, CMD_PAGE_HELP_FAQ, CMD_PAGE_HELP_SUPPORT, CMD_SITEBOX_HELP_SEARCH,
+    CMD_SITEBOX_HELP_EXAMPLES, CMD_SITEBOX_HELP_FAQ, CMD_SITEBOX_HELP_SUPPORT, CMD_SITEBOX_SHORT_HELP_SUPPORT,
+};
 
 // True when a Doc of the home's help folder is open.
 bool HelpPageOpen() {
@@ -164,7 +169,7 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         EXPECT_TRUE(HelpPageOpen()) << id;
         return true;
     }
-    if (id == 1004) {
+    if (id == CMD_OPEN) {
         EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
         return true;
     }
@@ -172,9 +177,9 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
 }
 
 TEST_F(Dispatching, EveryTaskItemRunsOrNamesItsNote) {
-    for (long bar : {1000L, 1239L}) {
+    for (long bar : {MENU_BAR_TASK, MENU_BAR_TASK_SHORT}) {
         for (const auto& item : Items(bar))
-            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+            if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
         CheckBar(app().task(), bar, CmdDispatchTaskMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
@@ -182,7 +187,7 @@ TEST_F(Dispatching, EveryTaskItemRunsOrNamesItsNote) {
 
 // Exit is sent last: it ends the App.
 TEST_F(Dispatching, ExitEndsTheProgram) {
-    EVENT ev = Command(1187);
+    EVENT ev = Command(CMD_TASK_EXIT);
     CmdDispatchTaskMenu(app().task(), &ev);
     EXPECT_TRUE(app().destroyed());
 }
@@ -191,49 +196,49 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
     testsupport::ViewPage& page = harness_->Open("<p>Some text</p>", "http://test/page.html");
     testsupport::TempFolder dir;
     kittest::print_to_pdf(dir / "job.pdf", 100);
-    for (long bar : {1012L, 1291L}) {
+    for (long bar : {MENU_BAR_PAGE, MENU_BAR_PAGE_SHORT}) {
         for (const auto& item : Items(bar)) {
-            if (item.first == 1004) app().script().file_open(FL_CANCEL);
-            if (item.first == 1088) app().script().page_setup(true);
+            if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
+            if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
-            case 1088:  // Print Setup offers the page setup dialog
+            case CMD_PAGE_PRINT_SETUP:  // Print Setup offers the page setup dialog
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_PAGE_SETUP);
                 return true;
-            case 1089:  // Print prints the page
+            case CMD_PAGE_PRINT:  // Print prints the page
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Printing done");
                 return true;
-            case 1003:  // Paste URL is Paste
+            case CMD_PASTE_URL:  // Paste URL is Paste
                 EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
                 return true;
-            case 1113:
-            case 1114:  // Back and Forward: the page is the window's only entry
+            case CMD_PAGE_BACK:
+            case CMD_PAGE_FORWARD:  // Back and Forward: the page is the window's only entry
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
                 return true;
-            case 1081:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
+            case CMD_PAGE_RELOAD:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
                 EXPECT_TRUE(out.notes.empty()) << (out.notes.empty() ? "" : out.notes[0]);
                 EXPECT_EQ(out.beeps, 0);
                 for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
                 RunTasks();
                 return true;
-            case 1232:  // Stop aborts the page's loads
+            case CMD_PAGE_STOP:  // Stop aborts the page's loads
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Aborted");
                 return true;
-            case 1138:  // Select All selects the page
+            case CMD_PAGE_SELECT_ALL:  // Select All selects the page
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_FALSE(page.view()->selection.start.flags & POS_COLLAPSED);
                 SelCollapse(page.view());
                 return true;
-            case 1149:  // Copy URL of a page with a URL
+            case CMD_COPY_URL:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
                 return true;
-            case 1157: {
+            case CMD_PAGE_BORDER: {
                 bool shown = page.view()->flags & VIEW_SHOW_BARS;
                 EXPECT_TRUE(page.view()->flags & VIEW_BARS_CHOSEN);
                 EXPECT_TRUE(out.notes.empty());
@@ -249,7 +254,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
 
 TEST_F(Dispatching, ShowBorderTogglesTheBarsAndKeepsTheChoice) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
-    EVENT ev = Command(1157);
+    EVENT ev = Command(CMD_PAGE_BORDER);
     CmdDispatchPageMenu(page.frame(), &ev);
     EXPECT_EQ(page.view()->flags & (VIEW_SHOW_BARS | VIEW_BARS_CHOSEN), VIEW_SHOW_BARS | VIEW_BARS_CHOSEN);
     CmdDispatchPageMenu(page.frame(), &ev);
@@ -261,7 +266,7 @@ TEST_F(Dispatching, CloseTakesThePageWindowAway) {
     WINDOW frame = page.frame();
     // As every page window is from its creation: a window the registry does not know is not closed.
     WinRegisterPageWin(frame);
-    EVENT ev = Command(1082);
+    EVENT ev = Command(CMD_PAGE_CLOSE);
     CmdDispatchPageMenu(frame, &ev);
     app().run_pending();
     EXPECT_FALSE(kittest::valid(frame));
@@ -272,7 +277,7 @@ TEST_F(Dispatching, CloseTakesThePageWindowAway) {
 TEST_F(Dispatching, TaskIdsOfAPageWindowRunTheTasksCommand) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
     int docs = DocCount();
-    EVENT ev = Command(1219);
+    EVENT ev = Command(CMD_TASK_NEW_PAGE);
     CmdDispatchPageMenu(page.frame(), &ev);
     EXPECT_EQ(DocCount(), docs + 1);
     // An id no window knows does nothing anywhere.
@@ -289,7 +294,7 @@ TEST_F(Dispatching, CtrlDeleteChangesNothing) {
     size_t boxes = app().boxes().boxes().size();
     long beeps = kittest::beeps();
     size_t objects = kittest::live_objects();
-    EVENT ev = Command(32030);
+    EVENT ev = Command(CMD_DELETE_WORD);
     CmdDispatchPageMenu(page.frame(), &ev);
     CmdDispatchTaskMenu(app().task(), &ev);
     app().run_pending();
@@ -326,7 +331,7 @@ TEST_F(Dispatching, CtrlWReachesThePageOnlyFromItsDrawingWindow) {
         if (ev->type == E_CHAR) g_keys->push_back(ev->v.chr.ch);
         return 0;
     });
-    EVENT ev = Command(1076);
+    EVENT ev = Command(CMD_SITEBOX_CLEAN_UP);
     kittest::focus(page.frame());
     app().run_pending();
     CmdDispatchPageMenu(page.frame(), &ev);
@@ -346,9 +351,9 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     WINDOW win = xvt_win_create(WIN_DOC, &rect, "Sitebox", 0, app().task(), 0, 0, kittest::ignore_events,
                                 reinterpret_cast<long>(&record));
     record.window = win;
-    for (long bar : {1031L, 1313L}) {
+    for (long bar : {MENU_BAR_SITEBOX, MENU_BAR_SITEBOX_SHORT}) {
         for (const auto& item : Items(bar))
-            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+            if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
         CheckBar(win, bar, CmdDispatchSiteboxMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
@@ -358,8 +363,8 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
 TEST_F(Dispatching, SourceWindowBeepsForWhatItCannotEdit) {
     RCT rect{10, 10, 200, 300};
     WINDOW win = xvt_win_create(WIN_DOC, &rect, "Show HTML", 0, app().task(), 0, 0, kittest::ignore_events, 0);
-    SetBar(win, 1119);
-    for (long id : {32027L, 32029L, 1120L}) {
+    SetBar(win, MENU_BAR_SOURCE);
+    for (long id : {CMD_CUT, CMD_PASTE, CMD_SOURCE_CLEAR}) {
         long beeps = kittest::beeps();
         size_t boxes = app().boxes().boxes().size();
         EVENT ev = Command(id);
@@ -367,13 +372,13 @@ TEST_F(Dispatching, SourceWindowBeepsForWhatItCannotEdit) {
         EXPECT_EQ(kittest::beeps(), beeps + 1) << id;
         EXPECT_EQ(app().boxes().boxes().size(), boxes) << id;
     }
-    EVENT ev = Command(1084);
+    EVENT ev = Command(CMD_SAVE);
     CmdDispatchSourceMenu(win, &ev);
     EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE).back(), "Save As is not available yet.");
-    ev = Command(1214);  // the task window's About
+    ev = Command(CMD_TASK_ABOUT);  // the task window's About
     CmdDispatchSourceMenu(win, &ev);
     EXPECT_TRUE(kittest::find_by_res(310));
-    ev = Command(1049);
+    ev = Command(CMD_SOURCE_CLOSE);
     CmdDispatchSourceMenu(win, &ev);
     EXPECT_FALSE(kittest::valid(win));
 }
@@ -388,7 +393,7 @@ TEST_F(Dispatching, OpenLoadsTheChoiceAndCancelDoesNothing) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
     app().script().file_open(FL_CANCEL).file_open(FL_OK, file);
     int docs = DocCount();
-    EVENT ev = Command(1004);
+    EVENT ev = Command(CMD_OPEN);
     CmdDispatchPageMenu(page.frame(), &ev);
     EXPECT_EQ(DocCount(), docs);
     CmdDispatchPageMenu(page.frame(), &ev);

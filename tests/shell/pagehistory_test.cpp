@@ -129,7 +129,7 @@ TEST_F(PageHistoryTest, LinesByTitleNameAndLength) {
         Doc* doc = LoadedDoc(c.url, c.title);
         PageView* view = PageWinCreateView(doc);
         EXPECT_EQ(PageWinHistoryLine(view, c.k), c.line) << c.url.size();
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
     }
 }
 

@@ -186,7 +186,7 @@ public:
         bool registryFrees = xvt_vobj_is_valid(win_) && PageWinViewOf(win_);
         WinUnregisterPageWin(win_);
         if (xvt_vobj_is_valid(win_)) xvt_vobj_destroy(win_);
-        if (!registryFrees) PageWinFreeView(view_, 0);
+        if (!registryFrees) PageWinFreeView(view_, false);
     }
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;

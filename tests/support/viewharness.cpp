@@ -283,10 +283,10 @@ void ViewPage::Close() {
             for (PageView* v = view_->historyForward; v;) {
                 PageView* next = v->historyForward;
                 if (!tools) tools = v->tools;
-                PageWinFreeView(v, 0);
+                PageWinFreeView(v, false);
                 v = next;
             }
-            PageWinFreeView(view_, 0);
+            PageWinFreeView(view_, false);
             PageWinFreeTools(tools);
         }
         WINDOW frame = frame_;
@@ -327,7 +327,7 @@ std::string ElemMarker(int code, const std::string& payload) {
 std::string ElemEndMarker(int code) { return ElemMarker(TAG_END, std::string(1, char(code))); }
 
 VPara* ViewPage::MirrorParas() {
-    ViewFreeVParaList(view_->root, 0);
+    ViewFreeVParaList(view_->root, false);
     view_->root = nullptr;
     struct Pending {
         Elem* elem;

@@ -70,7 +70,7 @@ TEST_F(FormControls, MetricsAreMeasuredOnControlsOfTheirOwn) {
     EXPECT_EQ(xvt_font_get_size(after), xvt_font_get_size(before));
     xvt_font_destroy(before);
     xvt_font_destroy(after);
-    PageWinFreeView(bare, 0);
+    PageWinFreeView(bare, false);
 }
 
 TEST_F(FormControls, ATextBreaksIntoParagraphsAtEachLineEnd) {

@@ -226,7 +226,7 @@ TEST_F(FormRequests, SavedValuesShowAgainInANewViewOfThePage) {
     EXPECT_EQ(kittest::selected_rows(field(back, "untouched")), std::vector<int>{0}) << "left without: the first";
     EXPECT_EQ(Dump(saved), Dump(view->pendingRequest)) << "the saved request is not changed";
     FormFree(saved);
-    PageWinFreeView(back, 0);
+    PageWinFreeView(back, false);
 }
 
 TEST_F(FormRequests, ACheckedRadioUnchecksItsWholeGroup) {

@@ -122,7 +122,7 @@ TEST(PageLayout, AnchorsKeepTheOrderOfTheirRemovalsAndPlacings) {
     EXPECT_EQ(page.AnchorDump(), "b1 50 @0\nc1 84 @0\n");
     EXPECT_EQ(page.HotspotDump(), "");
     // Emptied with the view's layout records, then laid out again.
-    PageWinClearView(view, 0);
+    PageWinClearView(view, false);
     page.Layout();
     EXPECT_EQ(page.AnchorDump(), "a1 16 @0\na2 16 @19\nb1 50 @0\nc1 84 @0\n");
 }
