@@ -60,13 +60,6 @@ void DocPurgeUnused();
 // was freed.
 int DocPurgeMemory(int level);
 
-// A Doc has lost its last view.  No action for now: the tick's purge finds
-// Docs that no view shows.
-inline void DocNoViewsLeft(Doc*) {}
-// Let the registry look at a Doc whose view was replaced.  No action for now,
-// for the same reason.
-inline void DocCheckNoViews(Doc*) {}
-
 // Deferred saves: asked for while the network layer is busy, run by the
 // tick.  For now none is ever asked for, so there is none to run or report.
 inline void DocRunDeferredSaves() {}

@@ -225,8 +225,7 @@ void PageWinReload(WINDOW win) {
         doc->flags &= uint16_t(~DOC_LOADING);
         PageWinShowPageState(view);
         ViewSaveSelection(doc);
-        ViewFreeVParaList(view->root, false);
-        view->root = nullptr;
+        ViewFreeParas(view);
         if (!inPass) ImageFetchSuspended = 1;
         if (doc->formFields) LoadSubmitRequest(FormCopy(doc->formFields), view, url.c_str());
         else LoadReloadURL(url.c_str(), view, nullptr);

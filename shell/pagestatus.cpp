@@ -158,7 +158,7 @@ const char* PageWinPageStateText(Doc* doc) {
     static char text[128];
     long id = 0;
     if (doc->flags & DOC_JUST_CREATED) {
-        id = 631;
+        id = STR_CREATED;
         doc->flags &= uint16_t(~DOC_JUST_CREATED);
     } else if (doc->flags & DOC_LOCKED) {
         id = STR_TEMPORARILY_LOCKED;

@@ -394,11 +394,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
 }
 
 void PageWinReplaceView(PageView* view, WINDOW win, PageView* old) {
-    if (old && old != view) {
-        ViewFreeVParaList(old->root, false);
-        old->root = nullptr;
-        DocCheckNoViews(old->doc);
-    }
+    if (old && old != view) ViewFreeParas(old);
     PageWinShowView(view, win);
 }
 

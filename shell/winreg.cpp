@@ -273,8 +273,7 @@ void WinRefreshDocViews(Doc* doc, WINDOW spared) {
     if (!doc) return;
     ForEachPageView([&](WINDOW win, PageView* view) {
         if (win == spared || view->doc != doc) return;
-        ViewFreeVParaList(view->root, false);
-        view->root = nullptr;
+        ViewFreeParas(view);
         ViewLayout(view);
         SelInvalidateGeometry(view);
         Selection& sel = view->selection;

@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/attr.h"
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/res.h"
 #include "lib/strings.h"
 #include "res/strings.h"
-#include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/pageview.h"
 #include "view/services.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -188,7 +187,7 @@ void ColorSetViewPalette(PageView* view) {
     for (WINDOW target : targets)
         if (target) xvt_vobj_set_palet(target, g_palette);
     if (tools) tools->backgroundImage = nullptr;
-    PageWinInvalidateAll(view);
+    ViewHostGet().pageWinInvalidateAll(view);
     if (view->viewWindow) ViewUpdateNoErase(view->viewWindow);
     if (previous && previous != g_palette) xvt_palet_destroy(previous);
 }
@@ -202,8 +201,8 @@ void ColorFillPalette(PageView* view, PALETTE palette) {
     colors.push_back(COLOR_LTGRAY);
     const Doc* doc = view->doc;
     if (doc) {
-        colors.push_back(doc->bgColor);
-        colors.push_back(doc->textColor);
+        colors.push_back(ViewDocRead(doc).bgColor);
+        colors.push_back(ViewDocRead(doc).textColor);
     }
     xvt_palet_set_tolerance(palette, 1);
     xvt_palet_add_colors(palette, colors.data(), int(colors.size()));
@@ -211,7 +210,7 @@ void ColorFillPalette(PageView* view, PALETTE palette) {
     int count = ColorCountImagePalettes(view->root);
     std::vector<ImageCacheEntry*> entries(size_t(count) + 1);
     int n = ColorCollectImagePalettes(view->root, entries.data(), 0, count);
-    if (doc && HasMappedPicture(doc->bgImage)) entries[size_t(n++)] = doc->bgImage;
+    if (doc && HasMappedPicture(ViewDocRead(doc).bgImage)) entries[size_t(n++)] = ViewDocRead(doc).bgImage;
     for (int tolerance : {15, 5, 1}) ColorAddImagePalettes(palette, entries.data(), n, tolerance);
 }
 

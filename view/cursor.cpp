@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/event.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
@@ -13,6 +11,7 @@
 #include "view/position.h"
 #include "view/selection.h"
 #include "view/textpos.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -366,9 +365,9 @@ int ViewCursorKey(PageView* view, int key, bool shift, bool control) {
         SelSet(view, &s);
     }
     view->desiredColumn = vertical ? column : m.x;
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
     if (!(view->selection.start.flags & POS_COLLAPSED)) SelClaim(view);
-    UndoSeal(view->doc);
+    ViewHostGet().undoSeal(view->doc);
     return 1;
 }
 

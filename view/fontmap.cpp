@@ -8,8 +8,8 @@
 #include "kit/mem.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
-#include "shell/services.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ const char* StyleNameLookup(const char* pattern, const char* requested, const ch
 long StyleJunkWinHandler(WINDOW, EVENT*) { return 0; }
 
 WINDOW StyleFontProbeWindow() {
-    if (WINDOW first = WinFirstWindow()) return first;
+    if (WINDOW first = ViewHostGet().winFirstWindow()) return first;
     if (g_probe && xvt_vobj_is_valid(g_probe)) return g_probe;
     RCT rct{-2, -2, 1, 1};
     auto task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));

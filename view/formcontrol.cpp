@@ -12,9 +12,9 @@
 #include "kit/res.h"
 #include "kit/vobj.h"
 #include "lib/lhtml/writer.h"
-#include "shell/services.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ WINDOW MakeToggle(WIN_TYPE kind, WINDOW parent, int32_t id, VPara* form, int32_t
                   bool checked) {
     WINDOW ctl = MakeControl(parent, kind, id, form, Rect(x, y, size, size), nullptr,
                              checked ? CTL_FLAG_CHECKED : 0);
-    if (ctl) PlatWindowIdle(ctl);
+    if (ctl) ViewHostGet().platWindowIdle(ctl);
     return ctl;
 }
 
@@ -127,7 +127,7 @@ WINDOW FormCtlCreateButton(WINDOW parent, int32_t id, VPara* form, int32_t x, in
     HtmlLatin1ToHost(shown.data());
     int64_t width = int64_t(shown.size()) * m.charWidth + m.buttonExtraWidth + BUTTON_LABEL_ROOM;
     WINDOW ctl = MakeControl(parent, CTL_BUTTON, id, form, Rect(x, y, width, m.buttonHeight), shown.c_str(), 0);
-    if (ctl) PlatWindowIdle(ctl);
+    if (ctl) ViewHostGet().platWindowIdle(ctl);
     return ctl;
 }
 
@@ -155,7 +155,7 @@ WINDOW FormCtlCreateList(WINDOW parent, int32_t id, VPara* form, int32_t x, int3
         }
         xvt_list_resume(ctl);
         xvt_vobj_set_data(ctl, ToData(form));
-        PlatWindowIdle(ctl);
+        ViewHostGet().platWindowIdle(ctl);
     }
     xvt_slist_destroy(options);
     return ctl;
@@ -240,7 +240,7 @@ void FormCtlStars(char* text) {
 std::string FormCtlGetText(WINDOW obj) {
     std::vector<char> buffer(256);
     for (;;) {
-        PlatGetText(obj, buffer.data(), int(buffer.size()));
+        ViewHostGet().platGetText(obj, buffer.data(), int(buffer.size()));
         size_t length = std::strlen(buffer.data());
         // Short of the buffer's end, the text came whole.
         if (length + 1 < buffer.size() || buffer.size() >= (size_t(1) << 30)) return std::string(buffer.data(), length);

@@ -55,7 +55,7 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
 void ImageRequest(ImageCacheEntry* entry, PageView* view, bool wait);
 // ImageGetEntry, then ImageRequest of the entry.
 ImageCacheEntry* ImageGetAndRequest(const char* ref, const char* base, const char* fallback, PageView* view,
-                                    int wait);
+                                    bool wait);
 // The usual way a view asks for a picture: ImageGetAndRequest without waiting.
 ImageCacheEntry* ImageLoad(const char* ref, const char* base, const char* fallback, PageView* view);
 // The same, waiting for the picture: for those who need it at once.

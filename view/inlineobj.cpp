@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "document/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/image.h"
 #include "lib/url.h"
-#include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/formctl.h"
 #include "view/formevent.h"
@@ -16,6 +14,7 @@
 #include "view/inlinetag.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -55,7 +54,7 @@ EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_
     ViewMarkerAttr(marker, limit, "SRC", src);
     const Doc* doc = view->doc;
     // Sized from the inputs: a long image address is no other image's.
-    if (!UrlResolveString(src.c_str(), doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr, url)) url = src;
+    if (!UrlResolveString(src.c_str(), doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr, url)) url = src;
     EmbeddedObj* obj = nullptr;
     if (mode == VIEW_OBJ_CREATE) {
         obj = FormCtlAddImg(view, vpara, marker, url.c_str());
@@ -67,7 +66,7 @@ EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_
     } else {
         obj = FormCtlFindImg(vpara, url.c_str(), int32_t(marker - vpara->elem->text));
     }
-    if (obj && obj->image && PrefLoadRemoteImages && mode != VIEW_OBJ_DRAW) {
+    if (obj && obj->image && ViewHostGet().prefLoadRemoteImages() && mode != VIEW_OBJ_DRAW) {
         uint16_t flags = obj->image->flags;
         if (!(flags & (IMAGE_LOADED | IMAGE_FETCHING)) && (flags & IMAGE_GIVEN_UP)) ImageRequest(obj->image, view, false);
     }

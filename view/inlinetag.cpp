@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "document/services.h"
 #include "lib/error.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ AnchorKind AnchorOf(const PageView* view, const char* marker, size_t limit) {
     std::string value;
     if (ViewMarkerAttr(marker, limit, "HREF", value) && !value.empty()) {
         const Doc* doc = view->doc;
-        bool known = DocOrImageExists(value.c_str(), doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr);
+        bool known = ViewHostGet().docOrImageExists(value.c_str(), doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr);
         return known ? ANCHOR_KNOWN_LINK : ANCHOR_LINK;
     }
     if (ViewMarkerAttr(marker, limit, "NAME", value) && !value.empty()) return ANCHOR_NAME;

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <bit>
 #include <csetjmp>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "kit/attr.h"
 #include "lib/gif.h"
-#include "shell/services.h"
 #include "view/imagecache.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ bool DisplayGrey(long type) { return type == DISPLAY_MONO || type == DISPLAY_GRA
 IMAGE ImageReadJpeg(const char* path) {
     FILE* file = std::fopen(path, "rbe");
     if (!file) {
-        MsgErrorf("can't open %s\n", path);
+        std::string text = std::string("can't open ") + path + "\n";
+        ViewHostGet().msgErrorText(text.c_str());
         return nullptr;
     }
     IMAGE image = ImageReadJpegFile(file);

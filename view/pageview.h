@@ -238,8 +238,9 @@ struct PageWinTools {
 PageView* PageWinCreateView(Doc* doc);
 // The view hung on the window as its application data; null for a null window.
 PageView* PageWinViewOf(WINDOW window);
-// Takes the view out of its Doc's views; a Doc left without views is told
-// (DocNoViewsLeft).  A view its Doc does not list (a print view) stays as it is.
+// Takes the view out of its Doc's views; a Doc left without views waits for
+// the tick's purge (DocPurgeUnused).  A view its Doc does not list (a print
+// view) stays as it is.
 void PageWinUnlinkView(PageView* view);
 // Frees what layout built (the VPara tree, keeping its kit controls when
 // keepControls is set; hotspots, anchors, the open link, the edit snapshot's

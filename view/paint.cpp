@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/attr.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
@@ -16,7 +15,6 @@
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/xlocal/names.h"
-#include "shell/services.h"
 #include "view/geometry.h"
 #include "view/hotspot.h"
 #include "view/imagecache.h"
@@ -31,6 +29,7 @@
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 bool EraseOnUpdate = true;
@@ -64,7 +63,7 @@ void RedrawMarks(PageView* view) {
     CaretRepaint(view->window);
 }
 
-COLOR PageColor(const PageView* view) { return view->doc ? view->doc->bgColor : SysBackColor; }
+COLOR PageColor(const PageView* view) { return view->doc ? ViewDocRead(view->doc).bgColor : ViewHostGet().sysBackColor(); }
 
 // The pen of both tools set to the colour and style; the brush untouched.
 void SetPen(WINDOW win, const DRAW_CTOOLS& base, COLOR color, PEN_STYLE style) {
@@ -82,7 +81,7 @@ void BarLine(WINDOW win, int32_t y, int32_t clientWidth) {
 
 // The picture the page's background is tiled with, once it can be.
 ImageCacheEntry* TiledImage(const Doc* doc) {
-    ImageCacheEntry* entry = doc ? doc->bgImage : nullptr;
+    ImageCacheEntry* entry = doc ? ViewDocRead(doc).bgImage : nullptr;
     if (!entry || !entry->image || !(entry->flags & IMAGE_LOADED)) return nullptr;
     if (entry->image == ImagePendingIcon() || entry->image == ImageBrokenIcon()) return nullptr;
     return entry;
@@ -162,7 +161,7 @@ void ViewPaintRect(WINDOW win, const RCT& rect, bool erase) {
     if (!view || view->tag != PAGEVIEW_TAG) return;
     if (view->tools) view->tools->toolFlags |= TOOLS_BACKGROUND_PAINTED;
     // A view without a Doc, or a Doc without content yet, shows its colour.
-    if (!view->doc || !(view->doc->flags & DOC_LOADED) || !view->styleSheet) {
+    if (!view->doc || !ViewDocRead(view->doc).loaded || !view->styleSheet) {
         ViewPaintBackground(view);
         return;
     }
@@ -363,8 +362,8 @@ void ViewDrawRule(PageView* view, int32_t t, const char* hr) {
     } else {
         int32_t half = ViewAddClamped(t, pixels / 2);
         RectDraw(win, ViewRect{t, half, ViewClamp32(left), ViewClamp32(right)});
-        COLOR bg = view->doc ? view->doc->bgColor : SysBackColor;
-        COLOR fg = view->doc ? view->doc->textColor : SysTextColor;
+        COLOR bg = view->doc ? ViewDocRead(view->doc).bgColor : ViewHostGet().sysBackColor();
+        COLOR fg = view->doc ? ViewDocRead(view->doc).textColor : ViewHostGet().sysTextColor();
         auto mid = [&](int shift) { return ((((bg >> shift) & 0xFF) + ((fg >> shift) & 0xFF)) / 2) << shift; };
         COLOR tone = mid(16) | mid(8) | mid(0);
         tools.pen.color = tone;
@@ -396,7 +395,7 @@ void ViewDrawStructureBars(PageView* view, VPara* v, bool top, bool form) {
             BarLine(w, ViewClamp32(int64_t(old) - view->yOrigin), view->clientWidth);
         }
     }
-    COLOR color = MonoDisplay ? tools.pen.color : VIEW_BAR_COLOR;
+    COLOR color = ViewHostGet().monoDisplay() ? tools.pen.color : VIEW_BAR_COLOR;
     for (WINDOW w : targets) {
         if (!w) continue;
         SetPen(w, tools, color, form ? P_DOT : P_DASH);
@@ -443,10 +442,10 @@ int32_t ViewPrintBand(PageView* view, int32_t pageTop, int32_t printedSoFar, RCT
     WINDOW win = view->outputWindow;
     // The page's origin first, so that its background tiles line up with it.
     view->yOrigin = pageTop;
-    if (doc->bgImage) ViewPaintBackground(view);
+    if (ViewDocRead(doc).bgImage) ViewPaintBackground(view);
     StackMark mark(view);
     if (printedSoFar == 0) {
-        const char* header = doc->title ? doc->title : doc->name ? doc->name : doc->url;
+        const char* header = ViewDocRead(doc).title ? ViewDocRead(doc).title : ViewDocRead(doc).name ? ViewDocRead(doc).name : ViewDocRead(doc).url;
         if (header) {
             xvt_dwin_set_font(win, view->styleSheet->para[STYLE_PARA_NORMAL].font);
             int leading = 0, ascent = 0, descent = 0;
@@ -484,7 +483,7 @@ void ViewRepaintLine(PageView* view, VPara* v, int32_t offset, int32_t x) {
 }
 
 void ViewRestyleLinksTo(PageView* view, Doc* doc) {
-    if (!view || !doc || !doc->url) return;
+    if (!view || !doc || !ViewDocRead(doc).url) return;
     int64_t windowTop = view->yOrigin, windowBottom = int64_t(view->yOrigin) + view->clientHeight;
     // The edits below lay the page out again, which rebuilds the array:
     // the links to restyle are found first.
@@ -492,7 +491,7 @@ void ViewRestyleLinksTo(PageView* view, Doc* doc) {
     for (int32_t i = 0; i < view->hotspotCount; ++i) {
         const Hotspot& h = view->hotspots[i];
         if (h.bottom < windowTop || h.top > windowBottom || !h.url || !h.elem) continue;
-        if (NameCompare(h.url, doc->url) != 0) continue;
+        if (NameCompare(h.url, ViewDocRead(doc).url) != 0) continue;
         links.emplace_back(h.elem, h.offset);
     }
     for (const auto& [elem, offset] : links) {

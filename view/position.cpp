@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/services.h"
 #include "kit/font.h"
 #include "kit/vobj.h"
 #include "lib/error.h"
@@ -21,6 +20,7 @@
 #include "view/stylestack.h"
 #include "view/textpos.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -425,7 +425,7 @@ VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
 }
 
 Elem* ViewFindElem(Doc* doc, int32_t index) {
-    Elem* e = doc ? doc->root : nullptr;
+    Elem* e = doc ? ViewDocRead(doc).root : nullptr;
     while (e) {
         if (e->index >= index) return e;
         bool skip = !e->children || (e->next && e->next->index < index);
@@ -498,14 +498,14 @@ void ViewSelectRange(PageView* view, int32_t indexA, int32_t offsetA, int32_t in
 
 void ViewSelectDocEnd(PageView* view) {
     Elem* last = nullptr;
-    for (Elem* e = view->doc ? view->doc->root : nullptr; e; e = PreorderNext(e, [](Elem* n) { return n->children; }))
+    for (Elem* e = view->doc ? ViewDocRead(view->doc).root : nullptr; e; e = PreorderNext(e, [](Elem* n) { return n->children; }))
         if (!e->children) last = e;
     if (!last) return;
     ViewSelectRange(view, last->index, last->length, last->index, last->length);
 }
 
 void ViewSaveSelection(Doc* doc) {
-    for (PageView* view = doc ? doc->views : nullptr; view; view = view->nextView) {
+    for (PageView* view = doc ? ViewDocRead(doc).views : nullptr; view; view = view->nextView) {
         if (PageWinViewOf(view->window) != view) continue;
         view->savedSelection = SavedSelection{};
         if (!view->root) continue;

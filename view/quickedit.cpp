@@ -1,6 +1,5 @@
 #include "view/quickedit.h"
 
-#include "document/services.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
 #include "view/embeddedobj.h"
@@ -14,6 +13,7 @@
 #include "view/paraformat.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool ViewQuickLineEdit(PageView* view, VPara* v, Elem* e, int32_t start, int32_t end) {
     view->state &= uint16_t(~VIEW_STATE_QUICK_EDIT);
     const Doc* doc = view->doc;
-    if (!PageWinIsPrintView(view) && doc && (doc->flags2 & DOC2_PLAIN_TYPING) && v->lineStart && v->lineCount > 0 &&
+    if (!PageWinIsPrintView(view) && doc && ViewDocRead(doc).plainTyping && v->lineStart && v->lineCount > 0 &&
         e->text && v->lineStart[0] == e->text)
         ViewRebreakLine(view, v, e, start, end);
     if (view->state & VIEW_STATE_QUICK_EDIT) return true;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/ctl.h"
 #include "kit/dwin.h"
 #include "kit/screen.h"
@@ -12,7 +10,6 @@
 #include "kit/win.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
-#include "shell/services.h"
 #include "view/caret.h"
 #include "view/cursor.h"
 #include "view/geometry.h"
@@ -22,6 +19,7 @@
 #include "view/services.h"
 #include "view/stylestack.h"
 #include "view/textpos.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -96,7 +94,7 @@ const char* RunEnd(const char* p, const char* end, int k) {
 }
 
 void Announce(PageView* view) {
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
     SelClaim(view);
 }
 
@@ -211,7 +209,7 @@ void SelCollapseQuiet(PageView* view) {
 
 void SelCollapse(PageView* view) {
     SelCollapseQuiet(view);
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
 }
 
 namespace {
@@ -330,7 +328,7 @@ void SelSelectAll(PageView* view) {
         WIN_TYPE type = xvt_vobj_get_type(focus);
         if (type == CTL_EDIT || type == CTL_LISTEDIT) {
             xvt_ctl_set_text_sel(focus, 0, 32767);
-            PlatSelectionChanged(focus);
+            ViewHostGet().platSelectionChanged(focus);
             return;
         }
         if (type == WIN_PLAIN) {
@@ -349,7 +347,7 @@ void SelSelectAll(PageView* view) {
     ViewPointToPosition(view, &s.end, false);
     SelSet(view, &s);
     Announce(view);
-    UndoSeal(view->doc);
+    ViewHostGet().undoSeal(view->doc);
 }
 
 void SelSpanVPara(VPara* vpara, Selection* s) {
@@ -395,16 +393,16 @@ bool SelCoversVParaTree(const Selection* s, const VPara* vpara) {
 namespace {
 
 void SelDeselectCallback(PageView* view) {
-    if (FormPalConfirmDeselect(view)) SelCollapse(view);
+    if (ViewHostGet().formPalConfirmDeselect(view)) SelCollapse(view);
 }
 
 char* SelTextCallback(PageView* view) {
-    return const_cast<char*>(EditSelToText(view, &view->selection, 0, 0));
+    return const_cast<char*>(ViewHostGet().editSelToText(view, &view->selection, 0, 0));
 }
 
 }  // namespace
 
 void SelClaim(PageView* view) {
-    PlatClearFieldSelection(xvt_win_get_ctl(view->window, 1));
-    PlatOwnSelection(view->viewWindow, view, SelDeselectCallback, SelTextCallback);
+    ViewHostGet().platClearFieldSelection(xvt_win_get_ctl(view->window, 1));
+    ViewHostGet().platOwnSelection(view->viewWindow, view, SelDeselectCallback, SelTextCallback);
 }

@@ -56,6 +56,7 @@
 #include "view/textarea.h"
 #include "view/textpos.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 #include "view/widthcache.h"
 #include "view/xbm.h"

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/font.h"
 #include "kit/list.h"
 #include "kit/res.h"
@@ -18,10 +16,9 @@
 #include "lib/xlocal/filespec.h"
 #include "lib/xlocal/names.h"
 #include "res/strings.h"
-#include "shell/services.h"
-#include "sitebox/services.h"
 #include "view/services.h"
 #include "view/stylefile.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -317,7 +314,7 @@ void StyleAppend(StyleSheet* sheet, WINDOW dialog) {
             xvt_list_add(list, position, sheet->name ? sheet->name : "");
             xvt_list_set_sel(list, position, TRUE);
         }
-        StyleDlgSelectSheet(dialog);
+        ViewHostGet().styleDlgSelectSheet(dialog);
     }
     StyleCurrent = sheet;
 }
@@ -363,14 +360,7 @@ void StyleUnload(StyleSheet* sheet) {
     // No global may point at the record freed below.
     if (StyleCurrent == sheet) StyleCurrent = &g_builtIn;
     if (StyleDefault == sheet) StyleDefault = &g_builtIn;
-    DocStyleSheetGone(sheet);
-    WinReplaceStyleSheet(sheet);
-    if (sheet->name)
-        if (Sitebox* box = SiteboxFindForURL(sheet->name))
-            if (SiteboxPage* page = SiteboxFindPage(box, NameLast(sheet->name))) {
-                SiteboxRemovePage(box, page, 1);
-                GraphRelayout(box);
-            }
+    ViewHostGet().styleSheetGone(sheet);
     StyleFree(sheet);
 }
 
@@ -418,7 +408,7 @@ char* StyleDefaultPath(char* buf, size_t size) {
 void StyleRelayoutUsers(StyleSheet* sheet) {
     if (!sheet) return;
     int count = 0;
-    WINDOW* wins = WinGetPageWins(&count);
+    WINDOW* wins = ViewHostGet().winGetPageWins(&count);
     // Laying a page out may open or close no window, but the list is the
     // registry's own: the windows are taken first.
     std::vector<WINDOW> pages(wins, wins + std::max(count, 0));

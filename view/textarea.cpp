@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/scroll.h"
@@ -12,10 +10,10 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/lhtml/writer.h"
-#include "shell/services.h"
 #include "view/formcontrol.h"
 #include "view/formctl.h"
 #include "view/pageview.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -70,8 +68,8 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
         xvt_font_destroy(font);
         return NULL_WIN;
     }
-    xvt_dwin_set_back_color(win, doc ? doc->bgColor : AREA_DEFAULT_BACK);
-    xvt_dwin_set_fore_color(win, doc ? doc->textColor : AREA_DEFAULT_TEXT);
+    xvt_dwin_set_back_color(win, doc ? ViewDocRead(doc).bgColor : AREA_DEFAULT_BACK);
+    xvt_dwin_set_fore_color(win, doc ? ViewDocRead(doc).textColor : AREA_DEFAULT_TEXT);
     xvt_dwin_set_font(win, font);
     int leading = 0, ascent = 0, descent = 0;
     xvt_dwin_get_font_metrics(win, &leading, &ascent, &descent);
@@ -90,8 +88,8 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
     TXEDIT tx = xvt_tx_create_def(&def, win, reinterpret_cast<long>(form));
     xvt_font_destroy(font);
     if (!tx) return win;
-    COLOR textColor = doc ? doc->textColor : AREA_DEFAULT_TEXT;
-    xvt_tx_set_colors(tx, textColor, textColor, doc ? doc->bgColor : AREA_DEFAULT_BACK);
+    COLOR textColor = doc ? ViewDocRead(doc).textColor : AREA_DEFAULT_TEXT;
+    xvt_tx_set_colors(tx, textColor, textColor, doc ? ViewDocRead(doc).bgColor : AREA_DEFAULT_BACK);
     FormCtlSetEditText(tx, text, length);
     FormCtlFitTextScroll(win);
     xvt_tx_set_scroll_callback(tx, FormCtlTextScrollCallback);
@@ -147,7 +145,7 @@ void FormCtlSyncTextScroll(TXEDIT tx, long vPosition, long lineCount, long hPosi
     WINDOW vertical = vBar ? vBar : win, horizontal = hBar ? hBar : win;
     if (!vertical || !horizontal) return;
     if (lineCount != -1) {
-        long fit = EditHeight(tx) / SourceLineHeight(tx);
+        long fit = EditHeight(tx) / ViewHostGet().sourceLineHeight(tx);
         xvt_sbar_set_range(vertical, VSCROLL, 0, std::max(lineCount, fit));
     }
     if (vPosition != -1) {
@@ -171,7 +169,7 @@ void FormCtlSetTextScrollRange(WINDOW win, TXEDIT tx, WINDOW hBar, WINDOW vBar) 
     FONT_OBJ font = xvt_tx_get_font(tx);
     xvt_dwin_set_font(win, font);
     xvt_font_destroy(font);
-    long fit = EditHeight(tx) / SourceLineHeight(tx);
+    long fit = EditHeight(tx) / ViewHostGet().sourceLineHeight(tx);
     WINDOW vertical = vBar ? vBar : win, horizontal = hBar ? hBar : win;
     xvt_sbar_set_range(vertical, VSCROLL, 0, std::max(xvt_tx_get_num_lines(tx), fit));
     xvt_sbar_set_proportion(vertical, VSCROLL, fit);
@@ -192,11 +190,11 @@ long FormCtlTextAreaHandler(WINDOW win, EVENT* ev) {
         case E_CHAR: {
             int ch = ev->v.chr.ch;
             if (ch == 22 || ch == K_PASTE) {
-                ClipPasteTextEdit(win, tx);
+                ViewHostGet().clipPasteTextEdit(win, tx);
             } else if (ch == 3 || ch == K_COPY) {
-                ClipCopyTextEdit(win, tx);
+                ViewHostGet().clipCopyTextEdit(win, tx);
             } else if (ch == 24 || ch == K_CUT) {
-                if (ClipCopyTextEdit(win, tx)) ClipClearTextEdit(win, tx);
+                if (ViewHostGet().clipCopyTextEdit(win, tx)) ViewHostGet().clipClearTextEdit(win, tx);
             } else if (tx) {
                 xvt_tx_process_event(tx, ev);
             }
@@ -208,13 +206,13 @@ long FormCtlTextAreaHandler(WINDOW win, EVENT* ev) {
                 PageView* view = PageWinViewOf(xvt_vobj_get_parent(win));
                 VPara* form = nullptr;
                 if (view && view->tag == PAGEVIEW_TAG && FormCtlObjectOfControl(view, win, &form)) {
-                    PageWinSyncFocus(view->window);
+                    ViewHostGet().pageWinSyncFocus(view->window);
                     view->lastFormPara = form;
                 }
             }
             break;
-        case E_VSCROLL: SourceVScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
-        case E_HSCROLL: SourceHScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
+        case E_VSCROLL: ViewHostGet().sourceVScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
+        case E_HSCROLL: ViewHostGet().sourceHScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
         default: break;
     }
     if (tx) xvt_tx_process_event(tx, ev);

@@ -5,6 +5,7 @@
 #include "view/arraygrow.h"
 #include "view/embeddedobj.h"
 #include "view/linestate.h"
+#include "view/pageview.h"
 
 namespace {
 
@@ -99,4 +100,13 @@ void ViewFreeVParaList(VPara* first, bool keepControls) {
         ViewFreeOne(vpara, keepControls);
         vpara = next;
     }
+}
+
+void ViewFreeParas(PageView* view) {
+    if (!view) return;
+    ViewFreeVParaList(view->root, false);
+    view->root = nullptr;
+    view->foundPara = nullptr;
+    view->breakingPara = nullptr;
+    view->lastFormPara = nullptr;
 }

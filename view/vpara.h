@@ -74,3 +74,7 @@ void ViewFreeVPara(VPara* vpara, bool keepControls);
 // ViewFreeVPara of every sibling from first on.  Deep trees and long lists
 // are freed without recursion.
 void ViewFreeVParaList(VPara* first, bool keepControls);
+// Frees the view's paragraph tree with its form controls, and forgets the
+// paragraphs it remembered: the view shows no layout until it is laid out
+// again.  Its link areas, anchors and positions stay for that layout.
+void ViewFreeParas(PageView* view);
