@@ -311,6 +311,10 @@ LoadContext* LoadContextNew(void* view, const char* url) {
     return context;
 }
 
+void LoadContextSetNewWindow(LoadContext* context) {
+    if (context) context->flags |= LOAD_NEW_WINDOW;
+}
+
 void LoadContextFree(LoadContext* context) {
     if (!context) return;
     FormFree(context->form);

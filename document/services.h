@@ -92,6 +92,3 @@ inline void DocJoinSitebox(Sitebox*) {}
 inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
 inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
 
-// Makes the page of a load still running open in a new window when it
-// arrives.  For now nothing: no load context is kept yet.
-inline void LoadContextSetNewWindow(LoadContext*) {}

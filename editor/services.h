@@ -28,10 +28,6 @@ inline int NestingQuiet = 0;
 // side (1), typed or not, with the view engine's edit hooks around it.  For
 // now it changes nothing: no page is edited yet.
 inline void EditReplaceSel(PageView*, const char*, int32_t, int, int) {}
-// Makes the VParas of a run of Elems newly spliced after prev (to last) in
-// every shown view of the view's Doc; answers the view's last new VPara.  For
-// now none: no view holds VParas yet.
-inline VPara* CreateVParas(PageView*, Elem*, Elem*) { return nullptr; }
 // A VPara for the new Elem after prev's, or as the first child of parent's
 // (with its paragraph format at once when format is set), in every shown
 // view of the Doc.  For now nothing: no view holds VParas yet.
@@ -58,20 +54,9 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 // For now, once the edit guard allows, the note that Insert Link is not
 // available yet, and 0.
 int InsertLink(PageView* view, const char* url, const char* text, const char* title);
-// The import command for the named file; answers the question's answer, the
-// splice result or the load started.  For now 0: nothing is imported.
-inline int InsertImportText(PageView*, const char*, ChooserState*) { return 0; }
 // Inserts a loaded file at the caret of the view of the import's context.
 // For now nothing: no page is edited yet.
 inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
-// Splices the paragraphs of a parsed page's Doc into the view's page, its
-// images saved as asked; answers the Sitebox link refresh's result.  For now
-// 0: no page is edited yet.
-inline int InsertParsedPage(PageView*, Doc*, int, int) { return 0; }
-// Copies an image map file in the background to a new name, its URLs rebased
-// when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
-// there is no image map editor yet.
-inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
 
 // The recorders: a record pushed on the Doc's undo list (side 0) or redo list,
 // taking over the text handed in.  For now nothing is recorded, the text is
@@ -87,9 +72,6 @@ inline UndoRec* UndoAddAttrs(Doc*, int, int32_t, char* saved) {
     MemFree(saved);
     return nullptr;
 }
-// Wraps the records added since marker (the list's head taken before the
-// changes) into one group when there are two or more.  For now nothing.
-inline void UndoEndGroup(Doc*, int, UndoRec*) {}
 // Closes the newest undo record, so that further typing starts a new one.
 // For now nothing.
 inline void UndoSeal(Doc*) {}

@@ -18,26 +18,11 @@
 struct PageView;
 struct TextPos;
 
-// The Sitebox of the location's folder, loaded at once when its manifest is
-// there; null when there is none or the URL has no path.  For now only an
-// open one is found: no manifest can be read yet.
-inline Sitebox* SiteboxLoadForURL(const char* location, PageView*) { return SiteboxFindForURL(location); }
-
 // Reads the manifest file into the Sitebox: 0 when it cannot be opened, -1
 // when its first line is not the header.  For now -1: there is no manifest
 // format yet.
 inline int ManifestRead(Sitebox*, const char*) { return -1; }
-// Writes the Sitebox's manifest through the sink (the HTML writer's sink
-// contract); -1 when the sink failed.  For now -1, writing nothing: a
-// manifest saved now would lose what the file held.
-inline int ManifestWrite(Sitebox*, HtmlSink, void*) { return -1; }
-// Takes a fetched manifest into the Sitebox and lays its graph out.  For now
-// nothing.
-inline void ManifestLoadDone(Sitebox*, StoreReader*, const StoredDocInfo*) {}
 
-// Makes the Doc a member page under the name; answers the page.  For now
-// null: no Doc can be taken in yet.
-inline SiteboxPage* SiteboxAddDoc(Sitebox*, const char*, Doc*) { return nullptr; }
 // A new Doc of the Sitebox under the name.  For now nothing.
 inline void SiteboxNewPageDoc(Sitebox*, Doc*, const char*) {}
 // Copies the stationery page's head and body into a new Doc.  For now
@@ -63,19 +48,10 @@ inline int SiteboxRefreshDocLinks(Doc*, const TextPos*, int) { return 0; }
 // links yet.
 inline void SiteboxRemovePage(Sitebox*, SiteboxPage*, int) {}
 inline void SiteboxRemovePageByName(Sitebox*, const char*) {}
-// The manifest changed; the manifest was saved; the modified indicator is
-// recomputed; a Save As ended.  For now nothing.
-inline void SiteboxMarkDirty(Sitebox*) {}
-inline void SiteboxMarkSaved(Sitebox*) {}
+// The modified indicator is recomputed.  For now nothing.
 inline void SiteboxUpdateModified(Sitebox*) {}
-inline void SiteboxEndSaveAs(Sitebox*) {}
 // Saves every modified page, then the manifest.  For now nothing.
 inline void SiteboxSave(Sitebox*) {}
-// Gives the Sitebox a new base.  For now nothing.
-inline void SiteboxRename(Sitebox*, const char*) {}
-// Closes the documents of its pages and its window and takes it off the open
-// list (after its folder was deleted).  For now nothing.
-inline void SiteboxDetach(Sitebox*) {}
 // Opens the Sitebox's window (placed by the window given, or null) or raises
 // it; null after "Can't open window".  For now that report always: there is
 // no Sitebox window yet.
@@ -93,7 +69,6 @@ inline void GraphPlaceNewPage(Sitebox*, SiteboxPage*) {}
 inline void GraphPlaceNewPages(Sitebox*) {}
 inline void GraphRedrawNode(Sitebox*, SiteboxPage*) {}
 inline void GraphRedrawDirty(Sitebox*) {}
-inline void GraphShowPage(SiteboxWin*, SiteboxPage*) {}
 
 // The user's node icons: rows of a MIME type pattern and an icon image file,
 // ended by a row whose first text is null; an empty built-in table at first.

@@ -12,6 +12,7 @@
 #include "kit/res.h"
 #include "kit/vobj.h"
 #include "lib/lhtml/writer.h"
+#include "view/geometry.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
 #include "view/viewhost.h"
@@ -48,13 +49,11 @@ WINDOW MakeControl(WINDOW parent, WIN_TYPE kind, int32_t id, VPara* form, const 
     return xvt_ctl_create_def(&def, parent, ToData(form));
 }
 
-short KitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }
-
 // The rectangle of a control at (x, y) of the size, its sides held at the limit.
 RCT Rect(int32_t x, int32_t y, int64_t width, int64_t height) {
     width = std::clamp<int64_t>(width, 0, FORM_CONTROL_LIMIT);
     height = std::clamp<int64_t>(height, 0, FORM_CONTROL_LIMIT);
-    return RCT{KitShort(y), KitShort(x), KitShort(y + height), KitShort(x + width)};
+    return RCT{ViewKitShort(y), ViewKitShort(x), ViewKitShort(y + height), ViewKitShort(x + width)};
 }
 
 WINDOW MakeToggle(WIN_TYPE kind, WINDOW parent, int32_t id, VPara* form, int32_t x, int32_t y, int32_t size,

@@ -14,6 +14,7 @@
 #include "view/formcontrol.h"
 #include "view/formctl.h"
 #include "view/formrequest.h"
+#include "view/geometry.h"
 #include "view/pageview.h"
 #include "view/services.h"
 #include "view/viewhost.h"
@@ -30,8 +31,6 @@ bool HasNoControl(int kind) {
 }
 
 int32_t Parked(int64_t v) { return v > FORM_BOX_LIMIT || v < -FORM_BOX_LIMIT ? FORM_PARKED : int32_t(v); }
-
-short KitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }
 
 PageView* ViewOfWindow(WINDOW win) {
     PageView* view = PageWinViewOf(win);
@@ -100,7 +99,7 @@ void FormCtlMove(PageView*, EmbeddedObj* obj, int32_t yOrigin, int32_t xOrigin) 
         bottom = top + 4 * int64_t(FormCtlGetMetrics().editHeight);
         right = left + (outer.right - outer.left);
     }
-    RCT rct{KitShort(top), KitShort(left), KitShort(bottom), KitShort(right)};
+    RCT rct{ViewKitShort(top), ViewKitShort(left), ViewKitShort(bottom), ViewKitShort(right)};
     xvt_vobj_move(obj->control, &rct);
 }
 

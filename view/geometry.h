@@ -22,3 +22,6 @@ inline int32_t ViewAddClamped(int32_t a, int64_t b) { return ViewClamp32(int64_t
 
 // The kit's 16-bit coordinates: a value beyond stands outside any window.
 inline short ViewKitCoord(int64_t v) { return short(std::clamp<int64_t>(v, -16000, 16000)); }
+// A side of a control's rectangle held at the kit's 16-bit range: a control
+// parked far outside the window stays there.
+inline short ViewKitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }

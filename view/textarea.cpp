@@ -12,6 +12,7 @@
 #include "lib/lhtml/writer.h"
 #include "view/formcontrol.h"
 #include "view/formctl.h"
+#include "view/geometry.h"
 #include "view/pageview.h"
 #include "view/viewhost.h"
 
@@ -25,8 +26,6 @@ constexpr int32_t TEXT_ROOM = 4;
 constexpr unsigned long AREA_TEXT_BITS = 0x100c;
 constexpr COLOR AREA_DEFAULT_BACK = 0xFFFFFF;
 constexpr COLOR AREA_DEFAULT_TEXT = 0x000000;
-
-short KitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }
 
 RCT EditRect(TXEDIT tx) {
     RCT r;
@@ -57,8 +56,9 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
     int32_t cw = std::max(m.charWidth, int32_t(1));
     int32_t guessColumns = std::min(columns, MostUnits(FIRST_GUESS_ROOM + bars, cw));
     int32_t guessRows = std::min(rows, MostUnits(TEXT_ROOM + bars, FIRST_GUESS_LINE));
-    RCT first{KitShort(y), KitShort(x), KitShort(int64_t(y) + int64_t(guessRows) * FIRST_GUESS_LINE + TEXT_ROOM + bars),
-              KitShort(int64_t(x) + int64_t(guessColumns) * cw + FIRST_GUESS_ROOM + bars)};
+    RCT first{ViewKitShort(y), ViewKitShort(x),
+              ViewKitShort(int64_t(y) + int64_t(guessRows) * FIRST_GUESS_LINE + TEXT_ROOM + bars),
+              ViewKitShort(int64_t(x) + int64_t(guessColumns) * cw + FIRST_GUESS_ROOM + bars)};
     FONT_OBJ font = xvt_font_create();
     xvt_font_set_family(font, "courier");
     xvt_font_set_size(font, 12);
@@ -77,8 +77,9 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
     int32_t charWidth = std::max(1, xvt_dwin_get_text_width(win, "n", 1));
     columns = std::min(columns, MostUnits(bars, charWidth));
     rows = std::min(rows, MostUnits(TEXT_ROOM + bars, lineHeight));
-    RCT sized{KitShort(y), KitShort(x), KitShort(int64_t(y) + int64_t(rows) * lineHeight + TEXT_ROOM + bars),
-              KitShort(int64_t(x) + int64_t(columns) * charWidth + bars)};
+    RCT sized{ViewKitShort(y), ViewKitShort(x),
+              ViewKitShort(int64_t(y) + int64_t(rows) * lineHeight + TEXT_ROOM + bars),
+              ViewKitShort(int64_t(x) + int64_t(columns) * charWidth + bars)};
     xvt_vobj_move(win, &sized);
     RCT client;
     xvt_vobj_get_client_rect(win, &client);
