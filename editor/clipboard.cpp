@@ -15,6 +15,7 @@
 #include "kit/win.h"
 #include "res/strings.h"
 #include "shell/services.h"
+#include "sitebox/services.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 // What the page editor serves the other upper folders: changing a page's
 // element tree at a view's selection, undo and redo, the clipboard, and the
-// editing dialogs and palettes.  Of it the undo records and the text-edit
-// clipboard routines stand so far; the other operations have their least
-// bodies here, each saying what it does now.
+// editing commands, dialogs and palettes.
 #pragma once
 #include <cstdint>
 
@@ -15,7 +13,6 @@
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
 #include "lib/store.h"
-#include "sitebox/services.h"
 #include "view/services.h"
 
 // Non-zero while undo records are replayed: the view engine then keeps its

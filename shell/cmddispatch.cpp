@@ -12,7 +12,12 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "res/menus.h"
+#include "shell/cmdopen.h"
+#include "shell/help.h"
+#include "shell/quit.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 

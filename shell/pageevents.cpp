@@ -22,6 +22,8 @@
 #include "res/menus.h"
 #include "res/pictures.h"
 #include "res/strings.h"
+#include "shell/cmdopen.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"

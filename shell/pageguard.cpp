@@ -16,6 +16,7 @@
 #include "lib/xlocal/names.h"
 #include "res/menus.h"
 #include "res/strings.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "view/services.h"
 

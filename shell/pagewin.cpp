@@ -21,9 +21,11 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/memory.h"
-#include "lib/xlocal/names.h"
 #include "lib/strings.h"
+#include "lib/xlocal/names.h"
+#include "shell/cmddispatch.h"
 #include "shell/services.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 

@@ -1,42 +1,32 @@
 // What the application shell serves the other upper folders: the home
-// directory, the allocation hooks and purge, the page background colour,
-// the text colour, the program's start-up and quit, the tick and the waits
-// on requests with the watchers of the request queue, the preferences, the
-// window registry, the page window, the hot list, help, the message boxes
-// and the platform layer.
+// directory and the library's and page view's services, the program's
+// start-up state and its quit, the waits on requests with the watchers of
+// the request queue, the preferences and the server list, the window
+// registry, the page window with its history, status and commands, the hot
+// list, the command notes, the message boxes and the platform layer.
 #pragma once
 #include "kit/app.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
-#include "shell/about.h"
-#include "shell/alloc.h"
 #include "shell/app.h"
-#include "shell/cmddispatch.h"
 #include "shell/cmdnote.h"
-#include "shell/cmdopen.h"
-#include "shell/help.h"
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
 #include "shell/pageguard.h"
 #include "shell/pagehistory.h"
-#include "shell/pagelinks.h"
 #include "shell/pagestatus.h"
 #include "shell/pagewin.h"
 #include "shell/quit.h"
 #include "shell/requestwait.h"
 #include "shell/requestwatch.h"
 #include "shell/startup.h"
-#include "shell/tick.h"
-#include "shell/winhandlers.h"
 #include "shell/winreg.h"
 
-// The preferences file and its settings, the server list, and where windows
-// and dialogs open.
+// The preferences file and its settings, and the server list.
 #include "shell/prefs.h"
 #include "shell/serverlist.h"
-#include "shell/winplace.h"
 
 // The page text colour (kit colour, no name tag): black until the first
 // window registered gives it (WinInitColors).

@@ -1,17 +1,13 @@
 // What the Sitebox manager serves the other upper folders: the open
 // Siteboxes with their pages and links, their manifests, and the Sitebox
-// windows with their graphs.  Of it the records and the list of open
-// Siteboxes with its look-ups stand so far; the other operations have their
-// least bodies here, each saying what it does now.
+// windows with their graphs.
 #pragma once
 #include <cstdint>
 
 #include "document/services.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
-#include "lib/lhtml/ctx.h"
 #include "lib/prefpair.h"
-#include "lib/store.h"
 #include "shell/services.h"
 #include "sitebox/sitebox.h"
 

@@ -13,7 +13,14 @@
 #include "lib/strings.h"
 #include "lib/url.h"
 #include "view/geometry.h"
+#include "view/inlinetag.h"
+#include "view/linebreak.h"
+#include "view/linkindex.h"
+#include "view/listmarker.h"
+#include "view/paraformat.h"
+#include "view/quickedit.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 #include "view/viewhost.h"
 
 namespace {

@@ -6,8 +6,11 @@
 #include "kit/vobj.h"
 #include "lib/form.h"
 #include "lib/memory.h"
+#include "view/linestate.h"
+#include "view/linkindex.h"
 #include "view/services.h"
 #include "view/viewhost.h"
+#include "view/widthcache.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "res/strings.h"
 #include "view/geometry.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 #include "view/viewhost.h"
 
 namespace {

@@ -22,7 +22,13 @@
 #include "kit/test_driver.h"
 #include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
+#include "view/inlinetag.h"
+#include "view/linestate.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "kit/xvt.h"
 #include "res/menus.h"
 #include "res/resources.h"
+#include "shell/cmddispatch.h"
+#include "shell/cmdopen.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/support/tempfolder.h"

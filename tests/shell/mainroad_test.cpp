@@ -12,6 +12,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/menus.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/htmldump.h"

@@ -14,6 +14,7 @@
 #include "lib/lhtml/parser.h"
 #include "res/menus.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/htmldump.h"
 

@@ -12,6 +12,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "res/resources.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"

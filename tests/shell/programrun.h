@@ -19,6 +19,7 @@
 #include "plat/debug.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/startup.h"
 #include "shell/task.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"

@@ -6,7 +6,9 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "shell/quit.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
 #include "tests/shell/questions.h"
 

@@ -8,6 +8,7 @@
 #include "kit/xvt.h"
 #include "res/menus.h"
 #include "shell/services.h"
+#include "shell/startup.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/nginx.h"
 

@@ -9,6 +9,7 @@
 #include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/winplace.h"
 #include "tests/shell/prefshome.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "document/services.h"
 #include "lib/memory.h"
 #include "tests/support/viewharness.h"
+#include "view/linkindex.h"
 #include "view/services.h"
 
 namespace testsupport {

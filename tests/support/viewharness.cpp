@@ -9,19 +9,20 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/attr.h"
+#include "kit/cursor.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
-#include "kit/cursor.h"
-#include "shell/services.h"
 #include "lib/lhtml/parser.h"
 #include "lib/memory.h"
 #include "shell/services.h"
 #include "tests/support/htmldump.h"
+#include "view/formcontrol.h"
 #include "view/geometry.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 namespace testsupport {
 

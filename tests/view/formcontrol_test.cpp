@@ -9,7 +9,10 @@
 #include "kit/vobj.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
 #include "view/services.h"
+#include "view/textarea.h"
 
 using testsupport::ElemEndMarker;
 using testsupport::ElemMarker;

@@ -11,6 +11,9 @@
 #include "lib/memory.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
 #include "view/services.h"
 
 using testsupport::ViewPage;

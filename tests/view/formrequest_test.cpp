@@ -12,6 +12,8 @@
 #include "lib/form.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
 #include "view/services.h"
 
 using testsupport::ViewPage;

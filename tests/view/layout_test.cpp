@@ -6,7 +6,10 @@
 #include "document/services.h"
 #include "lib/lhtml/elem.h"
 #include "tests/support/viewharness.h"
+#include "view/lineplace.h"
+#include "view/linkindex.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ViewPage;
 

@@ -7,7 +7,11 @@
 #include "kit/font.h"
 #include "kit/vobj.h"
 #include "tests/support/viewharness.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
 #include "view/services.h"
+#include "view/stylestack.h"
+#include "view/textrun.h"
 
 using testsupport::ElemMarker;
 using testsupport::ViewPage;
