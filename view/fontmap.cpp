@@ -94,7 +94,7 @@ void AskFamilies() {
     for (const std::string& f : g_families) g_familyNames.push_back(f.c_str());
 }
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsSpaceByte(char c) { return c == ' '; }
 
 char Folded(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -128,9 +128,9 @@ const char* Fallback(FontClass fontClass) {
 bool StyleNameMatchAt(const char* pattern, const char* text) {
     if (!pattern || !text) return false;
     for (;;) {
-        while (IsBlank(*pattern)) ++pattern;
+        while (IsSpaceByte(*pattern)) ++pattern;
         if (!*pattern) return true;
-        while (IsBlank(*text)) ++text;
+        while (IsSpaceByte(*text)) ++text;
         if (!*text || Folded(*pattern) != Folded(*text)) return false;
         ++pattern;
         ++text;

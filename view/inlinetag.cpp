@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "lib/error.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
@@ -137,6 +138,14 @@ const char* ViewApplyTag(PageView* view, const char* p, size_t limit) {
     return after;
 }
 
+const char* ViewTagEnd(const char* p, size_t limit) {
+    size_t span = MarkerSpan(p, limit);
+    if (!ElemIsMarker(p) || !span) return p + ElemItemLen(p, limit);
+    int code = ElemCode(p);
+    if (code == TAG_TEXTAREA || code == TAG_SELECT) return ElemSkipElement(p, limit);
+    return p + span;
+}
+
 const char* ViewApplyTagsTo(PageView* view, const char* start, const char* end) {
     for (const char* p = start; p < end;) {
         const char* next = ViewApplyTag(view, p, size_t(end - p));
@@ -156,7 +165,7 @@ bool ViewMarkerAttr(const char* marker, size_t limit, const char* name, std::str
 }
 
 int32_t ViewReadNumber(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    while (ViewIsBlank(*text)) ++text;
     int64_t n = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
         n = n * 10 + (*text - '0');

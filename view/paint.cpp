@@ -22,6 +22,7 @@
 #include "view/inlinetag.h"
 #include "view/linebreak.h"
 #include "view/lineplace.h"
+#include "view/linewalk.h"
 #include "view/listmarker.h"
 #include "view/pageview.h"
 #include "view/paraformat.h"
@@ -35,8 +36,6 @@
 bool EraseOnUpdate = true;
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsList(int code) { return code >= TAG_DL - 1 && code <= TAG_UL; }
 
@@ -240,74 +239,27 @@ int32_t ViewPaintLeaf(PageView* view, VPara* v, int32_t yFrom, int32_t yTo) {
 void ViewPaintLines(PageView* view, VPara* v, int32_t i) {
     const Elem* e = v->elem;
     if (!e || !e->text || !v->lineStart || i < 0 || i >= v->lineCount) return;
-    WINDOW win = view->viewWindow;
     int64_t xo = view->xOrigin;
     int32_t top = ViewClamp32(int64_t(v->y) + v->lineY[i] - view->yOrigin);
     int32_t baseline = ViewAddClamped(top, v->lineAscent[i]);
-    int32_t x = ViewAddClamped(i == 0 ? v->firstIndent : v->otherIndent, VIEW_LEFT_EDGE);
-    if (i == 0) x = ViewDrawListMarker(view, v, x, view->yOrigin);
-    const char* lineStart;
-    const char* lineEnd;
-    ViewLineRange(v, i, &lineStart, &lineEnd);
-    lineEnd = std::min(lineEnd, ViewTextWalkEnd(e));
-    int32_t gap = 0, extra = 0;
-    const char* p = ViewLineStartX(view, v, i, view->clientWidth, lineStart, &x, &gap, &extra);
-    bool pre = ElemIsPreformatted(e);
-    int32_t clientWidth = view->clientWidth;
-    int64_t at = x;
-    // The walk is the one that placed the line (view/lineplace.cpp), so
-    // every run is drawn where its link area and caret places lie.
-    bool afterSpace = true;
-    while (p < lineEnd) {
-        size_t len = ElemItemLen(p, size_t(lineEnd - p));
-        if (!len) break;
-        if (ElemIsMarker(p)) {
-            int64_t w = 0;
-            if (len >= ELEM_MARKER_HEAD && ElemCode(p) == TAG_HR) {
-                ViewDrawRule(view, ViewAddClamped(top, v->lineAscent[i]), p);
-                w = int64_t(clientWidth) - at - VIEW_RULE_RESERVE;
-            } else {
-                w = ViewInlineObject(view, v, p, VIEW_OBJ_DRAW, ViewClamp32(at), baseline, nullptr, nullptr);
-            }
-            if (w != 0) afterSpace = false;
-            at += w;
-            p = ViewApplyTag(view, p, size_t(e->text + ElemTextLimit(e) - p));
-        } else if (pre && *p == '\t') {
-            int64_t t = std::max<int64_t>(1, int64_t(VIEW_TAB_SPACES) * ViewTextWidth(win, " ", 1));
-            int64_t from = int64_t(v->otherIndent) + VIEW_LEFT_EDGE;
-            int64_t next = from + (at - from + t) / t * t;
-            ViewDrawGap(view, baseline, ViewClamp32(at - xo), ViewClamp32(next - at), view->emphDepth);
-            at = next;
-            ++p;
-        } else if (IsBlank(*p)) {
-            if (pre) {
-                int32_t w = ViewTextWidth(win, " ", 1);
-                ViewDrawGap(view, baseline, ViewClamp32(at - xo), w, view->emphDepth);
-                at += w;
-                ++p;
-                continue;
-            }
-            int32_t depth = view->emphDepth;
-            while (p < lineEnd && IsBlank(*p)) ++p;
-            if (!afterSpace) {
-                int64_t w = int64_t(ViewTextWidth(win, " ", 1)) + gap;
-                if (extra > 0) {
-                    ++w;
-                    --extra;
-                }
-                ViewDrawGap(view, baseline, ViewClamp32(at - xo), ViewClamp32(w), depth);
-                at += w;
-            }
-            afterSpace = true;
-        } else {
-            const char* q = p;
-            while (q < lineEnd && !ElemIsMarker(q) && !IsBlank(*q) && *q) ++q;
-            int32_t count = int32_t(q - p);
-            ViewDrawTextRun(view, ViewClamp32(at - xo), baseline, p, count);
-            at += ViewTextWidth(win, p, count);
-            p = q;
-            afterSpace = false;
+    if (i == 0) ViewDrawListMarker(view, v, ViewAddClamped(v->firstIndent, VIEW_LEFT_EDGE), view->yOrigin);
+    // The walk that placed the line: every run is drawn where its link area
+    // and caret places lie.
+    ViewLineWalk walk(view, v, i, VIEW_OBJ_DRAW);
+    ViewLineItem item;
+    while (walk.Next(&item)) {
+        int32_t at = ViewClamp32(item.x - xo);
+        switch (item.kind) {
+            case VIEW_ITEM_MARKER:
+                if (item.rule) ViewDrawRule(view, ViewAddClamped(top, v->lineAscent[i]), item.start);
+                break;
+            case VIEW_ITEM_TAB: ViewDrawGap(view, baseline, at, ViewClamp32(item.width), view->emphDepth); break;
+            case VIEW_ITEM_BLANK:
+                if (item.width) ViewDrawGap(view, baseline, at, ViewClamp32(item.width), item.emphDepth);
+                break;
+            case VIEW_ITEM_TEXT: ViewDrawTextRun(view, at, baseline, item.start, int32_t(item.end - item.start)); break;
         }
+        walk.Step(item);
     }
 }
 

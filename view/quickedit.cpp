@@ -8,6 +8,7 @@
 #include "view/linebreak.h"
 #include "view/lineplace.h"
 #include "view/linestate.h"
+#include "view/linewalk.h"
 #include "view/listmarker.h"
 #include "view/pageview.h"
 #include "view/paraformat.h"
@@ -15,12 +16,6 @@
 #include "view/stylestack.h"
 #include "view/viewhost.h"
 #include "view/vpara.h"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
 
 bool ViewQuickLineEdit(PageView* view, VPara* v, Elem* e, int32_t start, int32_t end) {
     view->state &= uint16_t(~VIEW_STATE_QUICK_EDIT);
@@ -40,7 +35,7 @@ void ViewRebreakLine(PageView* view, VPara* v, Elem* e, int32_t start, int32_t e
     if (ElemIsPreformatted(e)) return;
     int32_t delta = end - start;
     for (int32_t k = start; k < end; ++k)
-        if (IsBlank(e->text[k])) return;
+        if (ViewIsBlank(e->text[k])) return;
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     if (view->styleSheet) ViewPushFont(view, view->styleSheet->para[STYLE_PARA_NORMAL].font);
     ViewFormatAncestors(view, v);

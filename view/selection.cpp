@@ -14,6 +14,7 @@
 #include "view/cursor.h"
 #include "view/geometry.h"
 #include "view/linebreak.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/position.h"
 #include "view/services.h"
@@ -101,7 +102,7 @@ void Announce(PageView* view) {
 }  // namespace
 
 int ViewCharClass(unsigned char c) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return VIEW_CLASS_BLANK;
+    if (ViewIsBlank(char(c))) return VIEW_CLASS_BLANK;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return VIEW_CLASS_WORD;
     if (c == ELEM_MARK) return VIEW_CLASS_MARKER;
     if (c == 0) return VIEW_CLASS_END;
