@@ -301,7 +301,7 @@ void ViewRelayoutEdit(Doc* doc, Selection* range) {
                 a->height = SumOfChildren(a);
             }
             for (VPara* p = q; p; p = NextInOrder(p)) {
-                ViewShiftObjects(v, p, p->y, delta, p->elem ? p->elem->index : 0);
+                if (p->objectCount) ViewShiftObjects(v, p, p->y, delta, p->elem ? p->elem->index : 0);
                 p->y = ViewAddClamped(p->y, delta);
             }
             // The containers above keep their children's sums.

@@ -39,8 +39,10 @@ int64_t ViewTabStop(const VPara* v, int64_t x, int32_t space) {
 
 ViewLineWalk::ViewLineWalk(PageView* view, VPara* v, int32_t line, ViewObjectMode mode, bool widthCache)
     : view_(view), v_(v), line_(line), mode_(mode), pre_(ElemIsPreformatted(v->elem)) {
+    // The items stop at the text's first NUL; a marker reaches no further
+    // than the text's limit.
     const Elem* e = v->elem;
-    textEnd_ = ViewTextWalkEnd(e);
+    textEnd_ = e->text + ElemTextLimit(e);
     ViewLineRange(v, line, &lineStart_, &lineEnd_);
     lineEnd_ = std::min(lineEnd_, textEnd_);
     widthCache_ = widthCache && ViewWidthCacheHolds(view, lineStart_);

@@ -97,7 +97,7 @@ private:
     ViewObjectMode mode_;
     bool widthCache_;
     bool pre_;
-    const char* textEnd_;   // of the walks over the text: a marker's limit
+    const char* textEnd_;  // the text's limit, which no marker reaches past
     const char* lineStart_;
     const char* lineEnd_;
     const char* centerAfter_;  // after the leading CENTER, or the line's start

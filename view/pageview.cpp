@@ -8,6 +8,7 @@
 #include "lib/memory.h"
 #include "view/linestate.h"
 #include "view/linkindex.h"
+#include "view/parahint.h"
 #include "view/services.h"
 #include "view/viewhost.h"
 #include "view/widthcache.h"
@@ -124,6 +125,7 @@ void PageWinFreeView(PageView* view, bool keepControls) {
     ViewHostGet().viewFreed(view);
     // A view made later at the same address must not meet this one's lines.
     ViewForgetLineStateOfView(view);
+    ViewHintForgetView(view);
     ImageForgetView(view);
     ViewWidthCacheForget(view);
     MemFree(view);

@@ -26,6 +26,7 @@
 #include "view/listmarker.h"
 #include "view/pageview.h"
 #include "view/paraformat.h"
+#include "view/parahint.h"
 #include "view/services.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
@@ -136,6 +137,23 @@ TileRange Tiles(int64_t origin, int32_t from, int32_t to, int64_t size) {
     return {size * FloorDiv(origin + from, size), size * CeilDiv(origin + to, size)};
 }
 
+// The first top-level paragraph that reaches document y from (without
+// structure bars, which every block draws), found from the one at the
+// window's top: most rectangles painted lie in the window, which stays
+// where it is or moves a little.
+VPara* FirstToPaint(PageView* view, int32_t yFrom) {
+    VPara* p = view->root;
+    if (!p || (view->flags & VIEW_SHOW_BARS)) return p;
+    auto above = [](const VPara* v, int64_t y) { return v->next && int64_t(v->y) + v->height <= y; };
+    int32_t windowTop = std::min(view->yOrigin, yFrom);
+    VPara* last = ViewHintPainted(view);
+    if (last && !last->parent && last->y <= windowTop) p = last;
+    while (above(p, windowTop)) p = p->next;
+    ViewHintSetPainted(view, p);
+    while (above(p, yFrom)) p = p->next;
+    return p;
+}
+
 }  // namespace
 
 void ViewRepaint(PageView* view) {
@@ -175,7 +193,8 @@ void ViewPaintRect(WINDOW win, const RCT& rect, bool erase) {
     xvt_dwin_set_clip(out, &r);
     if (erase) ViewPaintBackground(view);
     PushNormal(view);
-    ViewPaintParas(view, view->root, ViewAddClamped(view->yOrigin, r.top), ViewAddClamped(view->yOrigin, r.bottom));
+    int32_t yFrom = ViewAddClamped(view->yOrigin, r.top), yTo = ViewAddClamped(view->yOrigin, r.bottom);
+    ViewPaintParas(view, FirstToPaint(view, yFrom), yFrom, yTo);
     RedrawMarks(view);
     xvt_dwin_set_clip(out, nullptr);
 }
@@ -202,6 +221,15 @@ int32_t ViewPaintParas(PageView* view, VPara* first, int32_t yFrom, int32_t yTo)
             // The container ends where its children did; the list above
             // goes on after it.
             p = c->next;
+            continue;
+        }
+        // A paragraph wholly above the rectangle is passed over whole, its
+        // styles unpushed: the stacks stand the same at each sibling.  With
+        // structure bars shown every block is visited, since a bar is drawn
+        // a pixel outside its block.
+        if (!bars && int64_t(y) + p->height <= yFrom) {
+            y = ViewAddClamped(y, p->height);
+            p = p->next;
             continue;
         }
         int style = ViewPushParaStyle(view, p);

@@ -15,6 +15,7 @@
 #include "view/lineplace.h"
 #include "view/linewalk.h"
 #include "view/pageview.h"
+#include "view/parahint.h"
 #include "view/paraformat.h"
 #include "view/selection.h"
 #include "view/stylesheet.h"
@@ -88,8 +89,8 @@ void EmptyParaGeometry(PageView* view, const VPara* v, TextPos* pos) {
 class LineWalk {
 public:
     LineWalk(PageView* view, VPara* v, int32_t line)
-        : view_(view), v_(v), line_(line), walk_(view, v, line, VIEW_OBJ_FIND), walkEnd_(ViewTextWalkEnd(v->elem)),
-          cur_(walk_.cur()), x_(walk_.x()) {}
+        : view_(view), v_(v), line_(line), walk_(view, v, line, VIEW_OBJ_FIND),
+          walkEnd_(v->elem->text + ElemTextLimit(v->elem)), cur_(walk_.cur()), x_(walk_.x()) {}
 
     const char* lineStart() const { return walk_.lineStart(); }
     const char* cur() const { return cur_; }
@@ -198,7 +199,7 @@ void FinishOnLine(PageView* view, VPara* v, int32_t line, const LineWalk& walk, 
     pos->lineAscent = v->lineAscent[line];
     pos->lineDescent = v->lineDescent[line];
     TakeFontMetrics(view, pos, false);
-    const char* walkEnd = ViewTextWalkEnd(v->elem);
+    const char* walkEnd = v->elem->text + ElemTextLimit(v->elem);
     if (cur < walkEnd && ElemIsFormControl(cur, size_t(walkEnd - cur)))
         pos->flags |= POS_ON_CONTROL;
     else
@@ -268,7 +269,7 @@ void ViewPointToPosition(PageView* view, TextPos* pos, bool snap) {
                 FinishOnLine(view, v, line, walk, pos);
                 const char* s = walk.lineStart();
                 pos->offset = int32_t(s - v->elem->text);
-                if (IsRule(s, size_t(ViewTextWalkEnd(v->elem) - s))) pos->x = VIEW_LEFT_EDGE;
+                if (IsRule(s, size_t(v->elem->text + ElemTextLimit(v->elem) - s))) pos->x = VIEW_LEFT_EDGE;
                 break;
             }
             bool found = walk.ToPoint(px, py);
@@ -327,9 +328,11 @@ void ViewPositionToGeometry(PageView* view, TextPos* pos) {
     UnwindStacks(view, mark);
 }
 
-VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
-    if (hint && hint->elem && index < hint->elem->index) hint = nullptr;
-    VPara* v = hint ? hint : view->root;
+namespace {
+
+// The walk by index from v: whole subtrees that end before the index are
+// passed over.
+VPara* FindFrom(VPara* v, int32_t index) {
     while (v) {
         int32_t here = v->elem ? v->elem->index : -1;
         if (here == index) return v;
@@ -342,6 +345,20 @@ VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
         if (v) v = v->next;
     }
     return nullptr;
+}
+
+}  // namespace
+
+VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
+    if (hint && hint->elem && index < hint->elem->index) hint = nullptr;
+    if (hint) return FindFrom(hint, index);
+    // From a paragraph found lately: most look-ups are of one of them or of
+    // one a little after.
+    VPara* last = ViewHintFound(view, index);
+    VPara* found = last ? FindFrom(last, index) : nullptr;
+    if (!found) found = FindFrom(view->root, index);
+    if (found) ViewHintSetFound(view, found);
+    return found;
 }
 
 Elem* ViewFindElem(Doc* doc, int32_t index) {
@@ -362,6 +379,11 @@ Elem* ViewFindElem(Doc* doc, int32_t index) {
 VPara* ViewFindVParaByElem(PageView* view, const Elem* elem) {
     if (view->foundPara && view->foundPara->parent && view->foundPara->parent->elem == elem)
         return view->foundPara->parent;
+    if (VPara* last = elem ? ViewHintFound(view, elem->index) : nullptr; last && last->elem == elem) return last;
+    // The walk by index passes over whole subtrees; a tree out of step with
+    // its Elems' indexes is walked whole.
+    if (elem)
+        if (VPara* v = ViewFindVPara(view, nullptr, elem->index); v && v->elem == elem) return v;
     for (VPara* v = view->root; v; v = PreorderNext(v, [](VPara* n) { return n->firstChild; }))
         if (v->elem == elem) return v;
     return nullptr;

@@ -6,6 +6,7 @@
 #include "view/embeddedobj.h"
 #include "view/linestate.h"
 #include "view/pageview.h"
+#include "view/parahint.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ constexpr int32_t LINE_STEP = 10;
 // Frees one record and what it owns but its children.
 void ViewFreeOne(VPara* vpara, bool keepControls) {
     ViewForgetLineStateOfPara(vpara);
+    ViewHintForgetPara(vpara);
     if (vpara->lineCapacity) {
         MemFree(vpara->lineStart);
         MemFree(vpara->lineY);
