@@ -4,6 +4,7 @@
 
 #include "kit/dwin.h"
 #include "kit/font.h"
+#include "view/geometry.h"
 #include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
@@ -50,6 +51,9 @@ void ViewDrawUnderline(PageView* view, uint32_t bits, int32_t x1, int32_t x2, in
 }
 
 void ViewDrawTextRun(PageView* view, int32_t x, int32_t y, const char* text, int32_t count) {
+    // A run that starts right of the kit's coordinates shows in no window,
+    // and its end would lie past what the kit's sums hold.
+    if (x > VIEW_KIT_COORD_LIMIT) return;
     WINDOW win = view->outputWindow;
     if (count < 0) count = int32_t(std::char_traits<char>::length(text));
     while (count > 0 && ViewIsBlank(text[count - 1])) --count;

@@ -159,6 +159,15 @@ TEST(ViewPaint, AnyRectangleDrawsTheLinesReachingItWherePaintingWasBefore) {
     EXPECT_EQ(std::multiset<std::string>(drawn.begin(), drawn.end()), LinesReaching(page, 0, 200));
 }
 
+TEST(ViewPaint, NoRunIsHandedToTheKitRightOfItsCoordinates) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<PRE>" + std::string(2100, 'a') + " tail</PRE>", "http://test/p.html", 300, 200);
+    page.Layout();
+    harness.app().record_draws(page.drawing());
+    ViewRepaint(page.view());
+    EXPECT_EQ(Texts(harness.app().draws()), std::vector<std::string>{std::string(2100, 'a')});
+}
+
 TEST(ViewPaint, NothingButTheBackgroundWithoutContent) {
     ViewHarness harness;
     ViewPage& page = harness.Open("<P>words");
