@@ -6,10 +6,13 @@
 // another paragraph again and again, each change between ViewBeforeEdit and
 // ViewAfterEdit as the editor makes it.  Processor time is counted for the
 // edits and for full layouts of the same page; the window's own repaint
-// events are handled after each edit, outside the count.
+// events are handled after each edit, outside the count.  The editor's
+// readers of a selection are timed over the whole page selected (Select
+// All): its run and its text form, on the page and on the page given twice,
+// read in turn.
 //
 //   bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]
-//              [--layouts 5] [--fixed-metrics]
+//              [--layouts 5] [--reads 20] [--fixed-metrics]
 //
 // PAGE defaults to the Rust book's print.html.
 
@@ -25,6 +28,8 @@
 
 #include "bench/cputime.h"
 #include "document/services.h"
+#include "editor/paratree.h"
+#include "editor/services.h"
 #include "kit/test_driver.h"
 #include "lib/lhtml/parser.h"
 #include "tests/support/htmldump.h"
@@ -46,6 +51,7 @@ struct Times {
         return each.empty() ? 0 : sum / double(each.size());
     }
     double Worst() const { return each.empty() ? 0 : *std::max_element(each.begin(), each.end()); }
+    double Best() const { return each.empty() ? 0 : *std::min_element(each.begin(), each.end()); }
     double Median() const {
         if (each.empty()) return 0;
         std::vector<double> sorted = each;
@@ -96,10 +102,31 @@ std::string FirstLine(const VPara* v) {
     return line;
 }
 
+// The readers over the whole page: the run with its open styles (what Copy
+// puts on the clipboard) and the text form with line breaks (the view's
+// selection text).  Each read's processor time; the fastest of many is the
+// figure, the one least disturbed by whatever else the machine runs.
+struct ReaderTimes {
+    Times run;
+    Times text;
+    size_t runBytes = 0;
+    size_t textBytes = 0;
+    void Read(PageView* view, const Selection& sel) {
+        double t0 = CpuSeconds();
+        EditSelToRun(view, &sel, 1);
+        run.Add(CpuSeconds() - t0);
+        runBytes = EditBufLength();
+        t0 = CpuSeconds();
+        EditSelToText(view, &sel, 1, 0);
+        text.Add(CpuSeconds() - t0);
+        textBytes = EditBufLength();
+    }
+};
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]\n"
-                 "                  [--layouts 5] [--fixed-metrics]\n");
+                 "                  [--layouts 5] [--reads 20] [--fixed-metrics]\n");
     return 2;
 }
 
@@ -107,7 +134,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string path;
-    int width = 1024, height = 768, chars = 1000, lines = 100, layouts = 5;
+    int width = 1024, height = 768, chars = 1000, lines = 100, layouts = 5, reads = 20;
     bool fixed = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -118,6 +145,7 @@ int main(int argc, char** argv) {
         else if (a == "--chars" && (v = next())) chars = std::max(1, std::atoi(v));
         else if (a == "--lines" && (v = next())) lines = std::max(1, std::atoi(v));
         else if (a == "--layouts" && (v = next())) layouts = std::max(1, std::atoi(v));
+        else if (a == "--reads" && (v = next())) reads = std::max(1, std::atoi(v));
         else if (a == "--fixed-metrics") fixed = true;
         else if (!a.empty() && a[0] != '-' && path.empty()) path = a;
         else return Usage();
@@ -153,6 +181,28 @@ int main(int argc, char** argv) {
         full.Add(CpuSeconds() - t0);
         harness.app().run_pending();
     }
+
+    // The readers, on the page and on the same page twice over in a window of
+    // its own, read in turn so that both meet the same machine.
+    Doc* twice = DocCreate((url + "#twice").c_str(), nullptr, nullptr, nullptr);
+    twice->root = DocCopyElemTree(doc->root, nullptr);
+    Elem* tail = twice->root;
+    while (tail && tail->next) tail = tail->next;
+    if (tail) tail->next = DocCopyElemTree(doc->root, nullptr);
+    EditRenumberElems(twice);
+    twice->flags |= DOC_LOADED;
+    testsupport::ViewPage& twicePage = harness.Show(twice, short(width), short(height));
+    twicePage.Layout();
+    SelSelectAll(view);
+    SelSelectAll(twicePage.view());
+    Selection all = view->selection, allTwice = twicePage.view()->selection;
+    ReaderTimes once, doubled;
+    for (int i = 0; i < reads; ++i) {
+        once.Read(view, all);
+        doubled.Read(twicePage.view(), allTwice);
+    }
+    twicePage.Close();
+    harness.app().run_pending();
 
     Elem* typed = MiddleParagraph(view, 2, nullptr);
     Elem* grown = MiddleParagraph(view, 2, typed);
@@ -234,5 +284,14 @@ int main(int argc, char** argv) {
                 adding.Mean() > 0 ? fullMean / adding.Mean() : 0.0,
                 adding.Worst() > 0 ? fullMean / adding.Worst() : 0.0);
     std::printf("  repaint    %9.4f ms mean of the window's events after each\n", addingEvents.Mean() * 1e3);
+    std::printf("readers      the whole page selected (Select All), the fastest of %d reads (median)\n", reads);
+    auto reader = [](const char* name, const Times& one, size_t oneBytes, const Times& two, size_t twoBytes) {
+        std::printf("  %-10s %7.3f ms (%7.3f) for %zu bytes; the page twice %7.3f ms (%7.3f) for %zu, %.2f times "
+                    "as long\n",
+                    name, one.Best() * 1e3, one.Median() * 1e3, oneBytes, two.Best() * 1e3, two.Median() * 1e3,
+                    twoBytes, one.Best() > 0 ? two.Best() / one.Best() : 0.0);
+    };
+    reader("run", once.run, once.runBytes, doubled.run, doubled.runBytes);
+    reader("text", once.text, once.textBytes, doubled.text, doubled.textBytes);
     return 0;
 }

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     Measure("RunTasks", [] { RunTasks(); }, &all);
 
     // A window record that asks for a page load: only its requests are waited for.
-    SiteboxWin record{SITEBOX_WIN_TAG, NULL_WIN, nullptr};
+    SiteboxWin record{};
+    record.tag = SITEBOX_WIN_TAG;
     Crud* load = CrudNewGet(url.c_str(), nullptr);
     load->release = LoadContextRelease;
     CrudSubmit(load, LoadPageDone, LoadContextNew(&record, url.c_str()));

@@ -271,16 +271,9 @@ int DocPurgeMemory(int level) {
             freed = 1;
         } else if (level > 3) {
             if (doc->undo || doc->redo) freed = 1;
-            UndoFreeList(doc->undo);
-            UndoFreeList(doc->redo);
-            doc->undo = doc->redo = nullptr;
+            UndoDropLists(doc, modified ? UNDO_DROP_UNSAVED : UNDO_DROP_CLEAN);
         } else if (level > 2) {
-            for (UndoRec* head : {doc->undo, doc->redo})
-                if (head && head->next) {
-                    UndoFreeList(head->next);
-                    head->next = nullptr;
-                    freed = 1;
-                }
+            if (UndoDropOlder(doc)) freed = 1;
         }
         doc = next;
     }

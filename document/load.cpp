@@ -150,7 +150,7 @@ int OpenManifest(LoadContext* context, const char* url, StoreReader* reader, con
     const char* path = StoreLocalPath(reader);
     if (!path || ManifestRead(sitebox, path) <= 0) {
         // A manifest that cannot be read makes no Sitebox.
-        if (made) SiteboxDiscard(sitebox);
+        if (made) SiteboxDelete(sitebox);
         return 0;
     }
     sitebox->flags = uint16_t((info->flags & STORE_WRITABLE) ? (sitebox->flags | SITEBOX_WRITABLE)
@@ -208,7 +208,7 @@ int ShowStyleSheet(LoadContext* context, const char* url, StoreReader* reader, v
         // The editor works on the current sheet: this one, for as long as it runs.
         StyleSheet* current = StyleCurrent;
         StyleCurrent = sheet;
-        StyleDlgEditSheet();
+        StyleDlgEditSheet(NULL_WIN);
         StyleCurrent = SheetIsLoaded(current) ? current : StyleBuiltIn();
     }
     return 1;

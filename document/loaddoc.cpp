@@ -63,15 +63,6 @@ HtmlDoc* ParseText(HtmlDoc* parsed, StoreReader* reader) {
     return parsed;
 }
 
-// Scheme, host and port of a URL, lowered; "" for a local name.
-std::string Origin(const char* url) {
-    size_t end = NameHostEnd(url);
-    if (end == std::string::npos) return std::string();
-    std::string origin(url, end);
-    for (char& c : origin) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return origin;
-}
-
 // The folder part of a name, its last separator kept.
 std::string Folder(const std::string& name) {
     size_t slash = name.rfind('/');
@@ -91,6 +82,14 @@ void EachView(Doc* doc, void (*fn)(PageView*, Doc*)) {
 
 }  // namespace
 
+std::string LoadOrigin(const char* url) {
+    size_t end = NameHostEnd(url);
+    if (end == std::string::npos) return std::string();
+    std::string origin(url, end);
+    for (char& c : origin) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
 char* LoadResolveRef(const char* pageUrl, const char* ref) {
     if (!ref) return nullptr;
     std::string out, fragment;
@@ -102,8 +101,8 @@ char* LoadSiteboxUrlOf(const char* pageUrl, const char* value) {
     if (!pageUrl || !value) return nullptr;
     char* resolved = LoadResolveRef(pageUrl, value);
     if (!resolved) return nullptr;
-    std::string origin = Origin(resolved);
-    bool sameOrigin = origin == Origin(pageUrl) && NameIsUrl(resolved) == NameIsUrl(pageUrl);
+    std::string origin = LoadOrigin(resolved);
+    bool sameOrigin = origin == LoadOrigin(pageUrl) && NameIsUrl(resolved) == NameIsUrl(pageUrl);
     // Scheme and host compare without case, the path with it.
     std::string folder = Folder(resolved);
     bool under = sameOrigin && !folder.empty() && folder.size() >= origin.size() && std::strlen(pageUrl) >= folder.size() &&
@@ -248,6 +247,9 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
     } else {
         if (WINDOW field = xvt_win_get_ctl(view->window, 1)) xvt_vobj_set_title(field, doc->title ? doc->title : "");
         xvt_vobj_set_title(view->window, doc->title ? doc->title : doc->url);
+        // A window opened before the page arrived could not reach the anchor
+        // the Doc was asked for with; its content is here now.
+        PageWinScrollToFragment(view);
     }
     if (!AppAbortViewLoads(view, ABORT_TEST, context)) ColorSetViewPalette(view);
     if (doc->flags & DOC_JUST_CREATED) PageWinShowPageState(view);

@@ -3,6 +3,7 @@
 // to a fragment, and the prefetch of the HTML pages a fresh page links to.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "lib/store.h"
 
@@ -25,6 +26,8 @@ Doc* LoadReplyToDoc(StoreReader* reader, const StoredDocInfo* info, const char* 
 // flags, Sitebox address, style sheet and timed reload from the reply.
 // Links are prefetched only from a complete reply.
 void LoadFillDoc(HtmlDoc* parsed, Doc* doc, const StoredDocInfo* info, int16_t writable, bool complete = true);
+// Scheme, host and port of a URL, lowered; "" for a local name.
+std::string LoadOrigin(const char* url);
 // The reference resolved against the page URL, its fragment dropped; a new
 // string (MemFree), null for a null reference or one that cannot be
 // resolved.

@@ -1,11 +1,13 @@
 // Saving and publishing: the stores of a page, of a Sitebox's manifest and
 // of a whole Sitebox as one bundle, with the contexts their requests carry.
-// So far the contexts and the least completions.
+// So far the contexts, the manifest's store and the least completions of the
+// others.
 #pragma once
 #include <cstdint>
 
 #include "lib/store.h"
 
+struct Crud;
 struct Doc;
 struct NameValueList;
 struct Sitebox;
@@ -30,9 +32,11 @@ struct SaveContext {
 };
 // A manifest store.
 struct ManifestContext {
-    char* url;         // the base joined with "document.qdx"
-    Sitebox* sitebox;  // not owned
-    StoreReader* body;
+    char* url;          // the base joined with "document.qdx"; a redirect's Location replaces it
+    Sitebox* sitebox;   // for the scans of the request queue: compared, not owned
+    StoreReader* body;  // on the manifest's text
+    uint32_t siteboxId;  // the completion finds the Sitebox by it
+    int32_t redirects;   // followed so far
 };
 // Flags of a bundle store.
 constexpr uint16_t BUNDLE_PROBING = 0x1;  // the target probe is pending
@@ -57,8 +61,20 @@ void SaveContextRelease(void* context);
 void ManifestContextRelease(void* context);
 void BundleContextRelease(void* context);
 
-// The completions.  For now each lets the reply go and frees its context:
-// nothing stores a page, a manifest or a bundle yet.
-int SavePageDone(void* context, StoreId reply);
+// Stores the Sitebox's manifest as "document.qdx" of the base (its own for
+// null).  A manifest that cannot be written whole is not stored at all:
+// "Save failed", and the Sitebox stays as it was.  Answers 0.
+int SaveSiteboxManifest(Sitebox* sitebox, const char* base);
+// Submits the store of the context's manifest, completed by SaveManifestDone.
+Crud* SaveManifestStore(ManifestContext* context);
+// A manifest store's reply: any 2xx marks the Sitebox saved ("Saved"); a
+// redirect to the same scheme, host and port is followed (ten at most); any
+// other answer ends its Save As ("Save failed") and leaves it dirty.  The
+// message goes to the Sitebox window's status line.  Answers 1 when the
+// manifest is no longer dirty.
 int SaveManifestDone(void* context, StoreId reply);
+
+// The other completions.  For now each lets the reply go and frees its
+// context: nothing stores a page or a bundle yet.
+int SavePageDone(void* context, StoreId reply);
 int SaveBundleDone(void* context, StoreId reply);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/controltext.h"
 #include "editor/services.h"
 #include "kit/clipboard.h"
 #include "kit/ctl.h"
@@ -180,17 +181,8 @@ FieldKind FocusedField(const PageView* view, WINDOW* field, TXEDIT* tx) {
     }
 }
 
-// The whole text of a field: its title read into a buffer that grows until
-// the text fits.
-std::string FieldText(WINDOW field) {
-    std::string text(512, '\0');
-    for (;;) {
-        xvt_vobj_get_title(field, text.data(), static_cast<long>(text.size()));
-        size_t length = strnlen(text.data(), text.size());
-        if (length + 1 < text.size()) return text.substr(0, length);
-        text.assign(text.size() * 2, '\0');
-    }
-}
+// The whole text of a field.
+std::string FieldText(WINDOW field) { return ControlTextGet(field); }
 
 // The field's selection as a range of its text; a list-edit's is all of it.
 void FieldRange(WINDOW field, FieldKind kind, size_t length, size_t* first, size_t* last) {

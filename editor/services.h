@@ -6,6 +6,8 @@
 
 #include "document/services.h"
 #include "editor/clipboard.h"
+#include "editor/runbuffer.h"
+#include "editor/selwalk.h"
 #include "editor/undo.h"
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -25,19 +27,9 @@ inline int NestingQuiet = 0;
 // side (1), typed or not, with the view engine's edit hooks around it.  For
 // now it changes nothing: no page is edited yet.
 inline void EditReplaceSel(PageView*, const char*, int32_t, int, int) {}
-// A VPara for the new Elem after prev's, or as the first child of parent's
-// (with its paragraph format at once when format is set), in every shown
-// view of the Doc.  For now nothing: no view holds VParas yet.
-inline void InsertParaAfter(Elem*, Elem*, Doc*) {}
-inline void InsertParaUnder(Elem*, Elem*, Doc*, int) {}
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
 inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }
-// The selection as text in the editor's buffer, valid until the next call:
-// characters as HtmlCharToEntity gives them, and with tags the markers as
-// HTML tags; an empty text for a collapsed selection.  The view may be null.
-// For now always "": no selection has text yet.
-inline const char* EditSelToText(PageView*, const Selection*, int, int) { return ""; }
 // Moves or copies the selection to the drop point of the mouse-release event
 // as one undo group.  For now nothing: no page is edited yet.
 inline void EditDragDrop(PageView*, EVENT*) {}
@@ -55,36 +47,16 @@ int InsertLink(PageView* view, const char* url, const char* text, const char* ti
 // For now nothing: no page is edited yet.
 inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
 
-// The recorders: a record pushed on the Doc's undo list (side 0) or redo list,
-// taking over the text handed in.  For now nothing is recorded, the text is
-// freed and null answered: no Doc holds undo lists yet.
-// Replaced text: the range that now holds the new text and the text it
-// replaced.
-inline UndoRec* UndoAddReplace(Doc*, int, int32_t, int32_t, int32_t, int32_t, char* saved) {
-    MemFree(saved);
-    return nullptr;
-}
-// Attribute text: the paragraph (-1 for BODY) and its old attribute text.
-inline UndoRec* UndoAddAttrs(Doc*, int, int32_t, char* saved) {
-    MemFree(saved);
-    return nullptr;
-}
-// Closes the newest undo record, so that further typing starts a new one.
-// For now nothing.
-inline void UndoSeal(Doc*) {}
-// Records a page header's old string (kind 7, the title) on the side (0 the
-// undo list, 1 the redo list).  For now nothing: titles are not undone yet.
-inline void UndoAddHeader(Doc*, int /*side*/, int /*kind*/, const char* /*old*/) {}
 // Undoes one step of the window's page.  For now the note that it is not
 // available yet.
 inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
 
-// The Styles Sheet dialog: the sheet selected in its list control 7 becomes
-// the current sheet, "Use As Default Style" and Edit follow it.  For now
-// nothing: the dialog does not exist yet.
-inline void StyleDlgSelectSheet(WINDOW) {}
-// The Edit Style dialog on a copy of the current sheet.  For now nothing.
-inline void StyleDlgEditSheet() {}
+// The style sheet dialogs: Styles Sheet and New Style, and Edit Style, whose
+// handlers (shell/winhandlers.cpp) route every event here.  The help
+// front-end closes Edit Style or New Style, with the Styles Sheet dialog
+// behind it, through StyleDlgCloseForHelp: the edits made so far are kept.
+#include "editor/editstyle.h"
+#include "editor/styledialogs.h"
 
 // The commands and keys of a page window that change or move its text.  For
 // now the redo and find commands give the note that they are not available
@@ -103,10 +75,6 @@ inline void ViewDeleteCharRight(WINDOW) { xvt_scr_beep(); }
 inline void ViewDeleteCharLeft(WINDOW) { xvt_scr_beep(); }
 inline void ViewDeleteToLineStart(WINDOW) { xvt_scr_beep(); }
 inline void ViewDeleteWordLeft(WINDOW) { xvt_scr_beep(); }
-
-// Frees the editor's one shared run buffer at exit.  For now nothing: no
-// run has been built in it yet.
-inline void EditBufFree() {}
 
 // After a change of the view's selection: the menus and palettes that follow
 // it.  For now nothing: no menu or palette follows the selection yet.

@@ -30,11 +30,126 @@ const WIN_DEF ABOUT_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// The Hot List window: the list on the left, its buttons in a column on the
+// right; the window moves the buttons and stretches the list as it is sized.
+const WIN_DEF HOTLIST_WINDOW[] = {
+    {WIN_DOC, {0, 0, 300, 420}, "Hot List", 250, 0, 0},
+    {CTL_TEXT, {6, 8, 22, 120}, "Hot List:", 11, 0, 0},
+    {CTL_LIST, {24, 8, 284, 300}, nullptr, 4, 0, 0},
+    {CTL_BUTTON, {24, 310, 48, 406}, "Fetch", 8, 0, 0},
+    {CTL_BUTTON, {52, 310, 76, 406}, "Close", 7, 0, 0},
+    {CTL_BUTTON, {80, 310, 104, 406}, "Add Label", 9, 0, 0},
+    {CTL_BUTTON, {108, 310, 132, 406}, "Add Separator", 10, 0, 0},
+    {CTL_BUTTON, {136, 310, 160, 406}, "Move Up", 3, 0, 0},
+    {CTL_BUTTON, {164, 310, 188, 406}, "Move Down", 2, 0, 0},
+    {CTL_BUTTON, {192, 310, 216, 406}, "Remove", 1, 0, 0},
+    {CTL_BUTTON, {220, 310, 244, 406}, "Copy URL", 6, 0, 0},
+    {CTL_BUTTON, {248, 310, 272, 406}, "Help", 5, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
+    {250, HOTLIST_WINDOW},
     {310, ABOUT_WINDOW},
+};
+
+// The Global History dialog, modeless, where its definition puts it.
+const WIN_DEF HISTORY_DIALOG[] = {
+    {WIN_MODELESS, {60, 60, 340, 540}, "Global History", 117, 0, 0},
+    {CTL_TEXT, {8, 10, 24, 200}, "History List:", 6, 0, 0},
+    {CTL_LIST, {26, 10, 236, 470}, nullptr, 5, 0, 0},
+    {CTL_BUTTON, {246, 10, 270, 100}, "Fetch", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {246, 130, 270, 220}, "Copy URL", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {246, 250, 270, 340}, "Close", 2, 0, 0},
+    {CTL_BUTTON, {246, 380, 270, 470}, "Help", 4, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// New Style: the name of the sheet to make, a path or a URL.
+const WIN_DEF NEW_STYLE_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 104, 420}, "New Style", 120, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 410}, "Name New Style Location:", 4, 0, 0},
+    {CTL_EDIT, {34, 10, 58, 410}, nullptr, 5, 0, 0},
+    {CTL_BUTTON, {70, 10, 94, 90}, "Help", 3, CTL_FLAG_INVISIBLE, 0},
+    {CTL_BUTTON, {70, 230, 94, 310}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {70, 320, 94, 410}, "Cancel", 2, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// Styles Sheet: the loaded sheets by name, the buttons down the right.
+const WIN_DEF STYLES_SHEET_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 244, 440}, "Styles Sheet", 307, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 320}, "Style Sheets:", 9, 0, 0},
+    {CTL_LIST, {32, 10, 200, 320}, nullptr, 7, 0, 0},
+    {CTL_CHECKBOX, {210, 10, 234, 320}, "Use As Default Style", 8, 0, 0},
+    {CTL_BUTTON, {10, 334, 34, 430}, "Apply", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {42, 334, 66, 430}, "Done", 2, 0, 0},
+    {CTL_BUTTON, {84, 334, 108, 430}, "New...", 3, 0, 0},
+    {CTL_BUTTON, {116, 334, 140, 430}, "Edit...", 4, 0, 0},
+    {CTL_BUTTON, {148, 334, 172, 430}, "Browse...", 5, 0, 0},
+    {CTL_BUTTON, {190, 334, 214, 430}, "Help", 6, CTL_FLAG_INVISIBLE, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// Edit Style, 506 by 308 wherever it is made.  The dialog moves, shows and
+// hides its controls by its layout tables: the places here are those of the
+// first table each control appears in, and only their sizes count.  Group
+// box 36 comes before combo 4, which sits on its top edge; the drop-downs'
+// rectangles take in 128 pixels of open list.
+constexpr long HIDDEN = CTL_FLAG_INVISIBLE;
+const WIN_DEF EDIT_STYLE_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 308, 506}, "Edit Style", 309, 0, 0},
+    {CTL_GROUPBOX, {46, 10, 300, 400}, nullptr, 36, 0, 0},
+    {CTL_TEXT, {12, 19, 32, 127}, "Style Types:", 17, 0, 0},
+    {CTL_DROPDOWN, {10, 130, 162, 330}, nullptr, 3, 0, 0},
+    {CTL_DROPDOWN, {45, 130, 197, 330}, nullptr, 4, 0, 0},
+    {CTL_BUTTON, {10, 410, 34, 496}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {40, 410, 64, 496}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {80, 410, 104, 496}, "Font...", 14, HIDDEN, 0},
+    {CTL_BUTTON, {110, 410, 134, 496}, "Delete Font", 15, HIDDEN, 0},
+    {CTL_BUTTON, {122, 410, 146, 496}, "Help", 16, HIDDEN, 0},
+    {CTL_TEXT, {93, 19, 113, 127}, "Nested Level:", 25, HIDDEN, 0},
+    {CTL_TEXT, {93, 19, 113, 127}, "Alignment:", 32, HIDDEN, 0},
+    {CTL_TEXT, {93, 19, 113, 127}, "Emphasize To:", 37, HIDDEN, 0},
+    {CTL_DROPDOWN, {91, 129, 243, 199}, nullptr, 5, HIDDEN, 0},
+    {CTL_DROPDOWN, {91, 129, 243, 259}, nullptr, 6, HIDDEN, 0},
+    {CTL_DROPDOWN, {91, 129, 243, 289}, nullptr, 7, HIDDEN, 0},
+    {CTL_TEXT, {123, 19, 143, 127}, "Numeric Style:", 24, HIDDEN, 0},
+    {CTL_TEXT, {123, 19, 143, 127}, "Bullet Style:", 30, HIDDEN, 0},
+    {CTL_TEXT, {127, 19, 147, 127}, "Color:", 33, HIDDEN, 0},
+    {CTL_DROPDOWN, {120, 129, 272, 309}, nullptr, 8, HIDDEN, 0},
+    {CTL_LISTEDIT, {120, 129, 272, 289}, nullptr, 9, HIDDEN, 0},
+    {CTL_TEXT, {160, 19, 178, 189}, "Indents", 29, HIDDEN, 0},
+    {CTL_TEXT, {160, 204, 178, 384}, "Spacing", 28, HIDDEN, 0},
+    {CTL_TEXT, {183, 35, 203, 79}, "First:", 18, HIDDEN, 0},
+    {CTL_TEXT, {213, 35, 233, 79}, "Others:", 19, HIDDEN, 0},
+    {CTL_TEXT, {183, 222, 203, 302}, "Initial List:", 22, HIDDEN, 0},
+    {CTL_TEXT, {213, 222, 233, 302}, "Within List:", 26, HIDDEN, 0},
+    {CTL_TEXT, {183, 222, 203, 266}, "Initial:", 31, HIDDEN, 0},
+    {CTL_EDIT, {180, 80, 204, 124}, nullptr, 10, HIDDEN, 0},
+    {CTL_EDIT, {213, 80, 237, 124}, nullptr, 11, HIDDEN, 0},
+    {CTL_EDIT, {180, 303, 204, 351}, nullptr, 12, HIDDEN, 0},
+    {CTL_EDIT, {213, 303, 237, 351}, nullptr, 13, HIDDEN, 0},
+    {CTL_TEXT, {183, 128, 203, 158}, "Pts.", 21, HIDDEN, 0},
+    {CTL_TEXT, {213, 128, 233, 158}, "Pts.", 23, HIDDEN, 0},
+    {CTL_TEXT, {183, 354, 203, 384}, "Pts.", 27, HIDDEN, 0},
+    {CTL_TEXT, {213, 354, 233, 384}, "Pts.", 20, HIDDEN, 0},
+    {CTL_GROUPBOX, {245, 19, 295, 390}, "Font Description:", 35, HIDDEN, 0},
+    {CTL_TEXT, {268, 25, 288, 384}, nullptr, 34, HIDDEN, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+const KitWinRes DIALOGS[] = {
+    {117, HISTORY_DIALOG},
+    {120, NEW_STYLE_DIALOG},
+    {307, STYLES_SHEET_DIALOG},
+    {309, EDIT_STYLE_DIALOG},
 };
 
 }  // namespace
 
-void ResRegisterWindows() { KitResRegisterWindows(WINDOWS, std::size(WINDOWS)); }
+void ResRegisterWindows() {
+    KitResRegisterWindows(WINDOWS, std::size(WINDOWS));
+    KitResRegisterDialogs(DIALOGS, std::size(DIALOGS));
+}

@@ -5,6 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/packages.sh" run
 build=$root/build/release
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELICARTE_TESTS=OFF -DPELICARTE_BENCH=OFF > /dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELICARTE_TESTS=OFF -DPELICARTE_BENCH=OFF > /dev/null
 cmake --build "$build" --target pelicart
 exec "$build/pelicart" "$@"

@@ -12,9 +12,6 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "res/menus.h"
-#include "shell/cmdopen.h"
-#include "shell/help.h"
-#include "shell/quit.h"
 #include "shell/services.h"
 #include "shell/winhandlers.h"
 #include "shell/winplace.h"
@@ -98,6 +95,8 @@ void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
+void GlobalHistory(WINDOW) { HistoryOpenDialog(); }
+void HotList(WINDOW) { HotlistOpenWindow(); }
 
 // The task window's bar and its short bar.
 const CmdRow TASK_TABLE[] = {
@@ -123,8 +122,8 @@ const CmdRow TASK_TABLE[] = {
     {CMD_TASK_PREFS_SAVE_FILTERS, "Save As Filters", nullptr},
     {CMD_TASK_PREFS_SITEBOX_ICONS, "Sitebox Icons", nullptr},
     {CMD_TASK_PREFS_SERVERS, "Merrowgates", nullptr},
-    {CMD_TASK_HISTORY, "Global History", nullptr},
-    {CMD_TASK_HOTLIST, "Hot List", nullptr},
+    {CMD_TASK_HISTORY, "Global History", GlobalHistory},
+    {CMD_TASK_HOTLIST, "Hot List", HotList},
     {CMD_HELP_CONTENTS, "Contents", HelpContents},
     {CMD_TASK_HELP_SEARCH, "Search For Help On", HelpSearch},
     {CMD_TASK_HELP_EXAMPLES, "Examples", HelpExamples},
@@ -150,6 +149,7 @@ void PageBack(WINDOW win) { PageWinBack(win); }
 void PageForward(WINDOW win) { PageWinForward(win); }
 void PageStop(WINDOW win) { PageWinStop(win); }
 void PageReload(WINDOW win) { PageWinReload(win); }
+void PageAddToHotList(WINDOW win) { HotlistAddPage(ViewOf(win)); }
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -232,7 +232,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_LIST_DEFINITION, "Definition", nullptr},
     {CMD_PAGE_FORM, "Form", nullptr},
     {CMD_PAGE_BORDER, "Show Border", PageBorder},
-    {CMD_PAGE_STYLE_SHEET, "Style Sheet", nullptr},
+    {CMD_PAGE_STYLE_SHEET, "Style Sheet", CmdStylesSheet},
     {CMD_PAGE_SHOW_HTML, "Show HTML", nullptr},
     {CMD_PAGE_PELILINKS, "PeliLinks", ServerRequestLinks},
     {CMD_PAGE_CHECK_LINKS, "Check Links", nullptr},
@@ -252,9 +252,9 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_FORWARD, "Forward", PageForward},
     {CMD_PAGE_STOP, "Stop", PageStop},
     {CMD_PAGE_RELOAD, "Reload Page", PageReload},
-    {CMD_PAGE_HISTORY, "Global History", nullptr},
-    {CMD_PAGE_HOTLIST, "Hot List", nullptr},
-    {CMD_PAGE_ADD_TO_HOTLIST, "Add To Hot List", nullptr},
+    {CMD_PAGE_HISTORY, "Global History", GlobalHistory},
+    {CMD_PAGE_HOTLIST, "Hot List", HotList},
+    {CMD_PAGE_ADD_TO_HOTLIST, "Add To Hot List", PageAddToHotList},
     {CMD_HELP_CONTENTS, "Contents", HelpContents},
     {CMD_PAGE_HELP_SEARCH, "Search For Help On", HelpSearch},
     {CMD_PAGE_HELP_EXAMPLES, "Examples", HelpExamples},
@@ -307,8 +307,8 @@ const CmdRow SITEBOX_TABLE[] = {
     {CMD_SITEBOX_PREFS_SAVE_FILTERS, "Save As Filters", nullptr},
     {CMD_SITEBOX_PREFS_SITEBOX_ICONS, "Sitebox Icons", nullptr},
     {CMD_SITEBOX_PREFS_SERVERS, "Merrowgates", nullptr},
-    {CMD_SITEBOX_HISTORY, "Global History", nullptr},
-    {CMD_SITEBOX_HOTLIST, "Hot List", nullptr},
+    {CMD_SITEBOX_HISTORY, "Global History", GlobalHistory},
+    {CMD_SITEBOX_HOTLIST, "Hot List", HotList},
     {CMD_HELP_CONTENTS, "Contents", HelpContents},
     {CMD_SITEBOX_HELP_SEARCH, "Search For Help On", HelpSearch},
     {CMD_SITEBOX_HELP_EXAMPLES, "Examples", HelpExamples},

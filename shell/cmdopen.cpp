@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/dm.h"
 #include "kit/fsys.h"
 #include "kit/res.h"
@@ -11,6 +12,8 @@
 #include "lib/xlocal/names.h"
 #include "res/strings.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
@@ -73,3 +76,9 @@ void PageWinToggleBorder(WINDOW win) {
     PageWinUpdateMenus(view, false);
 }
 
+void CmdStylesSheet(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (!view || view->tag != PAGEVIEW_TAG || PageWinEditRefused(view)) return;
+    if (!WinCreateDialog(WIN_MODAL, STYLES_SHEET_DIALOG, 0, StylesSheetDlgEventHandler, reinterpret_cast<long>(view)))
+        xvt_dm_post_error("Can't open dialog");
+}

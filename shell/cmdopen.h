@@ -1,5 +1,5 @@
-// The document window commands the shell carries out itself: Open and the
-// border of a page.
+// The document window commands the shell carries out itself: Open, the
+// border of a page and the Styles Sheet dialog's opener.
 #pragma once
 #include "kit/types.h"
 
@@ -15,3 +15,6 @@ int CmdOpenDone(void* owner, const char* url, ChooserState* state);
 // Show/Hide Border: the page's structure bars toggled and the setting kept
 // as the user's choice.
 void PageWinToggleBorder(WINDOW win);
+// Style Sheet...: once the edit guard allows, the modal Styles Sheet dialog
+// on the page window's view.
+void CmdStylesSheet(WINDOW win);

@@ -218,6 +218,11 @@ long PageWinViewEventHandler(WINDOW win, EVENT* ev) {
             }
             break;
         case E_SIZE: {
+            // The kit sizes the drawing window while creating it, before the
+            // view knows it as its own: a layout then would make the page's
+            // controls on no window, and later layouts only find controls.
+            // Its creator takes the size and lays the page out.
+            if (view->viewWindow != win) break;
             RCT client;
             xvt_vobj_get_client_rect(win, &client);
             int32_t width = client.right - client.left, height = client.bottom - client.top;

@@ -54,15 +54,6 @@ void CollectImages(VPara* first, std::vector<EmbeddedObj*>& out) {
     }
 }
 
-void FreeUndo(Doc* doc, WINDOW win) {
-    UndoFreeList(doc->undo);
-    doc->undo = nullptr;
-    UndoFreeList(doc->redo);
-    doc->redo = nullptr;
-    xvt_menu_set_item_enabled(win, CMD_PAGE_UNDO, FALSE);
-    xvt_menu_set_item_enabled(win, CMD_PAGE_REDO, FALSE);
-}
-
 }  // namespace
 
 bool PageWinStrInList(const char* string, const char* const* list, int count) {
@@ -213,7 +204,7 @@ void PageWinReload(WINDOW win) {
                 view->styleSheet = StyleDefault;
                 ViewLayout(view);
             }
-            FreeUndo(doc, win);
+            UndoDropLists(doc, UNDO_DROP_CLEAN);
             DocSetModified(doc, false);
             return;
         }
@@ -221,7 +212,7 @@ void PageWinReload(WINDOW win) {
                                       "Should the query be reposted?") != 1)
             return;
         StoreFlush(url.c_str());
-        FreeUndo(doc, win);
+        UndoDropLists(doc, UNDO_DROP_CLEAN);
         DocSetModified(doc, false);
         doc->flags &= uint16_t(~DOC_LOADING);
         PageWinShowPageState(view);

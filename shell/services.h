@@ -3,7 +3,8 @@
 // start-up state and its quit, the waits on requests with the watchers of
 // the request queue, the preferences and the server list, the window
 // registry, the page window with its history, status and commands, the hot
-// list, the command notes, the message boxes and the platform layer.
+// list, the global history, help, the command notes, the message boxes and
+// the platform layer.
 #pragma once
 #include "kit/app.h"
 #include "kit/event.h"
@@ -12,6 +13,10 @@
 #include "kit/vobj.h"
 #include "shell/app.h"
 #include "shell/cmdnote.h"
+#include "shell/cmdopen.h"
+#include "shell/help.h"
+#include "shell/helpfile.h"
+#include "shell/history.h"
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
 #include "shell/pageguard.h"
@@ -27,6 +32,8 @@
 // The preferences file and its settings, and the server list.
 #include "shell/prefs.h"
 #include "shell/serverlist.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 
 // The page text colour (kit colour, no name tag): black until the first
 // window registered gives it (WinInitColors).
@@ -161,19 +168,3 @@ struct Doc;
 // last; commands without a window of their own act on it.  Null when none,
 // and again once that record is freed.
 inline void* CurrentWinRecord = nullptr;
-
-// Refills the Global History list when its dialog is open.  For now there is
-// no such dialog.
-inline void HistoryRefresh() {}
-
-// What the menu commands call of the page window, the program's life, help
-// and the registry while those are not built.
-//
-// Drops the help topics queued for the window.  For now none are queued.
-inline void HelpForgetWindow(WINDOW) {}
-// A dialog's Help button: its topic.  For now the note.
-inline void HelpShowWindowTopic(WINDOW) { CmdNoteUnavailable("Help"); }
-// The open Hot List window, or null; its list of entries is control 4.  For
-// now always null: the window comes with the hot list.
-inline WINDOW HotlistWindow = NULL_WIN;
-constexpr long HOTLIST_LIST = 4;

@@ -96,6 +96,7 @@ void AppInstallViewHost() {
         .abortLoadsForSubmit = [](PageView* view) { AppAbortViewLoads(view, ABORT_SPARE_COPIES_AND_NEW_WINDOWS); },
         .loadSubmitRequest = LoadSubmitRequest,
         .loadImage = LoadImage,
+        .loadImageDecoded = LoadImageDecoded,
         .loadStyleSheet = LoadStyleSheet,
         .saveStyleSheetToURL =
             [](StyleSheet* sheet, const char* url) {

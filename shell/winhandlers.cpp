@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/ctl.h"
 #include "kit/dwin.h"
 #include "kit/image.h"
@@ -184,14 +185,58 @@ long FormDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long HistoryDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }
+long HistoryDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: HistoryFill(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        HistoryDlgDestroyed(win);
+        return 0;
+    case E_CLOSE: HistoryDlgClose(win); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case HISTORY_FETCH: HistoryOpenSelected(win); break;
+        case HISTORY_CLOSE: HistoryDlgClose(win); break;
+        case HISTORY_COPY_URL: HistoryCopySelectedURL(win); break;
+        case HISTORY_HELP: HelpShowWindowTopic(win); break;
+        case HISTORY_LIST:
+            if (ev->v.ctl.ci.v.lbox.dbl_click)
+                HistoryOpenSelected(win);
+            else
+                HistoryEnableButtons(win);
+            break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
 
 long HtmlErrorDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 0, false, false, false, {}};
     return HandleByRules(win, ev, rules);
 }
 
-long NewStyleDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+// The application data of New Style and Edit Style is the Styles Sheet
+// dialog, no record a tools slot could hold.
+long NewStyleDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) StyleDlgNewInit(win);
+    if (ev->type == E_DESTROY) {
+        HelpForgetWindow(win);
+        return 0;
+    }
+    if (ev->type == E_CONTROL) {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        if (ev->v.ctl.id == STYLE_NEW_OK) {
+            // OK destroys the dialog when it takes the name.
+            StyleDlgNewOk(win);
+            return 0;
+        }
+        if (ev->v.ctl.id == STYLE_NEW_NAME && !ci.v.edit.focus_change) StyleDlgNewEnableOk(win);
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+}
 
 long ImageFieldDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 4, false, false, false, {{7, 9, 9}}};
@@ -238,9 +283,39 @@ long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(wi
 long LinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
 
 long HotlistWinEventHandler(WINDOW win, EVENT* ev) {
-    // Its control 2 moves an entry down; Close is 7.
-    static const HandlerRules rules = {7, 5, false, false, true, {}};
-    return HandleByRules(win, ev, rules);
+    switch (ev->type) {
+    case E_CREATE: HotlistWinCreate(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        HotlistWinDestroyed(win);
+        return 0;
+    case E_SIZE: HotlistWinResize(win, ev->v.size.width, ev->v.size.height); break;
+    case E_UPDATE: xvt_dwin_clear(win, SysBackColor); break;
+    case E_CLOSE: HotlistWinClose(win); break;
+    case E_CHAR: HotlistListKey(win, ev->v.chr.ch); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case HOTLIST_REMOVE: HotlistRemove(win); break;
+        case HOTLIST_MOVE_DOWN: HotlistMoveDown(win); break;
+        case HOTLIST_MOVE_UP: HotlistMoveUp(win); break;
+        case HOTLIST_LIST:
+            if (ev->v.ctl.ci.v.lbox.dbl_click)
+                HotlistFetch(win);
+            else
+                HotlistEnableButtons(win);
+            break;
+        case HOTLIST_HELP: HelpShowWindowTopic(win); break;
+        case HOTLIST_COPY_URL: HotlistCopyURL(win); break;
+        case HOTLIST_CLOSE: HotlistWinClose(win); break;
+        case HOTLIST_FETCH: HotlistFetch(win); break;
+        case HOTLIST_ADD_LABEL: HotlistAddLabel(win); break;
+        case HOTLIST_ADD_SEPARATOR: HotlistAddSeparator(win); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 long CheckLinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
@@ -277,9 +352,67 @@ long GeneralPrefsDlgEventHandler(WINDOW win, EVENT* ev) {
 
 long PrefListDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_7); }
 
-long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+// Done (2) applies nothing but is no Cancel: it closes through StyleDlgApply.
+long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {0, STYLE_DLG_HELP, false, false, false, {}};
+    if (ev->type == E_CREATE) StyleDlgInit(win);
+    if (ev->type != E_CONTROL) return HandleByRules(win, ev, rules);
+    // Each of these may destroy the dialog: nothing touches it afterwards.
+    switch (ev->v.ctl.id) {
+    case STYLE_DLG_APPLY: StyleDlgApply(win, 1); return 0;
+    case STYLE_DLG_DONE: StyleDlgApply(win, 0); return 0;
+    case STYLE_DLG_NEW: StyleDlgNew(win); return 0;
+    case STYLE_DLG_EDIT: StyleDlgEditSheet(win); return 0;
+    case STYLE_DLG_BROWSE: StyleDlgBrowse(win); return 0;
+    case STYLE_DLG_LIST:
+        if (ev->v.ctl.ci.v.lbox.dbl_click)
+            StyleDlgApply(win, 1);
+        else
+            StyleDlgSelectSheet(win);
+        return 0;
+    case STYLE_DLG_DEFAULT:
+        if (WINDOW box = ev->v.ctl.ci.win) xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
+        StyleDlgSetDefault(win);
+        return 0;
+    default: return HandleByRules(win, ev, rules);
+    }
+}
 
+// Cancel (2) and the close box mark the edited copy cancelled.
 long EditStyleDlgEventHandler(WINDOW win, EVENT* ev) {
-    static const HandlerRules rules = {CANCEL, 16, false, false, false, {}};
-    return HandleByRules(win, ev, rules);
+    static const HandlerRules rules = {0, EDIT_STYLE_HELP, false, false, false, {}};
+    switch (ev->type) {
+    case E_CREATE: StyleDlgEditInit(win); return 0;
+    case E_CLOSE: StyleDlgEditCancel(win); return 0;
+    case E_DESTROY: HelpForgetWindow(win); return 0;
+    case E_CONTROL: break;
+    default: return HandleByRules(win, ev, rules);
+    }
+    long id = ev->v.ctl.id;
+    const CONTROL_INFO& ci = ev->v.ctl.ci;
+    switch (id) {
+    case EDIT_STYLE_OK: StyleDlgEditOk(win); break;
+    case EDIT_STYLE_CANCEL: StyleDlgEditCancel(win); break;
+    case EDIT_STYLE_CATEGORY: StyleDlgEditCategory(win); break;
+    case EDIT_STYLE_ITEM: StyleDlgEditShowValues(win); break;
+    case EDIT_STYLE_LEVEL: StyleDlgEditShowListStyle(win); break;
+    case EDIT_STYLE_ALIGN: StyleDlgEditAlign(win); break;
+    case EDIT_STYLE_EMPHASIS: StyleDlgEditEmphasis(win); break;
+    case EDIT_STYLE_LIST_STYLE: StyleDlgEditListStyle(win); break;
+    case EDIT_STYLE_COLOR:
+        if (!ci.v.edit.focus_change)
+            StyleDlgEditColor(win, id);
+        else if (!ci.v.edit.active)
+            StyleDlgEditCheckColor(win);
+        break;
+    case EDIT_STYLE_FONT: StyleDlgEditFont(win); break;
+    case EDIT_STYLE_DELETE_FONT: StyleDlgEditDeleteFont(win); break;
+    default:
+        if (id >= EDIT_STYLE_FIELD1 && id <= EDIT_STYLE_FIELD4) {
+            if (!ci.v.edit.focus_change) StyleDlgEditNumber(win, id);
+            break;
+        }
+        return HandleByRules(win, ev, rules);
+    }
+    return 0;
 }

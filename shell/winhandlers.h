@@ -19,6 +19,8 @@ long AboutWinEventHandler(WINDOW win, EVENT* ev);
 // (2) destroy the dialog, Help shows its topic; a text edit gets every event;
 // a plain window is cleared before it is drawn; scroll events the kit
 // carries out itself are taken; each radio run keeps its one checked button.
+// The style sheet dialogs (120, 307, 309) route every event to the editor's
+// style dialogs, their Done and Cancel too.
 long SiteboxWinEventHandler(WINDOW win, EVENT* ev);
 long FormDlgEventHandler(WINDOW win, EVENT* ev);            // 111 "Form"
 long HistoryDlgEventHandler(WINDOW win, EVENT* ev);         // 117 "Global History"

@@ -3,21 +3,22 @@
 // windows with their graphs.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "document/services.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
 #include "lib/prefpair.h"
 #include "shell/services.h"
+#include "sitebox/lifecycle.h"
+#include "sitebox/links.h"
+#include "sitebox/manifest.h"
+#include "sitebox/pages.h"
 #include "sitebox/sitebox.h"
+#include "sitebox/webize.h"
 
 struct PageView;
 struct TextPos;
-
-// Reads the manifest file into the Sitebox: 0 when it cannot be opened, -1
-// when its first line is not the header.  For now -1: there is no manifest
-// format yet.
-inline int ManifestRead(Sitebox*, const char*) { return -1; }
 
 // A new Doc of the Sitebox under the name.  For now nothing.
 inline void SiteboxNewPageDoc(Sitebox*, Doc*, const char*) {}
@@ -30,41 +31,42 @@ inline int SiteboxSaveDocInto(Sitebox*, Doc*, const char*, int, int) { return 0;
 // Imports a file or URL at a place of the graph (-1, -1 for the default).  For
 // now nothing.
 inline void SiteboxImport(Sitebox*, const char*, int32_t, int32_t) {}
-// The page of the Doc forgets it, and the Doc its Sitebox.  For now nothing.
-inline void SiteboxForgetDoc(Doc*) {}
-// Copies an item of the Doc's information (10: its style page) into its page.
-// For now nothing.
-inline void SiteboxSyncDocInfo(Sitebox*, Doc*, int) {}
-// Brings the links of the Doc's page up to date, for the range of two
-// positions or (null) the whole page; answers non-zero when they changed.
-// For now 0.
-inline int SiteboxRefreshDocLinks(Doc*, const TextPos*, int) { return 0; }
-// Removes a page's links and entries; with flag 1 the page goes when nothing
-// refers to it, else it stays as a ghost.  For now nothing: pages have no
-// links yet.
-inline void SiteboxRemovePage(Sitebox*, SiteboxPage*, int) {}
+// Removes the member page of that name with freeing.  For now nothing.
 inline void SiteboxRemovePageByName(Sitebox*, const char*) {}
-// The modified indicator is recomputed.  For now nothing.
-inline void SiteboxUpdateModified(Sitebox*) {}
 // Saves every modified page, then the manifest.  For now nothing.
 inline void SiteboxSave(Sitebox*) {}
+// Gives the Sitebox a new base.  For now nothing.
+inline void SiteboxRename(Sitebox*, const char*) {}
 // Opens the Sitebox's window (placed by the window given, or null) or raises
-// it; null after "Can't open window".  For now that report always: there is
-// no Sitebox window yet.
-inline WINDOW SiteboxOpenWindow(Sitebox*, WINDOW) {
+// it; null after "Can't open window".  For now only the window a Sitebox
+// already has is answered, and otherwise that report: no Sitebox window can
+// be made yet.
+inline WINDOW SiteboxOpenWindow(Sitebox* box, WINDOW) {
+    if (box && box->window) return box->window->window;
     MsgErrorf("Can't open window");
     return NULL_WIN;
 }
-// Shows the text in the Sitebox window's status line.  For now nothing.
-inline void SiteboxWinStatus(SiteboxWin*, const char*) {}
+// Shows the text (null: none) in the Sitebox window's status line.  For now
+// the text is only kept in the record, as the status line keeps it: no
+// Sitebox window shows one yet.
+inline void SiteboxWinStatus(SiteboxWin* record, const char* text) {
+    if (!record) return;
+    std::snprintf(record->statusText, sizeof record->statusText, "%s", text ? text : "");
+}
+// Fills the window's list of home page candidates again.  For now nothing:
+// no Sitebox window has the list yet.
+inline void SiteboxWinFillPageList(WINDOW) {}
 
 // The graph of a Sitebox window.  For now each does nothing: no Sitebox
 // window exists.
 inline void GraphRelayout(Sitebox*) {}
+// Puts the nodes the user placed where the manifest keeps them.
+inline void GraphApplyFixedNodes(Sitebox*) {}
 inline void GraphPlaceNewPage(Sitebox*, SiteboxPage*) {}
 inline void GraphPlaceNewPages(Sitebox*) {}
 inline void GraphRedrawNode(Sitebox*, SiteboxPage*) {}
 inline void GraphRedrawDirty(Sitebox*) {}
+inline void GraphShowPage(SiteboxWin*, SiteboxPage*) {}
 
 // The user's node icons: rows of a MIME type pattern and an icon image file,
 // ended by a row whose first text is null; an empty built-in table at first.
@@ -78,12 +80,9 @@ void GraphSetUserIcons(PrefPair* rows);
 // For now nothing: no Sitebox window sets its menu states yet.
 inline void SiteboxWinUpdateMenus(SiteboxWin*) {}
 
-// The page window's calls.  For now opening a page's Sitebox and the Webize
-// command give the note that they are not available yet, and a title change
-// tells no Sitebox: there is no Sitebox window yet.
+// The page window's call to open a page's Sitebox.  For now the note that
+// it is not available yet: there is no Sitebox window yet.
 inline void SiteboxOpenForDoc(Doc*) { CmdNoteUnavailable("Sitebox"); }
-inline void SiteboxDocTitleChanged(Doc*) {}
-inline void WebizeCommand(WINDOW) { CmdNoteUnavailable("Webize..."); }
 // The page-state icon of a page window header: 0 a plain page, 1 a modified
 // one, any other a new one.  Made on first use, kept for the program's run.
 IMAGE GraphDocStateIcon(int state);

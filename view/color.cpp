@@ -188,7 +188,10 @@ void ColorSetViewPalette(PageView* view) {
         if (target) xvt_vobj_set_palet(target, g_palette);
     if (tools) tools->backgroundImage = nullptr;
     ViewHostGet().pageWinInvalidateAll(view);
-    if (view->viewWindow) ViewUpdateNoErase(view->viewWindow);
+    // Painted over what it shows, antialiased text would be drawn on itself
+    // and come out darker than a scroll or a repaint shows it; the window
+    // draws into its backing picture, so erasing first shows no flash.
+    if (view->viewWindow) xvt_dwin_update(view->viewWindow);
     if (previous && previous != g_palette) xvt_palet_destroy(previous);
 }
 

@@ -34,6 +34,12 @@ int32_t IndexOf(const TextPos& pos) { return pos.vpara && pos.vpara->elem ? pos.
 
 const char* TextOf(const VPara* v) { return v && v->elem && v->elem->text ? v->elem->text : nullptr; }
 
+bool CaretOutsideWindow(const PageView* v) {
+    const TextPos& caret = v->caret;
+    return caret.y < v->yOrigin || caret.y >= int64_t(v->yOrigin) + v->clientHeight || caret.x < v->xOrigin ||
+           caret.x >= int64_t(v->xOrigin) + v->clientWidth;
+}
+
 // Line of an offset before the edit: a boundary offset counts to the
 // earlier line.
 int32_t LineBefore(const VPara* v, int32_t offset) {
@@ -367,8 +373,7 @@ void Repaint(PageView* v, VPara* vs, TextPos s, VPara* ve, const Selection& rang
     }
 
     TextPos& caret = v->caret;
-    bool caretOutside = editing && (caret.y < v->yOrigin || caret.y >= int64_t(v->yOrigin) + clientH ||
-                                    caret.x < v->xOrigin || caret.x >= int64_t(v->xOrigin) + clientW);
+    bool caretOutside = editing && CaretOutsideWindow(v);
     if ((vs->y < v->yOrigin && bottom >= int64_t(v->yOrigin) + clientH) || caretOutside) {
         int32_t newY = v->yOrigin, newX = v->xOrigin;
         if (editing && (caret.y < v->yOrigin || caret.y >= int64_t(v->yOrigin) + clientH))
@@ -472,10 +477,16 @@ void ViewAfterEdit(Doc* doc, Selection* range, bool content) {
                 } else {
                     Repaint(v, vs, s, ve, local, editing);
                 }
+                bool collapsed = v->selection.start.flags & POS_COLLAPSED;
                 if (!quick) {
                     ViewUpdateScrollBars(v);
                     ViewRenumberList(v, &local);
-                    if (editing && (v->selection.start.flags & POS_COLLAPSED)) SelScrollToCaret(v);
+                    if (editing && collapsed) SelScrollToCaret(v);
+                } else if (editing && collapsed && CaretOutsideWindow(v)) {
+                    // Typed where the window does not show: the one line
+                    // re-broken changed nothing else, but the caret must
+                    // come into view as it does after a full re-layout.
+                    SelScrollToCaret(v);
                 }
                 ViewHostGet().editNoteSelChange(v);
             }

@@ -28,12 +28,41 @@ namespace {
 
 bool IsList(int code) { return code >= TAG_DL && code <= TAG_UL; }
 
+// An item that holds only a list: "<LI><OL>...</OL></LI>" reads as an item
+// with an empty paragraph and the list after it in the same list.  Its
+// marker goes on the first line of that list, as its first item's does,
+// and not on a blank row of its own.
+bool HoldsOnlyAList(const Elem* q) {
+    if (!q || q->code != TAG_LI || !q->next || !IsList(q->next->code)) return false;
+    const Elem* p = q->children;
+    if (!p || p->children || p->next) return false;
+    for (int32_t i = 0; i < p->length; ++i)
+        if (p->text[i] != ' ' && p->text[i] != '\t' && p->text[i] != '\n' && p->text[i] != '\r') return false;
+    return true;
+}
+
 // The item whose marker the paragraph of e carries: the enclosing LI of a
 // list, when e is its first leaf.
 const Elem* MarkedItem(const Elem* e) {
     const Elem* q = e ? ViewEnclosingItem(e) : nullptr;
-    if (!q || !q->parent || q->code != TAG_LI || !ViewIsFirstLeafOf(q, e)) return nullptr;
+    if (!q || !q->parent || q->code != TAG_LI || !ViewIsFirstLeafOf(q, e) || HoldsOnlyAList(q)) return nullptr;
     return q;
+}
+
+// The VPara of an item that holds only the list whose first leaf is v, or
+// null: the sibling just before that list's VPara.
+const VPara* HolderBefore(const PageView* view, const VPara* v) {
+    for (const VPara* a = v; a; a = a->parent) {
+        if (a->elem && IsList(a->elem->code)) {
+            const VPara* prev = nullptr;
+            for (const VPara* s = a->parent ? a->parent->firstChild : view->root; s && s != a; s = s->next) prev = s;
+            if (prev && prev->elem && prev->elem->next == a->elem && HoldsOnlyAList(prev->elem) && prev->firstChild)
+                return prev;
+            return nullptr;
+        }
+        if (a->parent && a->parent->firstChild != a) return nullptr;
+    }
+    return nullptr;
 }
 
 // An attribute of a start tag's attribute text, read whole.
@@ -106,15 +135,15 @@ struct NumberMemo {
 };
 NumberMemo g_memo;
 
-// Counts the list's children from c, whose number before it is n, up to the
-// item q; false when q does not follow.
+// Counts the list's items from c, whose number before it is n, up to the
+// item q; false when q does not follow.  Only items count: a list nested
+// between two of them, and the paragraph a stray end tag of an item makes,
+// are no items the writer wrote.
 bool CountTo(const Elem* c, int64_t n, const Elem* q, int64_t* number) {
     std::string value;
     for (; c; c = c->next) {
-        if (IsList(c->code))
-            --n;
-        else if (AttrOf(c->attributes, "VALUE", value) && StartsWithDigit(value))
-            n = ViewReadNumber(value.c_str());
+        if (c->code != TAG_LI && c != q) continue;
+        if (AttrOf(c->attributes, "VALUE", value) && StartsWithDigit(value)) n = ViewReadNumber(value.c_str());
         if (c == q) {
             *number = n;
             return true;
@@ -295,26 +324,11 @@ int32_t ViewListMarker(PageView* view, VPara* v, int32_t ascent) {
     return room > v->firstIndent ? ViewClamp32(room - v->firstIndent) : 0;
 }
 
-int32_t ViewDrawListMarker(PageView* view, VPara* v, int32_t x, int32_t yOrigin) {
-    bool lines = v->lineCount > 0 && v->lineStart;
-    if (lines) {
-        if (int64_t(v->y) + v->lineY[0] + v->lineAscent[0] + v->lineDescent[0] < yOrigin) return x;
-    } else if (v->y < yOrigin) {
-        return x;
-    }
-    const Elem* e = v->elem;
-    const Elem* q = MarkedItem(e);
-    if (!q || !view->styleSheet) return x;
-    const VPara* item = v;
-    while (item && item->elem != q) item = item->parent;
-    if (!item) return x;
-    int32_t indent = std::min(item->firstIndent, item->otherIndent);
-    int leading = 0, a = 0, descent = 0;
-    xvt_dwin_get_font_metrics(view->viewWindow, &leading, &a, &descent);
-    int64_t baseline = lines ? int64_t(v->y) + v->lineY[0] + v->lineAscent[0] - yOrigin
-                             : int64_t(v->y) + v->spaceAbove - yOrigin + a;
-    int32_t base = ViewClamp32(baseline);
-    int32_t lineTop = ViewClamp32(baseline - a);
+namespace {
+
+// The marker of item q, whose first paragraph is e, at the indent on a line.
+void DrawMarker(PageView* view, const Elem* e, const Elem* q, int32_t indent, int32_t lineTop, int32_t base, int a,
+                int32_t* lastNumber) {
     const Elem* list = q->parent;
     if (list->code == TAG_UL) {
         DrawBullet(view, e, list, indent, lineTop, base, a);
@@ -331,8 +345,36 @@ int32_t ViewDrawListMarker(PageView* view, VPara* v, int32_t x, int32_t yOrigin)
         ClearRect(view, rect);
         xvt_dwin_draw_text(view->outputWindow, ViewKitCoord(left), ViewKitCoord(base), number.text, -1);
         ViewPopFont(view);
-        v->lastNumber = number.number;
+        if (lastNumber) *lastNumber = number.number;
     }
+}
+
+}  // namespace
+
+int32_t ViewDrawListMarker(PageView* view, VPara* v, int32_t x, int32_t yOrigin) {
+    bool lines = v->lineCount > 0 && v->lineStart;
+    if (lines) {
+        if (int64_t(v->y) + v->lineY[0] + v->lineAscent[0] + v->lineDescent[0] < yOrigin) return x;
+    } else if (v->y < yOrigin) {
+        return x;
+    }
+    if (!view->styleSheet) return x;
+    const Elem* e = v->elem;
+    const Elem* q = MarkedItem(e);
+    const VPara* item = q ? v : nullptr;
+    while (item && item->elem != q) item = item->parent;
+    const VPara* holder = HolderBefore(view, v);
+    if (!item && !holder) return x;
+    int leading = 0, a = 0, descent = 0;
+    xvt_dwin_get_font_metrics(view->viewWindow, &leading, &a, &descent);
+    int64_t baseline = lines ? int64_t(v->y) + v->lineY[0] + v->lineAscent[0] - yOrigin
+                             : int64_t(v->y) + v->spaceAbove - yOrigin + a;
+    int32_t base = ViewClamp32(baseline);
+    int32_t lineTop = ViewClamp32(baseline - a);
+    if (item) DrawMarker(view, e, q, std::min(item->firstIndent, item->otherIndent), lineTop, base, a, &v->lastNumber);
+    if (holder)
+        DrawMarker(view, holder->firstChild->elem, holder->elem, std::min(holder->firstIndent, holder->otherIndent),
+                   lineTop, base, a, nullptr);
     return x;
 }
 

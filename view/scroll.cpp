@@ -54,6 +54,10 @@ void ScrollTo(PageView* view, const Axis& a, int32_t to) {
     xvt_dwin_update(win);
     CaretErase(view->window);
     *a.origin = int32_t(target);
+    // The page's controls are windows of their own over the drawing
+    // window: they move with the pixels, or they would stay where the
+    // page was.
+    ViewMoveControls(view, view->root, view->yOrigin, view->xOrigin);
     // The system's scroll moves by 16-bit amounts; past a whole window
     // nothing shown stays anyway, so the window is painted again instead.
     if (delta >= a.client || -delta >= a.client) {
@@ -79,7 +83,7 @@ int32_t Amount(PageView* view, const Axis& a, const EVENT* ev) {
         case SC_THUMBTRACK: {
             if (ev->v.scroll.what == SC_THUMB) ViewScrollEndHook(view);
             else ViewScrollTrackHook(view);
-            int64_t d = int64_t(ViewThumbOrigin(a.client, a.extent, ev->v.scroll.pos)) - *a.origin;
+            int64_t d = int64_t(ViewThumbOriginAtEnd(a.client, a.extent, ev->v.scroll.pos, a.bar == VSCROLL)) - *a.origin;
             return int32_t(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
         }
         default: return 0;
@@ -98,8 +102,13 @@ int32_t ViewThumbProportion(int32_t client, int32_t extent, bool vertical) {
 
 int32_t ViewThumbPosition(int32_t client, int32_t extent, int32_t origin, int32_t proportion) {
     if (client <= 0) return 0;
+    int64_t end = std::max<int64_t>(int64_t(client) - proportion, 0);
+    // At the last origin the thumb is at the bar's end, though the formula
+    // may round it short, so that letting it go there stays at the end.
+    int64_t last = int64_t(extent) - client / 2;
+    if (last > 0 && origin >= last) return int32_t(end);
     int64_t pos = int64_t(client) * origin / Span(client, extent);
-    return int32_t(std::clamp<int64_t>(pos, 0, std::max<int64_t>(int64_t(client) - proportion, 0)));
+    return int32_t(std::clamp<int64_t>(pos, 0, end));
 }
 
 int32_t ViewThumbOrigin(int32_t client, int32_t extent, int32_t pos) {
@@ -107,14 +116,25 @@ int32_t ViewThumbOrigin(int32_t client, int32_t extent, int32_t pos) {
     return int32_t(std::clamp<int64_t>(Span(client, extent) * pos / client, INT32_MIN, INT32_MAX));
 }
 
+int32_t ViewThumbOriginAtEnd(int32_t client, int32_t extent, int32_t pos, bool vertical) {
+    // A thumb held at one pixel stands for more than its share of a long
+    // page, so the places short of the end step by more than a window: at
+    // its end it stands for the end, where the arrows and the wheel stop.
+    int64_t last = int64_t(extent) - client / 2;
+    if (client > 0 && last > 0 && pos >= client - ViewThumbProportion(client, extent, vertical)) return int32_t(last);
+    return ViewThumbOrigin(client, extent, pos);
+}
+
 void ViewUpdateScrollBars(PageView* view) {
     if (PageWinIsPrintView(view)) return;
+    int32_t y = view->yOrigin, x = view->xOrigin;
     int64_t maxY = int64_t(view->docHeight) + view->clientHeight / 2;
     view->yOrigin = int32_t(std::max<int64_t>(std::min<int64_t>(view->yOrigin, maxY), 0));
     SetBar(view, Vertical(view));
     if (view->xOrigin > view->docWidth) view->xOrigin = view->docWidth - VIEW_OVERSCROLL_X;
     view->xOrigin = std::max(view->xOrigin, 0);
     SetBar(view, Horizontal(view));
+    if (view->yOrigin != y || view->xOrigin != x) ViewMoveControls(view, view->root, view->yOrigin, view->xOrigin);
 }
 
 int32_t ViewSetVThumb(PageView* view) { return SetThumb(view, Vertical(view)); }
@@ -128,15 +148,18 @@ int32_t ViewHScrollAmount(PageView* view, EVENT* ev) { return Amount(view, Horiz
 
 void ViewMoveControls(PageView* view, VPara* first, int32_t yOrigin, int32_t xOrigin) {
     if (view->state & VIEW_STATE_CONTROLS_PLACED) return;
-    // Down the tree and back up without recursion: pages nest deeply.
+    // Every scroll comes here: a view that never made a control has none to move.
+    if (view->nextControlId == 0) return;
+    // Down the whole tree and back up without recursion: pages nest deeply,
+    // and a form's paragraphs may hold a form of their own.
     VPara* stop = first ? first->parent : nullptr;
     VPara* v = first;
     while (v) {
-        if (v->objectCount == 0 && v->firstChild) {
+        for (int32_t i = 0; i < v->objectCount; ++i) FormCtlMove(view, &v->objects[i], yOrigin, xOrigin);
+        if (v->firstChild) {
             v = v->firstChild;
             continue;
         }
-        for (int32_t i = 0; i < v->objectCount; ++i) FormCtlMove(view, &v->objects[i], yOrigin, xOrigin);
         while (v && !v->next) {
             v = v->parent;
             if (v == stop) return;

@@ -25,11 +25,16 @@ constexpr int32_t VIEW_OVERSCROLL_X = 13;
 
 // The thumb's length and place for a client extent, document extent and
 // origin; the length is at least 1 and at most the client extent (less one
-// for the vertical bar, vertical set), the place within 0 .. c - length.
+// for the vertical bar, vertical set), the place within 0 .. c - length,
+// and c - length at the last origin (T - c / 2) and past it.
 int32_t ViewThumbProportion(int32_t client, int32_t extent, bool vertical);
 int32_t ViewThumbPosition(int32_t client, int32_t extent, int32_t origin, int32_t proportion);
 // The origin a thumb place stands for: (c / 2 + T) x pos / c.
 int32_t ViewThumbOrigin(int32_t client, int32_t extent, int32_t pos);
+// The same, but the thumb at the bar's end (c - length) stands for the last
+// origin a scroll reaches, T - c / 2 (not below 0): on a page so long that
+// the thumb is held to its least length the formula falls short of it.
+int32_t ViewThumbOriginAtEnd(int32_t client, int32_t extent, int32_t pos, bool vertical);
 
 // Both bars: the origins clamped (down to at most the height plus half the
 // client, across pulled back past the width), ranges, thumbs and places set.

@@ -5,8 +5,10 @@
 
 #include "kit/dm.h"
 #include "kit/dwin.h"
+#include "kit/image.h"
 #include "kit/res.h"
 #include "kit/vobj.h"
+#include "view/imagecache.h"
 #include "view/pageview.h"
 
 namespace {
@@ -66,6 +68,10 @@ int NothingToRun() { return 0; }
 bool NotBusy(const char*) { return false; }
 Crud* NoRequest(NameValueList*, void*, const char*) { return nullptr; }
 int NoImageLoad(ImageCacheEntry*, PageView*, bool) { return 0; }
+void NoImageDelivered(ImageCacheEntry* entry, PageView*, IMAGE image, bool) {
+    if (image) xvt_image_destroy(image);
+    if (entry) entry->flags &= uint16_t(~IMAGE_FETCHING);
+}
 void NoSheetLoad(StyleSheet*, PageView*, const char*) {}
 int NoSheetSave(StyleSheet*, const char*) { return 0; }
 int NoTargetName(const char*, const char*, int, char* out, size_t size, Sitebox*) {
@@ -128,6 +134,7 @@ constexpr ViewHost DEFAULTS = {
     .abortLoadsForSubmit = NoViewAction,
     .loadSubmitRequest = NoRequest,
     .loadImage = NoImageLoad,
+    .loadImageDecoded = NoImageDelivered,
     .loadStyleSheet = NoSheetLoad,
     .saveStyleSheetToURL = NoSheetSave,
     .saveTargetName = NoTargetName,
@@ -197,6 +204,7 @@ void ViewHostInstall(const ViewHost* table) {
     VIEW_HOST_TAKE(abortLoadsForSubmit);
     VIEW_HOST_TAKE(loadSubmitRequest);
     VIEW_HOST_TAKE(loadImage);
+    VIEW_HOST_TAKE(loadImageDecoded);
     VIEW_HOST_TAKE(loadStyleSheet);
     VIEW_HOST_TAKE(saveStyleSheetToURL);
     VIEW_HOST_TAKE(saveTargetName);

@@ -112,6 +112,10 @@ struct ViewHost {
     void (*abortLoadsForSubmit)(PageView* view);
     Crud* (*loadSubmitRequest)(NameValueList* form, void* view, const char* referrer);  // LoadSubmitRequest
     int (*loadImage)(ImageCacheEntry* entry, PageView* view, bool wait);                     // LoadImage
+    // The picture of a decoding that went on between passes, for the view
+    // that asked (LoadImageDecoded).  Default: the picture goes, the entry
+    // is no longer fetched.
+    void (*loadImageDecoded)(ImageCacheEntry* entry, PageView* view, IMAGE image, bool background);
     void (*loadStyleSheet)(StyleSheet* sheet, PageView* view, const char* referrer);        // LoadStyleSheet
     // The sheet stored at the URL, the pictures it names by a relative
     // reference copied beside it (SaveStyleSheetToURL); answers 1 on success.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/res.h"
 #include "kit/test_driver.h"
 #include "kit/vobj.h"
@@ -712,13 +713,17 @@ TEST_F(PageLoads, StyleSheetLoadsRunOnceAtATimeAndAgainAfterAFailure) {
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "GET /house.stl");
     EXPECT_LE(asked.size(), 2u);
-    // A sheet opened in a view is a new sheet named by its URL.
+    // A sheet opened in a view is a new sheet named by its URL, shown in
+    // the Edit Style dialog (cancelled here).
     nginx.Put("other.stl", "STYLE\n");
     PageView* view = NewView();
+    app_->script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, EDIT_STYLE_CANCEL)); },
+                          EDIT_STYLE_DIALOG);
     SubmitURL(nginx.Url("/other.stl").c_str(), view, 0, 0, 0, "t");
     RunTasks();
     StyleSheet* opened = StyleFind(nginx.Url("/other.stl").c_str(), nullptr, nullptr);
     ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(app_->script().shown().size(), 1u);
     EXPECT_EQ(std::string(Shown(view)->statusText), "Style sheet loaded");
     EXPECT_TRUE(app_->boxes().boxes().empty());
 }

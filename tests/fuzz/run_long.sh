@@ -16,6 +16,9 @@ out=$here/findings/$name
 mkdir -p "$out/corpus"
 [ -d "$here/corpus/$name" ] && cp -rn "$here/corpus/$name"/. "$out/corpus"/ || true
 export ASAN_OPTIONS=detect_leaks=1
+# The suppressions of the CI run: the targets that show a page meet
+# fontconfig's own leak at once.
+export LSAN_OPTIONS=suppressions=$here/../lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # libFuzzer writes its workers' logs into the folder it runs in.
 cd "$out"

@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "document/services.h"
+#include "editor/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/menus.h"
 #include "res/resources.h"
 #include "shell/cmddispatch.h"
-#include "shell/cmdopen.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "tests/shell/programrun.h"
+#include "tests/support/programhome.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -88,6 +91,8 @@ const std::set<long> ENDINGS = {CMD_TASK_EXIT, CMD_PAGE_EXIT, CMD_SITEBOX_EXIT, 
 class Dispatching : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::CopyHelpPages(home_.folder().path());
+        HotlistReset();
         ResRegisterAll();
         DocReset();
         harness_ = std::make_unique<testsupport::ViewHarness>();
@@ -95,8 +100,11 @@ protected:
         SetBar(app().task(), MENU_BAR_TASK);
     }
     void TearDown() override {
+        // The help pages' loads would otherwise end in the next test.
+        shelltest::EndRequests();
         harness_.reset();
         DocReset();
+        HotlistReset();
     }
     kittest::App& app() { return harness_->app(); }
 
@@ -133,6 +141,8 @@ protected:
         }
     }
 
+    // The home the hot list is written to and the help pages come from.
+    testsupport::ProgramHome home_;
     std::unique_ptr<testsupport::ViewHarness> harness_;
 };
 
@@ -143,6 +153,15 @@ const std::set<long> HELP_PAGES = {
     CMD_PAGE_HELP_SEARCH, CMD_PAGE_HELP_EXAMPLES, CMD_PAGE_HELP_FAQ, CMD_PAGE_HELP_SUPPORT, CMD_SITEBOX_HELP_SEARCH,
     CMD_SITEBOX_HELP_EXAMPLES, CMD_SITEBOX_HELP_FAQ, CMD_SITEBOX_HELP_SUPPORT, CMD_SITEBOX_SHORT_HELP_SUPPORT,
 };
+const std::set<long> GLOBAL_HISTORIES = {CMD_TASK_HISTORY, CMD_PAGE_HISTORY, CMD_SITEBOX_HISTORY};
+const std::set<long> HOT_LISTS = {CMD_TASK_HOTLIST, CMD_PAGE_HOTLIST, CMD_SITEBOX_HOTLIST};
+
+// The window or dialog of the resource was open; it is closed again.
+bool Opened(long res) {
+    WINDOW win = kittest::find_by_res(res);
+    if (win) xvt_vobj_destroy(win);
+    return win != NULL_WIN;
+}
 
 // True when a Doc of the home's help folder is open.
 bool HelpPageOpen() {
@@ -175,6 +194,11 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
         return true;
     }
+    if (GLOBAL_HISTORIES.count(id) || HOT_LISTS.count(id)) {
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        EXPECT_TRUE(Opened(GLOBAL_HISTORIES.count(id) ? 117 : 250)) << id;
+        return true;
+    }
     return false;
 }
 
@@ -202,6 +226,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         for (const auto& item : Items(bar)) {
             if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
+            if (item.first == CMD_PAGE_STYLE_SHEET) testsupport::AnswerNextQuestion(app(), "Don't Edit");
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
@@ -239,6 +264,16 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_COPY_URL:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
+                return true;
+            case CMD_PAGE_ADD_TO_HOTLIST:  // Add To Hot List of a page with a URL: written at once
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_STREQ(page.view()->statusText, "Added to hotlist");
+                EXPECT_NE(home_.Read("pelicart.ini").find("=http://test/page.html "), std::string::npos);
+                return true;
+            case CMD_PAGE_STYLE_SHEET:  // Style Sheet asks the edit guard first: the served page is kept unedited
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(app().script().shown().back().text, "Protected page");
+                EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
                 return true;
             case CMD_PAGE_BORDER: {
                 bool shown = page.view()->flags & VIEW_SHOW_BARS;

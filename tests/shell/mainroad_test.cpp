@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,8 +85,11 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     nginx.Put("b.html", Page("Page B", "<P><A HREF=\"c.html\">To C</A>"));
     nginx.Put("c.html", Page("Page C", "<P>The first words of C. <A HREF=\"/jump\">Jump</A> <A HREF=\"gone.html\">Gone</A>"));
     nginx.Put("target.html", Page("Target", Filler(40) + "<P><A NAME=\"sec\">The section</A>" + Filler(40)));
-    // The page asks to be fetched again every two seconds.
-    nginx.Put("timed.html", Page("Timed", "<REFRESH SECONDS=2>" + Filler(80)));
+    // The page asks to be fetched again every two seconds.  Unchanged for an
+    // hour, its copy is kept that long again; one written in the second it
+    // is fetched would expire a second later and be fetched whole.
+    const std::string timed = nginx.Put("timed.html", Page("Timed", "<REFRESH SECONDS=2>" + Filler(80)));
+    std::filesystem::last_write_time(timed, std::filesystem::last_write_time(timed) - std::chrono::hours(1));
     testsupport::TempFolder local;
     const std::string start = local.Write("start.html", Page("Start", "<P><A HREF=\"" + url("/a.html") + "\">To A</A>"));
 
@@ -102,6 +107,11 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     }));
     auto view = [&] { return PageWinViewOf(win); };
     auto shownUrl = [&] { return std::string(view()->doc && view()->doc->url ? view()->doc->url : ""); };
+    // Shown and all of it read: a page is shown while it arrives, and its
+    // Doc stays locked (Back and Forward greyed) until the reply has ended.
+    auto arrived = [&](const std::string& u) {
+        return shownUrl() == u && !(view()->doc->flags & DOC_LOCKED);
+    };
     WINDOW title = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
     WINDOW location = xvt_win_get_ctl(win, PAGE_CTL_LOCATION);
     EXPECT_EQ(shownUrl(), start);
@@ -112,7 +122,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     // Its link to nginx's page clicked: one GET, the page shown, Back
     // enabled, two history rows newest first.
     ASSERT_TRUE(ClickLink(view(), url("/a.html")));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/a.html"); })) << nginx.Log();
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/a.html")); })) << nginx.Log();
     EXPECT_EQ(nginx.Answers(), std::vector<std::string>{"GET /a.html 200"});
     EXPECT_EQ(kittest::text(title), "Page A");
     EXPECT_EQ(xvtcm_picbutton_get_state(ToolButton(win, PAGE_BUTTON_BACK)), PB_UP);
@@ -128,12 +138,12 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     app.run_pending();
     xvt_vobj_set_title(location, url("/b.html").c_str());
     kittest::press_key(location, Qt::Key_Return);
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/b.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/b.html")); }));
     EXPECT_EQ(AnsweredSince(nginx, mark), std::vector<std::string>{"GET /b.html 200"});
 
     // A link followed, and the follow window's 300 ms passed.
     ASSERT_TRUE(ClickLink(view(), url("/c.html")));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/c.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/c.html")); }));
     app.advance(PAGE_FOLLOW_MS);
     EXPECT_FALSE(view()->tools->toolFlags & TOOLS_FOLLOWING);
     EXPECT_EQ(Rows(location).size(), 4u);
@@ -141,10 +151,10 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     // Back by the toolbar, Forward by Ctrl+F: no request either way.
     mark = nginx.Answers().size();
     kittest::click(ToolButton(win, PAGE_BUTTON_BACK));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/b.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/b.html")); }));
     kittest::focus(view()->viewWindow);
     kittest::press_key(view()->viewWindow, Qt::Key_F, Qt::ControlModifier);
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/c.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/c.html")); }));
     app.advance(500);
     EXPECT_EQ(AnsweredSince(nginx, mark), std::vector<std::string>{});
 
@@ -162,7 +172,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     // anchor, its URL in the location field.
     mark = nginx.Answers().size();
     ASSERT_TRUE(ClickLink(view(), url("/jump")));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/target.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/target.html")); }));
     app.advance(PAGE_FOLLOW_MS);
     EXPECT_EQ(AnsweredSince(nginx, mark), (std::vector<std::string>{"GET /jump 302", "GET /target.html 200"}));
     ASSERT_EQ(view()->anchorCount, 1);
@@ -172,23 +182,23 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
 
     // Back to C; its missing page: nginx's 404 shown, its Doc failed; Back returns.
     kittest::click(ToolButton(win, PAGE_BUTTON_BACK));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/c.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/c.html")); }));
     mark = nginx.Answers().size();
     ASSERT_TRUE(ClickLink(view(), url("/gone.html")));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/gone.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/gone.html")); }));
     app.advance(PAGE_FOLLOW_MS);
     EXPECT_EQ(AnsweredSince(nginx, mark), std::vector<std::string>{"GET /gone.html 404"});
     EXPECT_TRUE(view()->doc->flags & DOC_FAILED);
     EXPECT_NE(HtmlDumpTree(view()->doc->root).find("404 Not Found"), std::string::npos);
     kittest::click(ToolButton(win, PAGE_BUTTON_BACK));
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/c.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/c.html")); }));
 
     // The timed reload of an unchanged page: revalidated (304), the page
     // stays where it was scrolled.
     xvt_vobj_set_title(location, url("/timed.html").c_str());
     kittest::focus(location);
     kittest::press_key(location, Qt::Key_Return);
-    ASSERT_TRUE(tickUntil([&] { return shownUrl() == url("/timed.html"); }));
+    ASSERT_TRUE(tickUntil([&] { return arrived(url("/timed.html")); }));
     ViewScrollToY(view(), 120);
     const int32_t scrolled = view()->yOrigin;
     ASSERT_GT(scrolled, 0);

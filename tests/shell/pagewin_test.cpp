@@ -9,11 +9,11 @@
 #include "kit/xvt.h"
 #include "lib/lhtml/parser.h"
 #include "res/menus.h"
-#include "res/pictures.h"
+#include "tests/support/htmldump.h"
+#include "tests/support/questions.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
-#include "tests/support/htmldump.h"
 #include "view/services.h"
 
 namespace {
@@ -300,20 +300,20 @@ TEST_F(PageWinTest, FocusInLocationFieldSwitchesTheEditMenus) {
     app.run_pending();
     PageWinSyncFocus(location);
     EXPECT_TRUE(kittest::menu_item(page.win, CMD_PAGE_SELECT_ALL).enabled);
-    for (long tag : {CMD_PAGE_UNDO, CMD_PAGE_REDO, CMD_PAGE_FIND, CMD_PAGE_FIND_NEXT, CMD_PAGE_ELEMENT_MENU, CMD_PAGE_FORMAT_MENU})
+    for (long tag : {32026L, 1134L, 1140L, 1141L, 1106L, 1015L})
         EXPECT_FALSE(kittest::menu_item(page.win, tag).enabled) << tag;
     kittest::focus(page.drawing());
     app.run_pending();
     PageWinCheckFocus(page.view());
-    for (long tag : {CMD_PAGE_SELECT_ALL, CMD_PAGE_FIND, CMD_PAGE_ELEMENT_MENU, CMD_PAGE_FORMAT_MENU}) EXPECT_TRUE(kittest::menu_item(page.win, tag).enabled) << tag;
-    EXPECT_FALSE(kittest::menu_item(page.win, CMD_PAGE_UNDO).enabled) << "the page has no undo record";
+    for (long tag : {1138L, 1140L, 1106L, 1015L}) EXPECT_TRUE(kittest::menu_item(page.win, tag).enabled) << tag;
+    EXPECT_FALSE(kittest::menu_item(page.win, 32026L).enabled) << "the page has no undo record";
 }
 
 TEST_F(PageWinTest, AWindowOpenedBeforeThePageHadTheFocusGetsItsEditMenusWithTheFocus) {
     Page page = Open();
     kittest::focus(page.drawing());
     app.run_pending();
-    for (long tag : {CMD_PAGE_ELEMENT_MENU, CMD_PAGE_FORMAT_MENU, CMD_PAGE_FIND}) EXPECT_TRUE(kittest::menu_item(page.win, tag).enabled) << tag;
+    for (long tag : {1106L, 1015L, 1140L}) EXPECT_TRUE(kittest::menu_item(page.win, tag).enabled) << tag;
 }
 
 TEST_F(PageWinTest, QuickClicksCountAndSelect) {
@@ -416,7 +416,7 @@ TEST_F(PageWinTest, ControlClickOnALinkDoesNotArmIt) {
     kittest::send(page.drawing(), kittest::mouse_event(E_MOUSE_DOWN, 40, 100));
     ASSERT_NE(view->armedLink, nullptr);
     EXPECT_STREQ(view->statusText, "Follow Link.../tmp/other.htm");
-    EXPECT_EQ(kittest::cursor(page.drawing()), CURSOR_RES_LINK_HELD);
+    EXPECT_EQ(kittest::cursor(page.drawing()), 1400);
     kittest::send(page.drawing(), kittest::mouse_event(E_MOUSE_UP, 40, 100));
     app.run_pending();
     EXPECT_EQ(page.view()->doc, other);
@@ -449,15 +449,20 @@ TEST_F(PageWinTest, KeysOfThePage) {
     long beeps = kittest::beeps();
     kittest::send(page.drawing(), kittest::char_event('a'));
     EXPECT_EQ(kittest::beeps(), beeps + 1) << "a letter beeps";
-    kittest::send(page.drawing(), kittest::char_event(23, true, true));
     kittest::send(page.drawing(), kittest::char_event(K_FIND));
     std::vector<std::string> notes = app.boxes().texts(KIT_BOX_NOTE);
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0], "Webize is not available yet.");
-    EXPECT_EQ(notes[1], "Find / Replace is not available yet.");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Find / Replace is not available yet.");
     kittest::send(page.drawing(), kittest::char_event(K_TAB, true));
     app.run_pending();
     EXPECT_EQ(kittest::focused(), xvt_win_get_ctl(page.win, PAGE_CTL_LOCATION));
+    // Webize asks for the place, starting at the page's folder.
+    std::string start;
+    kittest::focus(page.drawing());
+    app.run_pending();
+    testsupport::AnswerNextPrompt(app, "", "Cancel", &start);
+    kittest::send(page.drawing(), kittest::char_event(23, true, true));
+    EXPECT_EQ(start, "/tmp/");
 }
 
 TEST_F(PageWinTest, EnterInTheLocationFieldLoadsItsText) {

@@ -1,6 +1,7 @@
 // The program as the kit starts it, for one test: a home of its own holding
-// the preferences file given (none for an empty text) and a debug switch
-// that sends the trace to the test, a working folder of its own, the
+// the preferences file given (none for an empty text), the help pages as an
+// installed program's start-up puts them there, and a debug switch that
+// sends the trace to the test, a working folder of its own, the
 // program's resources, the steps before the kit (AppPreInit) and the task
 // window with the program's handler and the command line given.  After it,
 // every request has ended, every Doc and Sitebox is closed and the task
@@ -54,6 +55,7 @@ public:
     ProgramRun(const std::string& prefs, const kittest::Options& options) {
         if (!prefs.empty()) home_.Write(prefs);
         home_.folder().Write("corvanel.ini", "[debug]\naux=1\n");
+        testsupport::CopyHelpPages(home_.folder().path());
         TraceLines().clear();
         previousSink_ = PlatSetDebugSink([](const char* text) { TraceLines().push_back(text); });
         PlatDebugLogReset();
@@ -90,6 +92,20 @@ public:
             CrudWaitIdle(5);
         }
         return done();
+    }
+    // Ticks until the one page window shows its Doc loaded and read whole
+    // (no longer locked by the load); answers the window, null when it
+    // never does within TickUntil's bound.
+    WINDOW TickUntilPageShown() {
+        WINDOW win = NULL_WIN;
+        bool shown = TickUntil([&] {
+            int count = 0;
+            WINDOW* wins = WinGetPageWins(&count);
+            win = count == 1 ? wins[0] : NULL_WIN;
+            PageView* view = win ? PageWinViewOf(win) : nullptr;
+            return view && view->doc && (view->doc->flags & DOC_LOADED) && !(view->doc->flags & DOC_LOCKED);
+        });
+        return shown ? win : NULL_WIN;
     }
     const PrefsHome& home() const { return home_; }
     // The working folder the command line's relative paths are taken from.

@@ -82,7 +82,8 @@ struct Windows {
         sitebox = SiteboxNew(base.c_str());
         SiteboxAddPage(sitebox, "index.html", nullptr, first.doc());
         first.doc()->sitebox = sitebox;
-        record = SiteboxWin{SITEBOX_WIN_TAG, NULL_WIN, sitebox};
+        record.tag = SITEBOX_WIN_TAG;
+        record.sitebox = sitebox;
         sitebox->window = &record;
     }
     ~Windows() {
@@ -100,7 +101,7 @@ struct Windows {
     PageWindow first;
     PageWindow second;
     Sitebox* sitebox;
-    SiteboxWin record;
+    SiteboxWin record{};
 };
 
 }  // namespace

@@ -19,8 +19,8 @@
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
-#include "tests/shell/questions.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
 
@@ -62,6 +62,14 @@ std::vector<WINDOW> Destroyed(const kittest::App& app, const std::vector<WINDOW>
     return out;
 }
 
+// A hand-made Sitebox window record of the Sitebox.
+SiteboxWin SiteboxWinRecord(Sitebox* sitebox) {
+    SiteboxWin record{};
+    record.tag = SITEBOX_WIN_TAG;
+    record.sitebox = sitebox;
+    return record;
+}
+
 // A Sitebox window over the record, registered as its handler makes it.
 void OpenSiteboxWin(kittest::App& app, SiteboxWin& record) {
     RCT rct{20, 20, 420, 520};
@@ -99,7 +107,7 @@ TEST_F(Registry, WindowsAreListedInTheOrderTheyRegistered) {
     Page a = OpenPage(app(), "http://h/a.html");
     Page b = OpenPage(app(), "http://h/b.html");
     Page c = OpenPage(app(), "http://h/c.html");
-    SiteboxWin record{SITEBOX_WIN_TAG, NULL_WIN, nullptr, NULL_WIN, 0, 0};
+    SiteboxWin record = SiteboxWinRecord(nullptr);
     OpenSiteboxWin(app(), record);
     int count = 0;
     WINDOW* wins = WinGetPageWins(&count);
@@ -143,7 +151,7 @@ TEST_F(Registry, CloseAllClosesInOrderAndStopsAtAModifiedPage) {
     b.doc->flags |= DOC_MODIFIED;
     app().clear_events();
     // Asked to save the changed page, the user cancels: the rest stay open.
-    shelltest::AnswerNextQuestion(app(), "Cancel");
+    testsupport::AnswerNextQuestion(app(), "Cancel");
     EXPECT_EQ(WinCloseAll(), 0);
     EXPECT_EQ(Destroyed(app(), {a.win, b.win, c.win}), (std::vector<WINDOW>{a.win}));
     EXPECT_TRUE(WinIsRegistered(b.win));
@@ -311,7 +319,7 @@ TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
 
 TEST_F(Registry, ADeferredSiteboxCloseRunsTheWindowsOwnClose) {
     Sitebox* sitebox = SiteboxNew("/tmp/deferred-box");
-    SiteboxWin record{SITEBOX_WIN_TAG, NULL_WIN, sitebox, NULL_WIN, 0, 0};
+    SiteboxWin record = SiteboxWinRecord(sitebox);
     OpenSiteboxWin(app(), record);
     sitebox->flags |= SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED;
     WinRunDeferredCloses();
@@ -379,7 +387,7 @@ TEST_F(Registry, TheTickShowsTheStatusAndFollowsASelectionChange) {
 TEST_F(Registry, FindAtPointPrefersTheGivenRecordThenPageThenSiteboxWindows) {
     Page a = OpenPage(app(), "http://h/a.html");
     Page b = OpenPage(app(), "http://h/b.html");
-    SiteboxWin record{SITEBOX_WIN_TAG, NULL_WIN, nullptr, NULL_WIN, 0, 0};
+    SiteboxWin record = SiteboxWinRecord(nullptr);
     OpenSiteboxWin(app(), record);
     // A point inside b's drawing window, on the screen.
     auto ScreenPoint = [&](WINDOW win) {

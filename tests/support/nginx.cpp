@@ -29,7 +29,7 @@ NginxServer::NginxServer(const std::string& serverLines) {
             conf += std::string("  ") + temp + "_temp_path " + d + "/tmp/" + temp + ";\n";
         conf +=
             "  types { text/html html htm; text/plain txt; image/gif gif; image/png png; image/jpeg jpg;\n"
-            "          image/x-xbitmap xbm; application/x-pelistyle stl; }\n"
+            "          image/x-xbitmap xbm; application/x-pelistyle stl; application/x-pelidoc qdx; }\n"
             "  default_type application/octet-stream;\n"
             "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    root " + root() + ";\n"
             "    if_modified_since before;\n"
@@ -87,5 +87,15 @@ std::vector<std::string> LogRequests(const std::string& log, bool status) {
 std::vector<std::string> NginxServer::Requests() const { return LogRequests(folder_.Read("access.log"), false); }
 
 std::vector<std::string> NginxServer::Answers() const { return LogRequests(folder_.Read("access.log"), true); }
+
+std::vector<std::string> NginxServer::AnswersOnceLogged(size_t count) const {
+    std::vector<std::string> answers = Answers();
+    // Five seconds at most: a busy machine may be slow, a lost line must not hang.
+    for (int i = 0; i < 500 && answers.size() < count; ++i) {
+        usleep(10000);
+        answers = Answers();
+    }
+    return answers;
+}
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 // modified at or before If-Modified-Since, and whatever the test adds to the
 // server block.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     std::vector<std::string> Requests() const;
     // The same with the status it answered: "METHOD PATH STATUS".
     std::vector<std::string> Answers() const;
+    // Answers() once it holds at least count lines: nginx logs a request only
+    // after its reply has gone, so a client may be done before the line is
+    // written.
+    std::vector<std::string> AnswersOnceLogged(size_t count) const;
 };
 
 }  // namespace testsupport

@@ -308,7 +308,9 @@ TEST_F(Colors, APagesPaletteGivesEveryPictureItsMainColoursBeforeAnyNuances) {
     for (const std::vector<COLOR>* table : {&reds, &blues, &greens})
         for (COLOR c : *table) worst = std::max(worst, Nearest(c, palette));
     EXPECT_LE(worst, 15) << "every shade of every picture has a colour near it";
-    EXPECT_EQ(view->tools->backgroundImage, nullptr) << "the background pixmap is made again";
+    // Painted again whole, background first: its pixmap was made again from
+    // the picture under the new palette.
+    EXPECT_EQ(view->tools->backgroundImage, page.doc()->bgImage) << "the background pixmap is made again";
 
     // The next window's palette replaces it: one of the program's own at a time.
     ColorSetViewPalette(view);

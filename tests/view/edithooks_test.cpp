@@ -227,18 +227,30 @@ TEST(EditHooks, APageMadeShorterThanTheWindowIsClearedBelowItsEnd) {
 }
 
 TEST(EditHooks, ACaretLeftOutsideTheWindowScrollsItToAThird) {
-    ViewHarness harness;
-    std::string html;
-    for (int i = 0; i < 40; ++i) html += "<P>" + Words(i * 3, 3);
-    ViewPage& page = harness.Open(html, "http://test/e.html", 400, 200);
-    page.Layout();
-    PageView* view = page.view();
-    Elem* deep = NthText(page, 30);
-    ASSERT_GT(page.ParaOf(deep)->y, 200 + 100);
-    EditType(view, deep, 0, "x");
-    EXPECT_EQ(view->yOrigin, std::max(0, view->caret.y - 200 / 3));
-    EXPECT_GE(view->caret.y, view->yOrigin);
-    EXPECT_LT(view->caret.y, view->yOrigin + 200);
+    // Typing a letter into a block with room re-breaks one line (the fast
+    // path); a blank lays the paragraph out again.  Either way the caret
+    // left below the window brings it into view.
+    struct Case {
+        const char* typed;
+        bool quick;
+    } cases[] = {{"x", true}, {" ", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quick ? "one line re-broken" : "paragraph laid out again");
+        ViewHarness harness;
+        std::string html;
+        for (int i = 0; i < 40; ++i) html += "<P>" + Words(i * 3, 3);
+        ViewPage& page = harness.Open(html, "http://test/e.html", 400, 200);
+        Elem* deep = NthText(page, 30);
+        ViewPage::ReserveText(deep, deep->length + 64);
+        page.Layout();
+        PageView* view = page.view();
+        ASSERT_GT(page.ParaOf(deep)->y, 200 + 100);
+        EditType(view, deep, 0, c.typed);
+        EXPECT_EQ((view->state & VIEW_STATE_QUICK_EDIT) != 0, c.quick);
+        EXPECT_EQ(view->yOrigin, std::max(0, view->caret.y - 200 / 3));
+        EXPECT_GE(view->caret.y, view->yOrigin);
+        EXPECT_LT(view->caret.y, view->yOrigin + 200);
+    }
 }
 
 TEST(EditHooks, AViewOutOfStepWithTheTreeIsLaidOutWhole) {

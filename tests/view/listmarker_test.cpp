@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,47 @@ TEST_F(ListMarkers, ItemsCountFromTheListsStartTheirValuesAndNotNestedLists) {
         std::vector<int32_t> numbers;
         for (Elem* e : ItemParagraphs(page)) numbers.push_back(ViewItemNumber(e));
         EXPECT_EQ(numbers, c.numbers) << c.html;
+        page.Close();
+    }
+}
+
+TEST_F(ListMarkers, AnItemHoldingOnlyAListIsNumberedOnThatListsFirstLine) {
+    // Each line as painted, left to right: its texts, "*" for a bullet.
+    auto painted = [&](ViewPage& page) {
+        harness.app().record_draws(page.drawing());
+        harness.app().clear_draws();
+        ViewRepaint(page.view());
+        std::map<long, std::map<long, std::string>> lines;  // by baseline (a bullet ends there), then x
+        for (const kittest::DrawCall& d : harness.app().draws()) {
+            if (d.call == "draw_text") lines[d.args[1]][d.args[0]] = d.text;
+            if (d.call == "draw_oval" || d.call == "draw_rect") lines[d.args[2]][d.args[1]] = "*";
+        }
+        harness.app().clear_draws();
+        std::vector<std::string> out;
+        for (const auto& [y, items] : lines) {
+            std::string line;
+            for (const auto& [x, text] : items) line += (line.empty() ? "" : " ") + text;
+            out.push_back(line);
+        }
+        return out;
+    };
+    struct Case {
+        const char* html;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"<OL><LI>a<LI><OL><LI>x<LI>y</OL></LI><LI>b</OL>", {"1 a", "2 1 x", "2 y", "3 b"}},
+        {"<OL><LI>a<LI><OL><LI>x<LI>y</OL><LI>b</OL>", {"1 a", "2 1 x", "2 y", "3 b"}},
+        {"<OL><LI>a<LI><UL><LI>x</UL></LI><LI>b</OL>", {"1 a", "2 * x", "3 b"}},
+        {"<UL><LI>a<LI><OL><LI>x<LI>y</OL></LI><LI>b</UL>", {"* a", "* 1 x", "2 y", "* b"}},
+        {"<UL><LI>a<LI><UL><LI>x</UL><LI>b</UL>", {"* a", "* * x", "* b"}},
+        // A nested list after an item's own text is no item of its own.
+        {"<OL><LI>a<OL><LI>x</OL></LI><LI>b</OL>", {"1 a", "1 x", "2 b"}},
+        // End tags of items count no items.
+        {"<OL><LI>a</LI><LI>b</LI><LI>c</LI></OL>", {"1 a", "2 b", "3 c"}},
+    };
+    for (const Case& c : cases) {
+        ViewPage& page = Laid(c.html);
+        EXPECT_EQ(painted(page), c.lines) << c.html;
         page.Close();
     }
 }

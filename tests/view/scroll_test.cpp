@@ -53,6 +53,7 @@ TEST(ViewScrollBars, ThumbPositionIsSixtyFourBitAndStaysOnTheBar) {
         {300, 10000, 5075, 8, 150},
         {300, 10000, 10000, 8, 292},         // held at c - proportion
         {300, 3000000, 2900000, 1, 289},     // c x origin passes 32 bits
+        {300, 299, 149, 200, 100},           // the last origin: at the end, though c x 149 / 449 is 99
         {300, 10000, -50, 8, 0},
         {0, 10000, 500, 1, 0},
     };
@@ -116,6 +117,43 @@ TEST(ViewScrollBars, ActionsOfTheBarsScrollByTheirSteps) {
     int32_t end = kittest::scroll_thumb(page.drawing(), VSCROLL);
     EXPECT_GT(end, 280);
     EXPECT_EQ(view->yOrigin, std::min(view->docHeight - 150, ViewThumbOrigin(300, view->docHeight, end)));
+}
+
+TEST(ViewScrollBars, TheThumbAtTheBottomShowsThePagesEnd) {
+    testsupport::ViewHarness harness;
+    testsupport::ViewPage& page = harness.Open(Lines(20), "http://test/long.html", 300, 300);
+    PageView* view = page.view();
+    page.Layout();
+    // From a page of one pixel to the longest a view can hold; 89,850 is
+    // where the thumb's true length falls below its least of one pixel.
+    const int32_t heights[] = {1,      2,       149,       150,        151,         299,           300,
+                               301,    1000,    10000,     89849,      89850,       89851,         200000,
+                               1400000, 16600000, 100000000, 1000000000, INT32_MAX - 1, INT32_MAX};
+    for (int32_t height : heights) {
+        SCOPED_TRACE(height);
+        view->docHeight = height;
+        ViewScrollToY(view, 0);
+        ViewUpdateScrollBars(view);
+        int32_t end = 300 - ViewThumbProportion(300, height, true);
+        kittest::scroll_drag(page.drawing(), VSCROLL, end);
+        kittest::scroll_release(page.drawing(), VSCROLL);
+        harness.app().run_pending();
+        // Where End of page and the wheel stop: the last half window at the top.
+        const int32_t last = std::max(0, height - 150);
+        EXPECT_EQ(view->yOrigin, last);
+        EXPECT_EQ(kittest::scroll_thumb(page.drawing(), VSCROLL), last > 0 ? end : 0);
+        kittest::scroll_action(page.drawing(), VSCROLL, QAbstractSlider::SliderSingleStepAdd);
+        kittest::wheel(page.drawing(), PNT{100, 100}, -120);
+        harness.app().run_pending();
+        EXPECT_EQ(view->yOrigin, last) << "the arrow and the wheel go no further";
+        // One place short of the end stands for an origin above it.
+        if (end > 0) {
+            kittest::scroll_drag(page.drawing(), VSCROLL, end - 1);
+            kittest::scroll_release(page.drawing(), VSCROLL);
+            harness.app().run_pending();
+            EXPECT_LE(view->yOrigin, last);
+        }
+    }
 }
 
 TEST(ViewScrollTo, StopsWithTheLastHalfWindowAtTheTopAndAtZero) {
