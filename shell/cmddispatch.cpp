@@ -12,6 +12,8 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "res/menus.h"
+#include "shell/generalprefs.h"
+#include "shell/listprefs.h"
 #include "shell/services.h"
 #include "shell/winhandlers.h"
 #include "shell/winplace.h"
@@ -94,9 +96,15 @@ void About(WINDOW) { CmdOpenAbout(); }
 void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
+void DeleteUnowned(WINDOW) { CmdDelete(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
 void GlobalHistory(WINDOW) { HistoryOpenDialog(); }
 void HotList(WINDOW) { HotlistOpenWindow(); }
+void GeneralPreferences(WINDOW) { PrefGeneralOpen(); }
+template <int CATEGORY>
+void ListPreferences(WINDOW) {
+    PrefListOpen(CATEGORY);
+}
 
 // The task window's bar and its short bar.
 const CmdRow TASK_TABLE[] = {
@@ -105,8 +113,8 @@ const CmdRow TASK_TABLE[] = {
     // Ctrl+N gives the page window's New Page in every window.
     {CMD_NEW_PAGE, "New Page", NewPage},
     {CMD_OPEN, "Open", OpenUnowned},
-    {CMD_TASK_DELETE, "Delete", nullptr},
-    {CMD_TASK_SHORT_DELETE, "Delete", nullptr},
+    {CMD_TASK_DELETE, "Delete", DeleteUnowned},
+    {CMD_TASK_SHORT_DELETE, "Delete", DeleteUnowned},
     {CMD_TASK_EXIT, "Exit", Quit},
     {CMD_TASK_SEARCH_SERVER, "Search Server", SearchUnowned},
     {CMD_TASK_ADMIN_GENERAL, "General", nullptr},
@@ -116,12 +124,12 @@ const CmdRow TASK_TABLE[] = {
     {CMD_TASK_GET_PERMISSIONS, "GET Permissions", nullptr},
     {CMD_TASK_PUT_PERMISSIONS, "PUT Permissions", nullptr},
     {CMD_TASK_POST_PERMISSIONS, "POST Permissions", nullptr},
-    {CMD_TASK_PREFS_GENERAL, "General Preferences", nullptr},
-    {CMD_TASK_PREFS_EXTENSIONS, "Extensions/MIME", nullptr},
-    {CMD_TASK_PREFS_VIEWERS, "MIME/Viewer", nullptr},
-    {CMD_TASK_PREFS_SAVE_FILTERS, "Save As Filters", nullptr},
-    {CMD_TASK_PREFS_SITEBOX_ICONS, "Sitebox Icons", nullptr},
-    {CMD_TASK_PREFS_SERVERS, "Merrowgates", nullptr},
+    {CMD_TASK_PREFS_GENERAL, "General Preferences", GeneralPreferences},
+    {CMD_TASK_PREFS_EXTENSIONS, "Extensions/MIME", ListPreferences<0>},
+    {CMD_TASK_PREFS_VIEWERS, "MIME/Viewer", ListPreferences<1>},
+    {CMD_TASK_PREFS_SAVE_FILTERS, "Save As Filters", ListPreferences<2>},
+    {CMD_TASK_PREFS_SITEBOX_ICONS, "Sitebox Icons", ListPreferences<4>},
+    {CMD_TASK_PREFS_SERVERS, "Merrowgates", ListPreferences<5>},
     {CMD_TASK_HISTORY, "Global History", GlobalHistory},
     {CMD_TASK_HOTLIST, "Hot List", HotList},
     {CMD_HELP_CONTENTS, "Contents", HelpContents},
@@ -174,8 +182,8 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_SAVE, "Save", nullptr},
     {CMD_PAGE_SAVE_AS, "Save As", nullptr},
     {CMD_PAGE_IMPORT, "Import", nullptr},
-    {CMD_PAGE_DELETE, "Delete", nullptr},
-    {CMD_PAGE_SHORT_DELETE, "Delete", nullptr},
+    {CMD_PAGE_DELETE, "Delete", CmdDelete},
+    {CMD_PAGE_SHORT_DELETE, "Delete", CmdDelete},
     {CMD_PAGE_PRINT_SETUP, "Print Setup", PagePrintSetup},
     {CMD_PAGE_PRINT, "Print", PagePrint},
     {CMD_PAGE_EXIT, "Exit", Quit},
@@ -242,12 +250,12 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_PRICING, "Pricing", nullptr},
     {CMD_PAGE_VERSIONS, "Versions", nullptr},
     {CMD_PAGE_DESCRIBE, "Describe", nullptr},
-    {CMD_PAGE_PREFS_GENERAL, "General Preferences", nullptr},
-    {CMD_PAGE_PREFS_EXTENSIONS, "Extensions/MIME", nullptr},
-    {CMD_PAGE_PREFS_VIEWERS, "MIME/Viewer", nullptr},
-    {CMD_PAGE_PREFS_SAVE_FILTERS, "Save As Filters", nullptr},
-    {CMD_PAGE_PREFS_SITEBOX_ICONS, "Sitebox Icons", nullptr},
-    {CMD_PAGE_PREFS_SERVERS, "Merrowgates", nullptr},
+    {CMD_PAGE_PREFS_GENERAL, "General Preferences", GeneralPreferences},
+    {CMD_PAGE_PREFS_EXTENSIONS, "Extensions/MIME", ListPreferences<0>},
+    {CMD_PAGE_PREFS_VIEWERS, "MIME/Viewer", ListPreferences<1>},
+    {CMD_PAGE_PREFS_SAVE_FILTERS, "Save As Filters", ListPreferences<2>},
+    {CMD_PAGE_PREFS_SITEBOX_ICONS, "Sitebox Icons", ListPreferences<4>},
+    {CMD_PAGE_PREFS_SERVERS, "Merrowgates", ListPreferences<5>},
     {CMD_PAGE_BACK, "Backward", PageBack},
     {CMD_PAGE_FORWARD, "Forward", PageForward},
     {CMD_PAGE_STOP, "Stop", PageStop},
@@ -280,8 +288,8 @@ const CmdRow SITEBOX_TABLE[] = {
     {CMD_SAVE, "Save", nullptr},
     {CMD_SITEBOX_SAVE_AS, "Save As", nullptr},
     {CMD_SITEBOX_IMPORT, "Import", nullptr},
-    {CMD_SITEBOX_DELETE, "Delete", nullptr},
-    {CMD_SITEBOX_SHORT_DELETE, "Delete", nullptr},
+    {CMD_SITEBOX_DELETE, "Delete", CmdDelete},
+    {CMD_SITEBOX_SHORT_DELETE, "Delete", CmdDelete},
     {CMD_SITEBOX_EXIT, "Exit", Quit},
     {CMD_CUT, "Cut", nullptr},
     {CMD_COPY, "Copy", nullptr},
@@ -299,14 +307,14 @@ const CmdRow SITEBOX_TABLE[] = {
     {CMD_SITEBOX_PERMISSIONS, "Permissions", nullptr},
     {CMD_SITEBOX_PRICING, "Pricing", nullptr},
     {CMD_SITEBOX_DESCRIBE, "Describe", nullptr},
-    {CMD_SITEBOX_PREFS_GENERAL, "General Preferences", nullptr},
+    {CMD_SITEBOX_PREFS_GENERAL, "General Preferences", GeneralPreferences},
     // The short bar's only Preferences item opens what its twins do.
-    {CMD_SITEBOX_SHORT_PREFS, "Preferences", nullptr},
-    {CMD_SITEBOX_PREFS_EXTENSIONS, "Extensions/MIME", nullptr},
-    {CMD_SITEBOX_PREFS_VIEWERS, "MIME/Viewer", nullptr},
-    {CMD_SITEBOX_PREFS_SAVE_FILTERS, "Save As Filters", nullptr},
-    {CMD_SITEBOX_PREFS_SITEBOX_ICONS, "Sitebox Icons", nullptr},
-    {CMD_SITEBOX_PREFS_SERVERS, "Merrowgates", nullptr},
+    {CMD_SITEBOX_SHORT_PREFS, "Preferences", GeneralPreferences},
+    {CMD_SITEBOX_PREFS_EXTENSIONS, "Extensions/MIME", ListPreferences<0>},
+    {CMD_SITEBOX_PREFS_VIEWERS, "MIME/Viewer", ListPreferences<1>},
+    {CMD_SITEBOX_PREFS_SAVE_FILTERS, "Save As Filters", ListPreferences<2>},
+    {CMD_SITEBOX_PREFS_SITEBOX_ICONS, "Sitebox Icons", ListPreferences<4>},
+    {CMD_SITEBOX_PREFS_SERVERS, "Merrowgates", ListPreferences<5>},
     {CMD_SITEBOX_HISTORY, "Global History", GlobalHistory},
     {CMD_SITEBOX_HOTLIST, "Hot List", HotList},
     {CMD_HELP_CONTENTS, "Contents", HelpContents},

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -156,6 +157,47 @@ const std::set<long> HELP_PAGES = {
 const std::set<long> GLOBAL_HISTORIES = {CMD_TASK_HISTORY, CMD_PAGE_HISTORY, CMD_SITEBOX_HISTORY};
 const std::set<long> HOT_LISTS = {CMD_TASK_HOTLIST, CMD_PAGE_HOTLIST, CMD_SITEBOX_HOTLIST};
 
+const std::set<long> DELETES = {CMD_TASK_DELETE,    CMD_TASK_SHORT_DELETE, CMD_PAGE_DELETE,
+                                CMD_PAGE_SHORT_DELETE, CMD_SITEBOX_DELETE,    CMD_SITEBOX_SHORT_DELETE};
+const std::set<long> GENERAL_PREFS = {CMD_TASK_PREFS_GENERAL, CMD_PAGE_PREFS_GENERAL, CMD_SITEBOX_PREFS_GENERAL,
+                                      CMD_SITEBOX_SHORT_PREFS};
+// The list preferences items and the category each opens.
+const std::map<long, int> LIST_PREFS = {
+    {CMD_TASK_PREFS_EXTENSIONS, 0},    {CMD_TASK_PREFS_VIEWERS, 1},       {CMD_TASK_PREFS_SAVE_FILTERS, 2},
+    {CMD_TASK_PREFS_SITEBOX_ICONS, 4}, {CMD_TASK_PREFS_SERVERS, 5},       {CMD_PAGE_PREFS_EXTENSIONS, 0},
+    {CMD_PAGE_PREFS_VIEWERS, 1},       {CMD_PAGE_PREFS_SAVE_FILTERS, 2},  {CMD_PAGE_PREFS_SITEBOX_ICONS, 4},
+    {CMD_PAGE_PREFS_SERVERS, 5},       {CMD_SITEBOX_PREFS_EXTENSIONS, 0}, {CMD_SITEBOX_PREFS_VIEWERS, 1},
+    {CMD_SITEBOX_PREFS_SAVE_FILTERS, 2}, {CMD_SITEBOX_PREFS_SITEBOX_ICONS, 4}, {CMD_SITEBOX_PREFS_SERVERS, 5},
+};
+
+// The answers to the modal dialogs an item shows: the Open and Delete
+// choosers are cancelled, and so are the preferences dialogs, whose
+// category and caption are kept.
+void ScriptItem(kittest::App& app, long id, std::vector<std::pair<int, std::string>>* lists) {
+    if (id == CMD_OPEN || DELETES.count(id)) app.script().file_open(FL_CANCEL);
+    if (GENERAL_PREFS.count(id)) app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 301);
+    if (LIST_PREFS.count(id))
+        app.script().dialog(
+            [lists](WINDOW dlg) {
+                lists->push_back({int(xvt_vobj_get_data(dlg)), kittest::text(dlg)});
+                kittest::click(xvt_win_get_ctl(dlg, 2));
+            },
+            303);
+}
+
+void ScriptBar(kittest::App& app, long bar, std::vector<std::pair<int, std::string>>* lists) {
+    for (const auto& item : Items(bar)) ScriptItem(app, item.first, lists);
+}
+
+// The list dialogs the items opened, in order, by category and caption.
+void ExpectCategories(const std::vector<std::pair<int, std::string>>& lists, const std::vector<long>& ids) {
+    static const char* const CAPTIONS[] = {"Pref (Extensions / MIME)", "Pref (MIME / Viewer)", "Pref (Save As Filters)",
+                                           "Pref (Input Filters)",     "Pref (Sitebox Icons)", "Pref (Merrowgates)"};
+    std::vector<std::pair<int, std::string>> expected;
+    for (long id : ids) expected.push_back({LIST_PREFS.at(id), CAPTIONS[LIST_PREFS.at(id)]});
+    EXPECT_EQ(lists, expected);
+}
+
 // The window or dialog of the resource was open; it is closed again.
 bool Opened(long res) {
     WINDOW win = kittest::find_by_res(res);
@@ -190,8 +232,16 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         EXPECT_TRUE(HelpPageOpen()) << id;
         return true;
     }
-    if (id == CMD_OPEN) {
+    if (id == CMD_OPEN || DELETES.count(id)) {
         EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
+        EXPECT_EQ(app.script().shown().back().text, id == CMD_OPEN ? "Open" : "Delete");
+        EXPECT_TRUE(out.notes.empty()) << id;
+        return true;
+    }
+    if (GENERAL_PREFS.count(id) || LIST_PREFS.count(id)) {
+        EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_DIALOG) << id;
+        EXPECT_EQ(app.script().shown().back().res_id, GENERAL_PREFS.count(id) ? 301 : 303) << id;
+        EXPECT_TRUE(out.notes.empty()) << id;
         return true;
     }
     if (GLOBAL_HISTORIES.count(id) || HOT_LISTS.count(id)) {
@@ -203,12 +253,14 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
 }
 
 TEST_F(Dispatching, EveryTaskItemRunsOrNamesItsNote) {
+    std::vector<std::pair<int, std::string>> lists;
     for (long bar : {MENU_BAR_TASK, MENU_BAR_TASK_SHORT}) {
-        for (const auto& item : Items(bar))
-            if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
+        ScriptBar(app(), bar, &lists);
         CheckBar(app().task(), bar, CmdDispatchTaskMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
+    ExpectCategories(lists, {CMD_TASK_PREFS_EXTENSIONS, CMD_TASK_PREFS_VIEWERS, CMD_TASK_PREFS_SAVE_FILTERS,
+                             CMD_TASK_PREFS_SITEBOX_ICONS, CMD_TASK_PREFS_SERVERS});
 }
 
 // Exit is sent last: it ends the App.
@@ -222,11 +274,15 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
     testsupport::ViewPage& page = harness_->Open("<p>Some text</p>", "http://test/page.html");
     testsupport::TempFolder dir;
     kittest::print_to_pdf(dir / "job.pdf", 100);
+    std::vector<std::pair<int, std::string>> lists;
     for (long bar : {MENU_BAR_PAGE, MENU_BAR_PAGE_SHORT}) {
         for (const auto& item : Items(bar)) {
-            if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
             if (item.first == CMD_PAGE_STYLE_SHEET) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            // In the bar's order: the other answers go in between.
+            if (item.first == CMD_OPEN || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
+                LIST_PREFS.count(item.first))
+                ScriptItem(app(), item.first, &lists);
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
@@ -287,6 +343,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             }
         });
     }
+    ExpectCategories(lists, {CMD_PAGE_PREFS_EXTENSIONS, CMD_PAGE_PREFS_VIEWERS, CMD_PAGE_PREFS_SAVE_FILTERS,
+                             CMD_PAGE_PREFS_SITEBOX_ICONS, CMD_PAGE_PREFS_SERVERS});
 }
 
 TEST_F(Dispatching, ShowBorderTogglesTheBarsAndKeepsTheChoice) {
@@ -388,12 +446,14 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     WINDOW win = xvt_win_create(WIN_DOC, &rect, "Sitebox", 0, app().task(), 0, 0, kittest::ignore_events,
                                 reinterpret_cast<long>(&record));
     record.window = win;
+    std::vector<std::pair<int, std::string>> lists;
     for (long bar : {MENU_BAR_SITEBOX, MENU_BAR_SITEBOX_SHORT}) {
-        for (const auto& item : Items(bar))
-            if (item.first == CMD_OPEN) app().script().file_open(FL_CANCEL);
+        ScriptBar(app(), bar, &lists);
         CheckBar(win, bar, CmdDispatchSiteboxMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
+    ExpectCategories(lists, {CMD_SITEBOX_PREFS_EXTENSIONS, CMD_SITEBOX_PREFS_VIEWERS, CMD_SITEBOX_PREFS_SAVE_FILTERS,
+                             CMD_SITEBOX_PREFS_SITEBOX_ICONS, CMD_SITEBOX_PREFS_SERVERS});
     xvt_vobj_destroy(win);
 }
 

@@ -274,6 +274,7 @@ TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes
     EXPECT_EQ(kittest::menu_bar(page_), MENU_BAR_PAGE_SHORT);
     EXPECT_EQ(kittest::shown_menu_owner(), page_);
     EXPECT_FALSE(kittest::menu_item(page_, CMD_PAGE_DELETE).exists);
+    app().script().file_open(FL_CANCEL).file_open(FL_CANCEL);
     ASSERT_TRUE(kittest::choose(CMD_PAGE_SHORT_DELETE));
     app().run_pending();
     CloseAllPages();
@@ -282,7 +283,10 @@ TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes
     EXPECT_FALSE(kittest::menu_item(app().task(), CMD_TASK_DELETE).exists);
     ASSERT_TRUE(kittest::choose(CMD_TASK_SHORT_DELETE));
     app().run_pending();
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Delete is not available yet.", "Delete is not available yet."}));
+    // Each opens the Delete chooser.
+    ASSERT_EQ(app().script().shown().size(), 2u);
+    for (const kittest::Shown& shown : app().script().shown()) EXPECT_EQ(shown.text, "Delete");
+    EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(MenuCommands, ExitFromAPageWindowEndsTheProgram) {
