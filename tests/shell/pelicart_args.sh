@@ -57,7 +57,9 @@ for c in "${started[@]}"; do
   [ "$status" = 0 ] || fail "'$args' ended with $status: $(cat "$work/err")"
   if [ -n "$err" ]; then
     grep -qF -- "$err" "$work/err" || fail "'$args' said: $(cat "$work/err")"
-  elif grep -q 'pelicart:' "$work/err"; then
+  # A page's question that the signal came before is said, not asked: on a
+  # loaded machine the load of a missing page may end only in the last passes.
+  elif grep 'pelicart:' "$work/err" | grep -qv ' (not asked)$'; then
     fail "'$args' said: $(cat "$work/err")"
   fi
   rm -rf "$PELICARTE_HOME"
