@@ -34,7 +34,7 @@ void DocFreeContent(Doc* doc) {
     // The views' paragraphs point into the tree freed below: they go first,
     // so that no paint, save of the selection or layout meets a freed Elem.
     for (PageView* view = doc->views; view; view = view->nextView)
-        if (view->root) PageWinClearView(view, 0);
+        if (view->root) PageWinClearView(view, false);
     UndoFreeList(doc->undo);
     doc->undo = nullptr;
     UndoFreeList(doc->redo);
@@ -126,21 +126,21 @@ PageView* DocDetachView(PageView* view, WINDOW exceptWindow) {
             return next;
         }
         view->viewWindow = NULL_WIN;
-        if (PageWinViewOf(win) != view) PageWinFreeView(view, 0);
+        if (PageWinViewOf(win) != view) PageWinFreeView(view, false);
         return next;
     }
     if (win == exceptWindow) {
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
     } else if (PageWinViewOf(win) == view) {
         PageView* neighbour = back ? back : forward;
         neighbour->tools = view->tools;
         view->tools = nullptr;
         xvt_vobj_set_data(win, reinterpret_cast<long>(neighbour));
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
         PageWinShowView(neighbour, win);
         ViewRepaint(neighbour);
     } else {
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
         PageWinFillHistoryList(PageWinViewOf(win));
     }
     return next;
@@ -176,7 +176,7 @@ void DocStyleSheetGone(StyleSheet* sheet) {
         DocRelease(doc->styleHref);
         doc->styleSheet = StyleDefault;
         if (Sitebox* sitebox = SiteboxFindForURL(doc->url)) SiteboxSyncDocInfo(sitebox, doc, 10);
-        DocSetModified(doc, 1);
+        DocSetModified(doc, true);
     }
 }
 
@@ -186,7 +186,7 @@ bool DocHasLiveView(const Doc* doc) {
     return false;
 }
 
-void DocSetModified(Doc* doc, int on) {
+void DocSetModified(Doc* doc, bool on) {
     if (!doc) return;
     if (doc->flags2 & DOC2_TITLE_EDITING) {
         doc->flags |= DOC_MODIFIED;
@@ -207,7 +207,7 @@ void DocSetModified(Doc* doc, int on) {
     }
 }
 
-void DocSetTitleEditing(Doc* doc, int on) {
+void DocSetTitleEditing(Doc* doc, bool on) {
     if (!doc || bool(doc->flags2 & DOC2_TITLE_EDITING) == bool(on)) return;
     if (on) doc->flags2 |= DOC2_TITLE_EDITING;
     else doc->flags2 &= uint16_t(~DOC2_TITLE_EDITING);
@@ -253,7 +253,7 @@ void DocDiscardChanges(Doc* doc) {
         // A member page whose links were scanned would fetch its stored
         // version back; until that re-fetch exists its change stays in
         // memory as for any other member page.
-        DocSetModified(doc, 0);
+        DocSetModified(doc, false);
         doc->flags |= DOC_MODIFIED;
     }
 }

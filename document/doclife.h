@@ -42,10 +42,10 @@ bool DocHasLiveView(const Doc* doc);
 // Marks the Doc modified or not (a title being typed counts as a change
 // made); on a change its windows show the new state and its Sitebox page is
 // redrawn.
-void DocSetModified(Doc* doc, int on);
+void DocSetModified(Doc* doc, bool on);
 // The title field is being typed into (or no longer): the page icons of the
 // Doc's windows follow.
-void DocSetTitleEditing(Doc* doc, int on);
+void DocSetTitleEditing(Doc* doc, bool on);
 // Asks to save a modified Doc before it loses its last view ("Save",
 // "Cancel", "Don't Save"): true when the caller may go on.  A Doc not
 // modified, and "Don't Save", discard the changes; a Save that leaves the Doc
@@ -63,13 +63,6 @@ void DocPurgeUnused();
 // 3 keeps the newest undo and redo record, level 4 none.  1 when anything
 // was freed.
 int DocPurgeMemory(int level);
-
-// A Doc has lost its last view.  No action for now: the tick's purge finds
-// Docs that no view shows.
-inline void DocNoViewsLeft(Doc*) {}
-// Let the registry look at a Doc whose view was replaced.  No action for now,
-// for the same reason.
-inline void DocCheckNoViews(Doc*) {}
 
 // After a store of the page at url succeeded: the undo save point (Save
 // As rewrites drop both lists), a new address taken (DocRename), the

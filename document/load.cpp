@@ -24,6 +24,7 @@
 #include "lib/url.h"
 #include "lib/xlocal/namerules.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -269,7 +270,7 @@ int HandleReply(LoadContext* context, const char* url, StoreReader* reader, Stor
     if (kind == LOAD_KIND_DEFAULT && (StrIPrefix("application/x-pelistyle", type) || StrIPrefix("application/SLA", type)))
         return ShowStyleSheet(context, url, reader, view);
     if (context->styleSheet) {
-        MsgError(273, url);
+        MsgError(STR_STYLE_CANNOT_OPEN, url);
         if (SheetIsLoaded(context->styleSheet)) StyleUnload(context->styleSheet);
         context->styleSheet = nullptr;
         return 0;
@@ -308,6 +309,10 @@ LoadContext* LoadContextNew(void* view, const char* url) {
     context->viewWindow = RecordWindow(view);
     context->url = StrDup(url);
     return context;
+}
+
+void LoadContextSetNewWindow(LoadContext* context) {
+    if (context) context->flags |= LOAD_NEW_WINDOW;
 }
 
 void LoadContextFree(LoadContext* context) {
@@ -434,7 +439,7 @@ Crud* LoadStart(Crud* request, int (*done)(void*, StoreId), void* context) {
 
 void LoadSetViewBusy(void* view, const LoadContext* leaveOut) {
     if (!view) return;
-    PageWinSetBusy(view, AppAbortViewLoads(view, 0, leaveOut) != 0);
+    PageWinSetBusy(view, AppAbortViewLoads(view, ABORT_TEST, leaveOut) != 0);
 }
 
 Crud* LoadRestart(void* p) {
@@ -507,13 +512,13 @@ int LoadPageDone(void* p, StoreId id) {
             if (LoadIsPageView(view) && static_cast<PageView*>(view)->doc)
                 ViewImageArrived(static_cast<PageView*>(view)->doc, entry);
         } else if (context->styleSheet) {
-            MsgError(273, url);
+            MsgError(STR_STYLE_CANNOT_OPEN, url);
             if (SheetIsLoaded(context->styleSheet)) StyleUnload(context->styleSheet);
             context->styleSheet = nullptr;
         }
         {
             char text[256];
-            if (!xvt_res_get_str(43, text, sizeof text)) text[0] = '\0';
+            if (!xvt_res_get_str(STR_HTTP_NO_RESPONSE, text, sizeof text)) text[0] = '\0';
             WinSetStatusText(view, text);
         }
         break;

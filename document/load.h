@@ -68,6 +68,9 @@ struct LoadContext {
 LoadContext* LoadContextNew(void* view, const char* url);
 // Frees the context with what it owns; null is ignored.
 void LoadContextFree(LoadContext* context);
+// The page of the load still running opens in a new window when it arrives
+// (LOAD_NEW_WINDOW); null is ignored.
+void LoadContextSetNewWindow(LoadContext* context);
 // The end of every load, and the release routine of a request whose context
 // is a LoadContext: closes the readers, clears the flags the load set on its
 // Doc, empties the link-follow slot that names the context, recomputes the

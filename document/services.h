@@ -1,13 +1,11 @@
 // What documents and transfer serve the other upper folders: the open
-// documents and their registry, and every load, save, copy, delete and
-// publish between the windows and the library, with the dialogs of those
-// transfers.  So far: the document records, their registry, conversion and
-// copies, the first steps of their life cycle, the viewer and filter
-// tables of the preferences, the least forms of the copies and names that
-// saving a style sheet needs, of a form's submission, the source view and
-// the HTML error list, the contexts of the requests that the application's
-// scans tell apart, the page load with its reply display, image and style sheet
-// loads, reloads and the waits on one request.
+// documents with their registry, conversion, copies and life cycle; every
+// load, reload, save, copy, delete and publish between the windows and the
+// library, with the contexts their requests carry and their completions, by
+// which the program's scans of the request queue tell them apart; the
+// viewer, filter and Save As tables of the preferences; the names saved
+// resources take; the source view's scrolling; and the dialogs of those
+// transfers.
 #pragma once
 #include <cstdint>
 
@@ -54,7 +52,6 @@ void SaveSetFilters(PrefPair* rows);
 // loads, saving and publishing, reloads, deletes and the waits on one
 // request: the contexts their requests carry and their completions, by
 // which the application's scans of the request queue tell them apart.
-#include "document/imageload.h"
 #include "document/load.h"
 #include "document/loaddoc.h"
 #include "document/reload.h"
@@ -96,6 +93,3 @@ inline void DocJoinSitebox(Sitebox*) {}
 inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
 inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
 
-// Makes the page of a load still running open in a new window when it
-// arrives.  For now nothing: no load context is kept yet.
-inline void LoadContextSetNewWindow(LoadContext*) {}

@@ -459,7 +459,7 @@ const char* const ARROW[] = {
 };
 
 // A link of chain: drawn over Paste (426 Paste URL), Copy (428 Copy URL) and
-// the bright idea (436), and beside the arrow of cursor 1400, a link held to
+// the bright idea (436), and beside the arrow of the cursor of a link held to
 // be dropped.
 const char* const CHAIN[] = {
     "..bbbbbbbbbbBBBBBBBB..",
@@ -473,7 +473,7 @@ const char* const CHAIN[] = {
     "..bbbbbbbbBBBBBBBBBB..",
 };
 
-// 1401 A link followed, which a second click moves into a new window.
+// The cursor of a link followed, which a second click moves into a new window.
 const char* const WINDOWS[] = {
     "KKKKKKKKKKKKKK....",
     "KbbbbbbbbbbbbK....",
@@ -530,8 +530,8 @@ const Picture PICTURES[] = {
 
 // Both point with the arrow's tip, the top left pixel (the hot spot 0, 0).
 const Picture CURSORS[] = {
-    {1400, 32, 1, Art(ARROW), Art(CHAIN, 9, 21)},
-    {1401, 32, 1, Art(ARROW), Art(WINDOWS, 14, 18)},
+    {CURSOR_RES_LINK_HELD, 32, 1, Art(ARROW), Art(CHAIN, 9, 21)},
+    {CURSOR_RES_LINK_FOLLOWED, 32, 1, Art(ARROW), Art(WINDOWS, 14, 18)},
 };
 
 struct Pixels {

@@ -86,7 +86,7 @@ PageView* PageWinShowDoc(PageView* view, Doc* doc) {
 void PageWinPushHistory(PageView* entry, PageView* current) {
     PageView* after = current;
     if (current->historyForward) {
-        if (PageWinHistoryReleasable(current->historyForward)) PageWinFreeHistory(current->historyForward, 0);
+        if (PageWinHistoryReleasable(current->historyForward)) PageWinFreeHistory(current->historyForward, false);
         else after = NewestEntry(current);
     }
     entry->historyBack = after;
@@ -112,7 +112,7 @@ bool PageWinHistoryReleasable(PageView* first) {
     return true;
 }
 
-void PageWinFreeHistory(PageView* first, int keepControls) {
+void PageWinFreeHistory(PageView* first, bool keepControls) {
     if (!first) return;
     if (first->historyBack) first->historyBack->historyForward = nullptr;
     first->historyBack = nullptr;
@@ -237,7 +237,7 @@ void PageWinHistoryPicked(WINDOW win) {
 
 void PageWinTitleEdited(WINDOW win) {
     PageView* view = PageWinViewOf(win);
-    if (view && view->doc) DocSetTitleEditing(view->doc, 1);
+    if (view && view->doc) DocSetTitleEditing(view->doc, true);
 }
 
 void PageWinCommitTitle(WINDOW win) {
@@ -255,13 +255,13 @@ void PageWinCommitTitle(WINDOW win) {
     int refused = PageWinEditRefused(view);
     committing = false;
     if (refused) {
-        DocSetTitleEditing(doc, 0);
+        DocSetTitleEditing(doc, false);
         if (field) xvt_vobj_set_title(field, doc->title ? doc->title : "");
         return;
     }
     const char* old = doc->title ? doc->title : "";
     if (text == old) {
-        DocSetTitleEditing(doc, 0);
+        DocSetTitleEditing(doc, false);
         return;
     }
     UndoAddHeader(doc, 0, 7, doc->title);
@@ -270,9 +270,9 @@ void PageWinCommitTitle(WINDOW win) {
     bool wasModified = doc->flags & DOC_MODIFIED;
     // Cleared first: DocSetModified counts a title being edited as a change
     // already made and would leave the display alone.
-    DocSetTitleEditing(doc, 0);
+    DocSetTitleEditing(doc, false);
     if (!wasModified) PageWinShowPageState(view);
-    DocSetModified(doc, 1);
+    DocSetModified(doc, true);
     doc->flags2 &= uint16_t(~DOC2_TITLE_WARNED);
     PageWinSetDocTitle(doc, view);
 }

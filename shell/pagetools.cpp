@@ -24,7 +24,7 @@ WINDOW PageWinTools::* const SHOWN_WITH_WINDOW[] = {
     &PageWinTools::htmlErrorDialog,  &PageWinTools::checkLinkDialog,
 };
 
-void SetShown(WINDOW dialog, int show) {
+void SetShown(WINDOW dialog, bool show) {
     if (dialog) xvt_vobj_set_visible(dialog, show ? TRUE : FALSE);
 }
 
@@ -44,7 +44,7 @@ PageWinTools* ToolsOf(WINDOW win) {
 
 }  // namespace
 
-int WinShowPageTools(PageWinTools* tools, int show) {
+int WinShowPageTools(PageWinTools* tools, bool show) {
     if (!tools) return show;
     for (WINDOW PageWinTools::*slot : SHOWN_WITH_WINDOW) SetShown(tools->*slot, show);
     if (tools->toolFlags & TOOLS_FIELD_PALETTE) SetShown(tools->fieldPalette, show);
@@ -61,13 +61,13 @@ void WinHideActiveTools() {
     WINDOW* wins = WinGetPageWins(&count);
     for (int i = 0; i < count; ++i)
         if (PageWinTools* tools = ToolsOf(wins[i]); tools && (tools->toolFlags & TOOLS_SHOWN)) {
-            WinShowPageTools(tools, 0);
+            WinShowPageTools(tools, false);
             return;
         }
 }
 
 void WinShowViewTools(PageView* view) {
-    if (view) WinShowPageTools(view->tools, 1);
+    if (view) WinShowPageTools(view->tools, true);
 }
 
 void WinRetargetPageTools(PageWinTools* tools, PageView* view) {

@@ -90,13 +90,13 @@ void WinUpdateAllViews();
 // Sitebox button hidden under short menus; Sitebox windows 1313 or 1031;
 // the task window 1239 or 1000.  A bar that cannot be loaded leaves its
 // windows as they are.
-void WinSwitchMenuSet(int shortMenus);
+void WinSwitchMenuSet(bool shortMenus);
 
 // The tool dialogs of a page window, held in its PageWinTools.
 // Shows or hides the window's tools (the field palette only when it belongs
 // to the shown set; the link suggestions, the image map editor and the
 // source window stay as they are) and answers the show flag it kept.
-int WinShowPageTools(PageWinTools* tools, int show);
+int WinShowPageTools(PageWinTools* tools, bool show);
 // The first page window whose tools are shown hides them.
 void WinHideActiveTools();
 // Shows the tools of the view's window.

@@ -1,10 +1,6 @@
 // What the Sitebox manager serves the other upper folders: the open
 // Siteboxes with their pages and links, their manifests, and the Sitebox
-// windows with their graphs.  Of it the records, the list of open Siteboxes
-// with its look-ups and loading, the manifest, the marks of a Sitebox's
-// changes, the links of its pages, Webize and the adding and removing of
-// pages stand so far; the other operations have their least bodies here,
-// each saying what it does now.
+// windows with their graphs.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +8,6 @@
 #include "document/services.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
-#include "lib/lhtml/ctx.h"
 #include "lib/prefpair.h"
 #include "lib/store.h"
 #include "lib/strings.h"

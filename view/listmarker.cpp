@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "document/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/image.h"
@@ -22,6 +21,7 @@
 #include "view/stylestack.h"
 #include "view/textpos.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {

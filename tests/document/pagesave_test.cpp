@@ -17,6 +17,7 @@
 #include "lib/strings.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "sitebox/services.h"
 #include "tests/support/daemon.h"
 #include "tests/support/filesizelimit.h"

@@ -11,6 +11,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/crud.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
@@ -472,13 +473,13 @@ TEST(HotlistRoad, AddedLabelledAndMovedInOneRunListedAndFetchedInTheNext) {
         WINDOW page = PageWindows()[0];
         xvt_vobj_raise(page);
         app.run_pending();
-        ASSERT_TRUE(kittest::choose(1125));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_ADD_TO_HOTLIST));
         app.run_pending();
         EXPECT_STREQ(PageWinViewOf(page)->statusText, "Added to hotlist");
         EXPECT_NE(run.home().folder().Read("pelicart.ini").find("Title0=Kept Page"), std::string::npos)
             << "written at once";
 
-        ASSERT_TRUE(kittest::choose(1124));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_HOTLIST));
         app.run_pending();
         ASSERT_TRUE(HotlistWindow);
         WINDOW list = xvt_win_get_ctl(HotlistWindow, HOTLIST_LIST);
@@ -497,7 +498,7 @@ TEST(HotlistRoad, AddedLabelledAndMovedInOneRunListedAndFetchedInTheNext) {
 
         xvt_vobj_raise(page);
         app.run_pending();
-        ASSERT_TRUE(kittest::choose(1091));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
         ASSERT_TRUE(run.TickUntil([&] { return app.destroyed(); }));
         EXPECT_TRUE(app.boxes().boxes().empty());
         ini = run.home().folder().Read("pelicart.ini");
@@ -516,7 +517,7 @@ TEST(HotlistRoad, AddedLabelledAndMovedInOneRunListedAndFetchedInTheNext) {
 
     ProgramRun next({"-page"}, PREFS);
     next.home().folder().Write("pelicart.ini", ini);
-    ASSERT_TRUE(kittest::choose(1124));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_HOTLIST));
     next.app().run_pending();
     ASSERT_TRUE(HotlistWindow);
     WINDOW list = xvt_win_get_ctl(HotlistWindow, HOTLIST_LIST);

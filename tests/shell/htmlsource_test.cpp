@@ -10,6 +10,7 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/clipboardtext.h"

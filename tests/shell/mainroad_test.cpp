@@ -13,6 +13,8 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/htmldump.h"
@@ -137,7 +139,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     // The page changed on disk, then Reload Page: answered 200 with the new text.
     nginx.Put("c.html", Page("Page C", "<P>The second words of C. <A HREF=\"/jump\">Jump</A> <A HREF=\"gone.html\">Gone</A>"));
     mark = nginx.Answers().size();
-    ASSERT_TRUE(kittest::choose(1081));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_RELOAD));
     ASSERT_TRUE(tickUntil([&] {
         return view()->doc && HtmlDumpTree(view()->doc->root).find("second words") != std::string::npos;
     }));
@@ -185,7 +187,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     EXPECT_EQ(view()->yOrigin, scrolled);
 
     // Exit: the program ends without a box.
-    ASSERT_TRUE(kittest::choose(1091));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
     ASSERT_TRUE(tickUntil([&] { return app.destroyed(); }));
     EXPECT_TRUE(app.boxes().boxes().empty()) << app.boxes().boxes()[0].text;
 }

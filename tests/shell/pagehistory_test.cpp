@@ -12,6 +12,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "res/resources.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"
@@ -129,7 +130,7 @@ TEST_F(PageHistoryTest, LinesByTitleNameAndLength) {
         Doc* doc = LoadedDoc(c.url, c.title);
         PageView* view = PageWinCreateView(doc);
         EXPECT_EQ(PageWinHistoryLine(view, c.k), c.line) << c.url.size();
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "plat/debug.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/startup.h"
 #include "shell/task.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
@@ -228,7 +229,7 @@ public:
         bool registryFrees = xvt_vobj_is_valid(win_) && PageWinViewOf(win_);
         WinUnregisterPageWin(win_);
         if (xvt_vobj_is_valid(win_)) xvt_vobj_destroy(win_);
-        if (!registryFrees) PageWinFreeView(view_, 0);
+        if (!registryFrees) PageWinFreeView(view_, false);
     }
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;

@@ -10,7 +10,9 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "tests/support/viewharness.h"
+#include "view/listmarker.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ViewPage;
 
