@@ -14,6 +14,7 @@ const KitStringRes STRINGS[] = {
     {43, "HTTP 204 No Response"},
     {47, "Saved"},
     {49, "Save failed"},
+    {69, "Loading Sitebox..."},
     {129, "No errors noticed."},
     {131, "Unknown option (ignored): %s"},
     {195, "No write access to preferences."},
@@ -86,6 +87,7 @@ const KitStringRes STRINGS[] = {
     {371, "Aborted"},
     {393, "Proceed"},
     {395, "Warning: This operation cannot be undone.  Proceed anyway?"},
+    {521, "This title already exists, (%.100s)."},
     {547, "Cannot read %.60s."},
     {569, "Anchor"},
     {595, "This page has not been saved to a user defined name. Please save it."},
@@ -94,6 +96,7 @@ const KitStringRes STRINGS[] = {
     {627, "Show &Border"},
     {629, "Hide &Border"},
     {631, "Created"},
+    {647, "Save As Sitebox"},
     {653, "Insert Text Format"},
 };
 

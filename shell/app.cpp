@@ -20,6 +20,7 @@
 #include "shell/profile.h"
 #include "shell/services.h"
 #include "shell/winreg.h"
+#include "view/services.h"
 
 namespace fs = std::filesystem;
 
@@ -87,8 +88,13 @@ const char* AppDataDir() {
 }
 
 void AppInstallServices() {
-    static const AppServices services = {AppHomeDir, WinReleasePointer, [] { return SysBackColor; }};
+    static const AppServices services = {
+        AppHomeDir, WinReleasePointer, [] { return SysBackColor; },
+        [](int32_t width, int32_t height, int format) {
+            return ImageBudgetAdmit(width, height, static_cast<IMAGE_FORMAT>(format));
+        }};
     AppServicesInstall(&services);
+    ImageSetTrimmer(WinTrimImageMemory);
 }
 
 const KIT_CONFIG AppConfig = {1000, 103, "Pelicart", "Pelicarte", "Pelicarte"};
