@@ -334,6 +334,16 @@ void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, ViewObjectMode
     ViewForgetLineState(view, v);
     int32_t lineY = v->spaceAbove;
     v->flags &= uint16_t(~VPARA_HAS_CENTER);
+    if (ElemHoldsOnlyRawText(e)) {
+        // A paragraph of nothing but a script or style sheet shows nothing
+        // and takes no room: one line without height, nothing above it.
+        v->spaceAbove = 0;
+        ViewOpenLine(v, 0, e->text, 0, 0, 0);
+        v->lineCount = 1;
+        v->height = 0;
+        ViewPlaceLines(view, v, e, -1, 0);
+        return;
+    }
     if (int64_t page = ViewPageHeight(view)) {
         int64_t below = int64_t(y) + v->spaceAbove;
         if (FloorDiv(y, page) != FloorDiv(below, page))

@@ -71,6 +71,10 @@ bool ElemIsFormControl(const char* p, size_t limit = ELEM_NO_LIMIT);  // INPUT, 
 // Does the item take a caret position: a character, IMG, BR, HR, TEXTAREA,
 // SELECT, or an INPUT that is not TYPE=hidden.
 bool ElemTakesPosition(const char* p, size_t limit = ELEM_NO_LIMIT);
+// Does the node's text show nothing but hold a SCRIPT or STYLE: their start
+// and end tags and raw text (unknown-tag markers), with only white space,
+// comments and notes besides?
+bool ElemHoldsOnlyRawText(const Elem* node);
 // Are the markers in the n bytes from p balanced?  Codes are not compared.
 bool ElemIsBalanced(const char* p, size_t n);
 // Do the marker's code and attribute text match the node's, white space runs
