@@ -94,6 +94,7 @@ void HelpSupport(WINDOW) { HelpShowPage(nullptr, "techsprt.htm"); }
 void About(WINDOW) { CmdOpenAbout(); }
 void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
+void NewSitebox(WINDOW) { SiteboxCreateEmpty(); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
 void GlobalHistory(WINDOW) { HistoryOpenDialog(); }
@@ -101,7 +102,7 @@ void HotList(WINDOW) { HotlistOpenWindow(); }
 
 // The task window's bar 1000 and its short bar 1239.
 const CmdRow TASK_TABLE[] = {
-    {1009, "New Sitebox", nullptr},
+    {1009, "New Sitebox", NewSitebox},
     {1219, "New Page", NewPage},
     // Ctrl+N gives 1069 in every window.
     {1069, "New Page", NewPage},
@@ -168,7 +169,7 @@ void PageCtrlW(WINDOW win) {
 
 // The page window's bar 1012 and its short bar 1291.
 const CmdRow PAGE_TABLE[] = {
-    {1009, "New Sitebox", nullptr},
+    {1009, "New Sitebox", NewSitebox},
     {1069, "New Page", NewPage},
     {1004, "Open", PageOpen},
     {1082, "Close", PageClose},
@@ -269,28 +270,33 @@ void SiteboxNewPage(WINDOW win) {
     SiteboxWin* sbw = SiteboxWinOf(win);
     DocNewPage(sbw ? sbw->sitebox : nullptr);
 }
+void SiteboxCloseCmd(WINDOW win) { SiteboxWinClose(SiteboxWinOf(win)); }
+void SiteboxSaveCmd(WINDOW win) { SiteboxWinSave(SiteboxWinOf(win)); }
+void SiteboxSaveAsCmd(WINDOW win) { SiteboxWinSaveAs(SiteboxWinOf(win)); }
 
 // The Sitebox window's bar 1031 and its short bar 1313.
 const CmdRow SITEBOX_TABLE[] = {
-    {1009, "New Sitebox", nullptr},
+    {1009, "New Sitebox", NewSitebox},
     {1008, "New Page", SiteboxNewPage},
     {1069, "New Page", SiteboxNewPage},
     {1004, "Open", OpenUnowned},
-    {1038, "Close", nullptr},
-    {1318, "Close", nullptr},
-    {1084, "Save", nullptr},
-    {1042, "Save As", nullptr},
-    {1146, "Import", nullptr},
+    {1038, "Close", SiteboxCloseCmd},
+    {1318, "Close", SiteboxCloseCmd},
+    {1084, "Save", SiteboxSaveCmd},
+    {1042, "Save As", SiteboxSaveAsCmd},
+    {1146, "Import", SiteboxWinImport},
     {1072, "Delete", nullptr},
     {1143, "Delete", nullptr},
     {1047, "Exit", Quit},
-    {32027, "Cut", nullptr},
-    {32028, "Copy", nullptr},
-    {32029, "Paste", nullptr},
-    {1003, "Paste URL", nullptr},
-    {1071, "Clear", nullptr},
-    {1149, "Copy URL", nullptr},
-    {1269, "Set Stationery", nullptr},
+    {32027, "Cut", SiteboxWinCut},
+    {32028, "Copy", SiteboxWinCopy},
+    {32029, "Paste", SiteboxWinPaste},
+    {1003, "Paste URL", SiteboxWinPaste},
+    {1071, "Clear", SiteboxWinDelete},
+    {1149, "Copy URL", SiteboxWinCopyURL},
+    {1269, "Set Stationery", SiteboxWinSetStationery},
+    // Ctrl+T: its key table gives the Sitebox window's Set Stationery.
+    {1075, "Set Stationery", SiteboxWinSetStationery},
     {CLEAN_UP, "Clean Up", nullptr},
     {1251, "Zoom In", nullptr},
     {1129, "Zoom Out", nullptr},

@@ -4,6 +4,7 @@
 #include "lib/error.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "lib/xlocal/names.h"
 #include "sitebox/lifecycle.h"
 #include "sitebox/links.h"
 #include "sitebox/services.h"
@@ -128,4 +129,25 @@ void SiteboxForgetDoc(Doc* doc) {
     doc->sitebox = nullptr;
     MemFree(doc->siteboxUrl);
     doc->siteboxUrl = nullptr;
+}
+
+void SiteboxNewPageDoc(Sitebox* box, Doc* doc, const char* name) {
+    if (!box || !doc || !name || !box->base) return;
+    MemFree(doc->siteboxUrl);
+    doc->siteboxUrl = StrDup(box->base);
+    doc->sitebox = box;
+    MemFree(doc->url);
+    doc->url = StrDup(NameJoinString(box->base, name).c_str());
+    PageWinUpdateHistoryEntry(doc);
+    doc->flags |= DOC_EDITABLE;
+    SiteboxAddDoc(box, name, doc);
+    GraphPlaceNewPages(box);
+    GraphRedrawDirty(box);
+    SiteboxMarkDirty(box);
+    if (box->window && box->window->window) SiteboxWinFillPageList(box->window->window);
+}
+
+void SiteboxRemovePageByName(Sitebox* box, const char* name) {
+    SiteboxPage* page = box && name ? SiteboxFindPage(box, name) : nullptr;
+    if (page && (page->flags & SITEBOX_PAGE_MEMBER)) SiteboxRemovePage(box, page, 1);
 }

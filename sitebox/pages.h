@@ -21,6 +21,13 @@ void SiteboxSetHome(Sitebox* box, SiteboxPage* page);
 // A home page that is external or not an HTML page gives way to the first
 // page that is neither.
 void SiteboxCheckHome(Sitebox* box);
+// A new page Doc made inside the Sitebox: it takes the Sitebox and the base
+// joined with the name as its address, becomes editable and a member page,
+// and the manifest is marked changed.
+void SiteboxNewPageDoc(Sitebox* box, Doc* doc, const char* name);
+// The member page of that name removed with freeing (a ghost of it staying
+// while others still name it); nothing for another page.
+void SiteboxRemovePageByName(Sitebox* box, const char* name);
 // The Doc is closing: no page of an open Sitebox keeps it, and it forgets its
 // Sitebox.
 void SiteboxForgetDoc(Doc* doc);

@@ -84,7 +84,8 @@ struct Outcome {
     bool aboutShown;
 };
 
-const std::set<long> ENDINGS = {1187, 1091, 1047, 1082};
+// Close ends the Sitebox window as well.
+const std::set<long> ENDINGS = {1187, 1091, 1047, 1082, 1038, 1318};
 
 class Dispatching : public ::testing::Test {
 protected:
@@ -167,6 +168,16 @@ bool HelpPageOpen() {
 
 // What the built commands common to every bar do.
 bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
+    if (id == 1009) {
+        // New Sitebox opens its window; closed again, the empty unnamed
+        // Sitebox goes with its folder.
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        EXPECT_TRUE(kittest::find_by_res(102)) << id;
+        EXPECT_EQ(SiteboxCloseAll(), 1);
+        app.run_pending();
+        EXPECT_FALSE(kittest::find_by_res(102)) << id;
+        return true;
+    }
     if (NEW_PAGES.count(id)) {
         EXPECT_EQ(out.newDocs, 1) << id;
         EXPECT_TRUE(out.notes.empty()) << id;
@@ -385,8 +396,16 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     for (long bar : {1031L, 1313L}) {
         for (const auto& item : Items(bar))
             if (item.first == 1004) app().script().file_open(FL_CANCEL);
-        CheckBar(win, bar, CmdDispatchSiteboxMenu,
-                 [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
+        // The commands on a Sitebox's pages: without a Sitebox nothing
+        // happens but a beep, never a note.
+        static const std::set<long> ON_PAGES = {1084, 1042, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
+        CheckBar(win, bar, CmdDispatchSiteboxMenu, [&](long id, const Outcome& out) {
+            if (ON_PAGES.count(id)) {
+                EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+                return true;
+            }
+            return CommonBuilt(id, out, app());
+        });
     }
     xvt_vobj_destroy(win);
 }

@@ -318,17 +318,21 @@ TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
 
 TEST_F(Registry, ADeferredSiteboxCloseRunsTheWindowsOwnClose) {
     Sitebox* sitebox = SiteboxNew("/tmp/deferred-box");
-    SiteboxWin record = SiteboxWinRecord(sitebox);
+    SiteboxWin& record = *SiteboxWinNew(sitebox);
     OpenSiteboxWin(app(), record);
+    WINDOW win = record.window;
+    // The deferred Save As asks where: the chooser is cancelled.
+    app().script().file_open(FL_CANCEL);
     sitebox->flags |= SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED;
     WinRunDeferredCloses();
     EXPECT_FALSE(sitebox->flags & (SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED));
-    EXPECT_TRUE(WinIsRegistered(record.window));
+    EXPECT_TRUE(WinIsRegistered(win));
     sitebox->flags |= SITEBOX_CLOSE_DEFERRED;
     WinRunDeferredCloses();
     app().run_pending();
     EXPECT_FALSE(sitebox->flags & SITEBOX_CLOSE_DEFERRED);
-    EXPECT_FALSE(WinIsRegistered(record.window));
+    EXPECT_FALSE(WinIsRegistered(win));
+    EXPECT_EQ(sitebox->window, nullptr);
     SiteboxFreeAll();
 }
 
