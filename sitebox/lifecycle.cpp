@@ -315,6 +315,9 @@ int SiteboxSaveAsChosen(void* owner, const char* location, ChooserState*) {
         return 1;
     }
     if (!StoreLocalBundle(box, target)) return 1;
+    // The manifest's store names the Sitebox; the move below still needs to
+    // know it was unnamed, to drop its default folder.
+    uint16_t unnamed = box->flags & SITEBOX_UNNAMED;
     box->flags |= SITEBOX_SAVE_AS_STARTED;
     box->flags &= uint16_t(~SITEBOX_SAVED);
     SaveSiteboxManifest(box, target.c_str());
@@ -322,6 +325,7 @@ int SiteboxSaveAsChosen(void* owner, const char* location, ChooserState*) {
     RunTasksForSitebox(box);
     if (!(box = SiteboxFindById(id))) return 1;
     if (box->flags & SITEBOX_SAVED) {
+        box->flags |= unnamed;
         SiteboxRename(box, target.c_str());
     } else {
         // The manifest could not be stored there: the copies go again.

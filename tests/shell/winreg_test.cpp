@@ -19,6 +19,7 @@
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/oncetask.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
@@ -289,21 +290,7 @@ TEST_F(Registry, ShownPicturesNeverAge) {
     EXPECT_FALSE(background->flags & IMAGE_LOADED);
 }
 
-// A task whose step runs the body once, inside a pass over the task tree.
-struct OnceTask : Task {
-    explicit OnceTask(std::function<void()> body) : body_(std::move(body)) {}
-    int Step() override {
-        body_();
-        return TaskFinish(this, 0);
-    }
-    std::function<void()> body_;
-};
-
-// The tree deletes the finished task itself.
-void RunInPass(std::function<void()> body) {
-    new OnceTask(std::move(body));
-    TaskRunRound();
-}
+using testsupport::RunInPass;
 
 TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
     Page page = OpenPage(app(), "http://h/deferred.html");
