@@ -87,23 +87,6 @@ std::string WorkingFolder() {
     return home && *home ? home : "/tmp";
 }
 
-// Copies a file whole; a failure leaves no partial target.
-bool CopyFile(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    std::string part = to + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
-        out.flush();
-        if (!out) {
-            std::remove(part.c_str());
-            return false;
-        }
-    }
-    return std::rename(part.c_str(), to.c_str()) == 0;
-}
-
 bool IsMemberFile(const SiteboxPage* page) {
     return (page->flags & SITEBOX_PAGE_MEMBER) && !(page->flags & SITEBOX_PAGE_EXTERNAL) &&
            !std::strchr(page->name, NAME_SEPARATOR);
@@ -130,7 +113,7 @@ bool StoreLocalBundle(Sitebox* box, const std::string& target) {
         std::string from = NameJoinString(box->base, page->name);
         if (access(from.c_str(), F_OK) != 0) continue;  // a new page not stored yet
         std::string to = NameJoinString(target, page->name);
-        if (!CopyFile(from, to)) {
+        if (!SiteboxCopyLocalFile(from.c_str(), to.c_str())) {
             for (const std::string& done : copied) std::remove(done.c_str());
             rmdir(target.c_str());
             MsgErrorf("Cannot write to %.50s.", to.c_str());
@@ -441,4 +424,20 @@ bool SiteboxDeletePageFile(Sitebox* box, SiteboxPage* page) {
     GraphRelayout(box);
     if (box->window && box->window->window) SiteboxWinFillPageList(box->window->window);
     return true;
+}
+
+bool SiteboxCopyLocalFile(const char* from, const char* to) {
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return false;
+    std::string part = std::string(to) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+        out.flush();
+        if (!out) {
+            std::remove(part.c_str());
+            return false;
+        }
+    }
+    return std::rename(part.c_str(), to) == 0;
 }

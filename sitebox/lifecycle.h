@@ -75,5 +75,7 @@ int SiteboxCloseAll();
 // Deletes the file of a saved member page in a local folder and takes the
 // page off the Sitebox; false, with the page kept, when the file stays.
 bool SiteboxDeletePageFile(Sitebox* box, SiteboxPage* page);
+// Copies a local file whole; a failure leaves no part of the target.
+bool SiteboxCopyLocalFile(const char* from, const char* to);
 // The pending New Sitebox forgotten (for tests).
 void SiteboxLifecycleReset();

@@ -4,6 +4,7 @@
 #pragma once
 #include "sitebox/sitebox.h"
 
+struct ChooserState;
 struct Doc;
 
 // Registers the Doc (or, with none, only the name) as the member page of that
@@ -28,6 +29,15 @@ void SiteboxNewPageDoc(Sitebox* box, Doc* doc, const char* name);
 // The member page of that name removed with freeing (a ghost of it staying
 // while others still name it); nothing for another page.
 void SiteboxRemovePageByName(Sitebox* box, const char* name);
+// Imports a file into the Sitebox's folder under its last component (made
+// valid for the name type), asking before it replaces a member page; the
+// image choice and link option (-1: ask) are kept for the copy of a page
+// with its pictures.  For now a local file's bytes are copied as they are,
+// and a URL gives the note that it is not available yet.
+void SiteboxImport(Sitebox* box, const char* source, int32_t imageChoice, int32_t linkOption);
+// The Import command of the window: asks for a file, then imports it.
+void SiteboxWinImport(WINDOW win);
+int SiteboxImportChosen(void* owner, const char* location, ChooserState* state);
 // The Doc is closing: no page of an open Sitebox keeps it, and it forgets its
 // Sitebox.
 void SiteboxForgetDoc(Doc* doc);

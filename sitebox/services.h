@@ -35,11 +35,6 @@ inline void SiteboxApplyStationery(Sitebox*, Doc*) {}
 // Copies the Doc into the Sitebox's folder as a member page (mode 2: "Save
 // All"); answers the copy's result.  For now 0: nothing is copied.
 inline int SiteboxSaveDocInto(Sitebox*, Doc*, const char*, int, int) { return 0; }
-// Imports a file or URL at a place of the graph (-1, -1 for the default).  For
-// now the note that it is not available yet.
-inline void SiteboxImport(Sitebox*, const char*, int32_t, int32_t) { CmdNoteUnavailable("Import"); }
-// The window's Import: asks for a file and imports it.  For now the note.
-inline void SiteboxWinImport(WINDOW) { CmdNoteUnavailable("Import"); }
 
 // The graph of a Sitebox window.  For now each does nothing: the graph
 // draws no nodes yet.

@@ -398,7 +398,7 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
             if (item.first == 1004) app().script().file_open(FL_CANCEL);
         // The commands on a Sitebox's pages: without a Sitebox nothing
         // happens but a beep, never a note.
-        static const std::set<long> ON_PAGES = {1084, 1042, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
+        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
         CheckBar(win, bar, CmdDispatchSiteboxMenu, [&](long id, const Outcome& out) {
             if (ON_PAGES.count(id)) {
                 EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);

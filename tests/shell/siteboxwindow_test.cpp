@@ -188,3 +188,35 @@ TEST(SiteboxWindow, TheSiteboxButtonShowsTheListAndAFailedSaveKeepsTheManifestTi
     EXPECT_LT(after.find("\"about.htm\""), after.find("\"index.htm\"")) << after;
     EXPECT_EQ(SiteboxFind(base.c_str()), box) << "its pages are still shown";
 }
+
+TEST(SiteboxWindow, ImportFromTheToolbarCopiesAPageAndAPictureInAndAsksBeforeReplacingOne) {
+    testsupport::TempFolder folder;
+    const std::string story = folder.Write("outside/story.html", kAbout);
+    const std::string logo = folder.Write("outside/logo.gif", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+    ProgramRun run({}, kPrefs);
+    kittest::App& app = run.app();
+    WINDOW win = NewSiteboxFromMenu(run);
+    ASSERT_NE(win, NULL_WIN);
+    const std::string base = run.cwd() + "/SB1";
+    for (const std::string& source : {story, logo}) {
+        app.script().file_open(FL_OK, source);
+        kittest::click(ToolButton(win, SITEBOX_BUTTON_IMPORT));
+        app.run_pending();
+    }
+    // Short names by default: the page takes a three-letter extension.
+    EXPECT_EQ(Read(base + "/story.htm"), kAbout);
+    EXPECT_EQ(Read(base + "/logo.gif"), Read(logo));
+    EXPECT_EQ(ListRows(win), std::vector<std::string>{"story.htm"}) << "the picture is no home page";
+    Sitebox* box = SiteboxFind(base.c_str());
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(SiteboxFindPage(box, "logo.gif"), nullptr);
+    EXPECT_TRUE(SiteboxFindPage(box, "logo.gif")->flags & SITEBOX_PAGE_MEMBER);
+
+    // The same name again: asked first; Cancel leaves the member as it was.
+    folder.Write("other/story.html", "<P>Another story.");
+    app.script().file_open(FL_OK, folder / "other/story.html");
+    testsupport::AnswerNextQuestion(app, "Cancel");
+    ASSERT_TRUE(kittest::choose(1146));
+    app.run_pending();
+    EXPECT_EQ(Read(base + "/story.htm"), kAbout);
+}
