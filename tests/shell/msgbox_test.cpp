@@ -9,6 +9,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/strings.h"
+#include "shell/msgbox.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -345,4 +346,27 @@ TEST(MessageBoxes, APointerTrapIsReleasedBeforeEachBoxButTheLiteralError) {
         CloseTrappingWindow(page);
     }
     KitResClearStrings();
+}
+
+TEST(MessageBoxes, AQuestionNobodyCanAnswerIsSaidOnStderrAndAnswersNoButton) {
+    ResRegisterStrings();
+    kittest::App app;
+    MsgUnattended = true;
+    testing::internal::CaptureStderr();
+    int asked = MsgAsk("Create File", "OK", "Cancel", nullptr, nullptr, nullptr, "%s does not exist.  Create it?",
+                       "index.html");
+    int askedById = MsgAskIds(0, 11, 0, 0, 0, 0, 395);
+    char buffer[8] = "kept";
+    char* prompted = MsgPrompt("Name", "Name:", buffer, sizeof buffer);
+    std::string said = testing::internal::GetCapturedStderr();
+    MsgUnattended = false;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(askedById, 0);
+    EXPECT_EQ(prompted, nullptr);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_NE(said.find("pelicart: Create File: index.html does not exist.  Create it? (not asked)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("pelicart: Name: Name: (not asked)\n"), std::string::npos) << said;
+    EXPECT_EQ(app.script().unused(), 0u);
 }
