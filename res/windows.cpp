@@ -22,6 +22,19 @@ const WIN_DEF PAGE_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// The Sitebox window: the header under the toolbar (control 3, made by the
+// window) shows the Sitebox's word, drawn by the window beside its modified
+// indicator from hidden control 1, and the home page list 2 after its label;
+// the window makes the graph and the status line below them and lays the
+// header out again whenever its size changes.
+const WIN_DEF SITEBOX_WINDOW[] = {
+    {WIN_DOC, {0, 0, 400, 520}, "Sitebox", 102, 0, 1031},
+    {CTL_TEXT, {54, 48, 74, 120}, "Sitebox", 1, 0, 0},
+    {CTL_TEXT, {58, 100, 78, 176}, "Home Page:", 4, 0, 0},
+    {CTL_DROPDOWN, {56, 180, 256, 510}, nullptr, 2, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // The About window: picture 1300 is drawn centred along the top by the
 // window itself, the build's text shows in control 6 below it.
 const WIN_DEF ABOUT_WINDOW[] = {
@@ -58,6 +71,7 @@ const WIN_DEF SOURCE_WINDOW[] = {
 
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
+    {102, SITEBOX_WINDOW},
     {131, SOURCE_WINDOW},
     {250, HOTLIST_WINDOW},
     {310, ABOUT_WINDOW},

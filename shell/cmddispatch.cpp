@@ -95,6 +95,7 @@ void HelpSupport(WINDOW) { HelpShowPage(nullptr, "techsprt.htm"); }
 void About(WINDOW) { CmdOpenAbout(); }
 void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
+void NewSitebox(WINDOW) { SiteboxCreateEmpty(); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
 void DeleteUnowned(WINDOW) { CmdDelete(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
@@ -108,7 +109,7 @@ void ListPreferences(WINDOW) {
 
 // The task window's bar and its short bar.
 const CmdRow TASK_TABLE[] = {
-    {CMD_NEW_SITEBOX, "New Sitebox", nullptr},
+    {CMD_NEW_SITEBOX, "New Sitebox", NewSitebox},
     {CMD_TASK_NEW_PAGE, "New Page", NewPage},
     // Ctrl+N gives the page window's New Page in every window.
     {CMD_NEW_PAGE, "New Page", NewPage},
@@ -177,7 +178,7 @@ void PageCtrlW(WINDOW win) {
 
 // The page window's bar and its short bar.
 const CmdRow PAGE_TABLE[] = {
-    {CMD_NEW_SITEBOX, "New Sitebox", nullptr},
+    {CMD_NEW_SITEBOX, "New Sitebox", NewSitebox},
     {CMD_NEW_PAGE, "New Page", NewPage},
     {CMD_OPEN, "Open", PageOpen},
     {CMD_PAGE_CLOSE, "Close", PageClose},
@@ -279,28 +280,33 @@ void SiteboxNewPage(WINDOW win) {
     SiteboxWin* sbw = SiteboxWinOf(win);
     DocNewPage(sbw ? sbw->sitebox : nullptr);
 }
+void SiteboxCloseCmd(WINDOW win) { SiteboxWinClose(SiteboxWinOf(win)); }
+void SiteboxSaveCmd(WINDOW win) { SiteboxWinSave(SiteboxWinOf(win)); }
+void SiteboxSaveAsCmd(WINDOW win) { SiteboxWinSaveAs(SiteboxWinOf(win)); }
 
 // The Sitebox window's bar and its short bar.
 const CmdRow SITEBOX_TABLE[] = {
-    {CMD_NEW_SITEBOX, "New Sitebox", nullptr},
+    {CMD_NEW_SITEBOX, "New Sitebox", NewSitebox},
     {CMD_SITEBOX_NEW_PAGE, "New Page", SiteboxNewPage},
     {CMD_NEW_PAGE, "New Page", SiteboxNewPage},
     {CMD_OPEN, "Open", OpenUnowned},
-    {CMD_SITEBOX_CLOSE, "Close", nullptr},
-    {CMD_SITEBOX_SHORT_CLOSE, "Close", nullptr},
-    {CMD_SAVE, "Save", nullptr},
-    {CMD_SITEBOX_SAVE_AS, "Save As", nullptr},
-    {CMD_SITEBOX_IMPORT, "Import", nullptr},
+    {CMD_SITEBOX_CLOSE, "Close", SiteboxCloseCmd},
+    {CMD_SITEBOX_SHORT_CLOSE, "Close", SiteboxCloseCmd},
+    {CMD_SAVE, "Save", SiteboxSaveCmd},
+    {CMD_SITEBOX_SAVE_AS, "Save As", SiteboxSaveAsCmd},
+    {CMD_SITEBOX_IMPORT, "Import", SiteboxWinImport},
     {CMD_SITEBOX_DELETE, "Delete", CmdDelete},
     {CMD_SITEBOX_SHORT_DELETE, "Delete", CmdDelete},
     {CMD_SITEBOX_EXIT, "Exit", Quit},
-    {CMD_CUT, "Cut", nullptr},
-    {CMD_COPY, "Copy", nullptr},
-    {CMD_PASTE, "Paste", nullptr},
-    {CMD_PASTE_URL, "Paste URL", nullptr},
-    {CMD_SITEBOX_CLEAR, "Clear", nullptr},
-    {CMD_COPY_URL, "Copy URL", nullptr},
-    {CMD_SITEBOX_SET_STATIONERY, "Set Stationery", nullptr},
+    {CMD_CUT, "Cut", SiteboxWinCut},
+    {CMD_COPY, "Copy", SiteboxWinCopy},
+    {CMD_PASTE, "Paste", SiteboxWinPaste},
+    {CMD_PASTE_URL, "Paste URL", SiteboxWinPaste},
+    {CMD_SITEBOX_CLEAR, "Clear", SiteboxWinDelete},
+    {CMD_COPY_URL, "Copy URL", SiteboxWinCopyURL},
+    {CMD_SITEBOX_SET_STATIONERY, "Set Stationery", SiteboxWinSetStationery},
+    // Ctrl+T: its key table gives the Sitebox window's Set Stationery.
+    {CMD_PAGE_STYLE_SHEET, "Set Stationery", SiteboxWinSetStationery},
     {CMD_SITEBOX_CLEAN_UP, "Clean Up", nullptr},
     {CMD_SITEBOX_ZOOM_IN, "Zoom In", nullptr},
     {CMD_SITEBOX_ZOOM_OUT, "Zoom Out", nullptr},

@@ -27,6 +27,7 @@
 #include "shell/requestwait.h"
 #include "shell/requestwatch.h"
 #include "shell/startup.h"
+#include "shell/tick.h"
 #include "shell/winreg.h"
 
 // The preferences file and its settings, and the server list.

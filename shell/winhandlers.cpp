@@ -106,20 +106,6 @@ void ToggleBox(const EVENT* ev) {
     if (WINDOW box = ev->v.ctl.ci.win) xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
 }
 
-void SiteboxToolButton(WINDOW win, long button) {
-    SiteboxWin* sbw = reinterpret_cast<SiteboxWin*>(xvt_vobj_get_data(win));
-    if (sbw && sbw->tag != SITEBOX_WIN_TAG) sbw = nullptr;
-    switch (button) {
-    case 1: CmdNoteUnavailable("New Sitebox"); break;
-    case 2: DocNewPage(sbw ? sbw->sitebox : nullptr); break;
-    case 3: CmdOpen(NULL_WIN); break;
-    case 4: CmdNoteUnavailable("Import"); break;
-    case 5: CmdNoteUnavailable("Save As"); break;
-    case 22: CmdNoteUnavailable("Stop Communications"); break;
-    default: break;
-    }
-}
-
 }  // namespace
 
 void WinCheckRadio(WINDOW win, int id, int first, int last) {
@@ -171,17 +157,27 @@ long SiteboxWinEventHandler(WINDOW win, EVENT* ev) {
     case E_CREATE: {
         const char* toolbar = xvt_res_get_toolbar_text(Sitebox_toolbar);
         if (toolbar) xvtcm_create_toolbar(win, TOOLBAR, toolbar);
-        WinRegisterSiteboxWin(win);
+        SiteboxWinCreate(win);
         break;
     }
     case E_DESTROY:
         HelpForgetWindow(win);
-        WinUnregisterSiteboxWin(win);
+        SiteboxWinDestroyed(win);
         return 0;
-    case E_CLOSE: xvt_vobj_destroy(win); break;
-    case E_COMMAND: CmdDispatchSiteboxMenu(win, ev); break;
+    case E_FOCUS: SiteboxWinFocus(win, ev->v.active.active); break;
+    case E_SIZE: SiteboxWinSize(win); break;
+    case E_UPDATE: SiteboxWinDrawIndicator(win, &ev->v.update.rct); break;
+    case E_CHAR: SiteboxWinKey(win, ev); break;
+    case E_CLOSE: SiteboxWinClose(SiteboxWinRecord(win)); break;
+    case E_COMMAND:
+        SiteboxWinFocus(win, 1);
+        CmdDispatchSiteboxMenu(win, ev);
+        break;
+    case E_CONTROL:
+        if (ev->v.ctl.id == SITEBOX_CTL_PAGE_LIST) SiteboxWinPickHome(win);
+        break;
     case E_USER:
-        if (ev->v.user.id == TOOLBAR) SiteboxToolButton(win, ev->v.user.l);
+        if (ev->v.user.id == TOOLBAR) SiteboxWinToolButton(win, ev->v.user.l);
         break;
     default: break;
     }

@@ -87,7 +87,9 @@ struct Outcome {
     bool aboutShown;
 };
 
-const std::set<long> ENDINGS = {CMD_TASK_EXIT, CMD_PAGE_EXIT, CMD_SITEBOX_EXIT, CMD_PAGE_CLOSE};
+// Close ends the Sitebox window as well.
+const std::set<long> ENDINGS = {CMD_TASK_EXIT, CMD_PAGE_EXIT, CMD_SITEBOX_EXIT, CMD_PAGE_CLOSE, CMD_SITEBOX_CLOSE,
+                                CMD_SITEBOX_SHORT_CLOSE};
 
 class Dispatching : public ::testing::Test {
 protected:
@@ -215,6 +217,16 @@ bool HelpPageOpen() {
 
 // What the built commands common to every bar do.
 bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
+    if (id == 1009) {
+        // New Sitebox opens its window; closed again, the empty unnamed
+        // Sitebox goes with its folder.
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        EXPECT_TRUE(kittest::find_by_res(102)) << id;
+        EXPECT_EQ(SiteboxCloseAll(), 1);
+        app.run_pending();
+        EXPECT_FALSE(kittest::find_by_res(102)) << id;
+        return true;
+    }
     if (NEW_PAGES.count(id)) {
         EXPECT_EQ(out.newDocs, 1) << id;
         EXPECT_TRUE(out.notes.empty()) << id;
@@ -482,8 +494,16 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     std::vector<std::pair<int, std::string>> lists;
     for (long bar : {MENU_BAR_SITEBOX, MENU_BAR_SITEBOX_SHORT}) {
         ScriptBar(app(), bar, &lists);
-        CheckBar(win, bar, CmdDispatchSiteboxMenu,
-                 [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
+        // The commands on a Sitebox's pages: without a Sitebox nothing
+        // happens but a beep, never a note.
+        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
+        CheckBar(win, bar, CmdDispatchSiteboxMenu, [&](long id, const Outcome& out) {
+            if (ON_PAGES.count(id)) {
+                EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+                return true;
+            }
+            return CommonBuilt(id, out, app());
+        });
     }
     ExpectCategories(lists, {CMD_SITEBOX_PREFS_EXTENSIONS, CMD_SITEBOX_PREFS_VIEWERS, CMD_SITEBOX_PREFS_SAVE_FILTERS,
                              CMD_SITEBOX_PREFS_SITEBOX_ICONS, CMD_SITEBOX_PREFS_SERVERS});

@@ -34,6 +34,12 @@ for c in "${cases[@]}"; do
 done
 
 # The program starts with these; stderr then holds the text (or nothing).
+# They run in the temporary folder, where the pages named exist: a New
+# Sitebox makes its folder there, and no question about a missing page can
+# come after the session's end, however slowly the start-up runs.
+cd "$work" || exit 1
+echo "<P>lower" > index.html
+echo "<P>mixed" > Index.HTML
 started=(
   "index.html|"
   "-page -load=both|"

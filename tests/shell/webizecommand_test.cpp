@@ -77,8 +77,9 @@ TEST(WebizeCommand, ThePagesOfAServedPlaceBecomeASiteboxWithItsBrokenLinks) {
     const std::string base = nginx.Url("/site");
     ASSERT_TRUE(run.TickUntil([&] { return SiteboxFind(base.c_str()) && Idle(); })) << nginx.Log();
 
-    // No Sitebox window yet: the run goes on without one.
-    EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR), std::vector<std::string>{"Can't open window"});
+    // The new Sitebox shows in a window of its own.
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
+    EXPECT_TRUE(kittest::find_by_res(102));
     // The manifest looked for, the listing, then the pages no window shows.
     EXPECT_EQ(Since(nginx.AnswersOnceLogged(mark + 4), mark),
               (std::vector<std::string>{"GET /site/ 200", "BROWSE /site/ 200", "GET /site/a.html 200",

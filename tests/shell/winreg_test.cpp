@@ -20,6 +20,7 @@
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/oncetask.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
@@ -290,21 +291,7 @@ TEST_F(Registry, ShownPicturesNeverAge) {
     EXPECT_FALSE(background->flags & IMAGE_LOADED);
 }
 
-// A task whose step runs the body once, inside a pass over the task tree.
-struct OnceTask : Task {
-    explicit OnceTask(std::function<void()> body) : body_(std::move(body)) {}
-    int Step() override {
-        body_();
-        return TaskFinish(this, 0);
-    }
-    std::function<void()> body_;
-};
-
-// The tree deletes the finished task itself.
-void RunInPass(std::function<void()> body) {
-    new OnceTask(std::move(body));
-    TaskRunRound();
-}
+using testsupport::RunInPass;
 
 TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
     Page page = OpenPage(app(), "http://h/deferred.html");
@@ -319,17 +306,21 @@ TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
 
 TEST_F(Registry, ADeferredSiteboxCloseRunsTheWindowsOwnClose) {
     Sitebox* sitebox = SiteboxNew("/tmp/deferred-box");
-    SiteboxWin record = SiteboxWinRecord(sitebox);
+    SiteboxWin& record = *SiteboxWinNew(sitebox);
     OpenSiteboxWin(app(), record);
+    WINDOW win = record.window;
+    // The deferred Save As asks where: the chooser is cancelled.
+    app().script().file_open(FL_CANCEL);
     sitebox->flags |= SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED;
     WinRunDeferredCloses();
     EXPECT_FALSE(sitebox->flags & (SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED));
-    EXPECT_TRUE(WinIsRegistered(record.window));
+    EXPECT_TRUE(WinIsRegistered(win));
     sitebox->flags |= SITEBOX_CLOSE_DEFERRED;
     WinRunDeferredCloses();
     app().run_pending();
     EXPECT_FALSE(sitebox->flags & SITEBOX_CLOSE_DEFERRED);
-    EXPECT_FALSE(WinIsRegistered(record.window));
+    EXPECT_FALSE(WinIsRegistered(win));
+    EXPECT_EQ(sitebox->window, nullptr);
     SiteboxFreeAll();
 }
 
