@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "kit/app.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "shell/quit.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
@@ -139,6 +142,22 @@ TEST(Quit, TheSessionsEndAbortsASlowLoadAtOnceAndAsksNothing) {
     // The settings survive; the modified page is not saved, nor asked about.
     EXPECT_NE(run.home().Read().find("\nMenutype: 1\n"), std::string::npos);
     EXPECT_EQ(DocFindById(modified->id), modified);
+}
+
+// The session ends before the load of a local page that does not exist has
+// ended: its end, in the session's last passes, asks nothing (no one could
+// answer) and creates nothing.
+TEST(Quit, TheSessionsEndCancelsTheQuestionOfALoadEndingInItsLastPasses) {
+    testsupport::TempFolder tmp;
+    std::string missing = tmp / "index.html";
+    ProgramRun run({missing}, PREFS);
+    ASSERT_NE(CrudRunQueue()->kind, CRUD_SENTINEL) << "the load ended at the start";
+    EXPECT_TRUE(run.app().quit(FALSE));
+    EXPECT_TRUE(run.app().destroyed());
+    EXPECT_EQ(CrudRunQueue()->kind, CRUD_SENTINEL);
+    EXPECT_TRUE(run.app().script().shown().empty());
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 // SIGTERM arrives while a long page is being laid out: the layout stops at
