@@ -367,3 +367,32 @@ TEST_F(AuthPrompt, NoTraceHoldsThePasswordOrItsBase64) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AuthPrompt, AStoreRefusedForWantOfALoginRunsAgainOnceAnswered) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("open.html", "<TITLE>Open</TITLE>kept words");
+    PageView* view = NewView();
+    ASSERT_NE(SubmitURL(nginx.Url("/open.html").c_str(), view, 0, 0, 0, "title"), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, nginx.Url("/open.html")); }));
+
+    Doc* doc = Shown(view)->doc;
+    SavePage(doc, nginx.Url("/secret/saved.htm").c_str(), 0, 0, Shown(view), 0);
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    EXPECT_EQ(kittest::text(Field(dlg, AUTH_CAPTION)), "Security for " + nginx.Url("/secret/saved.htm"));
+    Answer(dlg, "ann", "opensesame");
+    EXPECT_FALSE(AuthIsPending());
+    ASSERT_TRUE(RunUntil([&] { return nginx.Read("secret/saved.htm").find("kept words") != std::string::npos; }));
+    std::vector<std::string> answers = nginx.AnswersOnceLogged(3);
+    std::vector<std::string> users = nginx.UsersOnceLogged(3);
+    ASSERT_GE(answers.size(), 3u);
+    EXPECT_EQ(answers[1], "PUT /secret/saved.htm 401");
+    EXPECT_EQ(answers.back().rfind("PUT /secret/saved.htm 20", 0), 0u) << answers.back();
+    EXPECT_EQ(users.back(), "ann");
+    RunTasks();
+}
+
+}  // namespace
