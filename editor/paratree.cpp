@@ -266,11 +266,13 @@ void EditFreeVPara(PageView* view, VPara** link, VPara* vpara, int notify, const
     TextPos place{};
     if (refuge) place = *refuge;
     place.flags = uint16_t((place.flags | POS_PARA_VALID) & ~(POS_GEOMETRY_VALID | POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
-    if (inside(view->anchor)) view->anchor = place;
     if (inside(view->caret) || inside(view->selection.start) || inside(view->selection.end)) {
         view->caret = view->selection.end = view->selection.start = place;
         view->selection.start.flags |= POS_COLLAPSED;
     }
+    EditForEachViewPos(view, [&](TextPos& p) {
+        if (inside(p)) p = place;
+    });
     for (VPara** hint : {&view->foundPara, &view->breakingPara, &view->lastFormPara})
         if (*hint && VParaIsAncestor(vpara, *hint)) *hint = nullptr;
     ViewFreeVPara(vpara, 0);

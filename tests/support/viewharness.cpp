@@ -104,6 +104,8 @@ void MouseUp(PageView* view, const EVENT* ev) {
     PNT where = ev->v.mouse.where;
     view->flags &= uint16_t(~VIEW_BUTTON_DOWN);
     xvt_win_release_pointer();
+    // A click ends a typing burst, a drop excepted.
+    if (view->doc && !(view->flags & VIEW_DRAGGING)) UndoSeal(view->doc);
     if (view->flags & VIEW_DRAGGING) {
         if (view->flags & VIEW_OUTLINE_DRAWN) SelDrawDragOutline(view, view->outlineX, view->outlineY);
         view->flags &= uint16_t(~VIEW_DRAGGING);
@@ -317,6 +319,21 @@ void ViewPage::SetText(Elem* elem, const std::string& bytes) {
     std::memcpy(elem->text, bytes.data(), bytes.size());
     elem->length = int32_t(bytes.size());
     elem->capacity = int32_t(bytes.size() + 1);
+}
+
+std::string PageBody(const Doc* doc) {
+    std::string out;
+    DocWriteHtml(
+        doc, false, true,
+        [](void* context, int c) {
+            static_cast<std::string*>(context)->push_back(char(c));
+            return c;
+        },
+        &out);
+    size_t from = out.find("<BODY>");
+    from = from == std::string::npos ? 0 : from + 6;
+    size_t to = out.rfind("</BODY>");
+    return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
 std::string ElemMarker(int code, const std::string& payload) {

@@ -166,6 +166,10 @@ private:
     std::vector<std::unique_ptr<ViewPage>> pages_;
 };
 
+// The page's body as the HTML writer writes it (LF line ends), without the
+// HTML and BODY tags around it.
+std::string PageBody(const Doc* doc);
+
 // The bytes of a marker of the code with the payload (a start tag's attribute
 // text), and of the end marker of the code.
 std::string ElemMarker(int code, const std::string& payload = std::string());
@@ -176,7 +180,8 @@ std::string ElemEndMarker(int code);
 // scroll-bar events scroll by their amounts, and a new size is taken and,
 // once the page is laid out, laid out again.  The mouse selects by the
 // page window's gestures (click counts without its 300 ms timer: a press
-// within 6 pixels of the last counts on), a key of the page moves the
+// within 6 pixels of the last counts on; a release ends a typing burst, or
+// drops a dragged selection through the editor), a key of the page moves the
 // caret, a mouse-up may hit an image that submits a form, a key that a
 // focused control hands on and a control's notification go to the form.
 // Harness pages are registered page windows.
