@@ -173,6 +173,12 @@ void EditRenumberElems(Doc* doc) {
     for (Elem* e = doc->root; e; e = NextInPreorder(e)) e->index = index++;
 }
 
+void EditRenumberElemsFrom(Elem* from) {
+    if (!from) return;
+    int32_t index = from->index;
+    for (Elem* e = from; e; e = NextInPreorder(e)) e->index = index++;
+}
+
 void InsertParaAfter(Elem* elem, Elem* prev, Doc* doc) {
     EditForEachShownView(doc, [&](PageView* view) {
         VPara* before = InsertionPoint(view, prev);
@@ -293,7 +299,7 @@ void EditRemoveElemRange(Doc* doc, const Selection* sel) {
     bool first = true;
     EditForEachShownView(doc, [&](PageView* view) {
         view->foundPara = nullptr;
-        VPara* from = ViewFindVParaByElem(view, start);
+        VPara* from = EditVParaOf(view, start);
         if (!from) return;  // out of step with the tree: laid out whole
         TextPos refuge{};
         refuge.vpara = from;

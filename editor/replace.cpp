@@ -84,6 +84,25 @@ Elem* NewParaOfKind(int kind, char* attrs) {
     return e;
 }
 
+// The run's whole items, up to a NUL that ends it: a marker cut off by the
+// run's end (a run from outside, a clipboard's) is left out, as the
+// paragraphs built from runs leave it, so that no text holds part of one.
+size_t WholeItems(std::string_view run) {
+    size_t at = 0;
+    while (at < run.size()) {
+        const char* p = run.data() + at;
+        if (*p == '\0') break;
+        size_t n = 1;
+        if (ElemIsMarker(p)) {
+            if (run.size() - at < ELEM_MARKER_HEAD) break;
+            n = ELEM_MARKER_HEAD + ElemPayloadLen(p);
+            if (n > run.size() - at) break;
+        }
+        at += n;
+    }
+    return at;
+}
+
 // Makes sure the selection's start lies in a leaf paragraph: an empty page
 // (or a start before everything) gets a new first paragraph, an empty
 // container a first child, a start on a container its first leaf.
@@ -132,7 +151,7 @@ void EnsureLeafStart(PageView* view, Doc* doc, Selection* sel, std::string_view&
         child->parent = e;
         e->children = child;
         InsertParaUnder(child, e, doc, 1);
-        EditRenumberElems(doc);
+        EditRenumberElemsFrom(e);
         VPara* v = EditVParaOf(view, child);
         if (!v) return;
         sel->start = PosAt(v, 0);
@@ -317,7 +336,8 @@ EditInsertEnd EditInsertRun(PageView* view, Doc* doc, Selection* sel, const char
         endOffset = start->length;
     }
     endOffset += prefix;
-    EditRenumberElems(doc);
+    // Everything that came or went lies after the start paragraph.
+    EditRenumberElemsFrom(start);
     if (tailCut) {
         EditMoveEntries(doc, nullptr, -endOffset, last);
         EditPlacePositions(moving, last, endOffset);
@@ -330,7 +350,8 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
     if (!view || !view->doc) return 0;
     Doc* doc = view->doc;
     // The run may lie in the shared buffer, which the readers below reuse.
-    const std::string runCopy(run ? run : "", run ? size_t(std::max(length, 0)) : 0);
+    std::string_view given(run ? run : "", run ? size_t(std::max(length, 0)) : 0);
+    const std::string runCopy(given.substr(0, WholeItems(given)));
     UndoMarker marker = UndoMarkerOf(doc, side);
     if (!FormPalCheckInsert(view, runCopy.data(), int32_t(runCopy.size()))) return 0;
 

@@ -31,7 +31,8 @@ inline int EditTyping = 0;
 // (1), typed or not; the caret ends after the inserted text and the page is
 // marked modified.  0 when nothing changed: the form guard refused, the
 // too-big question was cancelled, or the page went while it was asked;
-// otherwise 1.  The run may be the shared buffer's: it is copied first.
+// otherwise 1.  The run may be the shared buffer's: it is copied first, up
+// to a NUL that ends it and without a marker its end cuts off.
 int EditReplaceSel(PageView* view, const char* run, int32_t length, int side, int typing);
 // The same with the re-layout (the edit hooks) and the undo record each
 // switched; without undo saving nothing is recorded, the first paragraph of

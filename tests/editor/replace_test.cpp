@@ -64,6 +64,8 @@ TEST_F(Replacing, TheRunTakesTheSelectionsPlaceWithItsStylesNestedAroundIt) {
          "<P><I>abc</I>one\n<P>two\n<P>three<I>def</I>\n", 9},
         {"plain text over three paragraphs joins the first and the last", "<P>first<P>second<P>third", 0, 2, 2,
          3, "X", 0, "<P>fiXrd\n", 3},
+        {"a run of end records alone gives the tail back to its paragraph", "<UL><LI>abc</UL>", 2, 1, 2, 1,
+         "q" + NotP + End(TAG_LI) + End(TAG_UL), 0, "<UL><LI>aqbc\n</UL>", 2},
         {"plain text over two paragraphs keeps the styles of the end's tail", "<P>first<P><B>second</B>", 0, 5, 1,
          7, "X", 0, "<P>firstX<B>ond</B>\n", 10},
     };
@@ -194,4 +196,26 @@ TEST_F(Replacing, AWindowClosedWhileTheQuestionIsUpStopsTheReplace) {
     EXPECT_EQ(EditReplaceSel(view, "b", 1, 0, 0), 0);
     EXPECT_FALSE(kittest::valid(frame));
     page.ForgetWindow();
+}
+
+// A window waiting to be painted when a replace moves a paragraph's text to
+// a larger block: it is painted before the change, never with line tables
+// into the block that went (the sanitizers watch the reads).
+TEST_F(Replacing, AWindowWaitingForPaintIsPaintedBeforeTheTextMoves) {
+    ViewPage& page = Open("<P>one<P>two words here");
+    ViewPage& second = harness.OpenView(page, 400, 300);
+    Elem* text = Nth(page, 1);
+    ViewPage::SetText(text, "two words here");  // a block with no room to spare
+    page.Layout();
+    second.Layout();
+    RCT all{0, 0, 300, 400};
+    xvt_dwin_invalidate_rect(second.drawing(), &all);
+    xvt_dwin_invalidate_rect(page.drawing(), &all);
+    PutCaret(page, 1, 3);
+    const char* before = text->text;
+    EditReplaceSel(page.view(), " more", 5, 0, 0);
+    EXPECT_NE(text->text, before);
+    harness.app().run_pending();
+    EXPECT_EQ(edittest::Readable(text), "two more words here");
+    EXPECT_EQ(second.TreeDump(), page.TreeDump());
 }

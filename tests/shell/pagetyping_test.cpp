@@ -65,3 +65,50 @@ TEST(PageTyping, AUserTypesSplitsAndJoinsAParagraph) {
     EXPECT_TRUE(kittest::menu_item(win, MENU_UNDO).enabled);
     EXPECT_EQ(kittest::beeps(), 0);
 }
+
+// The user selects a word with a double click and drags it to the start of
+// the paragraph: the word moves there, and nothing of the dragged outline
+// stays on the screen.
+TEST(PageTyping, AUserDragsAWordToTheStartOfItsParagraph) {
+    testsupport::TempFolder folder;
+    const std::string page = folder.Write("page.html", "<HTML><BODY><P>Hello world again</P></BODY></HTML>");
+    ProgramRun run({page}, kPrefs);
+    kittest::App& app = run.app();
+    WINDOW win = run.TickUntilPageShown();
+    ASSERT_TRUE(win);
+    PageView* view = PageWinViewOf(win);
+    auto pointAt = [view](int32_t offset) {
+        TextPos at{};
+        at.vpara = view->root;
+        at.offset = offset;
+        at.flags = POS_PARA_VALID;
+        ViewPositionToGeometry(view, &at);
+        return PNT{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
+    };
+    WINDOW drawing = view->viewWindow;
+    PNT word = pointAt(8);
+    kittest::mouse(drawing, E_MOUSE_DOWN, word);
+    kittest::mouse(drawing, E_MOUSE_UP, word);
+    kittest::mouse(drawing, E_MOUSE_DBL, word);
+    kittest::mouse(drawing, E_MOUSE_UP, word);
+    app.run_pending();
+    ASSERT_EQ(view->selection.start.offset, 6);
+    ASSERT_EQ(view->selection.end.offset, 11);
+    // Past the click window: the next press starts a drag, not a third click.
+    app.advance(PAGE_CLICK_MS + 50);
+
+    PNT start = pointAt(0);
+    kittest::mouse(drawing, E_MOUSE_DOWN, word);
+    kittest::mouse(drawing, E_MOUSE_MOVE, PNT{word.v, short((word.h + start.h) / 2)}, Qt::NoButton, Qt::NoModifier,
+                   Qt::LeftButton);
+    kittest::mouse(drawing, E_MOUSE_MOVE, start, Qt::NoButton, Qt::NoModifier, Qt::LeftButton);
+    kittest::mouse(drawing, E_MOUSE_UP, start);
+    app.run_pending();
+    EXPECT_EQ(testsupport::PageBody(view->doc), "<P>world Hello again\n");
+    EXPECT_FALSE(view->flags & (VIEW_DRAGGING | VIEW_OUTLINE_DRAWN));
+    CaretErase(win);
+    QImage withoutCaret = kittest::grab(drawing).convertToFormat(QImage::Format_RGB32);
+    ViewRepaint(view);
+    app.run_pending();
+    EXPECT_TRUE(withoutCaret == kittest::grab(drawing).convertToFormat(QImage::Format_RGB32));
+}
