@@ -7,7 +7,10 @@
 //   bench_parse [--passes N] [--alone] [FOLDER...]
 //
 // --alone leaves libxml2 and the writing out, for a profile of the parser alone.
-// Without a folder it reads the default corpus (bench/pages.h).
+// Without a folder it measures each corpus of Debian's documentation that
+// "scripts/packages.sh bench" installs on its own, in one run: the Rust book
+// and reference, the Rust standard library's pages, and the Python
+// documentation; a summary line for each ends the run.
 //
 // For example the HTML books of the Rust documentation:
 //   bench_parse /usr/share/doc/rust-doc/html/{book,reference}
@@ -94,6 +97,22 @@ HtmlDoc* ParsePage(const Page& page) {
 
 }  // namespace
 
+namespace {
+
+struct Corpus {
+    std::string name;
+    std::vector<std::string> folders;
+};
+
+// What one corpus measured, for the summary.
+struct Figures {
+    double parse = 0, xml = 0;  // MB/s; 0 when not measured
+};
+
+Figures MeasureCorpus(const std::vector<Page>& pages, int passes, bool alone);
+
+}  // namespace
+
 int main(int argc, char** argv) {
     int passes = 5;
     bool alone = false;
@@ -108,11 +127,40 @@ int main(int argc, char** argv) {
     }
     KitSetBoxPresenter(CountBox);
     HtmlInitTables();
-    std::vector<Page> pages = ReadPages(BenchFolders(folders));
-    if (pages.empty()) {
-        std::printf("skipped: no .html or .htm files found\n");
-        return 0;
+    const std::string rust = "/usr/share/doc/rust-doc/html";
+    std::vector<Corpus> corpora;
+    if (folders.empty())
+        corpora = {{"rust-doc: the book and the reference", {rust + "/book", rust + "/reference"}},
+                   {"rust-doc: the standard library", {rust + "/std"}},
+                   {"python3-doc", {"/usr/share/doc/python3/html"}}};
+    else
+        corpora = {{"the folders given", folders}};
+    std::vector<std::pair<std::string, Figures>> summary;
+    for (const Corpus& corpus : corpora) {
+        std::printf("== %s\n", corpus.name.c_str());
+        std::vector<Page> pages = ReadPages(corpus.folders);
+        if (pages.empty()) {
+            std::printf("skipped: no .html or .htm files found\n");
+            continue;
+        }
+        summary.push_back({corpus.name, MeasureCorpus(pages, passes, alone)});
     }
+    if (summary.size() > 1) {
+        std::printf("== summary\n");
+        for (const auto& [name, f] : summary) {
+            std::printf("%-40s %8.1f MB/s", name.c_str(), f.parse);
+            if (f.xml > 0) std::printf("  libxml2 %6.1f MB/s  ratio %5.1f", f.xml, f.parse / f.xml);
+            std::printf("\n");
+        }
+    }
+    for (const auto& [text, count] : g_boxes) std::printf("box shown %d times: %s\n", count, text.c_str());
+    return 0;
+}
+
+namespace {
+
+Figures MeasureCorpus(const std::vector<Page>& pages, int passes, bool alone) {
+    Figures figures;
     size_t total = 0, largest = 0;
     for (const Page& p : pages) {
         total += p.bytes.size();
@@ -140,9 +188,11 @@ int main(int argc, char** argv) {
 #endif
     }
     std::printf("Pelicarte HtmlParse:      %8.1f MB/s\n", mb / parse_time);
+    figures.parse = mb / parse_time;
 #ifdef PELICARTE_HAVE_LIBXML2
     if (!alone) {
     std::printf("libxml2 htmlReadMemory:   %8.1f MB/s\n", mb / xml_time);
+    figures.xml = mb / xml_time;
     std::printf("ratio:                    %8.1f x libxml2\n", xml_time / parse_time);
     }
 #else
@@ -198,7 +248,7 @@ int main(int argc, char** argv) {
     std::printf("peak memory of a parse: at most %.2f of (4 x page + tree); worst page %zu bytes: peak %zu, tree %zu\n",
                 worst_ratio, worst_size, worst_peak, worst_tree);
     std::printf("largest page %zu bytes: peak %zu, tree %zu\n", largest, largest_peak, largest_tree);
-
-    for (const auto& [text, count] : g_boxes) std::printf("box shown %d times: %s\n", count, text.c_str());
-    return 0;
+    return figures;
 }
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "kit/dm.h"
 #include "kit/fsys.h"
 #include "kit/res.h"
+#include "lib/strings.h"
 #include "lib/xlocal/names.h"
 #include "shell/services.h"
 
@@ -50,6 +51,12 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
     std::string start = *buffer ? buffer : (defaultText ? defaultText : "");
     char title[TITLE_MAX];
     xvt_res_get_str(titleId, title, sizeof title);
+    if (mode == CHOOSER_WEBIZE) {
+        if (!*buffer && size > 0) StrCopyFits(start.c_str(), start.size(), buffer, size_t(size));
+        while (MsgPrompt(title, "Folder or server location:", buffer, size))
+            if (int answer = done(owner, buffer, &state)) return answer;
+        return 0;
+    }
     for (;;) {
         FILE_SPEC spec{};
         StartAt(spec, start);

@@ -74,7 +74,9 @@ ChooserState ChooserStateInit(int mode);
 // file-open dialog stands for it, started in the folder of the buffer's (or
 // default text's) local name: each file chosen goes to the done routine
 // until it answers non-zero (a name longer than the buffer is refused with a
-// box first); Cancel ends the run.  Answers the done routine's last answer,
-// 0 when cancelled.
+// box first); Cancel ends the run.  Webize chooses a folder or a server
+// location, which that dialog cannot give: a one-line prompt showing the
+// buffer asks for it instead, again until the done routine accepts.
+// Answers the done routine's last answer, 0 when cancelled.
 int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, ChooserDoneFn done,
                const char* defaultText);

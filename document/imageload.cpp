@@ -34,16 +34,31 @@ std::string LocalImageType(const char* path, FILE* file) {
     return MimeSniff(first, n);
 }
 
+// Who a decoding that goes on after the first slice delivers to.
+struct DecodeFor {
+    ImageCacheEntry* entry;
+    PageView* view;
+    bool background;
+};
+
 // A picture file by its type.  Only a regular file is opened: a FIFO would
-// block and a device may act on being opened.  Null when it gives no picture.
-IMAGE DecodeFile(const char* path, const std::string& type) {
+// block and a device may act on being opened.  Null when it gives no picture,
+// and when a JPEG decoding goes on between passes (ImageDecodeQueue, for the
+// one the picture is for: queued is set then).
+IMAGE DecodeFile(const char* path, const std::string& type, const DecodeFor& target, bool* queued) {
     FILE* file = NameOpenRegular(path);
     if (!file) return nullptr;
     IMAGE image = nullptr;
     if (StrIPrefix("image/gif", type.c_str())) {
         image = GifLoadFile(path);
     } else if (StrIPrefix("image/jpeg", type.c_str())) {
-        image = ImageReadJpegFile(file);
+        ImageJpegDecode* decode = ImageJpegBegin(file);
+        if (!ImageJpegContinue(decode, IMAGE_DECODE_SLICE_WORK)) {
+            ImageDecodeQueue(target.entry, target.view, target.background, decode, file);
+            *queued = true;
+            return nullptr;
+        }
+        image = ImageJpegEnd(decode);
     } else if (StrIPrefix("image/x-xbitmap", type.c_str())) {
         image = ImageReadXbmFile(file);
     } else if (StrIPrefix("image/", type.c_str())) {
@@ -54,12 +69,12 @@ IMAGE DecodeFile(const char* path, const std::string& type) {
     return image;
 }
 
-IMAGE DecodeLocalFile(const char* path) {
+IMAGE DecodeLocalFile(const char* path, const DecodeFor& target, bool* queued) {
     FILE* file = NameOpenRegular(path);
     if (!file) return nullptr;
     std::string type = LocalImageType(path, file);
     std::fclose(file);
-    return DecodeFile(path, type);
+    return DecodeFile(path, type, target, queued);
 }
 
 // The entry takes the picture, or the broken placeholder when there is none:
@@ -80,6 +95,33 @@ void TakeImage(ImageCacheEntry* entry, IMAGE image) {
 
 bool IsGif(const char* type) { return type && *type && StrIPrefix(type, "image/gif"); }
 
+// The entry takes its decoded picture (or the broken placeholder) and is
+// loaded; the page that asked shows it, unless it was a load in the
+// background, and its busy state ends with its last load (the one of the
+// context given being over).
+void DeliverImage(ImageCacheEntry* entry, PageView* page, IMAGE image, bool progressive, bool background,
+                  const LoadContext* context) {
+    WinUpdateAllViews();
+    if (image && image != entry->image && entry->image && entry->image != ImagePendingIcon() &&
+        entry->image != ImageBrokenIcon())
+        xvt_image_destroy(entry->image);
+    TakeImage(entry, image);
+    entry->flags = uint16_t((entry->flags | IMAGE_LOADED) & ~IMAGE_FETCHING);
+    if (page && !background) {
+        if (progressive)
+            ViewRepaintImage(page->doc, entry);
+        else
+            ViewImageArrived(page->doc, entry);
+        if (!AppAbortViewLoads(page, 0, context)) {
+            PageWinShowPageState(page);
+            ColorSetViewPalette(page);
+        }
+    }
+    // A decoding that went on between passes was the page's last load, or
+    // not: no request's end tells the page.
+    if (page && !context) LoadSetViewBusy(page);
+}
+
 PageView* PageOf(const LoadContext* context) {
     void* view = LoadContextView(context);
     if (!LoadIsPageView(view)) return nullptr;
@@ -96,8 +138,12 @@ int LoadImage(ImageCacheEntry* entry, PageView* view, int wait) {
     entry->flags |= IMAGE_FETCHING;
     if (!NameIsUrl(entry->url)) {
         // A local picture is read here and now, as the local back-end would
-        // answer it at once anyway: the layout that asked gets its size.
-        TakeImage(entry, DecodeLocalFile(entry->url));
+        // answer it at once anyway: the layout that asked gets its size,
+        // unless it is a JPEG too large to decode in one go.
+        bool queued = false;
+        IMAGE image = DecodeLocalFile(entry->url, DecodeFor{entry, view, false}, &queued);
+        if (queued) return 1;
+        TakeImage(entry, image);
         entry->flags = uint16_t((entry->flags & ~IMAGE_FETCHING) | IMAGE_LOADED);
         return 1;
     }
@@ -160,6 +206,7 @@ void LoadImageDone(const StoredDocInfo* info, StoreReader* reader, LoadContext* 
     if (!entry) return;
     IMAGE image = entry->image;
     bool progressive = context->gifLoader != nullptr;
+    bool queued = false;
     const char* type = info && info->type ? info->type : "";
     if (info && info->status >= 200 && info->status <= 299 && StrIPrefix("image/", type)) {
         if (StrIPrefix("image/gif", type)) {
@@ -172,28 +219,21 @@ void LoadImageDone(const StoredDocInfo* info, StoreReader* reader, LoadContext* 
                 image = GifDecode(reader);
             }
         } else if (const char* path = StoreLocalPath(reader)) {
-            image = DecodeFile(path, type);
+            image = DecodeFile(path, type,
+                               DecodeFor{entry, PageOf(context), (context->flags & LOAD_BACKGROUND) != 0}, &queued);
         }
     }
     StoreClose(context->progress);
     context->progress = nullptr;
-    WinUpdateAllViews();
-    if (image && image != entry->image && entry->image && entry->image != ImagePendingIcon() &&
-        entry->image != ImageBrokenIcon())
-        xvt_image_destroy(entry->image);
-    TakeImage(entry, image);
-    entry->flags = uint16_t((entry->flags | IMAGE_LOADED) & ~IMAGE_FETCHING);
-    PageView* page = PageOf(context);
-    if (page && !(context->flags & LOAD_BACKGROUND)) {
-        if (progressive)
-            ViewRepaintImage(page->doc, entry);
-        else
-            ViewImageArrived(page->doc, entry);
-        if (!AppAbortViewLoads(page, 0, context)) {
-            PageWinShowPageState(page);
-            ColorSetViewPalette(page);
-        }
-    }
+    // The decoding goes on: its end delivers the picture.
+    if (queued) return;
+    DeliverImage(entry, PageOf(context), image, progressive, (context->flags & LOAD_BACKGROUND) != 0, context);
+}
+
+void LoadImageDecoded(ImageCacheEntry* entry, PageView* view, IMAGE image, bool background) {
+    if (!entry) return;
+    if (!LoadIsPageView(view) || !view->doc) view = nullptr;
+    DeliverImage(entry, view, image, false, background, nullptr);
 }
 
 Doc* LoadImagePage(const char* url, const char*) {

@@ -3,6 +3,7 @@
 // opened on its own shown as a page of its own, and the fetch of a remote
 // style sheet.
 #pragma once
+#include "kit/types.h"
 #include "lib/store.h"
 
 struct Doc;
@@ -25,6 +26,11 @@ int LoadImageProgress(void* context, StoreId partial);
 // Decodes a reply into the context's image entry: the picture and its size,
 // or the broken placeholder and IMAGE_BROKEN; then the page is told.
 void LoadImageDone(const StoredDocInfo* info, StoreReader* reader, LoadContext* context);
+// A decoding that went on between passes (view/imagedecode.h) has ended
+// with the picture (or the broken placeholder) for the entry: the entry takes
+// it as LoadImageDone's end would, and the view (null when none, or gone)
+// shows it unless it was for the background.
+void LoadImageDecoded(ImageCacheEntry* entry, PageView* view, IMAGE image, bool background);
 // The page that shows an image opened on its own: URL + ".htm", one IMG of
 // the image's last component, not editable.
 Doc* LoadImagePage(const char* url, const char* peliDoc);

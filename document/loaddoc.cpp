@@ -246,6 +246,9 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
     } else {
         if (WINDOW field = xvt_win_get_ctl(view->window, 1)) xvt_vobj_set_title(field, doc->title ? doc->title : "");
         xvt_vobj_set_title(view->window, doc->title ? doc->title : doc->url);
+        // A window opened before the page arrived could not reach the anchor
+        // the Doc was asked for with; its content is here now.
+        PageWinScrollToFragment(view);
     }
     if (!AppAbortViewLoads(view, 0, context)) ColorSetViewPalette(view);
     if (doc->flags & DOC_JUST_CREATED) PageWinShowPageState(view);

@@ -1,11 +1,14 @@
 // Save As: where a page and the resources it names go when it is saved at a
-// new place.  So far the choice of a resource's new name.
+// new place.  So far the choice of a resource's new name, and the walk over
+// the tags of a page that finds the references.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 struct Doc;
+struct Elem;
 struct PageView;
+struct Selection;
 struct Sitebox;
 
 // Image copying modes of a save: what is copied beside the new place.
@@ -34,3 +37,21 @@ int SavePage(Doc* doc, const char* target, int16_t forceHead, int16_t wait, Page
 // Asks where to save the page and saves it there.  For now the same note,
 // the Doc left as it was.
 void PageSaveAs(Doc* doc, PageView* view);
+// The page window's Save As command, for the view's page.  For now
+// PageSaveAs's note, the page left as it was.
+void SaveAsCommand(PageView* view);
+
+// What SaveWalkTags calls for each tag: the Doc, the paragraph Elem (null for
+// the BODY), the tag's code, its attribute text and that text's length (the
+// text is not NUL-terminated: a marker's payload), and the walk's context.
+// 0 stops the walk.
+using SaveTagFn = int (*)(Doc* doc, Elem* elem, int code, int32_t length, const char* text, void* context);
+// Calls the routine for every Elem of the page in document order, first with
+// its own attribute text (an absent one as an empty text) and its block code,
+// then for every marker of its text with the marker's code and payload; last,
+// without a range, for the Doc's BODY attributes when it has some (code 1).
+// With a range the walk runs from the start's paragraph and offset to the
+// end's paragraph and offset; a paragraph not in the tree stands for the
+// page's start or end.  The text is read again after each call, so the
+// routine may change markers in place.  False when the routine stopped it.
+bool SaveWalkTags(Doc* doc, SaveTagFn routine, void* context, const Selection* range);

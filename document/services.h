@@ -71,6 +71,9 @@ inline void AuthRaiseDialog() {}
 // The oldest chooser completion queued while the network layer was busy,
 // run outside a pass over the task tree.  For now none is ever queued.
 inline void ChooserRunQueued() {}
+// Raises the open Webize chooser: false when there is none.  For now always
+// false: the chooser's least form is modal, so none stays open.
+inline bool ChooserRaiseWebize() { return false; }
 
 // External viewers and input filters.  For now no viewer or filter is ever
 // found, and running a viewer only writes its trace line.
@@ -86,6 +89,9 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
 // The Docs of the Sitebox's pages that are open learn their Sitebox.  For
 // now nothing.
 inline void DocJoinSitebox(Sitebox*) {}
+// The window titles and menus of the Doc's views brought up to date.  For now
+// the titles only.
+inline void DocUpdateViewTitles(Doc* doc) { PageWinSetDocTitle(doc, nullptr); }
 // The server requests of the page toolbar and the Tools menus.  For now each
 // gives the note that it is not available yet: there is no server to ask.
 // The links request is named as the menu and its dialog name it; the toolbar

@@ -28,8 +28,6 @@ constexpr long STRING_BROWSE_TITLE = 295;
 constexpr long STRING_DUPLICATE = 297;
 // The chooser's buffer for a style file's location.
 constexpr int32_t BROWSE_BUFFER = 400;
-// The item of a Doc's information that names its style page.
-constexpr int SITEBOX_INFO_STYLE = 10;
 // Proposed names keep their stem and counter within eight characters.
 constexpr size_t PROPOSAL_STEM_MAX = 8;
 constexpr int PROPOSAL_TRIES = 100000000;

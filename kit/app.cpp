@@ -38,8 +38,13 @@ std::vector<KIT_APP_ARG> g_arg_records;
 // and the event loop turns it into E_QUIT.
 int g_signal_pipe[2] = {-1, -1};
 struct sigaction g_old_term;
+// Set by the handler itself: what a long loop can see before the event loop
+// runs again.
+volatile sig_atomic_t g_session_ending = 0;
 
 void OnTerm(int) {
+    g_session_ending = 1;
+    if (g_signal_pipe[1] < 0) return;
     char byte = 1;
     if (write(g_signal_pipe[1], &byte, 1) < 0) {
         // Nothing to do: the pipe is full, a quit is already on its way.
@@ -95,6 +100,7 @@ void Begin(EVENT_HANDLER task_handler, const KIT_CONFIG* config) {
     // keep a decimal point whatever the user's locale says.
     std::setlocale(LC_NUMERIC, "C");
     g_destroyed = g_destroying = false;
+    g_session_ending = 0;
     KitAttrApplyStyle();
     // The program decides when it ends, not the last window's closing.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -165,6 +171,8 @@ void xvt_app_destroy() {
 
 void xvt_app_allow_quit() { g_quit_allowed = true; }
 
+bool KitAppSessionEnding() { return g_session_ending != 0 && !g_destroyed; }
+
 KIT_APP_ARG* xvt_app_get_file(int index) {
     if (index < 0 || static_cast<size_t>(index) >= g_arg_records.size()) return nullptr;
     return &g_arg_records[static_cast<size_t>(index)];
@@ -198,6 +206,7 @@ bool KitAppDestroyed() { return g_destroyed; }
 bool KitAppQuit(BOOLEAN query) {
     if (!KitObjectFind(g_task)) return true;
     g_quit_allowed = false;
+    if (!query) g_session_ending = 1;
     EVENT ev{};
     ev.type = E_QUIT;
     ev.v.query = query;
@@ -207,3 +216,5 @@ bool KitAppQuit(BOOLEAN query) {
     if (!g_destroyed) xvt_app_destroy();
     return true;
 }
+
+void KitAppSignalSessionEnd() { OnTerm(SIGTERM); }

@@ -34,6 +34,12 @@ KIT_APP_ARG* xvt_app_get_file(int index);
 // without waiting, then returns.  Re-entrant.
 void xvt_app_process_pending_events();
 
+// True from the moment the session's end is signalled (SIGTERM) until the
+// application is gone: the quit it brings waits for the event loop, so
+// long loops (layout, decoding) look at this and stop early, and the
+// program ends within a moment whatever it was doing.
+bool KitAppSessionEnding();
+
 // Platform services by number.  XVT_ESC_GET_PRINTER_INFO fills out[0..3]
 // with the print record's printable page in printer pixels and the printer's
 // resolution: height, width, vertical and horizontal pixels per inch.  FALSE
@@ -51,3 +57,6 @@ bool KitAppDestroyed();
 // Sends the task window E_QUIT as the session would; answers whether the
 // program allowed the quit.
 bool KitAppQuit(BOOLEAN query);
+// What SIGTERM's handler does: marks the session ending (and, in the
+// program, wakes the event loop to deliver the quit).
+void KitAppSignalSessionEnd();

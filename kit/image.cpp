@@ -21,6 +21,9 @@ namespace {
 // any size, and 64 M pixels (256 MB of RGB) is beyond any the program shows.
 constexpr qint64 MAX_PIXELS = qint64(1) << 26;
 long g_live = 0;
+long long g_liveBytes = 0;
+
+long long PixelBytes(const QImage& image) { return static_cast<long long>(image.sizeInBytes()); }
 
 bool Inside(const KitImage* img, int x, int y) {
     return img && x >= 0 && y >= 0 && x < img->image.width() && y < img->image.height();
@@ -55,6 +58,7 @@ KitImage* Adopt(QImage picture) {
         img->format = IMAGE_RGB;
     }
     img->image.detach();
+    g_liveBytes += PixelBytes(img->image);
     return img;
 }
 
@@ -87,12 +91,14 @@ IMAGE xvt_image_create(IMAGE_FORMAT format, short width, short height) {
         picture.fill(format == IMAGE_MONO ? 0xFF000000u : 0u);
     }
     img->image = std::move(picture);
+    g_liveBytes += PixelBytes(img->image);
     return img;
 }
 
 void xvt_image_destroy(IMAGE image) {
     if (!image) return;
     --g_live;
+    g_liveBytes -= PixelBytes(image->image);
     delete image;
 }
 
@@ -179,3 +185,5 @@ void xvt_dwin_draw_image(WINDOW win, IMAGE image, const RCT* dest, const RCT* so
 }
 
 long KitImageLiveCount() { return g_live; }
+
+long long KitImageBytes() { return g_liveBytes; }

@@ -37,5 +37,9 @@ IMAGE xvt_res_get_image(long id);
 // Scales the source rectangle of the image to the destination in copy mode.
 void xvt_dwin_draw_image(WINDOW win, IMAGE image, const RCT* dest, const RCT* source);
 
+// The bytes of pixels that all the images alive hold: what a budget for
+// decoded pictures counts.
+long long KitImageBytes();
+
 // Inside the kit and for its test driver.
 long KitImageLiveCount();

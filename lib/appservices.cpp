@@ -19,7 +19,9 @@ void DefaultReleasePointer() {}
 
 COLOR DefaultBackColor() { return 0xFFFFFF; }
 
-const AppServices DEFAULTS = {DefaultHomeDir, DefaultReleasePointer, DefaultBackColor};
+bool DefaultImageAdmit(int32_t, int32_t, int) { return true; }
+
+const AppServices DEFAULTS = {DefaultHomeDir, DefaultReleasePointer, DefaultBackColor, DefaultImageAdmit};
 AppServices g_services = DEFAULTS;
 
 }  // namespace
@@ -30,6 +32,7 @@ void AppServicesInstall(const AppServices* table) {
     if (table->homeDir) g_services.homeDir = table->homeDir;
     if (table->releasePointer) g_services.releasePointer = table->releasePointer;
     if (table->backColor) g_services.backColor = table->backColor;
+    if (table->imageAdmit) g_services.imageAdmit = table->imageAdmit;
 }
 
 const AppServices& AppServicesGet() { return g_services; }

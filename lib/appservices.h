@@ -2,6 +2,8 @@
 // that the program fills at start-up.  Every entry has a working default, so
 // the library (and every test of it) runs without the program around it.
 #pragma once
+#include <cstdint>
+
 #include "kit/types.h"
 
 struct AppServices {
@@ -15,6 +17,11 @@ struct AppServices {
     // The page background colour, a kit colour without a name tag
     // (SysBackColor): a GIF's transparent entry takes it.  The default is white.
     COLOR (*backColor)();
+    // Whether a picture of that size and kit image format (kit/image.h) may
+    // be decoded, asked before its image is made: the program's budget for
+    // decoded pictures (ImageBudgetAdmit).  The default allows what the
+    // readers' own limits allow.
+    bool (*imageAdmit)(int32_t width, int32_t height, int format);
 };
 
 // Installs the program's table (copied); a null entry keeps its default and

@@ -1,11 +1,11 @@
 #include "lib/credential.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lib/strings.h"
-#include "lib/url.h"
 
 namespace {
 
@@ -15,7 +15,8 @@ struct Place {
     std::string scheme;  // lowered
     std::string host;    // lowered
     std::string port;    // decimal, the scheme's own when the URL gives none
-    std::string path;    // up to the query or fragment
+    std::string path;    // up to the query or fragment, as the server resolves it
+    bool servable = true;  // false for a path no server serves (PathAsServed): it matches nothing
 };
 
 std::string Lowered(std::string s) {
@@ -38,15 +39,54 @@ std::string NormalPort(const std::string& port) {
     return port.substr(i);
 }
 
-// The path a server serves for this one: "/secret/../public" is "/public",
-// and so is "/secret/%2e%2e/public" (servers decode the escape before they
-// remove dot segments).  Matched raw, a credential given for "/secret/"
-// would go with every request that climbs out of it.
-std::string PathAsServed(std::string path) {
-    for (size_t at = 0; (at = path.find('%', at)) != std::string::npos; ++at)
-        if (at + 2 < path.size() && path[at + 1] == '2' && (path[at + 2] == 'e' || path[at + 2] == 'E'))
-            path.replace(at, 3, ".");
-    return UrlRemoveDotSegments(path);
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path a server serves for this one, as a server resolves it: escapes
+// decoded once ("%2e" is '.', "%2F" is '/'), repeated '/' taken for one, then
+// the dot segments removed, so "/secret//../public", "/secret/..%2fpublic"
+// and "/secret/%2e%2e%2fpublic" are all "/public".  Matched raw, a
+// credential given for "/secret/" would go with every request that climbs
+// out of it.  Null when no server would serve it (a broken escape, an
+// escaped NUL, a ".." above the root): such a path gets no credential.
+std::optional<std::string> PathAsServed(const std::string& raw) {
+    std::string decoded;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c == '%') {
+            int high = i + 2 < raw.size() ? HexValue(raw[i + 1]) : -1;
+            int low = high >= 0 ? HexValue(raw[i + 2]) : -1;
+            if (low < 0 || (high == 0 && low == 0)) return std::nullopt;
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (c == '/' && !decoded.empty() && decoded.back() == '/') continue;
+        decoded += c;
+    }
+    std::vector<std::string> segments;
+    size_t start = decoded.empty() || decoded[0] != '/' ? 0 : 1;
+    bool endsInDirectory = false;
+    while (start <= decoded.size()) {
+        size_t slash = decoded.find('/', start);
+        std::string segment = decoded.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        endsInDirectory = segment == "." || segment == ".." || (segment.empty() && slash == std::string::npos);
+        if (segment == "..") {
+            if (segments.empty()) return std::nullopt;
+            segments.pop_back();
+        } else if (segment != "." && !segment.empty()) {
+            segments.push_back(segment);
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string path = decoded.empty() || decoded[0] != '/' ? "" : "/";
+    for (size_t k = 0; k < segments.size(); ++k) path += (k ? "/" : "") + segments[k];
+    if (endsInDirectory && !segments.empty()) path += '/';
+    return path;
 }
 
 Place PlaceOf(const char* url) {
@@ -71,7 +111,10 @@ Place PlaceOf(const char* url) {
         place.host = Lowered(authority);
     }
     size_t end = s.find_first_of("?#", pathStart);
-    place.path = PathAsServed(s.substr(pathStart, end == std::string::npos ? std::string::npos : end - pathStart));
+    std::optional<std::string> path =
+        PathAsServed(s.substr(pathStart, end == std::string::npos ? std::string::npos : end - pathStart));
+    place.servable = path.has_value();
+    if (path) place.path = *path;
     return place;
 }
 
@@ -96,7 +139,7 @@ Credential* DefaultCredential() {
 }
 
 bool SamePlace(const Place& a, const Place& b) {
-    return a.scheme == b.scheme && a.host == b.host && a.port == b.port;
+    return a.servable && b.servable && a.scheme == b.scheme && a.host == b.host && a.port == b.port;
 }
 
 // The path lies in the directory or below it: "/a/dir" holds "/a/dir/x" and

@@ -1,12 +1,16 @@
 #include "lib/crudtask.h"
 
 #include <ctime>
+#include <unordered_map>
 
 #include "lib/error.h"
 
 namespace {
 
 int g_active = 0;
+// Running request tasks that hold a connection's slot, by peer and in all.
+std::unordered_map<std::string, int> g_peerActive;
+int g_connectionsActive = 0;
 CrudPumpTask* g_pump = nullptr;
 // Counts what the request layer did (a request started or ended, a partial
 // reply passed on): progress of a pass that the tasks' own flags do not show,
@@ -28,15 +32,36 @@ void ReleaseUnclaimed(StoreId id) {
     if (doc && doc->list == StoreList::Open) StoreDocDrop(doc);
 }
 
+bool SlotFree(const std::string& peer) {
+    if (peer.empty()) return true;
+    auto found = g_peerActive.find(peer);
+    return g_connectionsActive < CRUD_MAX_ACTIVE_TOTAL &&
+           (found == g_peerActive.end() || found->second < CRUD_MAX_ACTIVE);
+}
+
+void TakeSlot(const std::string& peer) {
+    if (peer.empty()) return;
+    ++g_peerActive[peer];
+    ++g_connectionsActive;
+}
+
+void GiveSlotBack(const std::string& peer) {
+    if (peer.empty()) return;
+    auto found = g_peerActive.find(peer);
+    if (found != g_peerActive.end() && --found->second <= 0) g_peerActive.erase(found);
+    --g_connectionsActive;
+}
+
 // Starts the waiting requests of a list: those that open a connection
-// while slots are free, the others always (the slots bound the network's
-// work, and six servers that never answer must not hold back a local page).
+// while their peer has a slot free, the others always (the slots bound the
+// network's work, and servers that never answer must hold back neither a
+// local page nor another server).
 // A request answered at once is freed under the walk, and its done routine
 // may have submitted more: the walk goes on from whatever follows the one
 // before it.
 void StartWaiting(Crud* first) {
     for (Crud* c = first; c->kind != CRUD_SENTINEL;) {
-        if (c->served || c->task || (g_active >= CRUD_MAX_ACTIVE && CrudOpensConnection(c))) {
+        if (c->served || c->task || !SlotFree(CrudPeerOf(c))) {
             c = c->next;
             continue;
         }
@@ -68,8 +93,9 @@ bool OutsidePasses(const char* wait) {
 
 }  // namespace
 
-CrudTask::CrudTask(Crud* request_) : Task(nullptr), request(request_) {
+CrudTask::CrudTask(Crud* request_) : Task(nullptr), request(request_), peer(CrudPeerOf(request_)) {
     ++g_active;
+    TakeSlot(peer);
     ++g_events;
     request->served = true;
     reply = CrudDispatch(request);
@@ -97,6 +123,7 @@ int CrudTaskFinish(CrudTask* task) {
     if (!r) return 0;
     task->request = nullptr;
     --g_active;
+    GiveSlotBack(task->peer);
     ++g_events;
     StoreId reply = task->reply;
     if (reply && r->kind == CRUD_RETRIEVE) StoreCacheAdd(reply, r->url, CrudCredentialKey(r->credential));
@@ -135,6 +162,24 @@ int CrudStartPump() {
 }
 
 int CrudActiveCount() { return g_active; }
+
+std::string CrudPeerOf(const Crud* request) {
+    if (!CrudOpensConnection(request)) return std::string();
+    std::string url = CrudTarget(request);
+    size_t mark = url.find("://");
+    std::string peer;
+    if (mark == std::string::npos) {
+        peer = url.substr(0, url.find(':') + 1);
+    } else {
+        size_t end = url.find_first_of("/?#", mark + 3);
+        std::string authority = url.substr(mark + 3, end == std::string::npos ? std::string::npos : end - mark - 3);
+        if (size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+        peer = url.substr(0, mark + 3) + authority;
+    }
+    for (char& c : peer)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return peer;
+}
 
 bool CrudRunPass() {
     if (TaskDepth() != 0) return false;

@@ -1,5 +1,5 @@
 // Running requests: the queue pump starts a request task for each waiting
-// request (one that goes to the network only while fewer than six run), and
+// request (one that goes to the network only while a slot is free), and
 // each request task dispatches its request, watches the protocol task a
 // back-end attached, passes partial replies to the data routine, and at the
 // end files the reply in the cache, calls the done routine and frees the
@@ -7,13 +7,17 @@
 // queue.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "lib/crud.h"
 #include "lib/tasks.h"
 
-// No more request tasks than this run at once; only requests that open a
-// connection wait for one of them to end (CrudOpensConnection).
+// Requests that open a connection (CrudOpensConnection) run no more than
+// this many at once for one peer (the scheme, host and port of their URL),
+// and no more than the total for all peers; the others never wait.  Six
+// peers that never answer thus hold back only themselves.
 constexpr int CRUD_MAX_ACTIVE = 6;
+constexpr int CRUD_MAX_ACTIVE_TOTAL = 24;
 
 // One running request.  Its constructor dispatches the request, and a request
 // answered at once ends there: its done routine runs inside the constructor.
@@ -23,6 +27,7 @@ struct CrudTask : Task {
 
     StoreId reply = 0;  // the back-end's immediate answer or the protocol task's result
     Crud* request;      // freed when the task finishes
+    std::string peer;   // what its slot is counted under; "" when it opens no connection
 };
 
 // Ends the request: files a retrieve's reply in the cache, calls the done
@@ -33,8 +38,8 @@ int CrudTaskFinish(CrudTask* task);
 
 // The one pump of the program: at each pass it starts the waiting requests of
 // the run queue, then of the prefetch list (those that open a connection
-// while fewer than CRUD_MAX_ACTIVE run, the others at once), and expires the
-// cache.  It never counts as progress and never ends.
+// while their peer and the total have a slot free, the others at once), and
+// expires the cache.  It never counts as progress and never ends.
 struct CrudPumpTask : Task {
     CrudPumpTask();
     ~CrudPumpTask() override;
@@ -45,6 +50,10 @@ struct CrudPumpTask : Task {
 int CrudStartPump();
 // The number of request tasks made and not yet finished.
 int CrudActiveCount();
+// The peer a request's slot is counted under: its URL's scheme and
+// authority (without user name, in lower case), the scheme alone for one
+// without "://"; "" for a request that opens no connection.
+std::string CrudPeerOf(const Crud* request);
 
 // The waits: passes over the task tree (at least one) until the run queue is
 // empty, or until the request has left it.  Between passes that made no

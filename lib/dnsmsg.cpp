@@ -1,10 +1,10 @@
 #include "lib/dnsmsg.h"
 
+#include <chrono>
 #include <cstring>
+#include <sys/random.h>
 
 namespace {
-
-uint16_t g_nextQueryId = DNS_FIRST_QUERY_ID;
 
 constexpr uint16_t DNS_TYPE_A = 1;
 constexpr uint16_t DNS_TYPE_CNAME = 5;
@@ -36,7 +36,18 @@ std::string WireName(const char* host) {
 
 }  // namespace
 
-uint16_t DnsNextQueryId() { return g_nextQueryId++; }
+uint16_t DnsNextQueryId() {
+    uint16_t id;
+    if (getrandom(&id, sizeof id, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof id)) return id;
+    // Only before the kernel's pool is ready, early in a boot: the clock's
+    // nanoseconds, mixed, are still no sequence a peer can follow.
+    static uint64_t state = 0;
+    state += static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) + 0x9E3779B97F4A7C15u;
+    uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return static_cast<uint16_t>(z ^ (z >> 31));
+}
 
 uint8_t* DnsPut16(uint8_t* pos, uint8_t* end, uint16_t value) {
     if (!pos || end - pos < 2) return nullptr;

@@ -16,10 +16,9 @@ constexpr int32_t DNS_MESSAGE_MAX = 1024;
 // Limits of a host name as text (without a final '.') and of one label.
 constexpr int32_t DNS_NAME_MAX = 253;
 constexpr int32_t DNS_LABEL_MAX = 63;
-// The id of the first query of a run; each later query takes the next.
-constexpr uint16_t DNS_FIRST_QUERY_ID = 0xDEAD;
-
-// The id for the next query, wrapping after 0xFFFF.
+// The id for the next query, drawn at random (getrandom): the id is what
+// ties a reply to its query, so a peer that could foretell it could answer
+// in the server's place.
 uint16_t DnsNextQueryId();
 
 // Writers.  Each answers the position after what it wrote, or null when it

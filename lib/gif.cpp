@@ -1,5 +1,7 @@
 #include "lib/gif.h"
 
+#include "kit/app.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -441,6 +443,7 @@ GifLoader::GifLoader(StoreReader* reader) : parser(new GifParser(reader)) {}
 GifLoader::~GifLoader() { delete parser; }
 
 bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t colours) {
+    if (!AppServicesGet().imageAdmit(width, height, IMAGE_MAPPED)) return false;
     IMAGE image = xvt_image_create(IMAGE_MAPPED, static_cast<short>(width), static_cast<short>(height));
     if (!image) return false;
     GifParser* p = loader->parser;
@@ -484,6 +487,8 @@ IMAGE GifLoaderStep(GifLoader* loader) {
         }
     }
     while (loader->row != -1) {
+        // Nobody will see the rest: the session's end is not to wait for it.
+        if (KitAppSessionEnding()) break;
         uint8_t* line = xvt_image_get_scanline(loader->image, static_cast<short>(loader->row));
         int32_t row = GifNextRow(loader->parser, line);
         if (row == loader->previousRow) break;  // no progress: the data has not arrived

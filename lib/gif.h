@@ -19,7 +19,8 @@
 // graphic control block shorter than 4 bytes) gives no image.  Image data
 // that ends early or is damaged keeps the rows decoded so far; bytes that
 // arrive after it are never decoded, so a decode fed piece by piece always
-// ends as one of the whole file does.
+// ends as one of the whole file does.  Once the session is ending
+// (KitAppSessionEnding) a step decodes no more rows.
 #pragma once
 #include <cstdint>
 
@@ -161,7 +162,8 @@ struct GifLoader : MemObject {
 IMAGE GifLoaderStep(GifLoader* loader);
 // Makes the loader's image with its colour table (a transparent entry takes
 // the page background colour of lib/appservices.h) and the diagonal pattern.  False
-// when the kit refuses it.
+// when the program's budget for pictures (lib/appservices.h) or the kit
+// refuses it: nothing is made then.
 bool GifCreateImage(GifLoader* loader, int32_t width, int32_t height, int32_t colours);
 
 // The flat interface.

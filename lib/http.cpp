@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <vector>
 
 #include "lib/credential.h"
@@ -16,6 +17,7 @@
 #include "lib/strings.h"
 #include "lib/url.h"
 #include "lib/webcrud.h"
+#include "plat/tick.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ constexpr char LINE_TOO_LONG[] = "malformed reply: a header line too long";
 constexpr char BAD_STATUS[] = "malformed reply: a status outside 100 to 999";
 constexpr char LENGTH_NOT_A_NUMBER[] = "malformed reply: a Content-Length that is not a number";
 constexpr char LENGTHS_DISAGREE[] = "malformed reply: two Content-Lengths that disagree";
+// A NUL would cut the value where the program reads it, and not where the
+// peer (or a proxy) does: "Content-Length: 5\0 99".
+constexpr char NUL_IN_HEADER[] = "malformed reply: a NUL byte in a header";
+constexpr char TOO_MANY_LINES[] = "malformed reply: more than 1000 header lines";
+constexpr char HEADERS_TOO_LONG[] = "malformed reply: headers longer than 64 KB";
+constexpr char HEADERS_TOO_SLOW[] = "malformed reply: the headers took longer than 120 seconds";
 
 bool IsLineSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -167,11 +175,27 @@ std::string ResolvedLocation(const HttpTask* t) {
     return resolved;
 }
 
+// A query or fragment says nothing of the type.
+std::string PathForType(const std::string& path) { return path.substr(0, path.find_first_of("?#")); }
+
+// The body has ended: at the close of the connection, or once it has all the
+// bytes its length announced (what follows is no part of it, and the
+// connection goes with the task).
+int EndBody(HttpTask* t) {
+    if (!t->reply.type && t->writer.doc) t->writer.doc->type = MimeTypeOfName(PathForType(t->path).c_str());
+    return TaskFinish(t, StoreWriterFinish(&t->writer));
+}
+
 int EndHeaders(HttpTask* t) {
     HttpReplyHeader& r = t->reply;
     if (!r.date) r.date = Now();
     if (!r.expires) r.expires = r.modified ? HttpGuessExpiry(r.modified, r.date) : r.date + 10;
     r.flags &= ~STORE_WRITABLE;
+    if (r.encoding && !IsRedirect(r.status) && !IsHead(t)) {
+        std::string message =
+            Formatted("the server sent an encoding this program does not read: %.60s", r.encoding->c_str());
+        return FinishWithError(t, message.c_str());
+    }
     if (IsRedirect(r.status)) {
         // The target stands in the type; "" when the reply named none, and the receiver decides.
         std::string target = r.location ? ResolvedLocation(t) : std::string();
@@ -182,6 +206,8 @@ int EndHeaders(HttpTask* t) {
     StoreWriterBeginFrom(&t->writer, InfoOf(r));
     if (IsHead(t)) return TaskFinish(t, StoreWriterFinishHead(&t->writer));
     MarkBodyStart(t);
+    // No byte may come to step the task again.
+    if (r.lengthGiven && r.length == 0) return EndBody(t);
     return TaskContinue(t, 0);
 }
 
@@ -196,19 +222,25 @@ int ReadHeaderLine(HttpTask* t) {
     std::string line;
     line.swap(t->headerLine);
     t->lastRead = static_cast<int32_t>(line.size());
+    if (line.find('\0') != std::string::npos) return FinishWithError(t, NUL_IN_HEADER);
+    t->headerBytes += line.size() + 2;
+    if (t->headerBytes > HTTP_HEADER_BYTES_MAX) return FinishWithError(t, HEADERS_TOO_LONG);
     // Only an empty line ends the headers; one of blanks alone is no header.
     if (line.empty()) return EndHeaders(t);
+    if (++t->headerLines > HTTP_HEADER_LINES_MAX) return FinishWithError(t, TOO_MANY_LINES);
     while (!line.empty() && IsLineSpace(line.back())) line.pop_back();
     if (!line.empty()) HttpParseHeaderLine(&t->reply, line.c_str());
     if (t->reply.malformed) return FinishWithError(t, t->reply.malformed);
     return TaskContinue(t, 0);
 }
 
-// A query or fragment says nothing of the type.
-std::string PathForType(const std::string& path) { return path.substr(0, path.find_first_of("?#")); }
-
 int ReadBody(HttpTask* t) {
-    t->lastRead = ConnRead(t->conn, t->line, sizeof t->line);
+    int32_t room = static_cast<int32_t>(sizeof t->line);
+    if (t->reply.lengthGiven) {
+        if (t->bodyBytes >= t->reply.length) return EndBody(t);
+        room = static_cast<int32_t>(std::min<uint64_t>(uint64_t(room), t->reply.length - t->bodyBytes));
+    }
+    t->lastRead = ConnRead(t->conn, t->line, room);
     if (t->lastRead < 0) return FinishWithConnError(t, "read error from server");
     HttpProgressText(t->conn, t->reply.length, t->request->status);
     if (t->lastRead == 0) {
@@ -218,13 +250,13 @@ int ReadBody(HttpTask* t) {
                                             t->bodyBytes, t->reply.length);
             return FinishWithError(t, message.c_str());
         }
-        if (!t->reply.type && t->writer.doc) t->writer.doc->type = MimeTypeOfName(PathForType(t->path).c_str());
-        return TaskFinish(t, StoreWriterFinish(&t->writer));
+        return EndBody(t);
     }
     // A body the store cannot take (no disk, past 4 GiB) ends the transfer:
     // reading on would only throw the rest away.
     if (StoreWriterWrite(&t->writer, t->lastRead, t->line) < 0) return TaskFinish(t, StoreWriterFinish(&t->writer));
     t->bodyBytes += static_cast<uint64_t>(t->lastRead);
+    if (t->reply.lengthGiven && t->bodyBytes >= t->reply.length) return EndBody(t);
     return TaskContinue(t, StoreWriterFlush(&t->writer));
 }
 
@@ -334,6 +366,7 @@ int HttpSendRequest(HttpTask* t) {
     for (const std::string& line : t->lines) ConnWriteLine(t->conn, line.c_str());
     ConnWriteLine(t->conn, "");
     CrudSetStatus(t->request, "connected, waiting for reply");
+    t->sentAt = SockTicks();
     t->bodyBytes = 0;
     if (t->bodyReader) {
         t->state = HttpTask::SENDING_BODY;
@@ -350,6 +383,10 @@ int HttpReadResponse(HttpTask* t) {
         // said is the reply.
         StopSending(t);
     }
+    // A connection that failed (a silent peer among them) says so itself.
+    if (t->state != HttpTask::BODY && !(t->conn->mode & CONN_FAILED) &&
+        PlatTickElapsed(t->sentAt, SockTicks()) >= HTTP_HEADER_MILLIS)
+        return FinishWithError(t, HEADERS_TOO_SLOW);
     if (t->state != HttpTask::BODY && !ConnLineWaiting(t->conn)) return TaskWait(t, t->result);
     switch (t->state) {
         case HttpTask::STATUS_LINE: return ReadStatusLine(t);
@@ -388,6 +425,9 @@ void HttpParseHeaderLine(HttpReplyHeader* h, const char* line) {
             h->malformed = LENGTHS_DISAGREE;
         h->length = length;
         h->lengthGiven = any;
+    } else if ((v = StrIPrefix("Transfer-Encoding:", line)) || (v = StrIPrefix("Content-Encoding:", line))) {
+        const char* value = HttpSkipBlanks(v);
+        if (StrICmp(value, "identity") != 0) h->encoding = value;
     } else if ((v = StrIPrefix("Content-Type:", line))) {
         h->type = HttpSkipBlanks(v);
     } else if ((v = StrIPrefix("Date:", line))) {

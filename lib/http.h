@@ -2,7 +2,9 @@
 // (lib/webcrud.h).  It writes the request on its connection, reads the
 // reply's status line and headers, and builds the reply as a stored document
 // whose growing body it publishes after every block, so that a page can be
-// shown while it loads.  The body runs to the close of the connection.  And
+// shown while it loads.  The body ends after the bytes its Content-Length
+// announced (the connection is closed then and what follows is dropped), or
+// with the close of the connection when none was announced.  And
 // the date routines of HTTP: the reader of its three date forms and the
 // writer of the form the program sends.
 #pragma once
@@ -29,11 +31,23 @@ struct HttpReplyHeader {
     // Why the reply must be refused (a Content-Length that is no number, or
     // two that disagree), or null.
     const char* malformed = nullptr;
+    // A Transfer-Encoding or Content-Encoding other than "identity", as the
+    // header gave it: the request asked for none, and the body would be
+    // taken for the document in a form the program cannot read.
+    std::optional<std::string> encoding;
 };
 
 // A header line longer than this (without its line end) makes the reply
 // malformed: cut, a Location would name another resource.
 constexpr size_t HTTP_LINE_MAX = CONN_BUFFER_SIZE - 1;
+// The headers of a reply are at most this many lines and bytes (line ends
+// counted as two), and all of them arrive within this many milliseconds of
+// the request's sending; more is a malformed reply.  A server that keeps
+// sending header lines would otherwise hold its request, and a slot, for
+// ever, and the program's memory and time with it.
+constexpr int32_t HTTP_HEADER_LINES_MAX = 1000;
+constexpr size_t HTTP_HEADER_BYTES_MAX = 64 * 1024;
+constexpr uint32_t HTTP_HEADER_MILLIS = 120000;
 
 struct HttpTask : Task {
     // A task under the root with its connection to the host and
@@ -65,6 +79,9 @@ struct HttpTask : Task {
     StoreWriter writer;
     int state = STATUS_LINE;
     int steps = 0;
+    uint32_t sentAt = 0;        // SockTicks when the request was queued on the connection
+    int32_t headerLines = 0;    // read so far, and their bytes
+    size_t headerBytes = 0;
     uint64_t bodyBytes = 0;
     // The body being sent.
     StoreId body = 0;
@@ -97,7 +114,8 @@ bool HttpParseStatusLine(const char* line, size_t len, int* status);
 // A header line sets the field it names (the name without case, a field
 // given twice keeps its last value); other lines are ignored.  A
 // Content-Length must be digits alone and agree with any earlier one, or
-// the header is marked malformed (RFC 9110 section 8.6).
+// the header is marked malformed (RFC 9110 section 8.6).  A Transfer-Encoding
+// or Content-Encoding other than "identity" is kept as the encoding.
 void HttpParseHeaderLine(HttpReplyHeader* header, const char* line);
 
 // Skips the leading bytes 1 to 32 (blanks, tabs, other control bytes).

@@ -7,6 +7,9 @@
 // purge, the program ends with "out of memory".  A request above 65535 bytes
 // shows the warning "truncating myalloc request" and is then met in full.
 void* myalloc(size_t size);
+// The same without the warning, for a block whose size the input decides
+// and no limit was ever meant to bound (a setting's value read whole).
+void* MemAllocWhole(size_t size);
 // Resizes a block (a null pointer is allocated afresh, zero-filled).  Answers
 // null when the kit cannot resize; the old block then stays valid.  A request
 // above 65535 bytes shows "truncating myrealloc request" and is met in full.

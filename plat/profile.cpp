@@ -10,6 +10,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
 #include "plat/replace.h"
@@ -241,6 +242,26 @@ bool SetKey(Profile* profile, std::string_view section, std::string_view key, st
     return true;
 }
 
+// Puts the entries in place of every key of the named sections: where the
+// first header of that name stands, or in a new section at the end.
+void ReplaceSectionKeys(Profile* profile, std::string_view section, const std::vector<std::string>& entries) {
+    RemoveLines(profile, section, [](const std::string& line, bool header) {
+        std::string_view k, value;
+        return !header && Entry(line, &k, &value);
+    });
+    std::vector<std::string>& lines = profile->lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string_view name;
+        if (SectionHeader(lines[i], &name) && SameName(name, section)) {
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i + 1), entries.begin(), entries.end());
+            return;
+        }
+    }
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + std::string(section) + "]");
+    lines.insert(lines.end(), entries.begin(), entries.end());
+}
+
 bool ReplaceFile(const std::string& path, const std::string& text) {
     PlatReplacement replacement;
     if (!PlatReplaceBegin(&replacement, path.c_str(), 0600)) return false;
@@ -320,4 +341,46 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
                             : SetKey(&profile, section, key, value);
     if (!changed) return true;
     return ReplaceFile(path, JoinLines(profile));
+}
+
+std::vector<std::pair<std::string, std::string>> PlatProfileReadSection(const char* section, const char* file) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    Profile profile;
+    if (!section || !file || !*file || ReadProfile(ProfilePath(file), &profile) != Load::READ) return entries;
+    // A set of the names seen, folded: a section may hold many thousands of keys.
+    std::unordered_set<std::string> seen;
+    bool in = false;
+    for (const std::string& line : profile.lines) {
+        std::string_view name, key, value;
+        if (SectionHeader(line, &name)) {
+            in = SameName(name, section);
+        } else if (in && Entry(line, &key, &value)) {
+            std::string folded(key);
+            for (char& c : folded) c = FoldCase(c);
+            if (seen.insert(folded).second) entries.emplace_back(std::string(key), std::string(DecodeValue(value)));
+        }
+    }
+    return entries;
+}
+
+bool WritePrivateProfileSection(const char* section, const char* pairs, const char* file) {
+    if (!section || !file || !*file || !StorableName(section, "]\r\n")) return false;
+    std::vector<std::string> entries;
+    for (const char* p = pairs; p && *p; p += std::strlen(p) + 1) {
+        std::string_view pair(p);
+        size_t eq = pair.find('=');
+        if (eq == std::string_view::npos || !StorableKey(pair.substr(0, eq)) || eq == 0) return false;
+        entries.push_back(std::string(pair.substr(0, eq)) + "=" + EncodeValue(pair.substr(eq + 1)));
+    }
+    std::string path = ProfilePath(file);
+    Profile profile;
+    if (ReadProfile(path, &profile) == Load::FAILED) return false;
+    std::string before = JoinLines(profile);
+    if (pairs)
+        ReplaceSectionKeys(&profile, section, entries);
+    else
+        DeleteSection(&profile, section);
+    std::string after = JoinLines(profile);
+    if (after == before) return true;
+    return ReplaceFile(path, after);
 }

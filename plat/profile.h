@@ -13,6 +13,9 @@
 // is.  Every read goes back to the file: nothing is cached.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The folder of bare profile names (the program's home); null or "" means the
 // current directory.
@@ -44,3 +47,19 @@ int32_t GetPrivateProfileInt(const char* section, const char* key, int32_t defau
 // with '[' or ';' or with blanks around it, cannot be stored: false.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+// The entries of a section as the reads above see them: every key once (the
+// first of its name wins, as for GetPrivateProfileString), in file order, its
+// value whole with one pair of quotes dropped.  A missing file or section
+// gives none.  One read of the file for the whole section.
+std::vector<std::pair<std::string, std::string>> PlatProfileReadSection(const char* section, const char* file);
+
+// Replaces every key of the section by the pairs, in one rewrite of the file:
+// pairs is "key=value" texts each ended by a NUL, the list by one more NUL (an
+// empty list empties the section); a null list deletes the section.  The new
+// keys stand where the section's first header stands (a missing section is
+// added at the end); its comments stay.  The file is replaced as by
+// WritePrivateProfileString, with its rules for what can be stored: a pair
+// without '=' or with a key that cannot be stored answers false and writes
+// nothing.
+bool WritePrivateProfileSection(const char* section, const char* pairs, const char* file);

@@ -15,11 +15,12 @@ test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
            nginx-light tinyproxy dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
            poppler-utils imagemagick)
 # The benchmarks read the HTML books of rust-doc and python3-doc and measure
-# against giflib, libxml2, djpeg, curl (fetching from nginx) and Dillo (timed by
-# time(1), on a private Xvfb); each benchmark that compares with a peer adds
-# it here, not to the test packages.
+# against giflib, libxml2, djpeg, curl (fetching from nginx), Dillo (timed by
+# time(1), on a private Xvfb) and LinkChecker (checking what nginx serves);
+# each benchmark that compares with a peer adds it here, not to the test
+# packages.
 bench_pkgs=(rust-doc python3-doc libgif-dev libxml2-dev libjpeg-turbo-progs curl nginx-light dillo time xvfb
-            imagemagick)
+            imagemagick linkchecker)
 # The system services those packages bring.
 test_services=(dovecot nginx tinyproxy)
 

@@ -20,6 +20,7 @@
 #include "shell/profile.h"
 #include "shell/services.h"
 #include "shell/winreg.h"
+#include "view/services.h"
 
 namespace fs = std::filesystem;
 
@@ -39,19 +40,29 @@ std::string FindDataDir() {
     return std::string();
 }
 
-// Copies what the data folder holds and the home lacks; the user's files are never replaced.
-void SeedHome(const std::string& home, const std::string& data) {
-    if (data.empty()) return;
+}  // namespace
+
+void AppSeedHome(const char* homeDir, const char* dataDir) {
+    if (!homeDir || !dataDir || !*dataDir) return;
+    std::string home = homeDir, data = dataDir;
     std::error_code ec;
     fs::path stl = fs::path(data) / "default.stl";
     if (fs::is_regular_file(stl, ec) && !fs::exists(fs::path(home) / "default.stl", ec))
         fs::copy_file(stl, fs::path(home) / "default.stl", ec);
+    // File by file, so that a home made before a page was installed gets it too.
     fs::path help = fs::path(data) / "help";
-    if (fs::is_directory(help, ec) && !fs::exists(fs::path(home) / "help", ec))
-        fs::copy(help, fs::path(home) / "help", fs::copy_options::recursive, ec);
+    if (!fs::is_directory(help, ec)) return;
+    for (auto it = fs::recursive_directory_iterator(help, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        fs::path target = fs::path(home) / "help" / fs::relative(it->path(), help, ec);
+        if (ec) break;
+        std::error_code each;
+        if (!it->is_regular_file(each) || fs::exists(fs::symlink_status(target, each))) continue;
+        // The walk names no entry for help/ itself: a file's folders are made before it.
+        fs::create_directories(target.parent_path(), each);
+        fs::copy_file(it->path(), target, each);
+    }
 }
-
-}  // namespace
 
 bool AppInitHomeDir() {
     std::string home = NameHomeDirByRule();
@@ -62,7 +73,7 @@ bool AppInitHomeDir() {
         OutputDebugString(("Pelicarte: cannot create the home directory " + home + "\n").c_str());
         return false;
     }
-    SeedHome(home, g_data);
+    AppSeedHome(home.c_str(), g_data.c_str());
     return true;
 }
 
@@ -77,8 +88,13 @@ const char* AppDataDir() {
 }
 
 void AppInstallServices() {
-    static const AppServices services = {AppHomeDir, WinReleasePointer, [] { return SysBackColor; }};
+    static const AppServices services = {
+        AppHomeDir, WinReleasePointer, [] { return SysBackColor; },
+        [](int32_t width, int32_t height, int format) {
+            return ImageBudgetAdmit(width, height, static_cast<IMAGE_FORMAT>(format));
+        }};
     AppServicesInstall(&services);
+    ImageSetTrimmer(WinTrimImageMemory);
 }
 
 const KIT_CONFIG AppConfig = {1000, 103, "Pelicart", "Pelicarte", "Pelicarte"};

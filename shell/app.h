@@ -12,6 +12,10 @@
 // and help/) that it does not hold yet.  Called once at start-up; calling it
 // again works the directory out anew.  False when it cannot be created.
 bool AppInitHomeDir();
+// Copies into the home what the data folder holds and the home lacks:
+// default.stl and each file of help/ (folders made as needed); a file the
+// home holds is never replaced.
+void AppSeedHome(const char* home, const char* data);
 // The home directory without a trailing separator; worked out on first use.
 const char* AppHomeDir();
 // The folder of the files installed beside the program, or "" when there is none.

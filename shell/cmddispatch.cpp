@@ -96,6 +96,8 @@ void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
+void GlobalHistory(WINDOW) { HistoryOpenDialog(); }
+void HotList(WINDOW) { HotlistOpenWindow(); }
 
 // The task window's bar 1000 and its short bar 1239.
 const CmdRow TASK_TABLE[] = {
@@ -121,8 +123,8 @@ const CmdRow TASK_TABLE[] = {
     {1225, "Save As Filters", nullptr},
     {1226, "Sitebox Icons", nullptr},
     {1227, "Merrowgates", nullptr},
-    {1036, "Global History", nullptr},
-    {1174, "Hot List", nullptr},
+    {1036, "Global History", GlobalHistory},
+    {1174, "Hot List", HotList},
     {32452, "Contents", HelpContents},
     {1203, "Search For Help On", HelpSearch},
     {1206, "Examples", HelpExamples},
@@ -148,6 +150,7 @@ void PageBack(WINDOW win) { PageWinBack(win); }
 void PageForward(WINDOW win) { PageWinForward(win); }
 void PageStop(WINDOW win) { PageWinStop(win); }
 void PageReload(WINDOW win) { PageWinReload(win); }
+void PageAddToHotList(WINDOW win) { HotlistAddPage(ViewOf(win)); }
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -250,9 +253,9 @@ const CmdRow PAGE_TABLE[] = {
     {1114, "Forward", PageForward},
     {1232, "Stop", PageStop},
     {1081, "Reload Page", PageReload},
-    {1079, "Global History", nullptr},
-    {1124, "Hot List", nullptr},
-    {1125, "Add To Hot List", nullptr},
+    {1079, "Global History", GlobalHistory},
+    {1124, "Hot List", HotList},
+    {1125, "Add To Hot List", PageAddToHotList},
     {32452, "Contents", HelpContents},
     {1094, "Search For Help On", HelpSearch},
     {1097, "Examples", HelpExamples},
@@ -305,8 +308,8 @@ const CmdRow SITEBOX_TABLE[] = {
     {1195, "Save As Filters", nullptr},
     {1196, "Sitebox Icons", nullptr},
     {1197, "Merrowgates", nullptr},
-    {1130, "Global History", nullptr},
-    {1159, "Hot List", nullptr},
+    {1130, "Global History", GlobalHistory},
+    {1159, "Hot List", HotList},
     {32452, "Contents", HelpContents},
     {1055, "Search For Help On", HelpSearch},
     {1058, "Examples", HelpExamples},

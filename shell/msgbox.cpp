@@ -1,12 +1,16 @@
 // Message boxes: the kit's one-button boxes, and the question box the
 // program builds in memory so that it can name its buttons, wrap its text
 // and ask for a line of text.
+#include "shell/msgbox.h"
+
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "kit/app.h"
 #include "kit/attr.h"
 #include "kit/ctl.h"
 #include "kit/dlg.h"
@@ -20,6 +24,8 @@
 #include "shell/services.h"
 #include "shell/textformat.h"
 #include "view/services.h"
+
+bool MsgUnattended = false;
 
 namespace {
 
@@ -48,8 +54,17 @@ std::string MsgString(long id, size_t limit = 0) {
     }
 }
 
+// Unattended: the text on standard error instead of a box.
+bool MsgToStderr(const std::string& text) {
+    // From the signal on, before its quit arrives, nobody answers either.
+    if (!MsgUnattended && !KitAppSessionEnding()) return false;
+    std::fprintf(stderr, "pelicart: %s\n", text.c_str());
+    return true;
+}
+
 void MsgPost(KitBoxKind kind, long formatId, va_list args) {
     std::string text = TextFormatV(MsgString(formatId).c_str(), args);
+    if (MsgToStderr(text)) return;
     WinReleasePointer();
     switch (kind) {
     case KIT_BOX_NOTE: xvt_dm_post_note("%s", text.c_str()); break;
@@ -153,6 +168,7 @@ void MsgErrorf(const char* fmt, ...) {
     va_start(args, fmt);
     std::string text = TextFormatV(fmt, args);
     va_end(args);
+    if (MsgToStderr(text)) return;
     xvt_dm_post_error("%s", text.c_str());
 }
 

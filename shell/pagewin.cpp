@@ -181,6 +181,7 @@ long PageWinEventHandler(WINDOW win, EVENT* ev) {
             break;
         }
         case E_DESTROY:
+            HelpForgetWindow(win);
             // The registry frees the history, the tools and their timers.
             WinUnregisterPageWin(win);
             return 0;

@@ -41,8 +41,24 @@ namespace {
 constexpr long PREF_NO_WRITE_ACCESS = 195;  // "No write access to preferences."
 // A list count outside 0 to this is taken for damage, not for a list.
 constexpr long PREF_LIST_LIMIT = 10000;
+// The budget for decoded pictures a file may set, in megabytes.
+constexpr int PREF_IMAGE_MEMORY_MIN = 16;
+constexpr int PREF_IMAGE_MEMORY_MAX = 65536;
 
 int g_changed = 0;
+
+// How far the file has been read: it is written only once it was read whole
+// (or found missing), so that an end of the session during the start-up
+// never writes a file from half its settings.
+enum class ReadState { NOT_READ, READING, READ_WHOLE };
+ReadState g_readState = ReadState::NOT_READ;
+// The lines (numbered from 1) of the file read that were not taken as they
+// stand: writing the file again would lose them, so the old file is kept
+// as Pelicart.prf.bak first.
+std::vector<size_t> g_refused;
+
+const char PREF_FILE[] = "Pelicart.prf";
+const char PREF_BACKUP[] = "Pelicart.prf.bak";
 
 // The six lists by their number in the file; lists 0 to 4 have two texts a
 // row, list 5 (servers) one.
@@ -60,10 +76,20 @@ const PrefList LISTS[6] = {
 };
 constexpr int SERVER_LIST = 5;
 
+// An owned copy however long the text: a setting is read whole, never cut
+// nor warned about as a block above the allocator's old limit.
+char* CopyOf(std::string_view text) {
+    auto* copy = static_cast<char*>(MemAllocWhole(text.size() + 1));
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
+    return copy;
+}
+
 void SetText(char*& setting, std::string_view value) {
     MemFree(setting);
-    setting = StrNDup(value.data(), static_cast<ptrdiff_t>(value.size()));
+    setting = CopyOf(value);
 }
+
+void Refuse(size_t index) { g_refused.push_back(index + 1); }
 
 void FreeNetworkTexts() {
     for (char** text : {&Proxy, &NeverProxy, &NameServer, &MailAddress}) {
@@ -141,7 +167,7 @@ bool ReadNumber(std::string_view line, size_t& pos, long low, long high, long* v
 bool ReadSetting(std::string_view value, int* setting) {
     size_t pos = 0;
     long n;
-    if (!ReadNumber(value, pos, INT_MIN, INT_MAX, &n)) return false;
+    if (!ReadNumber(value, pos, INT_MIN, INT_MAX, &n) || !BlankLine(value.substr(pos))) return false;
     *setting = static_cast<int>(n);
     return true;
 }
@@ -149,16 +175,16 @@ bool ReadSetting(std::string_view value, int* setting) {
 // The Location value: the client area's left, top, right and bottom, then
 // the width and height of the screen it was saved on.  The window goes there
 // only when this screen is as large, and the rectangle is not empty.
-void ReadLocation(std::string_view value) {
+bool ReadLocation(std::string_view value) {
     long n[6];
     size_t pos = 0;
     for (int i = 0; i < 6; ++i) {
         if (i > 0) {
             while (pos < value.size() && IsBlank(value[pos])) ++pos;
-            if (pos >= value.size() || value[pos] != ',') return;
+            if (pos >= value.size() || value[pos] != ',') return false;
             ++pos;
         }
-        if (!ReadNumber(value, pos, SHRT_MIN, SHRT_MAX, &n[i])) return;
+        if (!ReadNumber(value, pos, SHRT_MIN, SHRT_MAX, &n[i])) return false;
     }
     PrefSavedLocation = RCT{static_cast<short>(n[1]), static_cast<short>(n[0]), static_cast<short>(n[3]),
                             static_cast<short>(n[2])};
@@ -166,26 +192,38 @@ void ReadLocation(std::string_view value) {
     WINDOW task = TaskWindow();
     if (task && screen.right >= n[4] && screen.bottom >= n[5] && n[2] > n[0] && n[3] > n[1])
         xvt_vobj_move(task, &PrefSavedLocation);
+    return true;
+}
+
+// The budget for decoded pictures, in megabytes.
+bool ReadImageMemory(std::string_view value) {
+    int megabytes = 0;
+    if (!ReadSetting(value, &megabytes) || megabytes < PREF_IMAGE_MEMORY_MIN || megabytes > PREF_IMAGE_MEMORY_MAX)
+        return false;
+    ImageMemoryBudget = int64_t(megabytes) << 20;
+    return true;
 }
 
 // The keyed lines up to the first empty one; answers the line after it.
 size_t ReadKeyedLines(const std::vector<std::string_view>& lines, size_t i, std::string* style, bool* haveStyle,
                       bool* haveMail) {
     enum { PROXY, ALWAYS_PROXY, NEVER_PROXY, NAME_SERVER, MAIL_ADDRESS, STYLE, NAME_TYPE, MENU_TYPE,
-           STARTUP_TYPE, MULTIPLE_SPACES, LOCATION };
+           STARTUP_TYPE, MULTIPLE_SPACES, LOCATION, IMAGE_MEMORY };
     static const char* const KEYS[] = {"Proxy: ",     "AlwaysProxy: ",  "NeverProxy: ",      "NameServer: ",
                                        "MailAddress: ", "Style: ",        "Nametype: ",        "Menutype: ",
-                                       "Startup type: ", "Multiple spaces: ", "Location: "};
+                                       "Startup type: ", "Multiple spaces: ", "Location: ",  "ImageMemory: "};
     for (; i < lines.size(); ++i) {
         if (lines[i].empty()) return i + 1;
-        std::string line(lines[i]);
-        for (int key = PROXY; key <= LOCATION; ++key) {
-            const char* rest = StrIPrefix(KEYS[key], line.c_str());
-            if (!rest) continue;
-            std::string_view value(rest);
+        std::string_view line = lines[i];
+        bool taken = false;
+        for (int key = PROXY; key <= IMAGE_MEMORY && !taken; ++key) {
+            size_t keyLength = std::strlen(KEYS[key]);
+            if (line.size() < keyLength || StrNICmp(line.data(), KEYS[key], keyLength) != 0) continue;
+            std::string_view value = line.substr(keyLength);
+            taken = true;
             switch (key) {
             case PROXY: SetText(Proxy, value); break;
-            case ALWAYS_PROXY: ReadSetting(value, &AlwaysProxy); break;
+            case ALWAYS_PROXY: taken = ReadSetting(value, &AlwaysProxy); break;
             case NEVER_PROXY: SetText(NeverProxy, value); break;
             case NAME_SERVER: SetText(NameServer, value); break;
             case MAIL_ADDRESS:
@@ -196,14 +234,15 @@ size_t ReadKeyedLines(const std::vector<std::string_view>& lines, size_t i, std:
                 style->assign(value);
                 *haveStyle = true;
                 break;
-            case NAME_TYPE: ReadSetting(value, &PrefNameType); break;
-            case MENU_TYPE: ReadSetting(value, &PrefMenuType); break;
-            case STARTUP_TYPE: ReadSetting(value, &PrefStartupType); break;
-            case MULTIPLE_SPACES: ReadSetting(value, &PrefMultipleSpaces); break;
-            case LOCATION: ReadLocation(value); break;
+            case NAME_TYPE: taken = ReadSetting(value, &PrefNameType); break;
+            case MENU_TYPE: taken = ReadSetting(value, &PrefMenuType); break;
+            case STARTUP_TYPE: taken = ReadSetting(value, &PrefStartupType); break;
+            case MULTIPLE_SPACES: taken = ReadSetting(value, &PrefMultipleSpaces); break;
+            case LOCATION: taken = ReadLocation(value); break;
+            case IMAGE_MEMORY: taken = ReadImageMemory(value); break;
             }
-            break;
         }
+        if (!taken) Refuse(i);
     }
     return i;
 }
@@ -229,29 +268,37 @@ void SetDefaultMailAddress() {
     if (from && *from) SetText(MailAddress, from);
 }
 
+// The first line from i on that is not blank: what the count after it, or
+// the end of the file, would leave unread.
+void RefuseUnread(const std::vector<std::string_view>& lines, size_t i) {
+    while (i < lines.size() && BlankLine(lines[i])) ++i;
+    if (i < lines.size()) Refuse(i);
+}
+
 // A list's rows as the file has them; a file that ends early keeps the rows
 // it has.
 PrefPair* ReadListRows(const std::vector<std::string_view>& lines, size_t& i, long count, bool servers) {
     std::vector<PrefPair> rows;
+    if (count > 0 && lines.size() - i < size_t(count)) Refuse(lines.size() - 1);
     for (long k = 0; k < count && i < lines.size(); ++k, ++i) {
         std::string_view line = lines[i];
         size_t tab = line.find('\t');
         PrefPair row{nullptr, nullptr};
         if (servers) {
             std::string_view server = tab == std::string_view::npos ? line : line.substr(tab + 1);
-            row.first = StrNDup(server.data(), static_cast<ptrdiff_t>(server.size()));
+            row.first = CopyOf(server);
         } else {
             // A row without a tab keeps its text with an empty second one,
             // so that the writer, which stops at a row without a second
             // text, does not drop the rows after it.
             std::string_view first = line.substr(0, tab);
             std::string_view second = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
-            row.first = StrNDup(first.data(), static_cast<ptrdiff_t>(first.size()));
-            row.second = StrNDup(second.data(), static_cast<ptrdiff_t>(second.size()));
+            row.first = CopyOf(first);
+            row.second = CopyOf(second);
         }
         rows.push_back(row);
     }
-    auto* table = static_cast<PrefPair*>(myalloc((rows.size() + 1) * sizeof(PrefPair)));
+    auto* table = static_cast<PrefPair*>(MemAllocWhole((rows.size() + 1) * sizeof(PrefPair)));
     for (size_t k = 0; k < rows.size(); ++k) table[k] = rows[k];
     return table;
 }
@@ -259,7 +306,7 @@ PrefPair* ReadListRows(const std::vector<std::string_view>& lines, size_t& i, lo
 }  // namespace
 
 FILE* PrefOpenFile(const char* mode, PlatReplacement* replacement) {
-    char* path = NameHomeFile("Pelicart.prf");
+    char* path = NameHomeFile(PREF_FILE);
     if (!path) return nullptr;
     std::string name = path;
     MemFree(path);
@@ -272,32 +319,54 @@ FILE* PrefOpenFile(const char* mode, PlatReplacement* replacement) {
 }
 
 void PrefRead() {
+    g_readState = ReadState::READING;
     FILE* file = PrefOpenFile("r");
     if (!file) {
         SetDefaultMailAddress();
         StyleInit(nullptr);
+        g_readState = ReadState::READ_WHOLE;
         return;
     }
     std::string text;
     char block[8192];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, n);
+    bool failed = std::ferror(file);
     std::fclose(file);
     std::optional<std::string> style = PrefReadText(text);
+    // A read error may have cut the file anywhere: keep it as it was, too.
+    if (failed) g_refused.push_back(SplitLines(text).size() + 1);
+    if (!g_refused.empty()) {
+        std::string numbers;
+        for (size_t k = 0; k < g_refused.size() && k < 5; ++k) numbers += (k ? ", " : "") + std::to_string(g_refused[k]);
+        if (g_refused.size() > 5) numbers += ", ...";
+        std::fprintf(stderr,
+                     "pelicart: %s: line %s could not be read; the file will be kept as %s when the preferences "
+                     "are written\n",
+                     PREF_FILE, numbers.c_str(), PREF_BACKUP);
+    }
     StyleInit(style ? style->c_str() : nullptr);
+    g_readState = ReadState::READ_WHOLE;
 }
 
 std::optional<std::string> PrefReadText(std::string_view text) {
+    g_refused.clear();
     std::vector<std::string_view> lines = SplitLines(text);
+    // A NUL ends every value where the program keeps it.
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (lines[k].find('\0') != std::string_view::npos) Refuse(k);
     size_t i = 0;
     if (i < lines.size()) {
         int* flags[] = {&PrefDeleteKey, &PrefLoadRemoteImages, &PrefPrefetchPages};
         size_t pos = 0;
+        int read = 0;
         for (int* flag : flags) {
             long value;
             if (!ReadNumber(lines[i], pos, INT_MIN, INT_MAX, &value)) break;
             *flag = static_cast<int>(value);
+            ++read;
         }
+        if (read < 3 || !BlankLine(lines[i].substr(pos))) Refuse(i);
         ++i;
     }
     std::string style;
@@ -307,6 +376,7 @@ std::optional<std::string> PrefReadText(std::string_view text) {
 
     long count;
     if (ReadCount(lines, i, "CopyURLs", &count) && count >= 0 && count <= PREF_LIST_LIMIT) {
+        if (lines.size() - i < 2 * size_t(count)) Refuse(lines.size() - 1);
         for (long k = 0; k < count && i + 1 < lines.size(); ++k, i += 2)
             ClipAddRecentLink(std::string(lines[i]).c_str(), std::string(lines[i + 1]).c_str());
     }
@@ -316,6 +386,8 @@ std::optional<std::string> PrefReadText(std::string_view text) {
         if (!ReadCount(lines, i, "", &count) || count < 0 || count > PREF_LIST_LIMIT) break;
         LISTS[list].set(ReadListRows(lines, i, count, list == SERVER_LIST));
     }
+    // Whatever stands where no more was read would be lost to a rewrite.
+    RefuseUnread(lines, i);
     if (!haveStyle) return std::nullopt;
     return style;
 }
@@ -337,6 +409,9 @@ bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen) {
     std::fprintf(file, "Menutype: %d\n", PrefMenuType);
     std::fprintf(file, "Startup type: %d\n", PrefStartupType);
     std::fprintf(file, "Multiple spaces: %d\n", PrefMultipleSpaces);
+    // Written only when set, so that a file that never set it stays as it was.
+    if (ImageMemoryBudget != IMAGE_MEMORY_DEFAULT)
+        std::fprintf(file, "ImageMemory: %d\n", static_cast<int>(ImageMemoryBudget >> 20));
     std::fprintf(file, "Location: %d,%d,%d,%d, %d,%d\n", client.left, client.top, client.right, client.bottom,
                  screen.right, screen.bottom);
     std::fputc('\n', file);
@@ -368,11 +443,49 @@ void PrefWrite() {
     RCT client = TaskClientOnScreen();
     if (!SameRect(client, PrefSavedLocation)) g_changed = 1;
     if (!g_changed) return;
+    if (g_readState != ReadState::READ_WHOLE) {
+        std::fprintf(stderr, "pelicart: the preferences were not written: %s had not been read whole\n", PREF_FILE);
+        return;
+    }
+    if (!g_refused.empty() && !PrefKeepBackup()) {
+        MsgError(PREF_NO_WRITE_ACCESS);
+        return;
+    }
     PlatReplacement replacement;
     FILE* file = PrefOpenFile("w", &replacement);
-    if (!file || !PrefWriteFile(file, client, ScreenClient()) || !PlatReplaceCommit(&replacement))
+    if (!file || !PrefWriteFile(file, client, ScreenClient()) || !PlatReplaceCommit(&replacement)) {
         MsgError(PREF_NO_WRITE_ACCESS);
+        return;
+    }
+    if (!g_refused.empty())
+        std::fprintf(stderr, "pelicart: %s held lines that could not be read: the old file is kept as %s\n",
+                     PREF_FILE, PREF_BACKUP);
+    // The backup holds them; a second write needs none.
+    g_refused.clear();
 }
+
+bool PrefKeepBackup() {
+    char* path = NameHomeFile(PREF_FILE);
+    char* backupPath = NameHomeFile(PREF_BACKUP);
+    std::string name = path ? path : "", backup = backupPath ? backupPath : "";
+    MemFree(path);
+    MemFree(backupPath);
+    if (name.empty() || backup.empty()) return false;
+    FILE* old = NameOpenRegular(name.c_str());
+    // Gone meanwhile: nothing is left to keep.
+    if (!old) return true;
+    PlatReplacement replacement;
+    bool kept = PlatReplaceBegin(&replacement, backup.c_str(), 0600);
+    char block[8192];
+    size_t n;
+    while (kept && (n = std::fread(block, 1, sizeof block, old)) > 0)
+        kept = std::fwrite(block, 1, n, replacement.file) == n;
+    kept = kept && !std::ferror(old);
+    std::fclose(old);
+    return kept && PlatReplaceCommit(&replacement);
+}
+
+const std::vector<size_t>& PrefRefusedLines() { return g_refused; }
 
 void PrefShutdown() {
     PrefWrite();
@@ -400,6 +513,9 @@ void PrefReset() {
     PrefStartupType = 0;
     PrefMultipleSpaces = 1;
     PrefSavedLocation = RCT{0, 0, 0, 0};
+    ImageMemoryBudget = IMAGE_MEMORY_DEFAULT;
     for (const PrefList& list : LISTS) list.set(nullptr);
     g_changed = 0;
+    g_readState = ReadState::NOT_READ;
+    g_refused.clear();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/types.h"
 #include "lib/netsettings.h"
@@ -37,6 +38,9 @@ extern int PrefMenuType;
 extern int PrefStartupType;
 // 1: a space typed after a blank becomes a no-break space; 0: spaces stay.
 extern int PrefMultipleSpaces;
+// The budget for decoded pictures (ImageMemoryBudget of the image cache) is
+// the file's "ImageMemory: " line, in megabytes (16 to 65536), written only
+// when it is not 256.
 // The task window's client area in screen coordinates as the file gave it
 // (all 0 without one); the window is written back only when it differs.
 extern RCT PrefSavedLocation;
@@ -52,15 +56,28 @@ FILE* PrefOpenFile(const char* mode, PlatReplacement* replacement = nullptr);
 // saved place when the screen is large enough for it; then starts the style
 // sheets with the default sheet the file names (StyleInit).  Without a file
 // the settings keep their initial values and the mail address becomes the
-// default From address.
+// default From address.  Values are read whole, however long.  Refused
+// lines are named on standard error.
 void PrefRead();
 // The reading of the file's bytes (PrefRead once the file is open), but for
 // the style sheets: answers the default sheet's name the file gives.
 std::optional<std::string> PrefReadText(std::string_view text);
 // Writes the file when a setting changed or the task window moved since it
 // was read; shows error 195 when it cannot be written whole, and the old
-// file then stays as it was.
+// file then stays as it was.  Nothing is written before PrefRead has ended
+// (an end of the session during the start-up would write half the
+// settings), and a file read with any refused line is first kept whole as
+// Pelicart.prf.bak (replacing an older one): without that copy nothing is
+// written.  Its notes go to standard error.
 void PrefWrite();
+// Copies the file as it stands to Pelicart.prf.bak, replacing it whole;
+// true when it is kept (or there is no file to keep).
+bool PrefKeepBackup();
+// The lines (numbered from 1) that the last reading of the file did not
+// take as they stand, which a rewrite would lose: a number that does not
+// read, a key it does not know, a count that breaks off the lists, lines
+// where no more was read.  Empty once a write kept them in the backup.
+const std::vector<size_t>& PrefRefusedLines();
 // The whole file for the task window's client area and the screen's
 // (screen coordinates).  False when the file reports an error.
 bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen);

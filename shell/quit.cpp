@@ -8,6 +8,7 @@
 #include "lib/tasks.h"
 #include "shell/alloc.h"
 #include "shell/hotlist.h"
+#include "shell/msgbox.h"
 #include "shell/prefs.h"
 #include "shell/profile.h"
 #include "shell/requestwait.h"
@@ -68,6 +69,7 @@ void AppQuitSequence() {
     TickWhileDocWork();
     RunTasks();
     if (g_exited) return;
+    ImageStopDecodes(nullptr);
     WinDestroyAll();
     StoreFlush(nullptr);
     PrefShutdown();
@@ -84,8 +86,11 @@ void AppQuitSequence() {
 
 void AppSessionEnd() {
     if (g_exited) return;
+    // Nobody answers now: what would be a box goes to standard error.
+    MsgUnattended = true;
     AppExitRequested = 0;
     EndEveryRequest();
+    ImageStopDecodes(nullptr);
     PrefShutdown();
     HotlistSave();
     AppExit();
@@ -101,6 +106,7 @@ void AppExit() {
 bool AppHasExited() { return g_exited; }
 
 void AppLifeReset() {
+    MsgUnattended = false;
     AppExitRequested = 0;
     g_sequenceEntered = false;
     g_exited = false;

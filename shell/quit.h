@@ -22,7 +22,8 @@ void AppQuitSequence();
 // The session ends (the kit's quit that asks no question, as on SIGTERM):
 // nothing is asked and nothing waited for.  Every outstanding request is
 // aborted and ended, so that each releases what it holds; the preferences
-// and the hot list are written; then AppExit.  No page is saved.
+// and the hot list are written; then AppExit.  No page is saved, and no box
+// is shown: what one would say goes to standard error.
 void AppSessionEnd();
 // Destroys the kit application, the first time only, so that the kit's
 // application call and the program's entry return; the program then ends

@@ -94,6 +94,9 @@ Crud* AppFindWindowRequest(void* record) {
 }
 
 int AppAbortViewLoads(void* record, int mode, const void* sparedContext) {
+    // The pictures its pages are still decoding are loads of the window too.
+    if (mode == ABORT_TEST && ImageDecodesPending(record)) return 1;
+    if (mode != ABORT_TEST && record) ImageStopDecodes(record);
     for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) {
         if ((c->flags & CRUD_ABORTED) || !c->context) continue;
         if (c->done == LoadPageDone) {

@@ -28,7 +28,8 @@ Crud* AppFindWindowRequest(void* record);
 // answers 1 at the first of them; the other modes abort them (sparing what
 // their names say: the link-suggestion stores are never spared), showing
 // each one's "aborted" status text in the record's status line, and answer
-// 0.  An aborted load's own end releases what it held (its lock on a page).
+// 0.  The pictures the record's view is decoding between passes count as
+// its loads: a test finds them, the other modes abandon them.  An aborted load's own end releases what it held (its lock on a page).
 // Without a spared context none is spared.
 int AppAbortViewLoads(void* record, int mode, const void* sparedContext = nullptr);
 // The status line text of the record's requests: for one, its status text

@@ -2,8 +2,8 @@
 // directory, the allocation hooks and purge, the page background colour,
 // the text colour, the program's start-up and quit, the tick and the waits
 // on requests with the watchers of the request queue, the preferences, the
-// window registry, the page window, the hot list, help, the message boxes
-// and the platform layer.
+// window registry, the page window, the hot list, the global history, help,
+// the message boxes and the platform layer.
 #pragma once
 #include "kit/app.h"
 #include "kit/event.h"
@@ -17,6 +17,8 @@
 #include "shell/cmdnote.h"
 #include "shell/cmdopen.h"
 #include "shell/help.h"
+#include "shell/helpfile.h"
+#include "shell/history.h"
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
 #include "shell/pageguard.h"
@@ -164,19 +166,3 @@ struct Doc;
 // last; commands without a window of their own act on it.  Null when none,
 // and again once that record is freed.
 inline void* CurrentWinRecord = nullptr;
-
-// Refills the Global History list when its dialog is open.  For now there is
-// no such dialog.
-inline void HistoryRefresh() {}
-
-// What the menu commands call of the page window, the program's life, help
-// and the registry while those are not built.
-//
-// Drops the help topics queued for the window.  For now none are queued.
-inline void HelpForgetWindow(WINDOW) {}
-// A dialog's Help button: its topic.  For now the note.
-inline void HelpShowWindowTopic(WINDOW) { CmdNoteUnavailable("Help"); }
-// The open Hot List window, or null; its list of entries is control 4.  For
-// now always null: the window comes with the hot list.
-inline WINDOW HotlistWindow = NULL_WIN;
-constexpr long HOTLIST_LIST = 4;

@@ -4,7 +4,7 @@
 #include "kit/timer.h"
 #include "shell/app.h"
 #include "shell/cmddispatch.h"
-#include "shell/help.h"
+#include "shell/helpfile.h"
 #include "shell/quit.h"
 #include "shell/startup.h"
 #include "shell/tick.h"

@@ -18,6 +18,7 @@ int TickDispatch() {
         DocRunDeferredSaves();
         WinRunDeferredCloses();
         ImageRunFetchQueue();
+        ImageRunDecodes();
         DocPurgeUnused();
         ChooserRunQueued();
         WinIdleHook();

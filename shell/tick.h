@@ -6,7 +6,8 @@
 constexpr long TICK_MILLIS = 50;
 
 // Outside a pass over the task tree: the quit asked for during one, the
-// deferred saves and window closes, the queued image fetches, the purge of
+// deferred saves and window closes, the queued image fetches, slices of the
+// picture decodings that go on between passes, the purge of
 // unshown documents, a queued chooser completion, the idle hook, a deferred
 // new Sitebox, the request pump's making, the windows' status texts and the
 // timed reloads.  Then always the caret's blink and one pass (a nested pass

@@ -182,7 +182,33 @@ long FormDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long HistoryDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }
+long HistoryDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: HistoryFill(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        HistoryDlgDestroyed(win);
+        return 0;
+    case E_CLOSE: HistoryDlgClose(win); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case HISTORY_FETCH: HistoryOpenSelected(win); break;
+        case HISTORY_CLOSE: HistoryDlgClose(win); break;
+        case HISTORY_COPY_URL: HistoryCopySelectedURL(win); break;
+        case HISTORY_HELP: HelpShowWindowTopic(win); break;
+        case HISTORY_LIST:
+            if (ev->v.ctl.ci.v.lbox.dbl_click)
+                HistoryOpenSelected(win);
+            else
+                HistoryEnableButtons(win);
+            break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return 0;
+}
 
 long HtmlErrorDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 0, false, false, false, {}};
@@ -254,9 +280,39 @@ long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(wi
 long LinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
 
 long HotlistWinEventHandler(WINDOW win, EVENT* ev) {
-    // Its control 2 moves an entry down; Close is 7.
-    static const HandlerRules rules = {7, 5, false, false, true, {}};
-    return HandleByRules(win, ev, rules);
+    switch (ev->type) {
+    case E_CREATE: HotlistWinCreate(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        HotlistWinDestroyed(win);
+        return 0;
+    case E_SIZE: HotlistWinResize(win, ev->v.size.width, ev->v.size.height); break;
+    case E_UPDATE: xvt_dwin_clear(win, SysBackColor); break;
+    case E_CLOSE: HotlistWinClose(win); break;
+    case E_CHAR: HotlistListKey(win, ev->v.chr.ch); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case HOTLIST_REMOVE: HotlistRemove(win); break;
+        case HOTLIST_MOVE_DOWN: HotlistMoveDown(win); break;
+        case HOTLIST_MOVE_UP: HotlistMoveUp(win); break;
+        case HOTLIST_LIST:
+            if (ev->v.ctl.ci.v.lbox.dbl_click)
+                HotlistFetch(win);
+            else
+                HotlistEnableButtons(win);
+            break;
+        case HOTLIST_HELP: HelpShowWindowTopic(win); break;
+        case HOTLIST_COPY_URL: HotlistCopyURL(win); break;
+        case HOTLIST_CLOSE: HotlistWinClose(win); break;
+        case HOTLIST_FETCH: HotlistFetch(win); break;
+        case HOTLIST_ADD_LABEL: HotlistAddLabel(win); break;
+        case HOTLIST_ADD_SEPARATOR: HotlistAddSeparator(win); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 long CheckLinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }

@@ -1,11 +1,13 @@
 // What the Sitebox manager serves the other upper folders: the open
 // Siteboxes with their pages and links, their manifests, and the Sitebox
 // windows with their graphs.  Of it the records, the list of open Siteboxes
-// with its look-ups and loading, the manifest and the marks of a Sitebox's
-// changes stand so far; the other operations have their least bodies here,
+// with its look-ups and loading, the manifest, the marks of a Sitebox's
+// changes, the links of its pages, Webize and the adding and removing of
+// pages stand so far; the other operations have their least bodies here,
 // each saying what it does now.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "document/services.h"
 #include "kit/types.h"
@@ -15,15 +17,15 @@
 #include "lib/store.h"
 #include "shell/services.h"
 #include "sitebox/lifecycle.h"
+#include "sitebox/links.h"
 #include "sitebox/manifest.h"
+#include "sitebox/pages.h"
 #include "sitebox/sitebox.h"
+#include "sitebox/webize.h"
 
 struct PageView;
 struct TextPos;
 
-// Makes the Doc a member page under the name; answers the page.  For now
-// null: no Doc can be taken in yet.
-inline SiteboxPage* SiteboxAddDoc(Sitebox*, const char*, Doc*) { return nullptr; }
 // A new Doc of the Sitebox under the name.  For now nothing.
 inline void SiteboxNewPageDoc(Sitebox*, Doc*, const char*) {}
 // Copies the stationery page's head and body into a new Doc.  For now
@@ -35,38 +37,31 @@ inline int SiteboxSaveDocInto(Sitebox*, Doc*, const char*, int, int) { return 0;
 // Imports a file or URL at a place of the graph (-1, -1 for the default).  For
 // now nothing.
 inline void SiteboxImport(Sitebox*, const char*, int32_t, int32_t) {}
-// The page of the Doc forgets it, and the Doc its Sitebox.  For now nothing.
-inline void SiteboxForgetDoc(Doc*) {}
-// Copies an item of the Doc's information (10: its style page) into its page.
-// For now nothing.
-inline void SiteboxSyncDocInfo(Sitebox*, Doc*, int) {}
-// Brings the links of the Doc's page up to date, for the range of two
-// positions or (null) the whole page; answers non-zero when they changed.
-// For now 0.
-inline int SiteboxRefreshDocLinks(Doc*, const TextPos*, int) { return 0; }
-// An A or an IMG element was removed from the Doc: its Sitebox page's links
-// are stale, and the next refresh scans the page again.  For now nothing:
-// pages have no links yet.
-inline void SiteboxLinkRemoved(Doc*) {}
-inline void SiteboxImageLinkRemoved(Doc*) {}
-// Removes a page's links and entries; with flag 1 the page goes when nothing
-// refers to it, else it stays as a ghost.  For now nothing: pages have no
-// links yet.
-inline void SiteboxRemovePage(Sitebox*, SiteboxPage*, int) {}
+// Removes the member page of that name with freeing.  For now nothing.
 inline void SiteboxRemovePageByName(Sitebox*, const char*) {}
 // Saves every modified page, then the manifest.  For now nothing.
 inline void SiteboxSave(Sitebox*) {}
 // Gives the Sitebox a new base.  For now nothing.
 inline void SiteboxRename(Sitebox*, const char*) {}
 // Opens the Sitebox's window (placed by the window given, or null) or raises
-// it; null after "Can't open window".  For now that report always: there is
-// no Sitebox window yet.
-inline WINDOW SiteboxOpenWindow(Sitebox*, WINDOW) {
+// it; null after "Can't open window".  For now only the window a Sitebox
+// already has is answered, and otherwise that report: no Sitebox window can
+// be made yet.
+inline WINDOW SiteboxOpenWindow(Sitebox* box, WINDOW) {
+    if (box && box->window) return box->window->window;
     MsgErrorf("Can't open window");
     return NULL_WIN;
 }
-// Shows the text in the Sitebox window's status line.  For now nothing.
-inline void SiteboxWinStatus(SiteboxWin*, const char*) {}
+// Shows the text (null: none) in the Sitebox window's status line.  For now
+// the text is only kept in the record, as the status line keeps it: no
+// Sitebox window shows one yet.
+inline void SiteboxWinStatus(SiteboxWin* record, const char* text) {
+    if (!record) return;
+    std::snprintf(record->statusText, sizeof record->statusText, "%s", text ? text : "");
+}
+// Fills the window's list of home page candidates again.  For now nothing:
+// no Sitebox window has the list yet.
+inline void SiteboxWinFillPageList(WINDOW) {}
 
 // The graph of a Sitebox window.  For now each does nothing: no Sitebox
 // window exists.
@@ -91,12 +86,9 @@ void GraphSetUserIcons(PrefPair* rows);
 // For now nothing: no Sitebox window sets its menu states yet.
 inline void SiteboxWinUpdateMenus(SiteboxWin*) {}
 
-// The page window's calls.  For now opening a page's Sitebox and the Webize
-// command give the note that they are not available yet, and a title change
-// tells no Sitebox: there is no Sitebox window yet.
+// The page window's call to open a page's Sitebox.  For now the note that
+// it is not available yet: there is no Sitebox window yet.
 inline void SiteboxOpenForDoc(Doc*) { CmdNoteUnavailable("Sitebox"); }
-inline void SiteboxDocTitleChanged(Doc*) {}
-inline void WebizeCommand(WINDOW) { CmdNoteUnavailable("Webize..."); }
 // The page-state icon of a page window header: 0 a plain page, 1 a modified
 // one, any other a new one.  Made on first use, kept for the program's run.
 IMAGE GraphDocStateIcon(int state);

@@ -65,6 +65,9 @@ constexpr uint16_t SITEBOX_PAGE_UP_REDRAW = 0x80;     // its Up edge needs redra
 constexpr uint16_t SITEBOX_PAGE_STYLE_REDRAW = 0x100;  // its Style edge needs redrawing
 // A link element was removed from its document: the next refresh rescans it whole.
 constexpr uint16_t SITEBOX_PAGE_LINKS_STALE = 0x200;
+// Its lists are being walked or taken apart: no removal of a ghost that
+// nothing refers to frees it meanwhile.  Never stored.
+constexpr uint16_t SITEBOX_PAGE_WALKED = 0x400;
 constexpr uint16_t SITEBOX_PAGE_UP_LINKS_HERE = 0x800;  // its Up page links to it
 constexpr uint16_t SITEBOX_PAGE_LISTED = 0x1000;        // seen in the last folder listing
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "document/services.h"
+#include "kit/app.h"
 #include "kit/image.h"
 #include "kit/mem.h"
 #include "lib/gif.h"
@@ -14,6 +15,7 @@
 #include "lib/url.h"
 #include "lib/xlocal/names.h"
 #include "shell/services.h"
+#include "view/imagedecode.h"
 
 namespace {
 
@@ -125,6 +127,7 @@ ImageCacheEntry* g_entries = nullptr;
 std::unordered_map<std::string, ImageCacheEntry*> g_index;
 FetchNode* g_queue = nullptr;
 ViewWatch* g_watches = nullptr;
+ImageTrimmer g_trimmer = nullptr;
 
 // RunTasks, keeping the view: a transfer run meanwhile may free it.
 void RunTasksKeeping(PageView*& view) {
@@ -169,6 +172,26 @@ bool ImageSidesFit(int32_t width, int32_t height) {
 
 }  // namespace
 
+int64_t ImageMemoryBudget = IMAGE_MEMORY_DEFAULT;
+
+int64_t ImageBytes(int32_t width, int32_t height, IMAGE_FORMAT format) {
+    // Mapped images take a byte a pixel, the others a 32-bit word; each row
+    // is padded to a whole word.
+    int64_t row = format == IMAGE_MAPPED ? (int64_t(width) + 3) / 4 * 4 : int64_t(width) * 4;
+    return row * height;
+}
+
+bool ImageBudgetAdmit(int32_t width, int32_t height, IMAGE_FORMAT format) {
+    if (width < 1 || height < 1 || int64_t(width) * height > IMAGE_MAX_PIXELS) return false;
+    int64_t bytes = ImageBytes(width, height, format);
+    if (bytes > ImageMemoryBudget) return false;
+    if (KitImageBytes() + bytes <= ImageMemoryBudget) return true;
+    if (g_trimmer) g_trimmer();
+    return KitImageBytes() + bytes <= ImageMemoryBudget;
+}
+
+void ImageSetTrimmer(ImageTrimmer trimmer) { g_trimmer = trimmer; }
+
 constexpr std::array<uint8_t, IMAGE_ICON_BYTES> IMAGE_BROKEN_BITS = IconBits(kBrokenArt);
 constexpr std::array<uint8_t, IMAGE_ICON_BYTES> IMAGE_PENDING_BITS = IconBits(kPendingArt);
 
@@ -188,7 +211,9 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
 }
 
 void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait) {
-    if (!entry || ImageFetchSuspended) return;
+    // The session is ending: a page of pictures decoded one after another in
+    // its layout would hold the end up.
+    if (!entry || ImageFetchSuspended || KitAppSessionEnding()) return;
     if (entry->flags & (IMAGE_FETCHING | IMAGE_LOADED)) return;
     if (!PrefLoadRemoteImages && NameIsUrl(entry->url)) return;
     bool busy = AppIsDestinationBusy(entry->url);
@@ -248,6 +273,7 @@ void ImageRunFetchQueue() {
 }
 
 void ImageForgetView(PageView* view) {
+    ImageDecodeForgetView(view);
     for (FetchNode* node = g_queue; node; node = node->next)
         if (node->view == view) node->view = nullptr;
     for (ViewWatch* watch = g_watches; watch; watch = watch->next)

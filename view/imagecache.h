@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "kit/image.h"
 #include "kit/types.h"
 
 struct PageView;
@@ -31,6 +32,32 @@ constexpr uint16_t IMAGE_SHOWN = 0x10;    // seen in a window during the current
 // What ImageAgeAll sets every age to: past any trimming threshold.
 constexpr int32_t IMAGE_AGE_ALL = 1000;
 
+// The budget for decoded pictures: the bytes of pixels all kit images hold
+// together (KitImageBytes).  A setting, 256 MB unless the preferences say
+// otherwise.  A page of pictures that each claim a large size would
+// otherwise take gigabytes.
+constexpr int64_t IMAGE_MEMORY_DEFAULT = int64_t(256) << 20;
+extern int64_t ImageMemoryBudget;
+// A picture of more pixels than this is refused whatever the budget: 48
+// megapixels, more than a camera's photograph, less than what a small file
+// can claim (16384 by 4096).
+constexpr int64_t IMAGE_MAX_PIXELS = int64_t(48) << 20;
+// Asked by every reader once a picture's size is known and before its image
+// is made: true when a picture of that size and kit image format may be
+// decoded.  Refused are a picture above IMAGE_MAX_PIXELS and one that alone
+// would pass the budget; when the pictures held already and this one would
+// pass it, the trimmer's pass (ImageSetTrimmer) runs first, and the picture
+// is refused only when it is still passed.  A refused picture shows the
+// broken placeholder.
+bool ImageBudgetAdmit(int32_t width, int32_t height, IMAGE_FORMAT format);
+// The bytes a picture of that size and format holds in the kit.
+int64_t ImageBytes(int32_t width, int32_t height, IMAGE_FORMAT format);
+// The pass that gives up pictures no window shows (the shell's memory
+// trimmer), run when a picture would pass the budget; answers non-zero when
+// it gave one up.  None until the shell installs it.
+using ImageTrimmer = int (*)();
+void ImageSetTrimmer(ImageTrimmer trimmer);
+
 // The look-ups resolve the reference against the page's URL (base) and BASE
 // HREF (fallback); the fragment is dropped.  Entries are never removed and
 // their URLs never change, so whoever holds one may keep it.  An index by
@@ -45,7 +72,8 @@ ImageCacheEntry* ImageGetEntry(const char* ref, const char* base, const char* fa
 ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallback);
 
 // Asks for the entry's picture for the view (which may be null; it names
-// the requesting page).  Nothing happens while image fetches are suspended,
+// the requesting page).  Nothing happens once the session is ending
+// (KitAppSessionEnding), while image fetches are suspended,
 // while a fetch of the entry is queued or running, once it has loaded, or
 // for a network URL while remote images are off.  When the entry's file is
 // still being written by a transfer the fetch is queued for a later tick;
@@ -69,8 +97,8 @@ void ImageQueueFetch(ImageCacheEntry* entry, PageView* view);
 // one whose file is still being written: it and all older ones wait for a
 // later tick.  The timer tick calls it.
 void ImageRunFetchQueue();
-// A view that is being freed: queued fetches and waits that named it go on
-// without it.
+// A view that is being freed: queued fetches, waits and decodings that named
+// it go on without it.
 void ImageForgetView(PageView* view);
 // Empties the queue, clearing IMAGE_FETCHING of what it held: for tests.
 void ImageQueueReset();

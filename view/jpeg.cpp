@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "kit/app.h"
 #include "kit/attr.h"
 #include "lib/gif.h"
 #include "shell/services.h"
@@ -70,6 +71,9 @@ void SourceTerm(j_decompress_ptr) {}
 // Rows handed to libjpeg at once: more than any file's row group, so that
 // it never decodes into a buffer of its own and copies.
 constexpr int kRowsAtOnce = 16;
+// An output pixel (upsampling, the inverse transform, colour conversion)
+// costs about four times what one pixel of a scan's coefficients does.
+constexpr int64_t kOutputWeight = 4;
 
 // The kit's 0x00RRGGBB word in memory order.
 constexpr J_COLOR_SPACE kDirectSpace = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
@@ -77,12 +81,7 @@ constexpr J_COLOR_SPACE kDirectSpace = std::endian::native == std::endian::littl
 ImageJpegOutput* OutputOf(jpeg_decompress_struct* cinfo) { return static_cast<ImageJpegOutput*>(cinfo->client_data); }
 
 [[noreturn]] void Abandon(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->resume, 1); }
-
-void ScanLimit(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > IMAGE_JPEG_MAX_SCANS)
-        Abandon(cinfo);
-}
+[[noreturn]] void Abandon(j_decompress_ptr cinfo) { Abandon(reinterpret_cast<j_common_ptr>(cinfo)); }
 
 bool SizeShown(JDIMENSION width, JDIMENSION height) {
     return width >= 1 && height >= 1 && width <= JDIMENSION(GIF_MAX_SIDE) && height <= JDIMENSION(GIF_MAX_SIDE) &&
@@ -103,6 +102,91 @@ bool DisplayGrey(long type) { return type == DISPLAY_MONO || type == DISPLAY_GRA
 
 }  // namespace
 
+// One decoding, from its header to its last row, held between the calls
+// that move it on.
+struct ImageJpegDecode {
+    enum Stage { SCANS, OUTPUT_START, ROWS, ENDED };
+
+    jpeg_decompress_struct cinfo{};
+    JpegError error{};
+    JpegSource source;
+    ImageJpegOutput output{};
+    Stage stage = SCANS;
+    bool failed = false;
+    bool created = false;  // jpeg_create_decompress ran: its memory must go
+};
+
+namespace {
+
+// libjpeg's memory goes, and a picture made is destroyed: the answer will be
+// the broken placeholder.
+void Fail(ImageJpegDecode* d) {
+    if (d->created) jpeg_destroy_decompress(&d->cinfo);
+    d->created = false;
+    xvt_image_destroy(d->output.image);
+    d->output.image = nullptr;
+    d->failed = true;
+    d->stage = ImageJpegDecode::ENDED;
+}
+
+// Makes the picture as soon as its size is known, so that what the
+// decoding takes counts in the budget from the start.
+void MakeImage(ImageJpegDecode* d) {
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    jpeg_calc_output_dimensions(cinfo);
+    IMAGE_FORMAT format = cinfo->out_color_components == 1 || cinfo->quantize_colors ? IMAGE_MAPPED : IMAGE_RGB;
+    if (!SizeShown(cinfo->output_width, cinfo->output_height) ||
+        !ImageBudgetAdmit(int32_t(cinfo->output_width), int32_t(cinfo->output_height), format))
+        Abandon(cinfo);
+    d->output.format = format;
+    d->output.image =
+        xvt_image_create(format, static_cast<short>(cinfo->output_width), static_cast<short>(cinfo->output_height));
+    if (!d->output.image) Abandon(cinfo);
+}
+
+// The scans of a progressive file, one row of blocks at a time, until the
+// work is spent or the input has ended.  Each scan costs its pixels again:
+// past IMAGE_JPEG_MAX_WORK the file is refused, whatever scans it still has.
+void ConsumeScans(ImageJpegDecode* d, int64_t& work) {
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    int64_t pixels = int64_t(cinfo->image_width) * cinfo->image_height;
+    int64_t rowPixels = int64_t(cinfo->image_width) * cinfo->max_v_samp_factor * DCTSIZE;
+    while (work > 0) {
+        // The session is ending: nobody will see the picture.
+        if (KitAppSessionEnding()) Abandon(cinfo);
+        int got = jpeg_consume_input(cinfo);
+        if (got == JPEG_REACHED_EOI) {
+            d->stage = ImageJpegDecode::OUTPUT_START;
+            return;
+        }
+        // A source that cannot suspend always delivers; nothing would end the loop otherwise.
+        if (got == JPEG_SUSPENDED) Abandon(cinfo);
+        if (cinfo->input_scan_number > IMAGE_JPEG_MAX_SCANS || pixels * cinfo->input_scan_number > IMAGE_JPEG_MAX_WORK)
+            Abandon(cinfo);
+        work -= got == JPEG_ROW_COMPLETED ? rowPixels : 1;
+    }
+}
+
+// Rows of the picture, until the work is spent or the last one is in.
+void PutRows(ImageJpegDecode* d, int64_t& work) {
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    while (work > 0 && cinfo->output_scanline < cinfo->output_height) {
+        if (KitAppSessionEnding()) Abandon(cinfo);
+        JDIMENSION before = cinfo->output_scanline;
+        ImageJpegPutRows(cinfo, kRowsAtOnce);
+        work -= int64_t(cinfo->output_scanline - before) * cinfo->output_width * kOutputWeight;
+    }
+    if (cinfo->output_scanline < cinfo->output_height) return;
+    ImageJpegOutputTerm(cinfo);
+    if (cinfo->buffered_image) jpeg_finish_output(cinfo);
+    jpeg_finish_decompress(cinfo);
+    jpeg_destroy_decompress(cinfo);
+    d->created = false;
+    d->stage = ImageJpegDecode::ENDED;
+}
+
+}  // namespace
+
 IMAGE ImageReadJpeg(const char* path) {
     FILE* file = std::fopen(path, "rbe");
     if (!file) {
@@ -114,45 +198,87 @@ IMAGE ImageReadJpeg(const char* path) {
     return image;
 }
 
+IMAGE ImageReadJpegFile(FILE* file) {
+    ImageJpegDecode* decode = ImageJpegBegin(file);
+    ImageJpegContinue(decode, INT64_MAX);
+    return ImageJpegEnd(decode);
+}
+
 // Nothing here may need destroying when libjpeg jumps back: the jump skips
 // every destructor between it and the resume point.
-IMAGE ImageReadJpegFile(FILE* file) {
-    jpeg_decompress_struct cinfo{};
-    JpegError error{};
-    jpeg_progress_mgr progress{};
-    JpegSource source;
-    ImageJpegOutput output{};
-    cinfo.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = ImageJpegErrorExit;
-    error.pub.emit_message = ImageJpegAbort;
-    progress.progress_monitor = ScanLimit;
-    if (setjmp(error.resume)) {
-        jpeg_destroy_decompress(&cinfo);
-        xvt_image_destroy(output.image);
-        return ImageBrokenIcon();
+ImageJpegDecode* ImageJpegBegin(FILE* file) {
+    auto* d = new ImageJpegDecode;
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    cinfo->err = jpeg_std_error(&d->error.pub);
+    d->error.pub.error_exit = ImageJpegErrorExit;
+    d->error.pub.emit_message = ImageJpegAbort;
+    if (setjmp(d->error.resume)) {
+        Fail(d);
+        return d;
     }
-    jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = IMAGE_JPEG_MEMORY;
-    cinfo.client_data = &output;
-    cinfo.progress = &progress;
-    source.pub = jpeg_source_mgr{};
-    source.pub.init_source = SourceInit;
-    source.pub.fill_input_buffer = SourceFill;
-    source.pub.skip_input_data = SourceSkip;
-    source.pub.resync_to_restart = jpeg_resync_to_restart;
-    source.pub.term_source = SourceTerm;
-    source.file = file;
-    cinfo.src = &source.pub;
-    jpeg_read_header(&cinfo, TRUE);
-    if (!SizeShown(cinfo.image_width, cinfo.image_height)) Abandon(reinterpret_cast<j_common_ptr>(&cinfo));
-    ImageJpegSelectOutput(&cinfo);
-    jpeg_start_decompress(&cinfo);
-    ImageJpegOutputInit(&cinfo);
-    ImageJpegPutRows(&cinfo);
-    ImageJpegOutputTerm(&cinfo);
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    return output.image;
+    jpeg_create_decompress(cinfo);
+    d->created = true;
+    cinfo->mem->max_memory_to_use = IMAGE_JPEG_MEMORY;
+    cinfo->client_data = &d->output;
+    d->source.pub = jpeg_source_mgr{};
+    d->source.pub.init_source = SourceInit;
+    d->source.pub.fill_input_buffer = SourceFill;
+    d->source.pub.skip_input_data = SourceSkip;
+    d->source.pub.resync_to_restart = jpeg_resync_to_restart;
+    d->source.pub.term_source = SourceTerm;
+    d->source.file = file;
+    cinfo->src = &d->source.pub;
+    jpeg_read_header(cinfo, TRUE);
+    if (!SizeShown(cinfo->image_width, cinfo->image_height)) Abandon(cinfo);
+    ImageJpegSelectOutput(cinfo);
+    // The scans of a progressive file are gathered one row of blocks at a
+    // time (libjpeg's buffered mode), where a plain start would read them
+    // all at once.
+    cinfo->buffered_image = jpeg_has_multiple_scans(cinfo);
+    MakeImage(d);
+    jpeg_start_decompress(cinfo);
+    d->stage = cinfo->buffered_image ? ImageJpegDecode::SCANS : ImageJpegDecode::OUTPUT_START;
+    return d;
+}
+
+namespace {
+
+// The stages in turn until the work is spent; libjpeg may jump out of it to
+// ImageJpegContinue's resume point.
+void Advance(ImageJpegDecode* d, int64_t work) {
+    jpeg_decompress_struct* cinfo = &d->cinfo;
+    while (work > 0 && d->stage != ImageJpegDecode::ENDED) {
+        switch (d->stage) {
+        case ImageJpegDecode::SCANS: ConsumeScans(d, work); break;
+        case ImageJpegDecode::OUTPUT_START:
+            if (cinfo->buffered_image) jpeg_start_output(cinfo, cinfo->input_scan_number);
+            ImageJpegOutputInit(cinfo);
+            d->stage = ImageJpegDecode::ROWS;
+            break;
+        case ImageJpegDecode::ROWS: PutRows(d, work); break;
+        case ImageJpegDecode::ENDED: break;
+        }
+    }
+}
+
+}  // namespace
+
+bool ImageJpegContinue(ImageJpegDecode* d, int64_t work) {
+    if (!d || d->stage == ImageJpegDecode::ENDED) return true;
+    if (setjmp(d->error.resume)) {
+        Fail(d);
+        return true;
+    }
+    Advance(d, work);
+    return d->stage == ImageJpegDecode::ENDED;
+}
+
+IMAGE ImageJpegEnd(ImageJpegDecode* d) {
+    if (!d) return ImageBrokenIcon();
+    if (d->stage != ImageJpegDecode::ENDED) Fail(d);
+    IMAGE image = d->failed ? ImageBrokenIcon() : d->output.image;
+    delete d;
+    return image;
 }
 
 void ImageJpegSelectOutput(jpeg_decompress_struct* cinfo) {
@@ -173,10 +299,11 @@ void ImageJpegOutputInit(jpeg_decompress_struct* cinfo) {
     ImageJpegOutput* out = OutputOf(cinfo);
     out->format = cinfo->output_components == 1 ? IMAGE_MAPPED : IMAGE_RGB;
     out->nextRow = 0;
-    // The size was checked against the kit's sides before decompression.
-    out->image = xvt_image_create(out->format, static_cast<short>(cinfo->output_width),
-                                  static_cast<short>(cinfo->output_height));
-    if (!out->image) Abandon(reinterpret_cast<j_common_ptr>(cinfo));
+    // Made with the header's output size, which the start keeps.
+    if (!out->image)
+        out->image = xvt_image_create(out->format, static_cast<short>(cinfo->output_width),
+                                      static_cast<short>(cinfo->output_height));
+    if (!out->image) Abandon(cinfo);
     if (cinfo->quantize_colors) {
         ImageJpegPutColorMap(cinfo, cinfo->actual_number_of_colors, cinfo->colormap);
     } else if (out->format == IMAGE_MAPPED) {
@@ -202,21 +329,21 @@ void ImageJpegPutColorMap(jpeg_decompress_struct* cinfo, int ncolors, unsigned c
     }
 }
 
-void ImageJpegPutRows(jpeg_decompress_struct* cinfo) {
+void ImageJpegPutRows(jpeg_decompress_struct* cinfo, int maxRows) {
     ImageJpegOutput* out = OutputOf(cinfo);
     IMAGE image = out->image;
     JSAMPROW rows[kRowsAtOnce];
-    while (cinfo->output_scanline < cinfo->output_height) {
-        int count = 0;
-        while (count < kRowsAtOnce && out->nextRow + count < int32_t(cinfo->output_height)) {
-            rows[count] = xvt_image_get_scanline(image, static_cast<short>(out->nextRow + count));
-            ++count;
-        }
-        JDIMENSION got = jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
-        // A source that cannot suspend always delivers; nothing would end the loop otherwise.
-        if (got == 0) Abandon(reinterpret_cast<j_common_ptr>(cinfo));
-        out->nextRow += int32_t(got);
+    if (maxRows > kRowsAtOnce) maxRows = kRowsAtOnce;
+    int count = 0;
+    while (count < maxRows && out->nextRow + count < int32_t(cinfo->output_height)) {
+        rows[count] = xvt_image_get_scanline(image, static_cast<short>(out->nextRow + count));
+        ++count;
     }
+    if (count == 0) return;
+    JDIMENSION got = jpeg_read_scanlines(cinfo, rows, JDIMENSION(count));
+    // A source that cannot suspend always delivers; nothing would end the loop otherwise.
+    if (got == 0) Abandon(cinfo);
+    out->nextRow += int32_t(got);
 }
 
 void ImageJpegOutputTerm(jpeg_decompress_struct*) {}

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/app.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
 #include "view/geometry.h"
@@ -69,8 +70,13 @@ VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, in
     std::vector<ListWalk> walks;
     walks.push_back({parent, first, parent ? parent->firstChild : view->root, nullptr, nullptr, y, y, nullptr, 0});
     VPara* result = nullptr;
+    bool ending = false;
     while (!walks.empty()) {
         ListWalk& walk = walks.back();
+        // The session is ending: the rest of the page is left unlaid, each
+        // list closed where it stands, so that the quit is not held up by
+        // a page of a million lines.
+        if (ending || (ending = KitAppSessionEnding())) walk.elem = nullptr;
         if (!walk.elem) {
             VPara* list = EndList(view, walk);
             int32_t height = ViewClamp32(int64_t(walk.y) - walk.startY);

@@ -18,5 +18,7 @@ struct VPara;
 // left open by the last such walk is forgotten.  Answers the list's first VPara, null for an empty list (the
 // view then has no root at the top level).  Nesting of any depth is walked
 // without recursion; the link areas and anchors removed on the way are
-// closed up once at its end.
+// closed up once at its end.  Once the session is ending
+// (KitAppSessionEnding) no more paragraphs are laid out: each list ends
+// where the walk stands.
 VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, int mode);

@@ -30,6 +30,7 @@
 #include "view/formrequest.h"
 #include "view/hotspot.h"
 #include "view/imagecache.h"
+#include "view/imagedecode.h"
 #include "view/inlineobj.h"
 #include "view/inlinetag.h"
 #include "view/jpeg.h"

@@ -6,6 +6,7 @@
 #include "kit/image.h"
 #include "lib/gif.h"
 #include "shell/services.h"
+#include "view/imagecache.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ IMAGE ImageReadXbmFile(FILE* file) {
     int64_t width = 0, height = 0;
     if (!XbmDefine(in, &width) || !XbmDefine(in, &height)) return nullptr;
     if (!XbmSide(width) || !XbmSide(height) || width * height > GIF_MAX_PIXELS) return nullptr;
+    if (!ImageBudgetAdmit(int32_t(width), int32_t(height), IMAGE_MAPPED)) return nullptr;
     if (in.Literal("static char ") && in.Word()) in.Literal(" = {");
     IMAGE image = xvt_image_create(IMAGE_MAPPED, static_cast<short>(width), static_cast<short>(height));
     if (!image) return nullptr;

@@ -23,8 +23,9 @@
 
 // The XBM file at path as a kit image; null when it cannot be opened, when
 // either header line is missing, when a side is below 1 or above
-// GIF_MAX_SIDE or the image has more than GIF_MAX_PIXELS pixels, or when the
-// kit cannot make the image.  The caller then shows the broken placeholder.
+// GIF_MAX_SIDE or the image has more than GIF_MAX_PIXELS pixels, when the
+// budget for pictures refuses it (ImageBudgetAdmit), or when the kit cannot
+// make the image.  The caller then shows the broken placeholder.
 IMAGE ImageReadXbm(const char* path);
 // The same from an open file, read from where it stands; the file stays open.
 IMAGE ImageReadXbmFile(FILE* file);

@@ -235,8 +235,17 @@ void ReadComments(HtmlCtx* ctx, std::vector<char*>& list) {
     }
 }
 
+// A block the parser fills whole: the heap's zero-filling allocation takes
+// a slower path than a plain one for the small blocks of a tree.
+void* FilledBlock(size_t size) {
+    void* p = xvt_mem_alloc(size);
+    if (!p) xvt_dm_post_fatal_exit("%s", "out of memory");
+    return p;
+}
+
 Elem* NewNode(HtmlCtx* ctx, Elem* parent, TagCode code, char* attrs, uint16_t flags) {
-    auto* node = static_cast<Elem*>(myalloc(sizeof(Elem)));
+    auto* node = static_cast<Elem*>(FilledBlock(sizeof(Elem)));
+    *node = Elem{};
     node->index = ctx->node_counter++;
     node->parent = parent;
     node->code = code;
@@ -289,9 +298,23 @@ void RemoveOpen(HtmlCtx* ctx, TagCode code) {
 }
 
 void GrowParagraph(HtmlCtx* ctx, size_t size) {
-    if (size > ctx->paragraph_capacity)
-        HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, HTML_PARAGRAPH_MAX);
+    if (size <= ctx->paragraph_capacity) return;
+    if (ctx->paragraph_lent) {
+        // Only a paragraph with a SELECT passes the lent buffer: it goes on in one of its own.
+        char* lent = ctx->paragraph;
+        size_t held = ctx->paragraph_capacity;
+        ctx->paragraph = nullptr;
+        ctx->paragraph_capacity = 0;
+        ctx->paragraph_lent = 0;
+        HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, std::max(size, 2 * held));
+        std::memcpy(ctx->paragraph, lent, held);
+        return;
+    }
+    HtmlGrow(reinterpret_cast<void**>(&ctx->paragraph), &ctx->paragraph_capacity, size, 1, ctx->paragraph_max + 1);
 }
+
+// The soft limit of the paragraph being built.
+size_t ParaSoft(const HtmlCtx* ctx) { return ctx->paragraph_max - (HTML_PARAGRAPH_MAX - HTML_PARAGRAPH_SOFT); }
 
 // Room in the paragraph buffer for need more bytes, the NUL and an end marker
 // for every element above the level, so that closing the paragraph can never
@@ -299,14 +322,20 @@ void GrowParagraph(HtmlCtx* ctx, size_t size) {
 bool ParaRoom(HtmlCtx* ctx, size_t v, size_t need, int32_t level) {
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     size_t total = v + need + 1 + reserve;
-    if (total > HTML_PARAGRAPH_MAX) return false;
+    if (total > ctx->paragraph_max) return false;
     GrowParagraph(ctx, total);
     return true;
 }
 
+// A SELECT's start marker has gone into the paragraph: its options may take it
+// past the paragraph limit.
+void ParaHoldsSelect(HtmlCtx* ctx, int code) {
+    if (code == TAG_SELECT) ctx->paragraph_max = HTML_SELECT_PARAGRAPH_MAX;
+}
+
 // Writes an end marker at v if it fits within the paragraph limit.
 size_t PutEndMarker(HtmlCtx* ctx, size_t v, TagCode code) {
-    if (v + END_MARKER_LEN + 1 > HTML_PARAGRAPH_MAX) return v;
+    if (v + END_MARKER_LEN + 1 > ctx->paragraph_max) return v;
     GrowParagraph(ctx, v + END_MARKER_LEN + 1);
     ElemPutEnd(ctx->paragraph + v, code);
     return v + END_MARKER_LEN;
@@ -332,7 +361,7 @@ size_t CloseInline(HtmlCtx* ctx, size_t v, int32_t level) {
     size_t need = 0;
     for (int32_t j = level + 1; j < ctx->depth; ++j)
         if (!TagInBlockRange(ctx->open_codes[j])) need += END_MARKER_LEN;
-    if (v + need + 1 > HTML_PARAGRAPH_MAX) return v;
+    if (v + need + 1 > ctx->paragraph_max) return v;
     for (int32_t j = ctx->depth - 1; j > level; --j)
         if (!TagInBlockRange(ctx->open_codes[j])) v = PutEndMarker(ctx, v, ctx->open_codes[j]);
     return v;
@@ -443,9 +472,12 @@ void HeadLink(HtmlCtx* ctx, const char* payload, size_t len) {
     char* title = href + len + 1;
     char* kind = title + len + 1;
     ptrdiff_t size = static_cast<ptrdiff_t>(len + 1);
-    bool has_href = HtmlGetAttr(payload, TAG_LINK, href, size, "HREF");
-    bool has_title = HtmlGetAttr(payload, TAG_LINK, title, size, "TITLE");
     bool has_kind = HtmlGetAttr(payload, TAG_LINK, kind, size, "REL") || HtmlGetAttr(payload, TAG_LINK, kind, size, "TYPE");
+    // Only an UP or STYLE link needs its other values (most links are style sheets).
+    bool up = has_kind && std::strcmp(kind, "UP") == 0;
+    bool style = has_kind && std::strcmp(kind, "STYLE") == 0;
+    bool has_href = (up || style) && HtmlGetAttr(payload, TAG_LINK, href, size, "HREF");
+    bool has_title = up && HtmlGetAttr(payload, TAG_LINK, title, size, "TITLE");
     // An UP link without HREF would be lost in the up fields: it is kept whole
     // in the list, as a STYLE link without HREF is.
     if (has_kind && has_href && std::strcmp(kind, "UP") == 0) {
@@ -516,24 +548,27 @@ void HeadItem(HtmlCtx* ctx, int code, size_t len) {
 // loop below: white space runs collapse to one space unless the text keeps
 // them, and the soft and hard limits hold before every character.
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
-    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || !ctx->window) return v;
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || ctx->raw_end_name || !ctx->window) return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
-    if (HTML_PARAGRAPH_MAX < reserve + 2) return v;
-    size_t last = std::min(HTML_PARAGRAPH_SOFT, HTML_PARAGRAPH_MAX - 2 - reserve);  // v before a character
+    if (ctx->paragraph_max < reserve + 2) return v;
+    size_t last = std::min(ParaSoft(ctx), ctx->paragraph_max - 2 - reserve);  // v before a character
     if (v > last) return v;
     const unsigned char* p = ctx->window;
     const unsigned char* end = ctx->window_end;
-    // Room for the run, which the input left bounds as well.
-    size_t input_left = static_cast<size_t>(end - p);
-    GrowParagraph(ctx, std::min(last + 2, v + input_left + 2));
+    // Room for the run, which the input left bounds as well, and no more
+    // than a normal paragraph's at a time (the next run takes more).
+    size_t input_left = std::min(static_cast<size_t>(end - p), HTML_PARAGRAPH_MAX);
+    if (v + input_left < last) last = v + input_left;
+    GrowParagraph(ctx, last + 2);
     char* out = ctx->paragraph;
     while (p < end && v <= last) {
         size_t avail = static_cast<size_t>(end - p);
         size_t n = TextBytes(p, std::min(avail, last + 1 - v), avail, out + v, collapse, line_ends);
         if (n) {
+            // From the input: the copy has only just been stored.
+            last_space = HtmlIsSpace(p[n - 1]);
             v += n;
             p += n;
-            last_space = HtmlIsSpace(static_cast<unsigned char>(out[v - 1]));
             continue;
         }
         // A byte for the tokenizer, a line end of verbatim text, or white space that collapses.
@@ -548,11 +583,80 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
     return v;
 }
 
+// The tag at the window's '<' read straight into the paragraph text, when
+// it is one that the item loop of ParagraphText would put there as it
+// stands: an inline start tag, or the end tag of the innermost inline
+// element.  The steps are the tokenizer's and the loop's for such a tag,
+// without the item stack.  Answers false, having read nothing, for any other.
+bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
+    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || ctx->raw_end_name || !ctx->window ||
+        ctx->window >= ctx->window_end || *ctx->window != '<')
+        return false;
+    HtmlWindowTag tag;
+    if (!HtmlPeekWindowTag(ctx, &tag)) return false;
+    TagCode code = static_cast<TagCode>(tag.code);
+    if (tag.end) {
+        // The tokenizer's search of the nesting stack for the element it closes.
+        int32_t at = ctx->depth - 1;
+        bool marked = false;
+        for (; at >= 0 && ctx->open_codes[at] != code; --at)
+            if (ctx->open_codes[at] != TAG_P && !(ctx->open_codes[at] == TAG_A && ctx->saved_anchor)) marked = true;
+        if (at >= 0) {
+            // Only the innermost element, an inline one of this paragraph.
+            if (at != ctx->depth - 1 || TagInBlockRange(code) || ctx->depth <= level + 1 ||
+                !ParaRoom(ctx, v, END_MARKER_LEN, level))
+                return false;
+            if (code == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1]))
+                ctx->saved_anchor = nullptr;
+            ElemPutEnd(ctx->paragraph + v, code);
+            v += END_MARKER_LEN;
+            --ctx->depth;
+        } else {
+            // An end tag of no open element: its note, as the loop keeps it.
+            constexpr size_t NOTE_LEN = ELEM_MARKER_HEAD + 3;
+            if (!marked || code == TAG_A || v > HTML_PARAGRAPH_SOFT || !ParaRoom(ctx, v, NOTE_LEN, level))
+                return false;
+            char* out = ctx->paragraph + v;
+            out[0] = static_cast<char>(ELEM_MARK);
+            out[1] = 0;
+            out[2] = 3;
+            out[3] = static_cast<char>(TAG_ERROR);
+            out[4] = static_cast<char>(HTML_ERR_END_MISMATCH >> 8);
+            out[5] = static_cast<char>(HTML_ERR_END_MISMATCH & 0xFF);
+            out[6] = static_cast<char>(code);
+            v += NOTE_LEN;
+            ctx->document->flags |= HTMLDOC_ERRORS;
+        }
+    } else {
+        if (v > HTML_PARAGRAPH_SOFT || code < TAG_COMMENT || TagInBlockRange(code) || !HtmlWindowTagText(ctx, &tag))
+            return false;
+        // The room the loop asks for once the tokenizer has opened the element.
+        size_t need = ELEM_MARKER_HEAD + tag.len;
+        if (!ParaRoom(ctx, v, need + (tag.container ? END_MARKER_LEN : 0), level)) return false;
+        char* out = ctx->paragraph + v;
+        out[0] = static_cast<char>(ELEM_MARK);
+        out[1] = static_cast<char>(tag.len >> 8);
+        out[2] = static_cast<char>(tag.len & 0xFF);
+        out[3] = static_cast<char>(code);
+        std::memcpy(out + ELEM_MARKER_HEAD, tag.text, tag.len);
+        if (tag.container) {
+            HtmlNestPush(ctx, code);
+            HtmlNestSetOffset(ctx, static_cast<int32_t>(v), code);
+            ParaHoldsSelect(ctx, code);
+        }
+        v += need;
+    }
+    ctx->anchor_placed = 0;
+    ctx->window = tag.after;
+    return true;
+}
+
 // The code of a container start marker waiting on the item stack behind at
 // most a parse-error note and one blank (the blank of a collapsed run, read
 // ahead of it), when the tokenizer has opened its element as the innermost
 // one; -1 otherwise.  Closing the paragraph must leave that element open.
 int PendingStart(const HtmlCtx* ctx) {
+    if (!HtmlItemsWaiting(ctx)) return -1;
     size_t k = 0;
     if (HtmlPeekItem(ctx, 0) == ELEM_MARK && HtmlPeekItem(ctx, 3) == TAG_ERROR && HtmlPeekItem(ctx, 2) == 3 &&
         HtmlPeekItem(ctx, 1) == 0 && HtmlPeekItem(ctx, 6) >= 0)
@@ -564,12 +668,25 @@ int PendingStart(const HtmlCtx* ctx) {
     return code != TAG_END && IsContainer(code) && code == HtmlInnermost(ctx) ? code : -1;
 }
 
+// Past the soft limit a paragraph ends only between words, and not inside a
+// link whose start marker stands in it after its first item (the split went
+// before that start instead): so no word is cut and no link loses its text.
+// Where no such place comes, the hard limit ends the paragraph.
+bool SplitFallsBefore(const HtmlCtx* ctx, int c, int32_t level, bool last_space) {
+    if (!last_space && !(c >= 0 && c != ELEM_MARK && HtmlIsSpace(c))) return false;
+    for (int32_t j = level + 1; j < ctx->depth; ++j)
+        if (ctx->open_codes[j] == TAG_A && ctx->open_offsets[j] > 0) return false;
+    return true;
+}
+
 // The paragraph text of a node, read up to the item that ends it.
-void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev) {
+// verbatim: the node is preformatted (ElemIsPreformatted), as its list knows.
+void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t& prev_level, const Elem* prev,
+                   bool verbatim) {
     // A form control read ahead as the paragraph's first item makes it no
     // preformatted text: inside TEXTAREA the tests of the innermost element
     // below keep white space and line ends.
-    bool verbatim = ElemIsPreformatted(node);
+    ctx->paragraph_max = HTML_PARAGRAPH_MAX;
     size_t v = (node->flags & ELEM_IMPLICIT_P) ? ReopenInline(ctx, 0, level, prev_level, prev)
                                                : ReopenAnchor(ctx, level);
     prev_level = level;
@@ -599,7 +716,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
         // read again in the next block it would close nothing there.
         int closing = c == ELEM_MARK && h.code == TAG_END ? HtmlPeekItem(ctx, 0) : -1;
         bool inline_end = closing >= 0 && !TagInBlockRange(closing) && ctx->depth > level + 1;
-        if (v > HTML_PARAGRAPH_SOFT && !inline_end) {
+        if (v > ParaSoft(ctx) && !inline_end && SplitFallsBefore(ctx, c, level, last_space)) {
             // The item starts the next paragraph; an element it opened stays open.
             if (c == ELEM_MARK) {
                 PutHead(ctx, h);
@@ -657,6 +774,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             if (ParaRoom(ctx, v, need, level)) {
                 ReadMarkerInto(ctx, ctx->paragraph + v, h);
                 if (container_start) HtmlNestSetOffset(ctx, static_cast<int32_t>(v), static_cast<TagCode>(h.code));
+                ParaHoldsSelect(ctx, h.code);
                 v += need;
                 last_space = false;
             } else if (container_start) {
@@ -675,10 +793,13 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             HtmlPushError(ctx, HTML_ERR_PARAGRAPH_TOO_BIG, TAG_ERROR, true);
             break;
         }
-        bool collapse = !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA;
-        int inner_now = HtmlInnermost(ctx);
-        v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
-                    last_space);
+        bool collapse;
+        do {
+            collapse = !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA;
+            int inner_now = HtmlInnermost(ctx);
+            v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
+                        last_space);
+        } while (WindowTagIntoText(ctx, v, level) && !(last_space = false));
         c = Next(ctx);
         if (collapse && c >= 0 && HtmlIsSpace(c)) {
             // A run of white space is one space, and none after a space the
@@ -721,8 +842,12 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
         if (placed) ctx->anchor_placed = 0;
         if (marker && h.code == TAG_A && !placed && !ctx->saved_anchor && !cont && h.len <= HTML_TAG_TEXT_MAX) {
             // An anchor between blocks: kept, to open again in each paragraph until it ends.
-            auto* anchor = static_cast<char*>(myalloc(ELEM_MARKER_HEAD + h.len + 1));
+            size_t size = ELEM_MARKER_HEAD + h.len + 1;
+            if (size > ctx->anchor_block_capacity)
+                HtmlGrow(reinterpret_cast<void**>(&ctx->anchor_block), &ctx->anchor_block_capacity, size);
+            char* anchor = ctx->anchor_block;
             ReadMarkerInto(ctx, anchor, h);
+            anchor[size - 1] = '\0';
             ctx->saved_anchor = anchor;
             ctx->anchor_reopened = 0;
             RemoveOpen(ctx, TAG_A);
@@ -810,8 +935,13 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
     }
 }
 
-Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) {
-    bool verbatim = parent && HtmlIsVerbatim(ctx, parent);
+// Is a node of the code preformatted by itself?
+bool Preformats(int code) { return code == TAG_PRE || code == TAG_LISTING || code == TAG_PLAINTEXT; }
+
+// HtmlBuildList, told whether the parent is preformatted (ElemIsPreformatted),
+// which each level passes down instead of walking the ancestors again.
+Elem* BuildList(HtmlCtx* ctx, Elem* parent, bool parent_pre) {
+    bool verbatim = parent && (HtmlInnermost(ctx) == TAG_TEXTAREA || parent_pre);
     int32_t level = ctx->depth;
     ++ctx->nested_lists;
     int c = NextItem(ctx, !verbatim);
@@ -831,14 +961,17 @@ Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) {
         Elem* node = NextBlock(ctx, parent, list, verbatim, cont, level);
         if (!node) break;
         cont = false;
+        bool node_pre = parent_pre || Preformats(node->code);
         if (node->code >= 48 && node->code <= 71 && ctx->nested_lists < MAX_NESTED_LISTS)
-            node->children = HtmlBuildList(ctx, node);
+            node->children = BuildList(ctx, node, node_pre);
         else
-            ParagraphText(ctx, node, level, cont, prev_level, prev);
+            ParagraphText(ctx, node, level, cont, prev_level, prev, node_pre);
     }
     --ctx->nested_lists;
     return list.first;
 }
+
+Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent) { return BuildList(ctx, parent, ElemIsPreformatted(parent)); }
 
 void Body(HtmlCtx* ctx) {
     HtmlDoc* doc = ctx->document;
@@ -1070,8 +1203,9 @@ char* HtmlReadItems(HtmlCtx* ctx, size_t count) {
 
 char* HtmlReadPayload(HtmlCtx* ctx, size_t len) {
     if (len == 0) return nullptr;
-    auto* s = static_cast<char*>(myalloc(len + 1));
+    auto* s = static_cast<char*>(FilledBlock(len + 1));
     ReadItemsInto(ctx, s, len);
+    s[len] = '\0';
     return s;
 }
 

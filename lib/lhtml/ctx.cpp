@@ -99,7 +99,9 @@ void HtmlCtxFree(HtmlCtx* ctx) {
     xvt_mem_free(ctx->paragraph);
     xvt_mem_free(ctx->open_codes);
     xvt_mem_free(ctx->open_offsets);
-    MemFree(ctx->saved_anchor);
+    xvt_mem_free(ctx->anchor_block);
+    ctx->anchor_block = nullptr;
+    ctx->anchor_block_capacity = 0;
     ctx->items = nullptr;
     ctx->item_count = ctx->item_capacity = 0;
     ctx->span = nullptr;
@@ -119,11 +121,8 @@ bool HtmlIsVerbatim(const HtmlCtx* ctx, const Elem* node) {
     return ElemIsPreformatted(node);
 }
 
-void HtmlNestPush(HtmlCtx* ctx, TagCode code) {
-    if (ctx->depth >= ctx->depth_capacity) GrowNest(ctx, ctx->depth + NEST_START);
-    ctx->open_codes[ctx->depth] = code;
-    ctx->open_offsets[ctx->depth] = -1;
-    ++ctx->depth;
+void HtmlNestGrow(HtmlCtx* ctx, int32_t size) {
+    if (size > ctx->depth_capacity) GrowNest(ctx, size - 1 + NEST_START);
 }
 
 void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code) {

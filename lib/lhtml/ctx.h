@@ -25,6 +25,9 @@ struct HtmlCtx {
     HtmlSink sink;
     void* sink_context;
     const char* newline;
+    // The payload of the SCRIPT or STYLE start tag whose raw text is being
+    // written, null outside one.
+    const char* raw_open;
 
     // Tokenizer: bytes already produced and waiting to be read again, last in first out.
     unsigned char* items;
@@ -41,9 +44,13 @@ struct HtmlCtx {
     char* scratch;
     size_t scratch_capacity;
 
-    // Tree builder: the paragraph being built.
+    // Tree builder: the paragraph being built, and the size it may reach.
     char* paragraph;
     size_t paragraph_capacity;
+    size_t paragraph_max;
+    // The paragraph buffer is the caller's (on its stack): never resized in
+    // place nor freed.
+    uint16_t paragraph_lent;
 
     // Nesting stack: the open elements, innermost last, with the offset of each
     // one's start marker in the current paragraph text (-1 when none).
@@ -53,6 +60,11 @@ struct HtmlCtx {
     int32_t depth_capacity;
 
     uint16_t raw;  // a PLAINTEXT start tag was read: all further input is text
+    uint16_t listing_seen;  // a LISTING element has been opened: its text may need care
+    // Inside SCRIPT or STYLE: the upper-case name whose end tag ends the raw
+    // text being read (null outside), and its length.
+    const char* raw_end_name;
+    uint16_t raw_end_len;
     int32_t node_counter;
     HtmlDoc* document;
     HtmlSource source;
@@ -63,9 +75,20 @@ struct HtmlCtx {
     const unsigned char* window_end;
     uint16_t pushed_back;
     int16_t pushback;
+    // The tag name last looked at in place (HtmlPeekWindowTag): where it was
+    // looked at (just past its '<'), where it ends and its row, so that the
+    // tokenizer reading that tag after all does not look it up again.
+    const unsigned char* peeked;
+    const unsigned char* peeked_after;
+    int16_t peeked_row;
+    uint16_t peeked_end;
     // A copy of an A start marker met between blocks, reopened at the start of
     // each following paragraph until its end tag comes.
     char* saved_anchor;
+    // The block that holds it: one anchor is saved at a time, so one block
+    // serves them all.
+    char* anchor_block;
+    size_t anchor_block_capacity;
     uint16_t anchor_reopened;  // the saved anchor has stood in a paragraph
     // The A start marker waiting on the item stack is a saved anchor put back
     // where its end tag stood: it starts a paragraph instead of being saved again.
@@ -90,8 +113,15 @@ bool HtmlIsVerbatim(const HtmlCtx* ctx, const Elem* node);
 inline int HtmlInnermost(const HtmlCtx* ctx) {
     return ctx->depth > 0 ? static_cast<int>(ctx->open_codes[ctx->depth - 1]) : static_cast<int>(TAG_ERROR);
 }
+// Makes room for at least `size` entries of both nesting stacks.
+void HtmlNestGrow(HtmlCtx* ctx, int32_t size);
 // Opens an element: appends its code with offset -1.
-void HtmlNestPush(HtmlCtx* ctx, TagCode code);
+inline void HtmlNestPush(HtmlCtx* ctx, TagCode code) {
+    if (ctx->depth >= ctx->depth_capacity) HtmlNestGrow(ctx, ctx->depth + 1);
+    ctx->open_codes[ctx->depth] = code;
+    ctx->open_offsets[ctx->depth] = -1;
+    ++ctx->depth;
+}
 // Records where the start marker of a just-opened element stands in the
 // paragraph text: the first entry with the code above the last entry that
 // already has an offset.
@@ -121,3 +151,10 @@ void HtmlCopyReversed(unsigned char* dst, const unsigned char* src, size_t n);
 // input fills; the block grows (to no more than `limit` entries unless size
 // asks for more) and never loses what it holds.  Running out of memory is fatal.
 void HtmlGrow(void** block, size_t* capacity, size_t size, size_t elem_size = 1, size_t limit = SIZE_MAX);
+
+// Room on the item stack for n more bytes; answers where they go.
+inline unsigned char* HtmlStackRoom(HtmlCtx* ctx, size_t n) {
+    if (ctx->item_count + n > ctx->item_capacity)
+        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + n + 1000);
+    return ctx->items + ctx->item_count;
+}

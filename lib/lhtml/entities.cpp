@@ -39,6 +39,14 @@ const WinCharEntry WinCharTable[] = {
 };
 
 namespace {
+// The Unicode characters of the host set's 0x80 to 0x9F row, 0 where the row
+// has none.
+constexpr uint16_t HostRow80[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
 const char* g_char_text[256];
 bool g_char_text_built = false;
 
@@ -101,3 +109,10 @@ int HtmlFindEntity(const char* name) {
 }
 
 const EntityEntry* HtmlHostCharTable() { return HtmlHostEntityTable; }
+
+int HtmlHostCodeOfUnicode(uint32_t code) {
+    if (code <= 255) return -1;
+    for (int i = 0; i < 32; ++i)
+        if (HostRow80[i] == code) return 0x80 + i;
+    return -1;
+}

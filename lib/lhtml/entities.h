@@ -28,6 +28,11 @@ extern const WinCharEntry WinCharTable[];
 // is written as itself.  Valid after HtmlInitTables.
 const char* HtmlCharText(unsigned char c);
 
+// The host code (Windows-1252, whose 0x80 to 0x9F row holds characters that
+// Latin-1 lacks) of a Unicode character above 255; -1 when the host set has
+// no such character.
+int HtmlHostCodeOfUnicode(uint32_t code);
+
 // Row of the host table for an entity name given without its '&': an exact
 // match first, then one ignoring the case of ASCII letters; -1 when unknown.
 int HtmlFindEntity(const char* name);

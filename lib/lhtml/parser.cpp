@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "lib/error.h"
 #include "lib/lhtml/builder.h"
@@ -61,6 +62,7 @@ constexpr int NAME_MAX = 79;
 // reopened anchor stand above the LISTING entry; no other element can be
 // opened inside it, since no tag but its end tag is read there.
 bool InListing(const HtmlCtx* ctx) {
+    if (!ctx->listing_seen) return false;
     for (int32_t j = ctx->depth - 1; j >= 0; --j) {
         TagCode code = ctx->open_codes[j];
         if (code == TAG_LISTING) return true;
@@ -71,6 +73,12 @@ bool InListing(const HtmlCtx* ctx) {
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+int HexDigit(int c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
 
 // For each byte that a tag name may hold, a letter or a digit, the byte as the
 // tag lookup takes it (letters in upper case); 0 for every other byte.
@@ -82,6 +90,46 @@ struct NameBytes {
     }
 };
 constexpr NameBytes NameByte;
+
+using Bytes = unsigned char __attribute__((vector_size(16)));
+using Signs = signed char __attribute__((vector_size(16)));
+
+// The first byte a comparison of sixteen found, 16 when none.
+inline size_t FirstOf(Signs hit) {
+    uint64_t w[2];
+    std::memcpy(w, &hit, 16);
+    if (w[0]) return static_cast<size_t>(__builtin_ctzll(w[0])) / 8;
+    if (w[1]) return 8 + static_cast<size_t>(__builtin_ctzll(w[1])) / 8;
+    return 16;
+}
+
+inline Signs AsSigns(Bytes v) {
+    Signs s;
+    std::memcpy(&s, &v, 16);
+    return s;
+}
+
+// A tag name of fewer than sixteen letters and digits at p (sixteen bytes
+// readable): its bytes folded to upper case and zero-padded into two words,
+// and where it ends.  False, having set nothing, for a longer name.
+bool FoldName16(const unsigned char* p, uint64_t* lo, uint64_t* hi, const unsigned char** after) {
+    constexpr Bytes Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    Bytes v;
+    std::memcpy(&v, p, 16);
+    Bytes up = v & 0xDF;
+    Signs letter = (up >= 'A') & (up <= 'Z');
+    Signs name = letter | ((v >= '0') & (v <= '9'));
+    size_t n = FirstOf(~name);
+    if (n == 16) return false;
+    Signs keep = Iota < static_cast<unsigned char>(n);
+    Bytes folded;
+    Signs mixed = ((AsSigns(up) & letter) | (AsSigns(v) & ~letter)) & keep;
+    std::memcpy(&folded, &mixed, 16);
+    std::memcpy(lo, &folded, 8);
+    std::memcpy(hi, reinterpret_cast<const char*>(&folded) + 8, 8);
+    *after = p + n;
+    return true;
+}
 
 void FreeList(char** list) {
     if (!list) return;
@@ -106,15 +154,23 @@ int HostCodeOf(unsigned value) {
     return value > 255 ? -1 : table[value];
 }
 
-int ReadReference(HtmlCtx* ctx) {
+// Kept out of HtmlNextItem, so that reading a plain character stays cheap.
+[[gnu::noinline]] int ReadReference(HtmlCtx* ctx) {
     int c = Getc(ctx);
     if (c == '#') {
-        uint16_t value = 0;  // sixteen bits: larger numbers wrap, as they always have
-        for (c = Getc(ctx); IsDigit(c); c = Getc(ctx))
-            value = static_cast<uint16_t>(value * 10 + (c - '0'));
+        // Decimal, or hexadecimal after an 'x'; held at a value past every
+        // character, so that no long number wraps round to one.
+        constexpr uint32_t PAST_ALL = 0x110000;
+        uint32_t value = 0;
+        c = Getc(ctx);
+        bool hex = c == 'x' || c == 'X';
+        if (hex) c = Getc(ctx);
+        for (int digit; (digit = hex ? HexDigit(c) : (IsDigit(c) ? c - '0' : -1)) >= 0; c = Getc(ctx))
+            value = std::min(PAST_ALL, value * (hex ? 16 : 10) + static_cast<uint32_t>(digit));
         if (c != ';') HtmlUngetc(ctx, c);
-        int host = HostCodeOf(value);
-        int ch = host >= 0 ? host : (value & 0xFF);
+        // Above the Latin-1 range only what the host set has: '?' for the rest.
+        int host = value > 255 ? HtmlHostCodeOfUnicode(value) : HostCodeOf(value);
+        int ch = host >= 0 ? host : value > 255 ? '?' : static_cast<int>(value);
         return (ch == 0 || ch == 127) ? '?' : ch;
     }
     char name[NAME_MAX + 1];
@@ -146,7 +202,6 @@ void PlaceSavedAnchor(HtmlCtx* ctx) {
     ctx->saved_anchor = nullptr;
     HtmlPushEndMarker(ctx, TAG_A);
     HtmlPushText(ctx, anchor, ELEM_MARKER_HEAD + ElemPayloadLen(anchor));
-    MemFree(anchor);
     HtmlNestPush(ctx, TAG_A);
     ctx->anchor_placed = 1;
 }
@@ -172,7 +227,6 @@ void ReadEndTag(HtmlCtx* ctx, TagCode k) {
     }
     if (at >= 0) {
         if (k == TAG_A && ctx->saved_anchor && at > 0 && TagInBlockRange(ctx->open_codes[at - 1])) {
-            MemFree(ctx->saved_anchor);
             ctx->saved_anchor = nullptr;
         }
         for (int32_t j = at; j < ctx->depth; ++j) HtmlPushEndMarker(ctx, ctx->open_codes[j]);
@@ -181,7 +235,6 @@ void ReadEndTag(HtmlCtx* ctx, TagCode k) {
         // here would start a paragraph of its own).
         marked = false;
         if (ctx->anchor_reopened) {
-            MemFree(ctx->saved_anchor);
             ctx->saved_anchor = nullptr;
         } else {
             PlaceSavedAnchor(ctx);
@@ -200,7 +253,103 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
 
 size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
 
-int ReadTag(HtmlCtx* ctx) {
+// The raw text of a SCRIPT or STYLE: every byte up to "</" and the element's
+// name followed by no letter or digit (or up to the end of input), read as it
+// stands (NUL and 0x7F as '?').  It is kept as unknown-tag markers whose
+// payloads begin with '>', which no tag's text can: the writer puts their
+// bytes back as they were.  A text beyond one payload's room takes several.
+// Answers the 0x7F of such a marker, with the end tag's marker behind it when
+// the end tag has been read, or READ_AGAIN with nothing read but that end tag
+// left for the tokenizer.
+[[gnu::noinline]] int ReadRawText(HtmlCtx* ctx) {
+    const char* end_name = ctx->raw_end_name;
+    const size_t name_len = ctx->raw_end_len;
+    // Room for a whole near-match ("</" and the name and one byte) past the
+    // last byte that may start one.
+    const size_t room = HTML_TAG_TEXT_MAX - 1 - (name_len + 3);
+    std::string text;
+    char tag[16];  // "</" and the name as they stood
+    const unsigned char* name_at = nullptr;  // the end tag's name in input held in memory
+    bool closed = false, at_end = false;
+    int c = -1;
+    if (ctx->window && !ctx->pushed_back) {
+        // The same steps over the bytes where they stand, a run of bytes
+        // without '<' at a time.
+        const unsigned char* p = ctx->window;
+        const unsigned char* e = ctx->window_end;
+        const unsigned char* q = p;
+        while (q < e && static_cast<size_t>(q - p) < room) {
+            if (*q != '<') {
+                size_t most = std::min(static_cast<size_t>(e - q), room - static_cast<size_t>(q - p));
+                const void* lt = std::memchr(q, '<', most);
+                q = lt ? static_cast<const unsigned char*>(lt) : q + most;
+                continue;
+            }
+            const unsigned char* r = q + 1;
+            if (r < e && *r == '/')
+                for (++r; static_cast<size_t>(r - q) - 2 < name_len && r < e && (*r & 0xDF) == end_name[r - q - 2] &&
+                          IsLetter(*r);
+                     ++r) {
+                }
+            int after = r < e ? *r : -1;
+            if (static_cast<size_t>(r - q) == name_len + 2 && !IsLetter(after) && !IsDigit(after)) {
+                closed = true;
+                name_at = q + 1;
+                break;
+            }
+            q = r;
+        }
+        text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
+        for (char& b : text)
+            if (b == 0 || static_cast<unsigned char>(b) == ELEM_MARK) b = '?';
+        at_end = !closed && q == e;
+        ctx->window = closed ? name_at + name_len + 1 : q;
+    } else {
+        c = Getc(ctx);
+        while (c >= 0 && text.size() < room) {
+            if (c != '<') {
+                text += static_cast<char>(c);
+                c = Getc(ctx);
+                continue;
+            }
+            size_t n = 0;
+            tag[n++] = '<';
+            c = Getc(ctx);
+            if (c == '/') {
+                tag[n++] = '/';
+                for (c = Getc(ctx); n - 2 < name_len && c >= 0 && (c & 0xDF) == end_name[n - 2] && IsLetter(c);
+                     c = Getc(ctx))
+                    tag[n++] = static_cast<char>(c);
+            }
+            if (n == name_len + 2 && !IsLetter(c) && !IsDigit(c)) {
+                closed = true;
+                break;
+            }
+            // No end tag after all: the bytes are text, and the one that broke
+            // the match is looked at again (it may begin a "</" itself).
+            text.append(tag, n);
+        }
+        at_end = !closed && c < 0;
+        if (!at_end) HtmlUngetc(ctx, c);
+    }
+    if (closed) {
+        // The end tag is read as the tokenizer reads any unknown one.
+        ctx->raw_end_name = nullptr;
+        size_t len = name_len + 1;
+        const char* name = name_at ? reinterpret_cast<const char*>(name_at) : tag + 1;
+        size_t rest = ReadTagText(ctx, HTML_TAG_TEXT_MAX - len, name, len, name_at);
+        if (text.empty()) return AnswerMarker(ctx, TAG_UNKNOWN, rest + len);
+        HtmlPushMarkerHead(ctx, TAG_UNKNOWN, rest + len);
+    } else if (at_end) {
+        ctx->raw_end_name = nullptr;
+        if (text.empty()) return READ_AGAIN;
+    }
+    HtmlPushText(ctx, text.data(), text.size());
+    HtmlPush(ctx, '>');
+    return AnswerMarker(ctx, TAG_UNKNOWN, text.size() + 1);
+}
+
+[[gnu::noinline]] int ReadTag(HtmlCtx* ctx) {
     char buf[NAME_MAX + 2];
     const char* name = buf;  // the name with any '/', len bytes
     int len = 0;
@@ -214,6 +363,15 @@ int ReadTag(HtmlCtx* ctx) {
         // replace is white space, a letter, a digit, '/' or '!'.
         const unsigned char* p = ctx->window;
         const unsigned char* e = ctx->window_end;
+        if (p == ctx->peeked) {
+            end = ctx->peeked_end;
+            at = p;
+            const unsigned char* start = p + end;
+            ctx->window = ctx->peeked_after;
+            row = ctx->peeked_row;
+            len = static_cast<int>(ctx->window - start) + end;
+            name = reinterpret_cast<const char*>(at);
+        } else {
         while (p < e && HtmlIsSpace(*p)) ++p;
         at = p;
         if (p < e && *p == '/') {
@@ -224,25 +382,30 @@ int ReadTag(HtmlCtx* ctx) {
         }
         // The name after any '/', folded for the lookup as it is read.
         const unsigned char* start = p;
-        unsigned char folded[NAME_MAX + 1];
-        std::memset(folded, 0, 16);
+        uint64_t lo = 0, hi = 0;
         if (!end && p < e && *p == '!') {
-            folded[0] = '!';
+            lo = '!';
             ++p;
+        } else if (e - p >= 16 && FoldName16(p, &lo, &hi, &p)) {
         } else {
+            unsigned char folded[16] = {};
             const unsigned char* limit = e - p > NAME_MAX ? p + NAME_MAX : e;
-            for (unsigned char f; p < limit && (f = NameByte.folded[*p]) != 0; ++p) folded[p - start] = f;
+            for (unsigned char f; p < limit && (f = NameByte.folded[*p]) != 0; ++p)
+                if (p - start < 16) folded[p - start] = f;
+            std::memcpy(&lo, folded, 8);
+            std::memcpy(&hi, folded + 8, 8);
         }
         // The character after the name is read next, as if pushed back.
         ctx->window = p;
         size_t n = static_cast<size_t>(p - start);
-        row = HtmlFindTagFolded(folded, n);
+        row = HtmlFindTagFolded(lo, hi, n);
         len = static_cast<int>(n) + end;
         if (at) {
             name = reinterpret_cast<const char*>(at);
         } else {
             buf[0] = '/';
             std::memcpy(buf + 1, start, n);
+        }
         }
     } else {
         int c = Getc(ctx);
@@ -272,6 +435,8 @@ int ReadTag(HtmlCtx* ctx) {
         return '<';
     }
     if (row < 0) {
+        if (!end) ctx->raw_end_name = HtmlRawTextName(name, static_cast<size_t>(len));
+        if (ctx->raw_end_name) ctx->raw_end_len = static_cast<uint16_t>(len);
         size_t max = HTML_TAG_TEXT_MAX - static_cast<size_t>(len);
         size_t rest = ReadTagText(ctx, max, name, static_cast<size_t>(len), at);
         return AnswerMarker(ctx, TAG_UNKNOWN, rest + static_cast<size_t>(len));
@@ -286,6 +451,7 @@ int ReadTag(HtmlCtx* ctx) {
         return 160;
     }
     if (tag.flags & TAG_CONTAINER) HtmlNestPush(ctx, tag.code);
+    if (tag.code == TAG_LISTING) ctx->listing_seen = 1;
     size_t n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
     if (tag.code == TAG_PLAINTEXT) ctx->raw = 1;
     return AnswerMarker(ctx, tag.code, n);
@@ -314,40 +480,11 @@ bool HtmlPush(HtmlCtx* ctx, int byte) {
     return true;
 }
 
-namespace {
-
-// Room on the item stack for n more bytes; answers where they go.
-inline unsigned char* StackRoom(HtmlCtx* ctx, size_t n) {
-    if (ctx->item_count + n > ctx->item_capacity)
-        HtmlGrow(reinterpret_cast<void**>(&ctx->items), &ctx->item_capacity, ctx->item_count + n + 1000);
-    return ctx->items + ctx->item_count;
-}
-
-}  // namespace
-
 void HtmlPushText(HtmlCtx* ctx, const char* text, size_t len) {
-    HtmlCopyReversed(StackRoom(ctx, len), reinterpret_cast<const unsigned char*>(text), len);
+    HtmlCopyReversed(HtmlStackRoom(ctx, len), reinterpret_cast<const unsigned char*>(text), len);
     ctx->item_count += len;
 }
 
-void HtmlPushMarkerHead(HtmlCtx* ctx, int code, size_t len) {
-    unsigned char* top = StackRoom(ctx, 4);
-    top[0] = static_cast<unsigned char>(code);
-    top[1] = static_cast<unsigned char>(len & 0xFF);
-    top[2] = static_cast<unsigned char>((len >> 8) & 0xFF);
-    top[3] = ELEM_MARK;
-    ctx->item_count += 4;
-}
-
-void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code) {
-    unsigned char* top = StackRoom(ctx, 5);
-    top[0] = code;
-    top[1] = TAG_END;
-    top[2] = 1;
-    top[3] = 0;
-    top[4] = ELEM_MARK;
-    ctx->item_count += 5;
-}
 
 void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
     const char note[7] = {static_cast<char>(ELEM_MARK), 0, 3, static_cast<char>(TAG_ERROR),
@@ -388,7 +525,7 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
     size_t keep = std::min(static_cast<size_t>(end - p), max - len);
     ctx->window = close ? end + 1 : end;
     if (!close) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
-    unsigned char* out = StackRoom(ctx, keep + len);
+    unsigned char* out = HtmlStackRoom(ctx, keep + len);
     HtmlCopyReversed(out, p, keep);
     // The tokenizer never lets a NUL or 0x7F through.
     for (unsigned char bad : {static_cast<unsigned char>(0), ELEM_MARK})
@@ -454,11 +591,68 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
 
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) { return ReadTagText(ctx, max, nullptr, 0, nullptr); }
 
+bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag) {
+    const unsigned char* p = ctx->window;
+    const unsigned char* e = ctx->window_end;
+    if (e - p < 18) return false;
+    bool end = p[1] == '/';
+    const unsigned char* start = p + 1 + end;
+    uint64_t lo, hi;
+    const unsigned char* after;
+    // A short name right after the '<' or "</".
+    if (!FoldName16(start, &lo, &hi, &after) || after == start) return false;
+    if (InListing(ctx)) return false;
+    size_t n = static_cast<size_t>(after - start);
+    int row = HtmlFindTagFolded(lo, hi, n);
+    ctx->peeked = p + 1;
+    ctx->peeked_after = after;
+    ctx->peeked_row = static_cast<int16_t>(row);
+    ctx->peeked_end = end;
+    tag->end = end && row >= 0;
+    tag->after = after;
+    tag->len = n + end;  // the name, with any '/', as an unknown tag's marker keeps it
+    if (row < 0) {
+        tag->code = TAG_UNKNOWN;
+        tag->container = false;
+        tag->text = p + 1;
+        // Raw text follows these.
+        return end || !HtmlRawTextName(reinterpret_cast<const char*>(start), n);
+    }
+    const TagEntry& entry = TagTable[row];
+    tag->code = entry.code;
+    tag->container = !end && (entry.flags & TAG_CONTAINER) != 0;
+    tag->text = after;
+    if (!end) return entry.code != TAG_SP;
+    // Only an end tag without attributes: that of the innermost element
+    // needs no note.
+    tag->after = after + 1;
+    return *after == '>';
+}
+
+bool HtmlWindowTagText(const HtmlCtx* ctx, HtmlWindowTag* tag) {
+    const unsigned char* stop = TagTextStop(tag->after, ctx->window_end);
+    if (stop == ctx->window_end || *stop != '>') return false;
+    size_t rest = static_cast<size_t>(stop - tag->after);
+    if (tag->code == TAG_UNKNOWN) {
+        if (rest > HTML_TAG_TEXT_MAX - tag->len) return false;
+        tag->len += rest;
+    } else {
+        if (rest > HTML_TAG_TEXT_MAX) return false;
+        tag->len = rest;
+    }
+    tag->after = stop + 1;
+    return true;
+}
+
 int HtmlNextItem(HtmlCtx* ctx) {
     for (;;) {
         if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
         // Whatever came from the items has been read: a placed anchor too.
         ctx->anchor_placed = 0;
+        if (ctx->raw_end_name) {
+            int item = ReadRawText(ctx);
+            if (item != READ_AGAIN) return item;
+        }
         int c = Getc(ctx);
         if (ctx->raw) return c;
         if (c == '&' && !InListing(ctx)) return ReadReference(ctx);
@@ -496,7 +690,18 @@ HtmlDoc* HtmlParse(HtmlDoc* doc, HtmlSource source, void* source_context) {
         ctx.window = reinterpret_cast<const unsigned char*>(memory->next);
         ctx.window_end = reinterpret_cast<const unsigned char*>(memory->end);
     }
+    // The paragraph buffer never passes the paragraph limit: it stands on
+    // the stack, so that a parse makes no large heap request of its own.
+    char paragraph[HTML_PARAGRAPH_MAX + 1];
+    ctx.paragraph = paragraph;
+    ctx.paragraph_capacity = sizeof paragraph;
+    ctx.paragraph_lent = 1;
+    ctx.paragraph_max = HTML_PARAGRAPH_MAX;
     HtmlParseDocument(&ctx);
+    if (ctx.paragraph_lent) {
+        ctx.paragraph = nullptr;
+        ctx.paragraph_capacity = 0;
+    }
     if (cursor && ctx.window) *cursor = reinterpret_cast<const char*>(ctx.window);
     if (memory) memory->next = reinterpret_cast<const char*>(ctx.window);
     ctx.source = HtmlBadParserGetc;

@@ -13,6 +13,7 @@
 
 #include "lib/lhtml/ctx.h"
 #include "lib/lhtml/elem.h"
+#include "lib/lhtml/elemtext.h"
 
 // The parsed document.  Every string and array is owned by the record.
 struct HtmlDoc {
@@ -69,6 +70,10 @@ constexpr size_t HTML_TAG_TEXT_MAX = 32000;
 // paragraph ends before its next item.
 constexpr size_t HTML_PARAGRAPH_MAX = 65535;
 constexpr size_t HTML_PARAGRAPH_SOFT = 64035;
+// A paragraph that holds a SELECT may grow to this size, the soft limit as
+// far below it, so that the list keeps all its options: they are one item of
+// the paragraph, which no split may cut.
+constexpr size_t HTML_SELECT_PARAGRAPH_MAX = 16 * 1024 * 1024 - 1;
 
 // Parses the whole input into doc (a new zero-filled one when null) and
 // answers it.
@@ -91,8 +96,23 @@ bool HtmlPush(HtmlCtx* ctx, int byte);
 // Pushes bytes so that they are read in their order.
 void HtmlPushText(HtmlCtx* ctx, const char* text, size_t len);
 // Pushes a marker's head so that it is read again as 7F, length high, length low, code.
-void HtmlPushMarkerHead(HtmlCtx* ctx, int code, size_t len);
-void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code);
+inline void HtmlPushMarkerHead(HtmlCtx* ctx, int code, size_t len) {
+    unsigned char* top = HtmlStackRoom(ctx, 4);
+    top[0] = static_cast<unsigned char>(code);
+    top[1] = static_cast<unsigned char>(len & 0xFF);
+    top[2] = static_cast<unsigned char>((len >> 8) & 0xFF);
+    top[3] = ELEM_MARK;
+    ctx->item_count += 4;
+}
+inline void HtmlPushEndMarker(HtmlCtx* ctx, TagCode code) {
+    unsigned char* top = HtmlStackRoom(ctx, 5);
+    top[0] = code;
+    top[1] = TAG_END;
+    top[2] = 1;
+    top[3] = 0;
+    top[4] = ELEM_MARK;
+    ctx->item_count += 5;
+}
 // Pushes a parse-error note (without its leading 7F unless whole: the caller
 // then answers 127 itself) and marks the document as having errors.
 void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole);
@@ -100,6 +120,27 @@ void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole);
 // held in memory that needs no byte replaced is not copied: it waits where it
 // stands and is read as if it had been pushed.
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max = HTML_TAG_TEXT_MAX);
+
+// A tag standing whole in input held in memory, as the tokenizer would read
+// it at the window's '<': a start tag with its marker's payload where it
+// stands, or a known end tag.
+struct HtmlWindowTag {
+    const unsigned char* text;   // the payload in the input
+    size_t len;                  // its length
+    const unsigned char* after;  // past the name; past the tag's '>' once read whole
+    int code;                    // the marker's code; an end tag's closed code
+    bool end;                    // a known end tag
+    bool container;              // a start tag whose element the tokenizer opens
+};
+// Looks at the tag at the window's '<' (no item waiting, none pushed back)
+// without reading it: its code and name.  False for any tag that the
+// tokenizer would read with more work than a look: a long or missing name, a
+// comment, an end tag with attributes, text inside LISTING.
+bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag);
+// Then the rest of a start tag up to its '>': the payload and what follows.
+// False for a tag text that runs to the end of input, holds a byte to
+// replace or passes the tag text limit.
+bool HtmlWindowTagText(const HtmlCtx* ctx, HtmlWindowTag* tag);
 
 // The source left in a context after parsing: reports "bad parser state!".
 int HtmlBadParserGetc(void* context);

@@ -2,8 +2,8 @@
 
 #include "lib/lhtml/entities.h"
 
-#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -111,13 +111,14 @@ struct FoldedName {
 };
 FoldedName g_row_name[TAG_TABLE_ROWS];
 size_t g_name_len[TAG_TABLE_ROWS];
-size_t g_name_max = 0;  // the longest tag name
 
-// The rows by folded name: open addressing over a power of two, each slot the
-// row + 1 (0 empty); the first row with a name wins.
-constexpr int SLOT_BITS = 8;
+// The rows by folded name, each slot the row + 1 (0 empty).  The multiplier
+// is chosen when the tables are built so that no two names share a slot: a
+// lookup reads one slot, whatever the name, and never walks a chain.
+constexpr int SLOT_BITS = 10;
 constexpr size_t TAG_SLOTS = size_t{1} << SLOT_BITS;
 int8_t g_tag_slots[TAG_SLOTS];
+uint64_t g_slot_multiplier = 0;
 
 FoldedName Fold(const char* name, size_t len) {
     unsigned char up[NAME_BYTES] = {};
@@ -128,8 +129,30 @@ FoldedName Fold(const char* name, size_t len) {
     return f;
 }
 
-size_t NameSlot(const FoldedName& f) {
-    return static_cast<size_t>(((f.lo * 0x9E3779B97F4A7C15ull) ^ f.hi) * 0xFF51AFD7ED558CCDull >> (64 - SLOT_BITS));
+inline size_t NameSlot(uint64_t lo, uint64_t hi, uint64_t multiplier) {
+    return static_cast<size_t>((lo ^ hi) * multiplier >> (64 - SLOT_BITS));
+}
+
+// Places every row's name in a slot of its own with the first multiplier
+// (of a fixed sequence of odd numbers) that allows it; the first row with a
+// name wins.
+void BuildSlots() {
+    for (uint64_t m = 0xFF51AFD7ED558CCDull;; m = m * 6364136223846793005ull + 1442695040888963407ull) {
+        uint64_t multiplier = m | 1;
+        std::memset(g_tag_slots, 0, sizeof g_tag_slots);
+        bool clash = false;
+        for (int i = 0; TagTable[i].name && !clash; ++i) {
+            size_t slot = NameSlot(g_row_name[i].lo, g_row_name[i].hi, multiplier);
+            if (!g_tag_slots[slot])
+                g_tag_slots[slot] = static_cast<int8_t>(i + 1);
+            else
+                clash = std::strcmp(TagTable[g_tag_slots[slot] - 1].name, TagTable[i].name) != 0;
+        }
+        if (!clash) {
+            g_slot_multiplier = multiplier;
+            return;
+        }
+    }
 }
 
 // A code read through a signed 8-bit value counts as its unsigned byte.
@@ -144,15 +167,10 @@ void HtmlInitTables() {
     // Later rows win: code 53 ends as UL.
     for (const TagEntry* t = TagTable; t->name; ++t) g_tag_by_code[t->code] = t;
     for (int i = 0; TagTable[i].name; ++i) {
-        const char* name = TagTable[i].name;
-        g_name_len[i] = std::strlen(name);
-        g_name_max = std::max(g_name_max, g_name_len[i]);
-        g_row_name[i] = Fold(name, g_name_len[i]);
-        size_t slot = NameSlot(g_row_name[i]);
-        while (g_tag_slots[slot] && std::strcmp(TagTable[g_tag_slots[slot] - 1].name, name) != 0)
-            slot = (slot + 1) & (TAG_SLOTS - 1);
-        if (!g_tag_slots[slot]) g_tag_slots[slot] = static_cast<int8_t>(i + 1);
+        g_name_len[i] = std::strlen(TagTable[i].name);
+        g_row_name[i] = Fold(TagTable[i].name, g_name_len[i]);
     }
+    BuildSlots();
 }
 
 void HtmlTermTables() {}
@@ -161,23 +179,16 @@ int HtmlFindTag(const char* name) { return name ? HtmlFindTagN(name, std::strlen
 
 int HtmlFindTagN(const char* name, size_t len) {
     if (!name || len == 0 || len > NAME_BYTES) return -1;
-    unsigned char folded[NAME_BYTES] = {};
-    for (size_t i = 0; i < len; ++i) folded[i] = Folded(name[i]);
-    return HtmlFindTagFolded(folded, len);
+    FoldedName f = Fold(name, len);
+    return HtmlFindTagFolded(f.lo, f.hi, len);
 }
 
-int HtmlFindTagFolded(const unsigned char* folded, size_t len) {
+int HtmlFindTagFolded(uint64_t lo, uint64_t hi, size_t len) {
     if (!g_tables_built) HtmlInitTables();
-    // Names longer than the longest tag's are no tags.
-    if (len == 0 || len > g_name_max) return -1;
-    FoldedName f;
-    std::memcpy(&f.lo, folded, 8);
-    std::memcpy(&f.hi, folded + 8, 8);
-    for (size_t slot = NameSlot(f); g_tag_slots[slot]; slot = (slot + 1) & (TAG_SLOTS - 1)) {
-        int row = g_tag_slots[slot] - 1;
-        if (g_row_name[row].lo == f.lo && g_row_name[row].hi == f.hi && g_name_len[row] == len) return row;
-    }
-    return -1;
+    int row = g_tag_slots[NameSlot(lo, hi, g_slot_multiplier)] - 1;
+    if (row < 0 || len == 0 || g_row_name[row].lo != lo || g_row_name[row].hi != hi || g_name_len[row] != len)
+        return -1;
+    return row;
 }
 
 int HtmlTagCode(const char* name) {
@@ -211,4 +222,14 @@ int HtmlAttrKind(int code, const char* attr) {
     for (const AttrEntry* a = t->attrs; a->name; ++a)
         if (std::strcmp(a->name, attr) == 0) return a->kind;
     return 0;
+}
+
+const char* HtmlRawTextName(const char* name, size_t len) {
+    for (const char* raw : {"SCRIPT", "STYLE"}) {
+        if (len != std::strlen(raw)) continue;
+        size_t i = 0;
+        while (i < len && Folded(name[i]) == raw[i]) ++i;
+        if (i == len) return raw;
+    }
+    return nullptr;
 }

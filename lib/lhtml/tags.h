@@ -57,15 +57,21 @@ void HtmlTermTables();
 int HtmlFindTag(const char* name);    // row, without regard to case; -1 when unknown
 // The same for the len bytes at name, which need no NUL after them.
 int HtmlFindTagN(const char* name, size_t len);
-// The same for a name already folded to upper case, in 16 bytes padded with
-// zeros (names of more than 16 bytes are no tags).
-int HtmlFindTagFolded(const unsigned char* folded, size_t len);
+// The same for a name already folded to upper case, its 16 bytes padded with
+// zeros held in two words as they stand in memory (names of more than 16
+// bytes are no tags).
+int HtmlFindTagFolded(uint64_t lo, uint64_t hi, size_t len);
 int HtmlTagCode(const char* name);    // 32 for "!..."; 254 when unknown
 // Codes -128 to -1 count as 128 to 255 (a code read through a signed char).
 const char* HtmlTagName(int code);    // null outside 0..255 or without a tag
 bool HtmlIsContainer(int code);
 int HtmlAttrKind(int code, const char* attr);  // exact name; 0 when unknown
 const TagEntry* HtmlTagByCode(int code);
+
+// SCRIPT and STYLE, which came after the table: unknown tags whose content
+// is raw text up to their own end tag.  The upper-case name when the len
+// bytes at name are one of them (in any case), null otherwise.
+const char* HtmlRawTextName(const char* name, size_t len);
 
 // Block codes as the element-level API sees them: 48 up to 73.
 inline bool HtmlIsBlockCode(int code) { return code >= 48 && code <= 73; }

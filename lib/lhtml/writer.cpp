@@ -79,6 +79,72 @@ bool PutValue(HtmlCtx* ctx, const char* value, bool always_quote) {
 
 bool Newline(HtmlCtx* ctx) { return HtmlPuts(ctx, ctx->newline); }
 
+bool IsNameByte(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
+
+// The raw text of a SCRIPT or STYLE, kept as an unknown tag's payload after a '>'.
+bool IsRawText(const char* payload) { return payload[0] == '>'; }
+
+// Does an unknown tag's payload open a SCRIPT or STYLE?
+bool StartsRawText(const char* payload) {
+    size_t n = 0;
+    while (IsNameByte(static_cast<unsigned char>(payload[n]))) ++n;
+    return HtmlRawTextName(payload, n) != nullptr;
+}
+
+// Does the node's text begin with raw text, continued from the paragraph
+// before?  Notes, which are never written, may stand before it.
+bool BeginsWithRawText(const Elem* node) {
+    const char* p = node->text;
+    size_t limit = p ? ElemTextLimit(node) : 0;
+    while (limit > ELEM_MARKER_HEAD && ElemIsMarker(p) && ElemCode(p) == TAG_ERROR) {
+        size_t len = ElemItemLen(p, limit);
+        p += len;
+        limit -= len;
+    }
+    return limit > ELEM_MARKER_HEAD && ElemIsMarker(p) && ElemCode(p) == TAG_UNKNOWN && ElemPayloadLen(p) > 0 &&
+           IsRawText(p + ELEM_MARKER_HEAD);
+}
+
+// Is the item at p (len bytes) more raw text or the end tag of the open one?
+bool GoesOnWithRawText(const char* p, size_t len) {
+    if (len <= ELEM_MARKER_HEAD || !ElemIsMarker(p) || ElemCode(p) != TAG_UNKNOWN) return false;
+    return IsRawText(p + ELEM_MARKER_HEAD) || p[ELEM_MARKER_HEAD] == '/';
+}
+
+// The end tag of the SCRIPT or STYLE whose start tag's text is open.
+bool PutRawTextEnd(HtmlCtx* ctx, const char* open) {
+    size_t n = 0;
+    while (IsNameByte(static_cast<unsigned char>(open[n]))) ++n;
+    return HtmlPuts(ctx, "</") && HtmlPutn(ctx, open, n) && HtmlPutc(ctx, '>');
+}
+
+// After a text that leaves raw text open: nothing where the next paragraph
+// goes on with it (the two must read back as one), else its end tag, so that
+// what follows is not read as more of it.
+bool CloseRawText(HtmlCtx* ctx, const Elem* node, bool* joined) {
+    *joined = false;
+    const char* open = ctx->raw_open;
+    if (!open) return true;
+    if (node->next && BeginsWithRawText(node->next)) {
+        *joined = true;
+        return true;
+    }
+    ctx->raw_open = nullptr;
+    return PutRawTextEnd(ctx, open);
+}
+
+// An unknown tag as it stood; raw text as its bytes, without wrapping.
+bool PutUnknownTag(HtmlCtx* ctx, const char* payload, size_t n) {
+    if (n == 0 || !IsRawText(payload))
+        return HtmlPutc(ctx, '<') && PutTagText(ctx, payload, n) && HtmlPutc(ctx, '>');
+    uint16_t wrap = ctx->wrap;
+    ctx->wrap = 0;
+    bool ok = true;
+    for (size_t i = 1; ok && i < n; ++i) ok = HtmlPutc(ctx, static_cast<unsigned char>(payload[i]));
+    ctx->wrap = wrap;
+    return ok;
+}
+
 // The text HtmlPutChar writes for a character, into buf (16 bytes).
 const char* WrittenChar(int c, char* buf) {
     const char* text = HtmlCharText(static_cast<unsigned char>(c));
@@ -132,6 +198,8 @@ bool ParentMakesEmptyParagraph(const Elem* node) {
 bool HasStartTag(const Elem* node) {
     if (node->code != TAG_P) return HtmlTagByCode(node->code) != nullptr;
     if (node->flags & ELEM_IMPLICIT_P) return false;
+    // The rest of a long SCRIPT or STYLE: its text goes on from the paragraph before.
+    if (BeginsWithRawText(node)) return false;
     const Elem* parent = node->parent;
     if (node->attributes || !parent || parent->children != node || parent->code < 54 || parent->code > 71)
         return true;
@@ -244,6 +312,12 @@ bool WriteTextItems(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& na
     while (limit > 0 && *p) {
         size_t len = ElemItemLen(p, limit);
         bool note = len >= ELEM_MARKER_HEAD && ElemIsMarker(p) && ElemCode(p) == TAG_ERROR;
+        if (ctx->raw_open && !note && !GoesOnWithRawText(p, len)) {
+            // A raw text the page never ended (the paragraph's close follows
+            // it): it ends before anything else is written.
+            if (!PutRawTextEnd(ctx, ctx->raw_open)) return false;
+            ctx->raw_open = nullptr;
+        }
         if (!ElemIsMarker(p)) {
             int c = static_cast<unsigned char>(*p);
             bool ok;
@@ -294,7 +368,11 @@ bool WriteTextItems(HtmlCtx* ctx, const Elem* node, std::vector<const char*>& na
                     names.pop_back();
                 }
             } else if (code == TAG_UNKNOWN) {
-                if (!HtmlPutc(ctx, '<') || !PutTagText(ctx, payload, n) || !HtmlPutc(ctx, '>')) return false;
+                if (!PutUnknownTag(ctx, payload, n)) return false;
+                if (n && StartsRawText(payload))
+                    ctx->raw_open = payload;
+                else if (n && payload[0] == '/')
+                    ctx->raw_open = nullptr;
             } else if (tag) {
                 if (code == TAG_TEXTAREA) {
                     ctx->wrap = 0;
@@ -319,7 +397,6 @@ bool InListing(const Elem* node) {
     return false;
 }
 
-bool IsNameByte(unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 
 // Inside LISTING the reader takes no tag but the listing's own end, and reads
 // every other '<' as text; but it drops the white space after a '<' and after
@@ -515,8 +592,17 @@ bool HtmlWriteHead(HtmlCtx* ctx, bool force_head) {
         for (char** link = doc->links; link && *link; ++link)
             if (!HtmlPuts(ctx, "<LINK ") || !PutTagText(ctx, *link) || !HtmlPutc(ctx, '>') || !Newline(ctx))
                 return false;
-        for (char** item = doc->head_items; item && *item; ++item)
-            if (!HtmlPutc(ctx, '<') || !PutTagText(ctx, *item) || !HtmlPutc(ctx, '>') || !Newline(ctx)) return false;
+        // A SCRIPT or STYLE and its raw text stand as they stood, without a
+        // line end inside; one whose end tag is missing gets it.
+        const char* open = nullptr;
+        for (char** item = doc->head_items; item && *item; ++item) {
+            bool raw = IsRawText(*item);
+            if (open && !raw && **item != '/' && (!PutRawTextEnd(ctx, open) || !Newline(ctx))) return false;
+            if (!PutUnknownTag(ctx, *item, std::strlen(*item))) return false;
+            open = StartsRawText(*item) ? *item : raw ? open : nullptr;
+            if (!open && !Newline(ctx)) return false;
+        }
+        if (open && (!PutRawTextEnd(ctx, open) || !Newline(ctx))) return false;
         if (doc->base_href || force_head) {
             const char* base = doc->base_href ? doc->base_href : (doc->url ? doc->url : "");
             if (!HtmlPuts(ctx, "<BASE HREF=") || !PutValue(ctx, base, false) || !HtmlPutc(ctx, '>') ||
@@ -600,7 +686,8 @@ bool HtmlWriteElems(HtmlCtx* ctx, const Elem* first) {
                             return Fail(ctx);
                     names.clear();
                 }
-                if (!Newline(ctx)) return Fail(ctx);
+                bool joined;
+                if (!CloseRawText(ctx, node, &joined) || (!joined && !Newline(ctx))) return Fail(ctx);
             } else if (started && ctx->wrap && !Newline(ctx)) {
                 return Fail(ctx);
             }

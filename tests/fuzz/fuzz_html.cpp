@@ -1,6 +1,6 @@
 // Parses arbitrary bytes as a page: whatever they hold, the parse ends with a
 // tree whose paragraph texts are whole markers and characters within the
-// paragraph limit, and reads nothing past the input.  Bytes in memory are read
+// paragraph limit (a larger one for a paragraph holding a SELECT), and reads nothing past the input.  Bytes in memory are read
 // straight from where they stand, any other source one byte at a time: both
 // must give the same document.
 #include <cstddef>
@@ -19,10 +19,19 @@ namespace {
 
 void QuietBoxes(KitBoxKind, const char*) {}
 
+// Does the text hold a SELECT's start marker?  Only such a paragraph may pass
+// the paragraph limit, so that the list keeps all its options.
+bool HoldsSelect(const char* text, size_t len) {
+    for (size_t at = 0; at < len; at += ElemItemLen(text + at, len - at))
+        if (ElemIsMarker(text + at) && len - at >= ELEM_MARKER_HEAD && ElemCode(text + at) == TAG_SELECT) return true;
+    return false;
+}
+
 void CheckText(const Elem* node) {
     if (!node->text) return;
     size_t len = static_cast<size_t>(node->length);
-    if (len + 1 > HTML_PARAGRAPH_MAX || node->capacity < node->length + 1 || node->text[len] != '\0')
+    size_t max = len + 1 > HTML_PARAGRAPH_MAX && HoldsSelect(node->text, len) ? HTML_SELECT_PARAGRAPH_MAX : HTML_PARAGRAPH_MAX;
+    if (len + 1 > max || node->capacity < node->length + 1 || node->text[len] != '\0')
         std::abort();
     // Every marker lies wholly inside the text.
     size_t at = 0;

@@ -4,8 +4,9 @@
 // split at, the client reading what came of the first piece before the
 // second is sent.  Every way gives the same reply (status, type, length, the
 // header fields the document keeps, body), and a reply whose header ends
-// gives exactly the bytes after its empty line as its body, unless the
-// client refused it or it was cut short.  The status line and header lines
+// gives exactly the bytes after its empty line as its body (no more than its
+// Content-Length), unless the client refused it or it was cut short; one
+// with a NUL in its header or an encoding it never asked for is refused.  The status line and header lines
 // are also read alone, where the fields they set stay in their ranges.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -130,26 +131,42 @@ Kept Fetch(const std::string& bytes, size_t split) {
     return reply;
 }
 
-// The body the bytes give as a reply: all of them without a status line or
-// with the status 100; after the empty line (but for a carriage return)
-// that ends the header of a status 101 to 999; none for a redirect.  None
-// either when the header never ends or the status is out of range.
-std::optional<std::string> BodyOf(const std::string& bytes) {
+// What the bytes give as a reply, by the header that ends before the body.
+struct Expected {
+    // All the bytes without a status line or with the status 100; after the
+    // empty line (but for a carriage return) that ends the header of a
+    // status 101 to 999, up to its Content-Length; none for a redirect.
+    // None either when the header never ends or the status is out of range.
+    std::optional<std::string> body;
+    // The header holds what the client must refuse: a NUL, or an encoding
+    // (of a reply that is no redirect).
+    bool refused = false;
+};
+
+Expected ExpectedOf(const std::string& bytes) {
     size_t nl = bytes.find('\n');
     int status = 0;
     if (!HttpParseStatusLine(bytes.data(), nl == std::string::npos ? bytes.size() : nl, &status) || status == 100)
-        return bytes;
-    if (status < 100 || status > 999) return std::nullopt;
+        return {bytes, false};
+    if (status < 100 || status > 999) return {};
+    HttpReplyHeader header;
+    bool nul = false;
     for (size_t at = nl; at != std::string::npos;) {
         size_t start = at + 1;
         at = bytes.find('\n', start);
         if (at == std::string::npos) break;
         if (at == start || (at == start + 1 && bytes[start] == '\r')) {
             bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-            return redirect ? std::string() : bytes.substr(at + 1);
+            std::string body = redirect ? std::string() : bytes.substr(at + 1);
+            if (header.lengthGiven && body.size() > header.length) body.resize(header.length);
+            return {body, nul || (header.encoding.has_value() && !redirect)};
         }
+        std::string line = bytes.substr(start, at - start);
+        nul = nul || line.find('\0') != std::string::npos;
+        while (!line.empty() && IsLineSpace(line.back())) line.pop_back();
+        HttpParseHeaderLine(&header, line.c_str());
     }
-    return std::nullopt;
+    return {};
 }
 
 // An error page of the client's own: a reply it refused or that was cut short.
@@ -198,8 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string bytes(p, size);
     Kept whole = Fetch(bytes, size);
-    std::optional<std::string> body = BodyOf(bytes);
-    if (body) Check(whole.body == *body || MadeByClient(whole));
+    Expected expected = ExpectedOf(bytes);
+    if (expected.body) Check(expected.refused ? MadeByClient(whole) : whole.body == *expected.body || MadeByClient(whole));
     for (size_t split = 0; split < size; ++split) {
         Kept pieces = Fetch(bytes, split);
         if (!(pieces == whole)) {

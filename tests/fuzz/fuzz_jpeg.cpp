@@ -2,7 +2,8 @@
 // byte picks: the answer is the broken placeholder or an image within the
 // bounds, in the colours that display shows; where libjpeg itself decodes
 // the file without a warning to the same size, the pixels of direct colour
-// and of 256 greys are its own; no image is left alive.
+// and of 256 greys are its own; a decoding in small steps gives the same
+// answer; no image is left alive.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -91,9 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IMAGE image = ImageReadJpegFile(file);
     std::fclose(file);
     Check(image != nullptr && image != ImagePendingIcon());
+    // Decoded in small steps, as between the program's passes: the same
+    // answer, pixel for pixel.
+    file = fmemopen(bytes.data(), bytes.size(), "rb");
+    Check(file != nullptr);
+    ImageJpegDecode* decode = ImageJpegBegin(file);
+    while (!ImageJpegContinue(decode, 4096)) {
+    }
+    IMAGE stepped = ImageJpegEnd(decode);
+    std::fclose(file);
+    Check((stepped == ImageBrokenIcon()) == (image == ImageBrokenIcon()));
     if (image != ImageBrokenIcon()) {
         CheckImage(image, type, bytes);
+        Check(testsupport::JpegSameImage(image, stepped));
         xvt_image_destroy(image);
+        xvt_image_destroy(stepped);
     }
     Check(KitImageLiveCount() == live);
     return 0;

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as the preferences file: every list row it keeps has
 // its texts, no more than seven recent links stand, and the file written from
-// what was read reads back to the very same file.
+// what was read reads back, refusing no line, to the very same file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string first = Written();
     Reset();
     PrefReadText(first);
+    // What the program writes it reads back without refusing a line, so a
+    // file it wrote never needs a backup.
+    Check(PrefRefusedLines().empty());
     std::string second = Written();
     Check(first == second);
     Reset();

@@ -69,6 +69,32 @@ TEST(KitApp, QuitQuestionsNeedTheProgramsConsent) {
     EXPECT_TRUE(app.destroyed());
 }
 
+// The session's end is known from its signal on, before its quit is
+// delivered, and while the quit runs; a new application starts without it.
+TEST(KitApp, TheSessionsEndIsKnownFromItsSignalUntilTheApplicationGoes) {
+    static bool endingInQuit;
+    auto handler = [](WINDOW, EVENT* ev) -> long {
+        if (ev->type == E_QUIT && !ev->v.query) endingInQuit = KitAppSessionEnding();
+        return 0;
+    };
+    for (bool signalled : {true, false}) {
+        SCOPED_TRACE(signalled ? "signalled" : "the session manager's quit");
+        endingInQuit = false;
+        kittest::App app(handler);
+        EXPECT_FALSE(KitAppSessionEnding());
+        app.quit(TRUE);
+        EXPECT_FALSE(KitAppSessionEnding()) << "a quit that asks is no session's end";
+        if (signalled) {
+            KitAppSignalSessionEnd();
+            EXPECT_TRUE(KitAppSessionEnding());
+        }
+        app.quit(FALSE);
+        EXPECT_TRUE(endingInQuit);
+        EXPECT_TRUE(app.destroyed());
+        EXPECT_FALSE(KitAppSessionEnding());
+    }
+}
+
 TEST(KitApp, ErrorMessagesGoToTheHookFirst) {
     static std::vector<uint32_t> asked;
     auto hook = [](ERRMSG msg, long) -> short {

@@ -4,6 +4,8 @@
 
 #include "lib/credential.h"
 #include "lib/crud.h"
+#include "tests/support/nginx.h"
+#include "tests/support/replies.h"
 
 namespace {
 
@@ -72,6 +74,21 @@ TEST_F(Credentials, AreMatchedOnThePathTheServerServes) {
         {"http://host/secret/%2E%2E/public", ""},
         {"http://host/secret/.%2e/public", ""},
         {"http://host/secret/sub/../../public", ""},
+        {"http://host/secret//../public", ""},  // a server takes "//" for one '/'
+        {"http://host/secret/..%2fpublic", ""},
+        {"http://host/secret/%2e%2e%2fpublic", ""},
+        {"http://host/secret/%2E%2E%2Fpublic/x.html", ""},
+        {"http://host/secret%2f..%2f..%2fpublic", ""},
+        {"http://host//secret/x.html", "secret"},
+        {"http://host/secret///x.html", "secret"},
+        {"http://host/secret%2Fx.html", "secret"},
+        {"http://host/%73ecret/x.html", "secret"},
+        // Paths no server serves as they stand get none.
+        {"http://host/secret/%zz/x.html", ""},
+        {"http://host/secret/x%2", ""},
+        {"http://host/secret/%00/x.html", ""},
+        {"http://host/../secret/x.html", ""},
+        {"http://host/secret/../../secret/x.html", ""},
         {"http://host/secret/./x.html", "secret"},
         {"http://host/public/../secret/x.html", "secret"},
         {"http://host/secret/sub/../x.html", "secret"},
@@ -112,4 +129,31 @@ TEST_F(Credentials, OutliveTheRegistryWhileARequestHoldsThemAndTheirIdsAreNeverR
     EXPECT_NE(CrudCredentialKey(third), STORE_ANY_KEY);
     (void)second;
     CrudFree(request);  // lets go of the last hold on the first credential
+}
+
+// nginx tells which of its locations served each request and what
+// Authorization came with it: the credential given for /secret/ goes with
+// every request nginx serves from there, and with no other.
+TEST_F(Credentials, GoWithExactlyTheRequestsARealServerServesFromTheirDirectory) {
+    testsupport::NginxServer nginx(
+        "default_type text/plain;\n"
+        "location /secret/ { return 200 \"secret [$http_authorization]\"; }\n"
+        "location / { return 200 \"elsewhere [$http_authorization]\"; }\n");
+    CrudAddCredential(nginx.Url("/secret/page.html").c_str(), CrudNewCredential("Basic", "c2VjcmV0"));
+    const char* const paths[] = {
+        "/secret/x.html",          "/secret//x.html",        "//secret/x.html",
+        "/secret%2Fx.html",        "/public/../secret/x",    "/public/x.html",
+        "/secret/../public",       "/secret//../public",     "/secret/..%2fpublic",
+        "/secret/%2e%2e%2fpublic", "/secret/%2E%2E/public",  "/secret/.%2e/public",
+        "/secret/sub/../../public", "/secret%2f..%2fpublic",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        testsupport::Reply reply = testsupport::RunRequest(CrudNewGet(nginx.Url(path).c_str(), nullptr));
+        ASSERT_EQ(reply.status, 200) << nginx.Log();
+        if (reply.body.starts_with("secret"))
+            EXPECT_EQ(reply.body, "secret [Basic c2VjcmV0]");
+        else
+            EXPECT_EQ(reply.body, "elsewhere []");
+    }
 }

@@ -152,6 +152,64 @@ TEST_F(Pump, RunsSixRequestsAtMostAndStartsTheSeventhWhenOneEnds) {
     StoreClose(StoreOpen(reply, nullptr));
 }
 
+TEST_F(Pump, SixSlotsAPeerAndTwentyFourInAll) {
+    auto submitTo = [&](const std::string& url) {
+        contexts.push_back(new Context{url, &log});
+        Crud* r = CrudNewGet(url.c_str(), nullptr);
+        r->release = Release;
+        CrudSubmit(r, Done, contexts.back());
+    };
+    auto running = [](const std::string& url) { return Held::live().count(url) == 1; };
+    for (int i = 1; i <= 7; ++i) submitTo("http://h/" + std::to_string(i));
+    TaskRunRound();
+    EXPECT_FALSE(running("http://h/7"));
+    // Another peer starts beside them; the same one, however it is written, waits.
+    struct Case {
+        const char* url;
+        bool starts;
+    } cases[] = {
+        {"http://other/x", true},
+        {"http://h:8080/x", true},
+        {"ftp://h/x", true},
+        {"HTTP://H/upper", false},
+        {"http://ann@h/user", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        submitTo(c.url);
+        TaskRunRound();
+        EXPECT_EQ(running(c.url), c.starts);
+    }
+    // Nine run; fifteen more on three peers make 24, and a new peer waits for the total.
+    for (const char* host : {"a", "b", "c"})
+        for (int i = 1; i <= (host[0] == 'c' ? 3 : 6); ++i)
+            submitTo("http://" + std::string(host) + "/" + std::to_string(i));
+    TaskRunRound();
+    EXPECT_EQ(Held::live().size(), 24u);
+    submitTo("http://last/x");
+    TaskRunRound();
+    EXPECT_FALSE(running("http://last/x"));
+    ASSERT_TRUE(running("http://h/1"));
+    Protocol("1")->finishWith = StoreErrorPage("one");
+    TaskRunRound();
+    TaskRunRound();
+    // The slot h gave back: the total has room again, and h's own waiting
+    // request took it first, as it stands first in the queue.
+    EXPECT_TRUE(running("http://h/7"));
+    EXPECT_FALSE(running("http://last/x"));
+    for (const std::string url : {"http://a/1", "http://b/1"}) {
+        ASSERT_TRUE(running(url));
+        Held::live()[url]->finishWith = StoreErrorPage("end");
+    }
+    TaskRunRound();
+    TaskRunRound();
+    EXPECT_TRUE(running("http://last/x"));
+    for (auto& [name, reply] : log.done) ReadReply(reply);
+    // The held ones end with the fixture; those still waiting end aborted.
+    for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next)
+        if (!c->task) CrudAbort(c);
+}
+
 TEST_F(Pump, RequestsThatOpenNoConnectionNeverWaitForASlot) {
     for (int i = 1; i <= 6; ++i) Submit(std::to_string(i));
     TaskRunRound();
@@ -322,7 +380,7 @@ TEST_F(Pump, AWaitInsideAPassRefusesInsteadOfHanging) {
     EXPECT_EQ(boxes.boxes().size(), 2u);
 }
 
-TEST(RequestPump, SilentServersHoldBackNoLocalRequestAndFailAfterTwoMinutes) {
+TEST(RequestPump, SilentServersHoldBackNeitherALocalRequestNorAnotherServerAndFailAfterTwoMinutes) {
     testsupport::NetworkPrefs prefs;
     kittest::App app;
     testsupport::TempFolder tmp;
@@ -352,14 +410,18 @@ TEST(RequestPump, SilentServersHoldBackNoLocalRequestAndFailAfterTwoMinutes) {
         TaskRunRound();
         EXPECT_EQ(testsupport::ReadReply(local).status, 200) << url;
     }
-    EXPECT_TRUE(answering.Requests().empty());
+    // Nor does another server wait for them.
+    ASSERT_TRUE(testsupport::PassUntil([&] { return last != 0; }));
+    EXPECT_EQ(testsupport::ReadReply(last).body, "at last");
+    for (StoreId reply : replies) EXPECT_EQ(reply, 0);
 
     app.advance(CONN_IDLE_MILLIS);
-    ASSERT_TRUE(testsupport::PassUntil([&] { return last != 0; }));
+    ASSERT_TRUE(testsupport::PassUntil([&] {
+        return std::all_of(replies.begin(), replies.end(), [](StoreId r) { return r != 0; });
+    }));
     for (StoreId reply : replies) {
         testsupport::Reply r = testsupport::ReadReply(reply);
         EXPECT_EQ(r.status, 500);
         EXPECT_EQ(r.body, testsupport::StatusPageText(CONN_STALLED_TEXT));
     }
-    EXPECT_EQ(testsupport::ReadReply(last).body, "at last");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "lib/dnscache.h"
 #include "lib/dnsmsg.h"
@@ -91,9 +93,17 @@ TEST(DnsQuery, RefusesNamesNoQueryCanCarry) {
     }
 }
 
-TEST(DnsQuery, IdsFollowOneAnother) {
-    uint16_t first = DnsNextQueryId();
-    EXPECT_EQ(DnsNextQueryId(), static_cast<uint16_t>(first + 1));
+// A reply is matched to its query by the id: one a peer can foretell lets a
+// forged answer through.  Among 200 ids drawn at random from 65,536 a few
+// repeats may come, a run of successors or one value throughout never.
+TEST(DnsQuery, IdsCannotBeForetold) {
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < 200; ++i) ids.push_back(DnsNextQueryId());
+    std::set<uint16_t> distinct(ids.begin(), ids.end());
+    EXPECT_GT(distinct.size(), 190u);
+    int successors = 0;
+    for (size_t i = 1; i < ids.size(); ++i) successors += ids[i] == static_cast<uint16_t>(ids[i - 1] + 1);
+    EXPECT_LT(successors, 5);
 }
 
 TEST(DnsReply, LengthPrefixMustFitTheBuffer) {

@@ -327,7 +327,10 @@ TEST_F(FtpClient, AServerThatStopsAnsweringFailsAfterTwoMinutesAndLeavesNothingB
             if (!t || !t->control->connectEnded) return false;
             if (!c.greets) return true;
             bool dataDone = c.dataEnd == ScriptedEnd::Silent || !t->data;
-            return t->dataBytes == part.size() && dataDone;
+            // The data can all arrive before the preliminary reply on the
+            // control connection; that reply is activity, so the idle limit
+            // counts from it.
+            return t->dataBytes == part.size() && dataDone && t->transfer.started;
         }));
         ASSERT_TRUE(EndsAtTheIdleLimit(app, id));
         Reply got = ReadReply(reply);

@@ -440,3 +440,29 @@ TEST_F(GifDecoder, LoadsAFile) {
     EXPECT_FALSE(GifOpen(nullptr));
     GifClose(nullptr);
 }
+
+// The program's budget is asked with the image's size before anything is
+// made: a small file that claims 16384 by 4096 (64 MB of pixels) gives no
+// image when it says no, the same file decodes when it says yes.
+TEST_F(GifDecoder, AsksThePicturesBudgetBeforeTheImageIsMade) {
+    static std::vector<std::vector<int32_t>> asked;
+    asked.clear();
+    AppServices services{};
+    services.imageAdmit = [](int32_t width, int32_t height, int format) {
+        asked.push_back({width, height, format});
+        return int64_t(width) * height <= 1 << 20;
+    };
+    AppServicesInstall(&services);
+    GifFrame claim = Noise(4, 4);
+    claim.declaredWidth = 16384;
+    claim.declaredHeight = 4096;
+    std::string bytes = testsupport::GifWrite(OneFrame(claim, 4));
+    EXPECT_LT(bytes.size(), 100u);
+    EXPECT_FALSE(DecodeWhole(bytes).image);
+    EXPECT_FALSE(DecodeFed(bytes).image);
+    EXPECT_EQ(kittest::live_images(), 0);
+    EXPECT_EQ(asked.front(), (std::vector<int32_t>{16384, 4096, IMAGE_MAPPED}));
+    Decoded small = DecodeWhole(testsupport::GifWrite(OneFrame(Noise(1024, 1024), 4)));
+    EXPECT_EQ(small.width, 1024);
+    EXPECT_EQ(asked.back(), (std::vector<int32_t>{1024, 1024, IMAGE_MAPPED}));
+}

@@ -10,6 +10,7 @@
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/parser.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/htmlroundtrip.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(HtmlTreeBuilder, FixturePagesGiveTheirTrees) {
          "LISTING(P\"&amp; <b>raw</b> &lt;\") P\"A\" PLAINTEXT(P\"&amp; <b>raw</b>\" P~\"</PLAINTEXT> to the end\")",
          "lead | trail 13:P"},
         {Fixture("entities.html"),
-         "P\"AT{1}&T & \\xA0 < x \\xC9\\xE9 A??A {1}&bogus; \\x93quoted\\x94 caf\\xE9 \\xA0end\"", "lead | trail"},
+         "P\"AT{1}&T & \\xA0 < x \\xC9\\xE9 A??? {1}&bogus; \\x93quoted\\x94 caf\\xE9 \\xA0end\"", "lead | trail"},
         {Fixture("unknown.html"),
          "P\"Before <FONT SIZE=2>small</FONT> <?BLINK class=x>odd<?/BLINK> <!-- note --> after.\"", "lead | trail"},
         {Fixture("endtags.html"), "P\"<B>bold{2:B}</B> <B><I>both{3:B}</I></B> after{3:I}\" P\"stray{3:TT} end\"",
@@ -135,6 +136,19 @@ TEST(HtmlTreeBuilder, HeadItemsFillTheDocumentsFields) {
     HtmlDocFree(doc);
 }
 
+TEST(HtmlTreeBuilder, ScriptAndStyleInTheHeadStayThereWithTheirText) {
+    HtmlDoc* doc = HtmlParseBytes(
+        "<HTML><HEAD><TITLE>t</TITLE><script src=a.js></script><STYLE>@media only screen { p > b { } }</STYLE>"
+        "<script>var x = \"<p>\";</script></HEAD><BODY>body text</BODY></HTML>");
+    EXPECT_EQ(Strings(doc->head_items),
+              (std::vector<std::string>{"script src=a.js", "/script", "STYLE", ">@media only screen { p > b { } }",
+                                        "/STYLE", "script", ">var x = \"<p>\";", "/script"}));
+    EXPECT_STREQ(doc->title, "t");
+    EXPECT_EQ(HtmlDumpTree(doc->tree), "P\"body text\"");
+    EXPECT_EQ(doc->flags & HTMLDOC_ERRORS, 0);
+    HtmlDocFree(doc);
+}
+
 TEST(HtmlTreeBuilder, HeadItemsOutOfPlace) {
     ExpectTrees({
         {"<HEAD>text", "P\"text\"", "lead 10 | trail 13:BODY"},
@@ -167,19 +181,75 @@ TEST(HtmlTreeBuilder, IsindexFormTakesItsActionFromTheUrl) {
     }
 }
 
-TEST(HtmlTreeBuilder, LongParagraphsSplitBeforeTheLimit) {
-    // Past 64035 bytes a paragraph ends before its next item.
+TEST(HtmlTreeBuilder, LongParagraphsSplitBetweenWordsPastTheSoftLimit) {
+    // Past 64035 bytes a paragraph ends at the next blank between two words.
     std::string words;
     while (words.size() < 70000) words += "abcd ";
     HtmlDoc* doc = HtmlParseBytes("<P>" + words);
     ASSERT_NE(doc->tree, nullptr);
     ASSERT_NE(doc->tree->next, nullptr);
-    EXPECT_EQ(doc->tree->length, static_cast<int32_t>(HTML_PARAGRAPH_SOFT) + 1);
+    EXPECT_EQ(doc->tree->length, 64039);
     EXPECT_EQ(doc->tree->next->next, nullptr);
-    // Nothing is lost: the split falls between two letters of a word.
-    EXPECT_EQ(doc->tree->length + doc->tree->next->length, 69999);
+    // Nothing is lost but the blank the split stands at.
+    EXPECT_EQ(doc->tree->length + doc->tree->next->length, 69999 - 1);
+    EXPECT_EQ(std::string(doc->tree->text + doc->tree->length - 5), " abcd");
+    EXPECT_EQ(std::string(doc->tree->next->text, 5), "abcd ");
     EXPECT_EQ(doc->flags & HTMLDOC_ERRORS, 0);
     HtmlDocFree(doc);
+}
+
+TEST(HtmlTreeBuilder, AParagraphOfLinksSplitsBetweenThemAndKeepsEveryOneWhole) {
+    // Twenty thousand links make several paragraphs: every link keeps its
+    // text whole, no text stands outside its link, and saved and read again
+    // the page has the same links.
+    constexpr int LINKS = 20000;
+    std::string page = "<P>";
+    for (int i = 0; i < LINKS; ++i) page += "<A HREF=\"l" + std::to_string(i) + ".html\">l" + std::to_string(i) + "</A> ";
+    HtmlDoc* doc = HtmlParseBytes(page);
+    std::string links;
+    int paragraphs = 0;
+    for (const Elem* p = doc->tree; p; p = p->next, ++paragraphs) {
+        EXPECT_LT(static_cast<size_t>(p->length), HTML_PARAGRAPH_MAX);
+        links += HtmlDumpText(p->text, static_cast<size_t>(p->length)) + " ";
+    }
+    EXPECT_GT(paragraphs, 4);
+    std::string expected;
+    for (int i = 0; i < LINKS; ++i)
+        expected += "<A HREF=\"l" + std::to_string(i) + ".html\">l" + std::to_string(i) + "</A> ";
+    EXPECT_TRUE(links == expected) << HtmlFirstDifference(links, expected);
+    EXPECT_EQ(doc->flags & HTMLDOC_ERRORS, 0);
+    HtmlDocFree(doc);
+    HtmlRoundTrip trip = HtmlRunRoundTrip(page);
+    EXPECT_TRUE(trip.TextsEqual()) << HtmlFirstDifference(trip.first, trip.second);
+    EXPECT_TRUE(trip.DocsEqual()) << HtmlFirstDifference(trip.before, trip.after);
+}
+
+TEST(HtmlTreeBuilder, ASelectKeepsAllItsOptionsPastTheParagraphLimit) {
+    constexpr int OPTIONS = 65536;
+    std::string options;
+    for (int i = 0; i < OPTIONS; ++i) options += "<OPTION>o" + std::to_string(i);
+    for (const std::string& before : {std::string("Pick "), std::string(HTML_PARAGRAPH_SOFT - 10, 'w') + " "}) {
+        HtmlDoc* doc = HtmlParseBytes("<FORM><P>" + before + "<SELECT NAME=s>" + options + "</SELECT> done</FORM>");
+        ASSERT_NE(doc->tree, nullptr);
+        const Elem* p = doc->tree->children;
+        ASSERT_NE(p, nullptr);
+        // One paragraph holds the list from its start marker to its end marker.
+        std::string text(p->text, static_cast<size_t>(p->length));
+        EXPECT_EQ(text.rfind(before, 0), 0u);
+        // Markers hold NUL bytes: the patterns are taken with their lengths.
+        auto bytes = [](const char* s, size_t n) { return std::string(s, n); };
+        size_t select = text.find(bytes("\x7F\x00\x07\x8A NAME=s", 11));
+        ASSERT_NE(select, std::string::npos);
+        size_t count = 0;
+        const std::string option = bytes("\x7F\x00\x00\x8B" "o", 5);
+        for (size_t at = select; (at = text.find(option, at)) != std::string::npos; at += option.size()) ++count;
+        EXPECT_EQ(count, static_cast<size_t>(OPTIONS));
+        EXPECT_NE(text.find(bytes("o65535\x7F\x00\x01\xFD\x8A done", 16)), std::string::npos);
+        EXPECT_LE(text.size(), HTML_SELECT_PARAGRAPH_MAX);
+        EXPECT_TRUE(ElemIsBalanced(p->text, static_cast<size_t>(p->length)));
+        EXPECT_EQ(doc->flags & HTMLDOC_ERRORS, 0);
+        HtmlDocFree(doc);
+    }
 }
 
 TEST(HtmlTreeBuilder, ParagraphFullOfMarkersEndsWithErrorSeventeen) {
@@ -210,7 +280,11 @@ TEST(HtmlTreeBuilder, TheSizeSplitKeepsElementsWhole) {
         // read ahead: the element stays open for the next paragraph.
         {"<P>" + fill + " <B>bold</B> after", "<B>bold</B> after"},
         // An end tag at the split closes its element in the paragraph it is in.
-        {"<P><B>" + fill.substr(4) + "</B>rest", "rest"},
+        {"<P><B>" + fill.substr(4) + "</B> rest", "rest"},
+        // A word goes on past the soft limit; a link that starts there too
+        // is left for the next paragraph whole.
+        {"<P>" + fill + "word <A HREF=\"l.html\">link</A> after", "<A HREF=\"l.html\">link</A> after"},
+        {"<P>" + fill.substr(10) + " <A HREF=\"l.html\">long link text</A> after", "after"},
     };
     for (const Case& c : cases) {
         HtmlDoc* doc = HtmlParseBytes(c.page);

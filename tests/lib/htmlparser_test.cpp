@@ -6,6 +6,7 @@
 
 #include "kit/test_driver.h"
 #include "lib/lhtml/ctx.h"
+#include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/parser.h"
 #include "lib/lhtml/source.h"
 #include "lib/memory.h"
@@ -56,13 +57,67 @@ TEST(HtmlTokenizer, DecodesReferencesAndKeepsUnknownOnesAsTextWithANote) {
         {"&Eacute;&eacute;&EACUTE;", "\\xC9\\xE9\\xC9"},
         {"&bogus;", "{1}&bogus;"},
         {"& alone", "{1}& alone"},
-        {"&#65;&#0;&#127;&#321;", "A??A"},
+        {"&#65;&#0;&#127;&#321;", "A???"},
         {"&#233x", "\\xE9x"},
         {"&#60;b>", "<b>"},  // a referenced '<' is a character, never a tag
         {"caf\xE9 \x7F\x01", "caf\\xE9 ?\\x01"},
     };
     ExpectItems(cases, std::size(cases));
     EXPECT_EQ(Items(std::string("a\0b", 3)), "a?b");
+}
+
+TEST(HtmlTokenizer, NumericReferencesGiveTheHostCharacterOrAQuestionMark) {
+    const ItemCase cases[] = {
+        // The Windows-1252 row 0x80 to 0x9F: what Latin-1 lacks.
+        {"&#8364;&#8218;&#8222;&#8230;", "\\x80\\x82\\x84\\x85"},
+        {"&#8216;&#8217;&#8220;&#8221;", "\\x91\\x92\\x93\\x94"},
+        {"&#8226;&#8211;&#8212;&#8482;", "\\x95\\x96\\x97\\x99"},
+        {"&#338;&#339;&#352;&#353;&#376;&#381;&#382;&#402;&#710;&#732;", "\\x8C\\x9C\\x8A\\x9A\\x9F\\x8E\\x9E\\x83\\x88\\x98"},
+        {"&#8224;&#8225;&#8240;&#8249;&#8250;", "\\x86\\x87\\x89\\x8B\\x9B"},
+        // Hexadecimal reads like decimal, either case, with or without ';'.
+        {"&#x20AC;&#X20ac;&#x41;&#x2014 x", "\\x80\\x80A\\x97 x"},
+        {"&#xE9;&#233;", "\\xE9\\xE9"},
+        // Anything else above 255 has no host character; long numbers never wrap round.
+        {"&#321;&#x4E2D;&#65601;&#x1F600;&#99999999999999999999;", "?????"},
+        {"&#150;&#255;&#256;", "\\x96\\xFF?"},  // the old codes stay as they were
+        {"&#x;&#xg", "??g"},
+    };
+    ExpectItems(cases, std::size(cases));
+}
+
+TEST(HtmlTokenizer, ScriptAndStyleTakeTheirContentAsRawTextUpToTheirOwnEnd) {
+    const ItemCase cases[] = {
+        {"<script>if (a<b && c) x = \"&amp;<p>\";</script>y", "<?script><?>if (a<b && c) x = \"&amp;<p>\";><?/script>y"},
+        {"<STYLE type=t>p > b { }</Style >z", "<?STYLE type=t><?>p > b { }><?/Style >z"},
+        {"<script>a</scripts>b</script>", "<?script><?>a</scripts>b><?/script>"},
+        {"<script>a</scr</script>", "<?script><?>a</scr><?/script>"},
+        {"<style></style>x", "<?style><?/style>x"},
+        {"<script> a \r\n\tb </script>", "<?script><?> a \\x0D\\x0A\\x09b ><?/script>"},
+        {"<script>no end", "<?script><?>no end>"},
+        {"<script>x</script", "<?script><?>x><?/script>{4}"},
+        {"<scripted>&amp;</scripted>", "<?scripted>&<?/scripted>"},  // only the two names
+        {"<listing><script>&amp;</listing>", "<LISTING><script>&amp;</LISTING>"},
+    };
+    ExpectItems(cases, std::size(cases));
+}
+
+TEST(HtmlTokenizer, ScriptTextBeyondOnePayloadTakesSeveralWithNothingLost) {
+    std::string script(3 * HTML_TAG_TEXT_MAX + 7, 'j');
+    script[HTML_TAG_TEXT_MAX - 8] = '<';  // a '<' near where a payload ends
+    HtmlDoc* doc = HtmlParseBytes("<P>a<script>" + script + "</script>b");
+    std::string text, raw;
+    for (const Elem* node = doc->tree; node; node = node->next) text.append(node->text, static_cast<size_t>(node->length));
+    // The raw text's payloads, each one whole within its paragraph, in their order.
+    for (size_t at = 0; at < text.size();) {
+        size_t len = ElemItemLen(text.data() + at, text.size() - at);
+        if (ElemIsMarker(text.data() + at) && ElemCode(text.data() + at) == TAG_UNKNOWN && text[at + 4] == '>') {
+            EXPECT_LE(len - ELEM_MARKER_HEAD, HTML_TAG_TEXT_MAX);
+            raw.append(text, at + 5, len - 5);
+        }
+        at += len;
+    }
+    EXPECT_EQ(raw, script);
+    HtmlDocFree(doc);
 }
 
 TEST(HtmlTokenizer, EndTagsCloseWhatTheyPassWithTheirNotes) {
@@ -220,6 +275,16 @@ TEST(HtmlParse, BytesInMemoryGiveTheDocumentThatReadingByteByByteGives) {
         "<P>" + std::string(64034, 'z') + "<FONT SIZE=2>f</FONT>",
         "<HTML><HEAD><TITLE> a  b </TITLE><LINK REL=UP HREF=u></HEAD><BODY>x</BODY></HTML>trailing",
         "word" + std::string(40, ' ') + "word\r\n" + std::string(20, '\t') + "end   ",
+        // Tags with room behind them, which text read from memory takes in place.
+        "<OL><LI class=\"chapter\"><A HREF=\"one.html\"><STRONG>1.</STRONG> One</A></LI>"
+        "<LI><B>bold <I>both</I></B> <span class=\"k\">fn</span> x</li></OL>",
+        "<P>a <CODE>b</CODE> <b>c</I> d</b> </em> <A NAME=x>e</A> <!-- f --> <SELECT><OPTION>g</SELECT>"
+        "<TEXTAREA>h  i</TEXTAREA><PRE>j <B>k\nl</B>\n</PRE><LISTING><B>m</B></LISTING>" + std::string(20, ' '),
+        "<P>" + std::string(64000, 'z') + "<B>near the soft limit</B><I>" + std::string(40, 'y') + "</I>",
+        "<P>x<script type=\"t\">if (a <b) { s = \"</scr\" + \"ipt>\"; }</SCRIPT>y<style>p{}</style>z" +
+            std::string(20, ' '),
+        "<script>" + std::string(HTML_TAG_TEXT_MAX + 100, 's') + "</script>",
+        "<HEAD><style>@media only screen { a > b { } }</style><TITLE>t</TITLE></HEAD><BODY>x",
     };
     for (const std::string& page : pages)
         EXPECT_EQ(ParsedThrough(page, HtmlGetcMemory), ParsedThrough(page, HtmlGetcByteAtATime)) << page.substr(0, 80);

@@ -270,6 +270,45 @@ TEST(HtmlWriter, HeadItemsComeInTheirOrderWithRawValues) {
               "<ISINDEX PROMPT=\"Find it\">\n</HEAD><BODY BGCOLOR=white><P>x\n</BODY></HTML>\n");
 }
 
+TEST(HtmlWriter, ScriptAndStyleTextIsWrittenByteForByte) {
+    const std::string script = "\n  if (a < b && c > d) { s = \"&amp; </p> \" + 'x'; }   \n\t// " + std::string(90, '-') + "\n";
+    const std::string style = "@media only screen { p > b { margin: 0 } }";
+    const std::string page = "<HTML><HEAD><TITLE>t</TITLE><style type=\"text/css\">" + style +
+                             "</style><script src=a.js></script></HEAD><BODY><P>one <script>" + script +
+                             "</SCRIPT> two</P><script>" + std::string(HTML_TAG_TEXT_MAX + 50, 'q') + "</script>";
+    std::vector<std::string> saves = Saves(page, 2);
+    EXPECT_EQ(saves[0], saves[1]);
+    for (const std::string& part : {"<style type=\"text/css\">" + style + "</style>\n", std::string("<script src=a.js></script>\n"),
+                                    "<script>" + script + "</SCRIPT>",
+                                    "<script>" + std::string(HTML_TAG_TEXT_MAX + 50, 'q') + "</script>"})
+        EXPECT_NE(saves[0].find(part), std::string::npos) << part.substr(0, 60);
+    // Outside them the page is written as it always was.
+    EXPECT_NE(saves[0].find("<P>one "), std::string::npos);
+    EXPECT_NE(saves[0].find(" two"), std::string::npos);
+}
+
+TEST(HtmlWriter, ScriptTextLongerThanAParagraphOrLeftOpenReadsBackWhole) {
+    // Three paragraphs' worth of script, a script the page never ends, one
+    // in the head without its end: each saves to text that reads back as
+    // the same script, and then stays as it is.
+    const std::string long_script(3 * HTML_PARAGRAPH_MAX + 11, 'L');
+    const char* cases[] = {"<P>a<script>#</script>b", "<P>a<script>never ended", "<HEAD><TITLE>t</TITLE><style>h1 { }<B>x"};
+    for (const char* c : cases) {
+        std::string page = c;
+        size_t hash = page.find('#');
+        if (hash != std::string::npos) page.replace(hash, 1, long_script);
+        std::vector<std::string> saves = Saves(page, 3);
+        EXPECT_TRUE(saves[0] == saves[1]) << c;
+        EXPECT_TRUE(saves[1] == saves[2]) << c;
+        std::string raw = hash != std::string::npos ? "<script>" + long_script + "</script>" : "";
+        if (!raw.empty()) {
+            EXPECT_NE(saves[0].find(raw), std::string::npos);
+        }
+    }
+    EXPECT_NE(Saves("<P>a<script>never ended", 1)[0].find("<script>never ended</script>"), std::string::npos);
+    EXPECT_NE(Saves("<HEAD><TITLE>t</TITLE><style>h1 { }<B>x", 1)[0].find("<style>h1 { }<B>x</style>"), std::string::npos);
+}
+
 TEST(HtmlWriter, ValuesAreQuotedSoThatTheyReadBackTheSame) {
     struct Case {
         const char* title;

@@ -11,6 +11,7 @@
 #include "lib/http.h"
 #include "lib/respages.h"
 #include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
 #include "tests/support/passes.h"
 #include "tests/support/replies.h"
 #include "tests/support/scriptedserver.h"
@@ -559,4 +560,158 @@ TEST(HttpTask, AFailedTransferLeavesNoPartOfItsBodyBehind) {
             EXPECT_EQ(StoreFindById(id), nullptr) << "document " << id << " stays";
         EXPECT_EQ(PrivateTempFiles(), std::vector<std::string>{});
     }
+}
+
+TEST(HttpTask, AContentLengthEndsTheBodyWhileTheConnectionStaysOpen) {
+    NetworkPrefs prefs;
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::string body;
+    } cases[] = {
+        {"its bytes and no more", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello",
+         "hello"},
+        {"more bytes than it said: the rest is dropped",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello, and more", "hello"},
+        {"an empty body", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n\r\n", ""},
+        {"a body past the buffer",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 10000\r\n\r\n" + std::string(10000, 'b') + "tail",
+         std::string(10000, 'b')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The server says its reply and then neither speaks nor closes: no
+        // virtual time passes, so only the length can end the body.
+        ScriptedConversation talk;
+        talk.turns.push_back({ScriptedWait::HttpRequest, c.reply, false, nullptr});
+        talk.end = ScriptedEnd::Silent;
+        ScriptedServer server(0, {talk});
+        StoreId reply = 0;
+        CrudSubmit(CrudNewGet(server.Url("/x.txt").c_str(), nullptr), KeepReplyId, &reply);
+        CrudStartPump();
+        ASSERT_TRUE(PassUntil([&] { return reply != 0; }));
+        Reply r = ReadReply(reply);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, c.body);
+    }
+}
+
+TEST(HttpTask, RefusesAnEncodingItNeverAskedFor) {
+    NetworkPrefs prefs;
+    const std::string refused = "the server sent an encoding this program does not read: ";
+    struct Case {
+        const char* what;
+        std::string reply;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"a chunked body", "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n"
+                           "5\r\n<P>hi\r\n0\r\n\r\n",
+         500, StatusPageText(refused + "chunked")},
+        {"a gzipped page", "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\n\r\n\x1F\x8B\x08",
+         500, StatusPageText(refused + "gzip")},
+        {"two encodings, named as they came",
+         "HTTP/1.0 200 OK\r\ncontent-encoding:  deflate, br\r\n\r\nxx", 500, StatusPageText(refused + "deflate, br")},
+        {"a name that is markup, shown as text", "HTTP/1.0 404 Gone\r\nContent-Encoding: <b>x</b>\r\n\r\nxx", 500,
+         StatusPageText(refused + "&lt;b&gt;x&lt;/b&gt;")},
+        {"identity is no encoding",
+         "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Encoding: identity\r\n"
+         "Transfer-Encoding: Identity\r\n\r\nplain",
+         200, "plain"},
+        {"a redirect's body is never read",
+         "HTTP/1.0 302 Found\r\nLocation: /b\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 302, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server(c.reply);
+        Reply r = Fetch(server, "/page.html");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.body, c.body);
+        if (c.status == 500) {
+            EXPECT_EQ(StoreCacheLookup(server.Url("/page.html").c_str(), STORE_ANY_KEY, false), 0);
+        }
+    }
+}
+
+// nginx sends what it is told to: a gzip file with its encoding named, to a
+// client that never asked for gzip.
+TEST(HttpTask, RefusesAGzipReplyOfARealServer) {
+    NetworkPrefs prefs;
+    NginxServer nginx("location /gz/ { default_type text/html; add_header Content-Encoding gzip; }\n");
+    nginx.Put("gz/page.html", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10));
+    Reply r = RunRequest(CrudNewGet(nginx.Url("/gz/page.html").c_str(), nullptr));
+    EXPECT_EQ(r.status, 500) << nginx.Log();
+    EXPECT_EQ(r.body, StatusPageText("the server sent an encoding this program does not read: gzip"));
+}
+
+TEST(HttpTask, RefusesHeadersPastTheirLimits) {
+    NetworkPrefs prefs;
+    auto lines = [](int count, size_t length) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            std::string line = "X-" + std::to_string(i) + ": ";
+            text += line + std::string(length > line.size() ? length - line.size() : 0, 'v') + "\r\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string headers;
+        std::string title;  // "" for a reply taken
+    } cases[] = {
+        // The Content-Type line is one of them.
+        {"1000 lines", lines(999, 10), ""},
+        {"1001 lines", lines(1000, 10), "malformed reply: more than 1000 header lines"},
+        {"64 KB of lines", lines(16, 4096 - 2 - 24) + "X-End: x\r\n", ""},
+        {"past 64 KB", lines(17, 4096 - 2), "malformed reply: headers longer than 64 KB"},
+        {"a NUL in a length", std::string("Content-Length: 5\0 99\r\n", 23), "malformed reply: a NUL byte in a header"},
+        {"a NUL in a Location", std::string("Location: /ok\0http://evil.example/\r\n", 36),
+         "malformed reply: a NUL byte in a header"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n" + c.headers + "\r\nhello");
+        Reply r = Fetch(server, "/page.txt");
+        if (c.title.empty()) {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(r.body, "hello");
+        } else {
+            EXPECT_EQ(r.status, 500);
+            EXPECT_EQ(r.body, StatusPageText(c.title));
+        }
+    }
+}
+
+// A server that keeps the headers coming, never quite silent: the idle limit
+// never strikes, and 120 seconds after the request the reply is refused.
+TEST(HttpTask, HeadersMustAllComeWithinTwoMinutes) {
+    NetworkPrefs prefs;
+    kittest::App app;
+    ScriptedConversation talk;
+    talk.turns.push_back({ScriptedWait::HttpRequest, "HTTP/1.0 200 OK\r\n", false, nullptr});
+    for (int i = 0; i < 3; ++i) {
+        ScriptedTurn turn{ScriptedWait::Nothing, "X-Trickle: " + std::to_string(i) + "\r\n", false, nullptr};
+        turn.afterGoAhead = true;
+        talk.turns.push_back(turn);
+    }
+    talk.end = ScriptedEnd::Silent;
+    ScriptedServer server(0, {talk});
+    StoreId reply = 0;
+    CrudId id = CrudSubmit(CrudNewGet(server.Url("/").c_str(), nullptr), KeepReplyId, &reply)->id;
+    CrudStartPump();
+    ASSERT_TRUE(PassUntil([&] { return HasWholeRequest(server) && Received(id) > 0; }));
+    int64_t received = Received(id);
+    for (int i = 0; i < 3; ++i) {
+        app.advance(CONN_IDLE_MILLIS / 2 - 1000);
+        server.GoAhead();
+        ASSERT_TRUE(PassUntil([&] { return reply != 0 || Received(id) > received; }));
+        received = Received(id);
+        if (i < 2) {
+            EXPECT_EQ(reply, 0) << "ended after " << i + 1 << " lines";
+        }
+    }
+    ASSERT_TRUE(PassUntil([&] { return reply != 0; }));
+    Reply r = ReadReply(reply);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, StatusPageText("malformed reply: the headers took longer than 120 seconds"));
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,4 +218,65 @@ TEST(ProfileFiles, BareNamesLiveInTheProfileFolder) {
     EXPECT_EQ(GetPrivateProfileInt("debug", "aux", 0, "corvanel.ini"), 1);
     PlatSetProfileDir(nullptr);
     EXPECT_EQ(dir.Read("corvanel.ini"), "[debug]\naux=1\n");
+}
+
+TEST(ProfileSections, AreReadAsTheKeyReadsSeeThem) {
+    TempFolder dir;
+    std::string ini = dir.Write("pelicart.ini",
+                                "[Default]\r\nk1=one\r\n; a comment\r\nK1=shadowed\r\n k2 = \"two\" \r\n"
+                                "[other]\r\nk3=three\r\n[DEFAULT]\r\nk3=later\r\nk1=again\r\n");
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    // The first key of each name, from every section of the name; one pair
+    // of quotes dropped, the value's own blanks kept.
+    EXPECT_EQ(PlatProfileReadSection("default", ini.c_str()),
+              (Pairs{{"k1", "one"}, {"k2", " \"two\" "}, {"k3", "later"}}));
+    EXPECT_EQ(PlatProfileReadSection("none", ini.c_str()), Pairs{});
+    EXPECT_EQ(PlatProfileReadSection("default", dir.Path("missing.ini").c_str()), Pairs{});
+}
+
+TEST(ProfileSections, AreReplacedWholeInOneRewrite) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string pairs;  // NUL-separated as given
+        bool null;          // a null list: the section goes
+        std::string after;
+    };
+    const Case cases[] = {
+        {"older keys go, the section keeps its place and its comments",
+         "[a]\nx=1\n\n[default]\n;kept\nold0=a\nold1=b\n\n[b]\ny=2\n", "new0=A\0NumEntries=1\0\0"s, false,
+         "[a]\nx=1\n\n[default]\nnew0=A\nNumEntries=1\n;kept\n\n[b]\ny=2\n"},
+        {"a missing section is added at the end", "[a]\nx=1\n", "k=v\0\0"s, false, "[a]\nx=1\n\n[default]\nk=v\n"},
+        {"the keys of every section of the name go", "[default]\na=1\n[b]\ny=2\n[Default]\nc=3\n", "d=4\0\0"s,
+         false, "[default]\nd=4\n[b]\ny=2\n[Default]\n"},
+        {"an empty list empties it", "[default]\na=1\n", "\0"s, false, "[default]\n"},
+        {"a null list deletes it", "[default]\na=1\n[b]\ny=2\n", "", true, "[b]\ny=2\n"},
+        {"a value that would lose its quotes keeps them, a line end stops it", "",
+         "t=\"q\"\0u=one\r\ntwo\0\0"s, false, "[default]\nt=\"\"q\"\"\nu=one\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        std::string ini = dir.Write("pelicart.ini", c.before);
+        EXPECT_TRUE(WritePrivateProfileSection("default", c.null ? nullptr : c.pairs.data(), ini.c_str())) << c.name;
+        EXPECT_EQ(dir.Read("pelicart.ini"), c.after) << c.name;
+    }
+}
+
+TEST(ProfileSections, AListThatCannotBeStoredWritesNothing) {
+    TempFolder dir;
+    const std::string old = "[default]\na=1\n";
+    std::string ini = dir.Write("pelicart.ini", old);
+    for (const std::string& pairs : {"no equals sign\0\0"s, "=value\0\0"s, "[key=v\0\0"s, "good=1\0bad key =2\0\0"s})
+        EXPECT_FALSE(WritePrivateProfileSection("default", pairs.data(), ini.c_str())) << pairs;
+    EXPECT_FALSE(WritePrivateProfileSection("bad]name", "k=v\0\0", ini.c_str()));
+    EXPECT_EQ(dir.Read("pelicart.ini"), old);
+    bool written = true;
+    {
+        testsupport::FileSizeLimit limit(old.size() + 16);
+        ASSERT_TRUE(limit.ok());
+        written = WritePrivateProfileSection("default", ("k=" + std::string(4096, 'x') + "\0\0"s).data(), ini.c_str());
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(dir.Read("pelicart.ini"), old);
+    EXPECT_EQ(Entries(dir.path()), 1u);
 }

@@ -33,3 +33,32 @@ TEST(HomeFiles, LieInTheHomeDirectoryWhichIsPrivate) {
         setenv("PELICARTE_HOME", saved.c_str(), 1);
     AppInitHomeDir();
 }
+
+TEST(HomeFiles, TheHomeGetsEachInstalledFileItLacksAndKeepsTheUsersOwn) {
+    testsupport::TempFolder data, home;
+    data.Write("default.stl", "installed sheet");
+    data.Write("help/contents.htm", "installed contents");
+    data.Write("help/new.htm", "a page added since");
+    data.Write("help/Refer/hotlist.htm", "installed hot list");
+    // A home made before: its sheet and contents page are the user's now.
+    home.Write("default.stl", "my sheet");
+    home.Write("help/contents.htm", "my contents");
+    AppSeedHome(home.path().c_str(), data.path().c_str());
+    EXPECT_EQ(home.Read("default.stl"), "my sheet");
+    EXPECT_EQ(home.Read("help/contents.htm"), "my contents");
+    EXPECT_EQ(home.Read("help/new.htm"), "a page added since");
+    EXPECT_EQ(home.Read("help/Refer/hotlist.htm"), "installed hot list");
+    // No data folder: nothing happens.
+    AppSeedHome(home.path().c_str(), "");
+    EXPECT_EQ(home.Read("help/new.htm"), "a page added since");
+    // A new home gets the whole folder, made as it goes, whatever order the
+    // folder is read in.
+    for (bool subfolder : {false, true}) {
+        testsupport::TempFolder pages, fresh;
+        pages.Write("help/a.htm", "a");
+        if (subfolder) pages.Write("help/Refer/b.htm", "b");
+        AppSeedHome(fresh.path().c_str(), pages.path().c_str());
+        EXPECT_EQ(fresh.Read("help/a.htm"), "a");
+        EXPECT_EQ(fresh.Read("help/Refer/b.htm"), subfolder ? "b" : "");
+    }
+}

@@ -15,6 +15,8 @@
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "tests/shell/programrun.h"
+#include "tests/support/programhome.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
@@ -87,6 +89,8 @@ const std::set<long> ENDINGS = {1187, 1091, 1047, 1082};
 class Dispatching : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::CopyHelpPages(home_.folder().path());
+        HotlistReset();
         ResRegisterAll();
         DocReset();
         harness_ = std::make_unique<testsupport::ViewHarness>();
@@ -94,8 +98,11 @@ protected:
         SetBar(app().task(), 1000);
     }
     void TearDown() override {
+        // The help pages' loads would otherwise end in the next test.
+        shelltest::EndRequests();
         harness_.reset();
         DocReset();
+        HotlistReset();
     }
     kittest::App& app() { return harness_->app(); }
 
@@ -132,12 +139,23 @@ protected:
         }
     }
 
+    // The home the hot list is written to and the help pages come from.
+    testsupport::ProgramHome home_;
     std::unique_ptr<testsupport::ViewHarness> harness_;
 };
 
 const std::set<long> NEW_PAGES = {1219, 1069, 1008};
 const std::set<long> ABOUTS = {1214, 1105, 1066};
 const std::set<long> HELP_PAGES = {32452, 1203, 1206, 1208, 1212, 1094, 1097, 1099, 1103, 1055, 1058, 1060, 1064, 1526};
+const std::set<long> GLOBAL_HISTORIES = {1036, 1079, 1130};
+const std::set<long> HOT_LISTS = {1174, 1124, 1159};
+
+// The window or dialog of the resource was open; it is closed again.
+bool Opened(long res) {
+    WINDOW win = kittest::find_by_res(res);
+    if (win) xvt_vobj_destroy(win);
+    return win != NULL_WIN;
+}
 
 // True when a Doc of the home's help folder is open.
 bool HelpPageOpen() {
@@ -168,6 +186,11 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
     }
     if (id == 1004) {
         EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
+        return true;
+    }
+    if (GLOBAL_HISTORIES.count(id) || HOT_LISTS.count(id)) {
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        EXPECT_TRUE(Opened(GLOBAL_HISTORIES.count(id) ? 117 : 250)) << id;
         return true;
     }
     return false;
@@ -235,6 +258,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case 1149:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
+                return true;
+            case 1125:  // Add To Hot List of a page with a URL: written at once
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_STREQ(page.view()->statusText, "Added to hotlist");
+                EXPECT_NE(home_.Read("pelicart.ini").find("=http://test/page.html "), std::string::npos);
                 return true;
             case 1075:  // Style Sheet asks the edit guard first: the served page is kept unedited
                 EXPECT_TRUE(out.notes.empty());

@@ -9,6 +9,7 @@
 #include "kit/xvt.h"
 #include "lib/lhtml/parser.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/questions.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
@@ -447,15 +448,20 @@ TEST_F(PageWinTest, KeysOfThePage) {
     long beeps = kittest::beeps();
     kittest::send(page.drawing(), kittest::char_event(7, false, true));
     EXPECT_EQ(kittest::beeps(), beeps + 1) << "a control key no command takes beeps";
-    kittest::send(page.drawing(), kittest::char_event(23, true, true));
     kittest::send(page.drawing(), kittest::char_event(K_FIND));
     std::vector<std::string> notes = app.boxes().texts(KIT_BOX_NOTE);
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0], "Webize is not available yet.");
-    EXPECT_EQ(notes[1], "Find / Replace is not available yet.");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Find / Replace is not available yet.");
     kittest::send(page.drawing(), kittest::char_event(K_TAB, true));
     app.run_pending();
     EXPECT_EQ(kittest::focused(), xvt_win_get_ctl(page.win, PAGE_CTL_LOCATION));
+    // Webize asks for the place, starting at the page's folder.
+    std::string start;
+    kittest::focus(page.drawing());
+    app.run_pending();
+    testsupport::AnswerNextPrompt(app, "", "Cancel", &start);
+    kittest::send(page.drawing(), kittest::char_event(23, true, true));
+    EXPECT_EQ(start, "/tmp/");
 }
 
 TEST_F(PageWinTest, EnterInTheLocationFieldLoadsItsText) {

@@ -18,6 +18,7 @@
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
+#include "tests/shell/programrun.h"
 #include "tests/support/filesizelimit.h"
 #include "view/services.h"
 
@@ -458,4 +459,143 @@ TEST(PreferencesFile, TheStyleLineSurvivesAReadAndAWrite) {
         StyleFreeAll();
     }
     EXPECT_TRUE(app.boxes().boxes().empty());
+}
+
+namespace {
+
+// FULL_FILE with one line replaced, or one inserted before the line given.
+std::string Altered(const std::string& line, const std::string& replacement, bool insert = false) {
+    std::string text = FULL_FILE;
+    size_t at = text.find(line);
+    if (at == std::string::npos) return "";
+    return text.replace(at, insert ? 0 : line.size(), replacement);
+}
+
+std::string ReadIfThere(const testsupport::TempFolder& folder, const std::string& name) {
+    struct stat st;
+    if (stat(folder.Path(name).c_str(), &st) != 0) return "(none)";
+    return folder.Read(name);
+}
+
+}  // namespace
+
+// The program as a user starts it: a file with a line it cannot read, the
+// task window moved, then Exit or the session's end.  The old file is kept
+// whole beside the new one before anything is written, and stderr says so.
+TEST(PreferencesFile, AFileWithRefusedLinesIsKeptAsABackupBeforeItIsWritten) {
+    ResRegisterAll();
+    struct Case {
+        const char* what;
+        std::string file;
+        bool refused;
+    } cases[] = {
+        {"a list count damaged", Altered("1\nimage/png\tdisplay\n", "x1\nimage/png\tdisplay\n"), true},
+        {"a key it does not know", Altered("Nametype: 1\n", "Colour: red\n", true), true},
+        {"a number that does not read", Altered("Menutype: 1\n", "Menutype: one\n"), true},
+        {"a flags line cut short", Altered("0 0 1\n", "0 0\n"), true},
+        {"a location that does not read", Altered("Location: 20,30,620,450, 640,480\n", "Location: left\n"), true},
+        {"a list cut short", Altered("2\nhttp://merrow.example\n", "5\nhttp://merrow.example\n"), true},
+        {"lines after the last list", std::string(FULL_FILE) + "Proxy: late.example\n", true},
+        {"a key in other case is read", Altered("Proxy: ", "proxy: "), false},
+        {"the file as written", FULL_FILE, false},
+    };
+    for (bool sessionEnds : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (sessionEnds ? ", the session ends" : ", Exit"));
+            ASSERT_FALSE(c.file.empty());
+            testing::internal::CaptureStderr();
+            {
+                shelltest::ProgramRun run({"-page"}, c.file);
+                // An older backup is replaced.
+                run.home().folder().Write("Pelicart.prf.bak", "an older backup\n");
+                MoveTask(run.app(), RCT{40, 50, 400, 500});
+                if (sessionEnds) {
+                    EXPECT_TRUE(run.app().quit(FALSE));
+                } else {
+                    AppQuit();
+                }
+                EXPECT_TRUE(run.app().destroyed());
+                for (const kittest::Box& box : run.app().boxes().boxes()) ADD_FAILURE() << box.text;
+                std::string written = run.home().Read();
+                EXPECT_NE(written.find("\nLocation: 50,40,500,400, "), std::string::npos) << written;
+                EXPECT_EQ(ReadIfThere(run.home().folder(), "Pelicart.prf.bak"),
+                          c.refused ? c.file : "an older backup\n");
+            }
+            std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.find("the old file is kept as Pelicart.prf.bak") != std::string::npos, c.refused) << said;
+        }
+    }
+}
+
+// Without the copy the file is not written: nothing the user had is lost.
+TEST(PreferencesFile, WhenTheBackupCannotBeMadeTheFileIsNotWritten) {
+    ResRegisterAll();
+    std::string file = Altered("1\nimage/png\tdisplay\n", "x1\nimage/png\tdisplay\n");
+    shelltest::ProgramRun run({"-page"}, file);
+    run.home().folder().MakeDir("Pelicart.prf.bak");
+    MoveTask(run.app(), RCT{40, 50, 400, 500});
+    AppQuit();
+    EXPECT_EQ(run.home().Read(), file);
+    EXPECT_EQ(run.app().boxes().texts(KIT_BOX_ERROR), (std::vector<std::string>{"No write access to preferences."}));
+}
+
+// A value over 64 KB, and as long a list row, come in whole at start-up
+// without the allocator's box, and go out whole.
+TEST(PreferencesFile, ValuesOver64KBAreReadWholeWithoutABox) {
+    std::string never;
+    while (never.size() < 70000) never += "host" + std::to_string(never.size()) + ".example.org,";
+    std::string viewer = "viewer " + std::string(70000, 'v');
+    std::string file = Altered(".example.org,intra", never);
+    file = file.replace(file.find("display"), 7, viewer);
+    shelltest::ProgramRun run({"-page"}, file);
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    EXPECT_EQ(Text(NeverProxy), never);
+    EXPECT_EQ(Text(LoadGetViewers()[0].second), viewer);
+    PrefMenuType = 0;
+    PrefSetDirty();
+    EXPECT_TRUE(run.app().quit(FALSE));
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    std::string expected = file;
+    expected.replace(expected.find("Menutype: 1"), 11, "Menutype: 0");
+    EXPECT_EQ(run.home().Read(), expected);
+}
+
+// An end of the session before the file was read (or while it is being
+// read) must not write the settings the program has so far.
+TEST(PreferencesFile, NothingIsWrittenBeforeTheFileWasReadWhole) {
+    PrefsHome home;
+    kittest::App app;
+    home.Write(FULL_FILE);
+    MoveTask(app, RCT{40, 50, 400, 500});
+    PrefSetDirty();
+    testing::internal::CaptureStderr();
+    PrefShutdown();
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(home.Read(), FULL_FILE);
+    EXPECT_NE(said.find("not been read whole"), std::string::npos) << said;
+}
+
+// The session's end asks nothing: a preferences file it cannot write is
+// said on stderr, and the program ends all the same.  (Root writes into a
+// read-only folder, so a folder and a FIFO in the file's place stand in.)
+TEST(PreferencesFile, TheSessionsEndReportsAFailedWriteOnStandardError) {
+    ResRegisterAll();
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        testing::internal::CaptureStderr();
+        {
+            shelltest::ProgramRun run({"-page"});
+            if (fifo) {
+                ASSERT_EQ(mkfifo(run.home().prf().c_str(), 0600), 0);
+            } else {
+                run.home().folder().MakeDir("Pelicart.prf");
+            }
+            PrefSetDirty();
+            EXPECT_TRUE(run.app().quit(FALSE));
+            EXPECT_TRUE(run.app().destroyed());
+            EXPECT_TRUE(run.app().boxes().boxes().empty());
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("pelicart: No write access to preferences.\n"), std::string::npos) << said;
+    }
 }

@@ -1,6 +1,6 @@
 // A temporary home folder for one test, holding (or not) the preferences
-// file, with the preferences, the recent links and the window placement at
-// their start-up state before the test and after it.
+// file, with the preferences, the recent links, the hot list and the window
+// placement at their start-up state before the test and after it.
 #pragma once
 #include <string>
 
@@ -20,6 +20,7 @@ public:
     static void Reset() {
         PrefReset();
         ClipClearRecentLinks();
+        HotlistReset();
         WinPlacementReset();
     }
     const testsupport::TempFolder& folder() const { return home_.folder(); }

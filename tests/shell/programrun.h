@@ -1,6 +1,7 @@
 // The program as the kit starts it, for one test: a home of its own holding
-// the preferences file given (none for an empty text) and a debug switch
-// that sends the trace to the test, a working folder of its own, the
+// the preferences file given (none for an empty text), the help pages as an
+// installed program's start-up puts them there, and a debug switch that
+// sends the trace to the test, a working folder of its own, the
 // program's resources, the steps before the kit (AppPreInit) and the task
 // window with the program's handler and the command line given.  After it,
 // every request has ended, every Doc and Sitebox is closed and the task
@@ -53,6 +54,7 @@ public:
     ProgramRun(const std::string& prefs, const kittest::Options& options) {
         if (!prefs.empty()) home_.Write(prefs);
         home_.folder().Write("corvanel.ini", "[debug]\naux=1\n");
+        testsupport::CopyHelpPages(home_.folder().path());
         TraceLines().clear();
         previousSink_ = PlatSetDebugSink([](const char* text) { TraceLines().push_back(text); });
         PlatDebugLogReset();

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "document/services.h"
+#include "kit/app.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/questions.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -137,4 +139,33 @@ TEST(Quit, TheSessionsEndAbortsASlowLoadAtOnceAndAsksNothing) {
     // The settings survive; the modified page is not saved, nor asked about.
     EXPECT_NE(run.home().Read().find("\nMenutype: 1\n"), std::string::npos);
     EXPECT_EQ(DocFindById(modified->id), modified);
+}
+
+// SIGTERM arrives while a long page is being laid out: the layout stops at
+// once, nothing asks, and the quit the signal brings ends the program.
+TEST(Quit, ALayoutUnderWayWhenTheSessionEndsStopsAtOnce) {
+    testsupport::TempFolder tmp;
+    std::string page;
+    for (int i = 0; i < 3000; ++i) page += "<P>paragraph " + std::to_string(i) + " <A HREF=\"l" + std::to_string(i) + "\">link</A>\n";
+    std::string path = tmp.Write("long.html", page);
+    ProgramRun run({"-page"}, PREFS);
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    ASSERT_EQ(count, 1);
+    WINDOW win = wins[0];
+    WINDOW location = xvt_win_get_ctl(win, PAGE_CTL_LOCATION);
+    kittest::focus(location);
+    run.app().run_pending();
+    xvt_vobj_set_title(location, path.c_str());
+    kittest::press_key(location, Qt::Key_Return);
+    KitAppSignalSessionEnd();
+    ASSERT_TRUE(run.TickUntil([&] {
+        PageView* view = PageWinViewOf(win);
+        return view && view->doc && view->doc->url && path == view->doc->url;
+    }));
+    PageView* view = PageWinViewOf(win);
+    EXPECT_EQ(view->root, nullptr) << "laid out after the signal";
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    EXPECT_TRUE(run.app().quit(FALSE));
+    EXPECT_TRUE(run.app().destroyed());
 }

@@ -190,6 +190,20 @@ GifFrame GifNoiseFrame(int width, int height, int minCodeSize, uint32_t seed) {
     return f;
 }
 
+std::string GifFlat(int width, int height, int declaredWidth, int declaredHeight) {
+    GifFile file;
+    file.globalColours = GifPalette(4);
+    GifFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.assign(size_t(width) * size_t(height), 1);
+    frame.minCodeSize = 2;
+    frame.declaredWidth = declaredWidth;
+    frame.declaredHeight = declaredHeight;
+    file.frames.push_back(frame);
+    return GifWrite(file);
+}
+
 std::vector<uint32_t> GifPalette(int n) {
     std::vector<uint32_t> out;
     for (int i = 0; i < n; ++i)

@@ -55,5 +55,9 @@ std::vector<uint8_t> GifNoise(int count, int limit, uint32_t seed);
 GifFrame GifNoiseFrame(int width, int height, int minCodeSize, uint32_t seed);
 // n colours, all different.
 std::vector<uint32_t> GifPalette(int n);
+// A file of one picture of the size in one colour of four: small to write,
+// as large decoded as any.  Its descriptor may claim other sides (-1: its
+// own).
+std::string GifFlat(int width, int height, int declaredWidth = -1, int declaredHeight = -1);
 
 }  // namespace testsupport

@@ -9,6 +9,8 @@
 
 #include <jpeglib.h>
 
+#include "kit/image.h"
+
 namespace testsupport {
 
 namespace {
@@ -194,6 +196,18 @@ std::string JpegWithSize(std::string bytes, int width, int height) {
         at += 2 + length;
     }
     return bytes;
+}
+
+bool JpegSameImage(IMAGE a, IMAGE b) {
+    short aw, ah, bw, bh;
+    xvt_image_get_dimensions(a, &aw, &ah);
+    xvt_image_get_dimensions(b, &bw, &bh);
+    if (aw != bw || ah != bh || xvt_image_get_format(a) != xvt_image_get_format(b)) return false;
+    if (xvt_image_get_ncolors(a) != xvt_image_get_ncolors(b)) return false;
+    for (short y = 0; y < ah; ++y)
+        for (short x = 0; x < aw; ++x)
+            if (xvt_image_get_pixel(a, PNT{y, x}) != xvt_image_get_pixel(b, PNT{y, x})) return false;
+    return true;
 }
 
 }  // namespace testsupport

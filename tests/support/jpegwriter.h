@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/types.h"
+
 namespace testsupport {
 
 struct JpegSpec {
@@ -42,5 +44,9 @@ bool JpegHeaderSize(const std::string& bytes, int* width, int* height);
 
 // The file with the size in its frame header replaced.
 std::string JpegWithSize(std::string bytes, int width, int height);
+
+// Two pictures of the reader alike: size, format, colour count and every
+// pixel.
+bool JpegSameImage(IMAGE a, IMAGE b);
 
 }  // namespace testsupport

@@ -4,12 +4,23 @@
 // the upper folders, which link the shell.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "shell/app.h"
 #include "tests/support/tempfolder.h"
 
 namespace testsupport {
+
+// The help pages of the source tree copied into the home's "help" folder, as
+// an installed program's start-up copies them.
+inline void CopyHelpPages(const std::string& home) {
+    const char* source = std::getenv("PELICARTE_SOURCE_DIR");
+    if (!source) return;
+    std::error_code ec;
+    std::filesystem::copy(std::string(source) + "/data/help", home + "/help", std::filesystem::copy_options::recursive,
+                          ec);
+}
 
 class ProgramHome {
 public:

@@ -9,15 +9,31 @@
 
 namespace testsupport {
 
+// A click on the question box's button of that text.
+inline void ClickButton(WINDOW dlg, const std::string& button) {
+    for (const kittest::ObjectInfo& o : kittest::objects())
+        if (o.parent == dlg && o.type == CTL_BUTTON && kittest::text(o.handle) == button) {
+            kittest::click(o.handle);
+            return;
+        }
+}
+
 // The next question box the App shows is answered with the button.
 inline void AnswerNextQuestion(kittest::App& app, const std::string& button) {
+    app.script().dialog([button](WINDOW dlg) { ClickButton(dlg, button); }, MSG_BOX_DIALOG);
+}
+
+// The next one-line prompt: what its field showed goes to shown (when
+// given); the text typed (none: the field as it was) replaces it, since the
+// prompt opens with its text selected; then the button.
+inline void AnswerNextPrompt(kittest::App& app, const std::string& text, const std::string& button = "OK",
+                             std::string* shown = nullptr) {
     app.script().dialog(
-        [button](WINDOW dlg) {
-            for (const kittest::ObjectInfo& o : kittest::objects())
-                if (o.parent == dlg && o.type == CTL_BUTTON && kittest::text(o.handle) == button) {
-                    kittest::click(o.handle);
-                    return;
-                }
+        [text, button, shown](WINDOW dlg) {
+            WINDOW entry = xvt_win_get_ctl(dlg, MSG_BOX_ENTRY);
+            if (shown) *shown = kittest::text(entry);
+            if (!text.empty()) kittest::type_text(entry, QString::fromStdString(text));
+            ClickButton(dlg, button);
         },
         MSG_BOX_DIALOG);
 }

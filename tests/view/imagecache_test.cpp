@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/app.h"
 #include "kit/image.h"
 #include "kit/test_driver.h"
 #include "lib/crud.h"
@@ -533,4 +534,98 @@ TEST(ImageCache, ThePlaceholdersAreMadeOnceFromTheirBits) {
     EXPECT_EQ(ImageBrokenIcon(), broken);
     EXPECT_EQ(ImagePendingIcon(), pending);
     SysBackColor = saved;
+}
+
+namespace {
+
+// The budget of the test, put back after it.
+struct Budget {
+    explicit Budget(int64_t bytes) { ImageMemoryBudget = bytes; }
+    ~Budget() {
+        ImageMemoryBudget = IMAGE_MEMORY_DEFAULT;
+        ImageSetTrimmer(nullptr);
+    }
+};
+
+std::vector<IMAGE> g_trimmable;
+int g_trims = 0;
+
+// Gives up every picture it was handed, as the trimmer gives up those no
+// window shows.
+int TrimAll() {
+    ++g_trims;
+    for (IMAGE image : g_trimmable) xvt_image_destroy(image);
+    bool freed = !g_trimmable.empty();
+    g_trimmable.clear();
+    return freed;
+}
+
+}  // namespace
+
+TEST(ImageBudget, RefusesAPictureTooLargeForItsLimitOrTheBudgetBeforeItIsMade) {
+    kittest::App app;
+    ImageBrokenIcon();
+    ImagePendingIcon();
+    int64_t held = KitImageBytes();
+    Budget budget(held + (64 << 20));
+    struct Case {
+        int32_t width, height;
+        IMAGE_FORMAT format;
+        bool admitted;
+    } cases[] = {
+        {4096, 4096, IMAGE_MAPPED, true},   // 16 MB
+        {4096, 4096, IMAGE_RGB, true},      // 64 MB: all the budget has left
+        {4097, 4096, IMAGE_RGB, false},     // a row more than the budget
+        {8192, 8192, IMAGE_MAPPED, false},  // 64 MB, but past the limit of one picture
+        {16384, 4096, IMAGE_MAPPED, false}, // what a 33-byte GIF may claim
+        {0, 10, IMAGE_MAPPED, false},
+        {10, -1, IMAGE_RGB, false},
+        {1, 1, IMAGE_MONO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " format " + std::to_string(c.format));
+        EXPECT_EQ(ImageBudgetAdmit(c.width, c.height, c.format), c.admitted);
+        EXPECT_EQ(KitImageBytes(), held) << "an admission makes nothing";
+    }
+    EXPECT_EQ(ImageBytes(4095, 2, IMAGE_MAPPED), 2 * 4096);
+    EXPECT_EQ(ImageBytes(5, 2, IMAGE_RGB), 40);
+}
+
+TEST(ImageBudget, PicturesHeldCountAndTheTrimmerRunsBeforeOneIsRefused) {
+    kittest::App app;
+    ImageBrokenIcon();
+    ImagePendingIcon();
+    Budget budget(KitImageBytes() + (24 << 20));
+    std::vector<IMAGE> held;
+    for (int i = 0; i < 2; ++i) held.push_back(xvt_image_create(IMAGE_RGB, 2048, 1024));  // 8 MB each
+    g_trims = 0;
+    // 16 MB held, 8 more fit; a fourth does not, and no trimmer is there.
+    EXPECT_TRUE(ImageBudgetAdmit(2048, 1024, IMAGE_RGB));
+    held.push_back(xvt_image_create(IMAGE_RGB, 2048, 1024));
+    EXPECT_FALSE(ImageBudgetAdmit(2048, 1024, IMAGE_RGB));
+    // With one that frees nothing: refused after its pass.
+    ImageSetTrimmer(TrimAll);
+    EXPECT_FALSE(ImageBudgetAdmit(2048, 1024, IMAGE_RGB));
+    EXPECT_EQ(g_trims, 1);
+    // Two of them given up by the pass: room again.
+    g_trimmable = {held[0], held[1]};
+    EXPECT_TRUE(ImageBudgetAdmit(2048, 2048, IMAGE_RGB));
+    EXPECT_EQ(g_trims, 2);
+    EXPECT_TRUE(g_trimmable.empty());
+    // Within the budget the trimmer is not asked.
+    EXPECT_TRUE(ImageBudgetAdmit(16, 16, IMAGE_RGB));
+    EXPECT_EQ(g_trims, 2);
+    xvt_image_destroy(held[2]);
+}
+
+// Pictures of a page laid out once the session is ending are not asked for:
+// their decoding would hold the end up.
+TEST(ImageCache, NothingIsFetchedOnceTheSessionIsEnding) {
+    kittest::App app;
+    testsupport::TempFolder tmp;
+    std::string path = tmp.Write("ending.gif", Gif(8, 8));
+    KitAppSignalSessionEnd();
+    ImageCacheEntry* entry = ImageLoad(path.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(entry->image, ImagePendingIcon());
+    EXPECT_EQ(entry->flags, 0);
 }

@@ -272,3 +272,103 @@ TEST(JpegReader, ReadsAnOpenFileFromWhereItStands) {
     xvt_image_destroy(image);
     std::fclose(file);
 }
+
+// A decoding moved on a little at a time (as between the program's passes)
+// gives the picture one go gives, and answers that it has not ended until
+// its last row is in.
+TEST(JpegReader, DecodingInStepsGivesThePictureOfOneGo) {
+    struct Case {
+        const char* name;
+        JpegSpec spec;
+        long display;
+    } cases[] = {
+        {"baseline", Spec(320, 200), DISPLAY_DIRECT},
+        {"progressive", Progressive(Spec(320, 200)), DISPLAY_DIRECT},
+        {"progressive greyscale", Grey(Progressive(Spec(200, 120))), DISPLAY_DIRECT},
+        {"448 scans", Scans(6), DISPLAY_DIRECT},
+        {"progressive, 256 colours", Progressive(Spec(160, 100)), DISPLAY_COLOR_256},
+        {"baseline, 16 greys", Spec(160, 100), DISPLAY_GRAY_16},
+    };
+    testsupport::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kittest::App app(nullptr, Display(c.display));
+        std::string path = dir.Write("steps.jpg", JpegEncode(c.spec));
+        IMAGE whole = ImageReadJpeg(path.c_str());
+        ASSERT_NE(whole, ImageBrokenIcon());
+        long before = LiveImages();
+        FILE* file = std::fopen(path.c_str(), "rb");
+        ImageJpegDecode* decode = ImageJpegBegin(file);
+        int steps = 0;
+        while (!ImageJpegContinue(decode, 1000)) ++steps;
+        EXPECT_GT(steps, 3);
+        IMAGE stepped = ImageJpegEnd(decode);
+        std::fclose(file);
+        ASSERT_NE(stepped, ImageBrokenIcon());
+        EXPECT_TRUE(testsupport::JpegSameImage(whole, stepped));
+        xvt_image_destroy(whole);
+        xvt_image_destroy(stepped);
+        EXPECT_EQ(LiveImages(), before - 1);
+        // Ended early, the decoding leaves nothing behind.
+        file = std::fopen(path.c_str(), "rb");
+        decode = ImageJpegBegin(file);
+        EXPECT_FALSE(ImageJpegContinue(decode, 1000));
+        EXPECT_EQ(ImageJpegEnd(decode), ImageBrokenIcon());
+        std::fclose(file);
+        EXPECT_EQ(LiveImages(), before - 1);
+    }
+}
+
+// The scan limit bounds scans, not work: 64 scans of 4200 by 4200 pixels
+// are refused (a little more than the limit), where 64 of 4096 by 4096
+// (the limit itself), 448 of a small picture and one of the larger size are
+// read.
+TEST(JpegReader, RefusesScansWhosePixelsPassTheWorkLimit) {
+    kittest::App app(nullptr, Display(DISPLAY_DIRECT));
+    struct Case {
+        int side;
+        bool progressive;
+        bool read;
+    } cases[] = {{4200, true, false}, {4096, true, true}, {4200, false, true}};
+    ASSERT_GT(int64_t(4200) * 4200 * 64, IMAGE_JPEG_MAX_WORK);
+    ASSERT_EQ(int64_t(4096) * 4096 * 64, IMAGE_JPEG_MAX_WORK);
+    testsupport::TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.side) + (c.progressive ? " in 64 scans" : " in one"));
+        JpegSpec spec = Grey(Spec(c.side, c.side));
+        if (c.progressive) spec.refinements = 0;
+        std::vector<uint8_t> flat(size_t(c.side) * size_t(c.side), 90);
+        std::string path = dir.Write("scans.jpg", JpegEncode(spec, flat));
+        long before = LiveImages();
+        IMAGE image = ImageReadJpeg(path.c_str());
+        if (!c.read) {
+            EXPECT_EQ(image, ImageBrokenIcon());
+            EXPECT_EQ(LiveImages(), before);
+            continue;
+        }
+        ASSERT_NE(image, ImageBrokenIcon());
+        EXPECT_EQ(xvt_image_get_pixel(image, PNT{short(c.side - 1), short(c.side - 1)}), 0x5A5A5Au);
+        xvt_image_destroy(image);
+    }
+}
+
+// The budget is asked with the output's size and format before any pixel
+// memory is taken: a sound file it refuses gives the broken placeholder.
+TEST(JpegReader, APictureTheBudgetRefusesIsBrokenAndNothingIsMade) {
+    kittest::App app(nullptr, Display(DISPLAY_DIRECT));
+    testsupport::TempFolder dir;
+    std::string colour = dir.Write("colour.jpg", JpegEncode(Spec(1024, 1024)));
+    std::string grey = dir.Write("grey.jpg", JpegEncode(Grey(Spec(1024, 1024))));
+    long before = LiveImages();
+    int64_t bytes = KitImageBytes();
+    // Room for a megapixel of greys (a byte each), not of colour (four).
+    ImageMemoryBudget = bytes + (2 << 20);
+    EXPECT_EQ(ImageReadJpeg(colour.c_str()), ImageBrokenIcon());
+    EXPECT_EQ(LiveImages(), before);
+    IMAGE image = ImageReadJpeg(grey.c_str());
+    ImageMemoryBudget = IMAGE_MEMORY_DEFAULT;
+    ASSERT_NE(image, ImageBrokenIcon());
+    EXPECT_EQ(xvt_image_get_format(image), IMAGE_MAPPED);
+    xvt_image_destroy(image);
+    EXPECT_EQ(KitImageBytes(), bytes);
+}

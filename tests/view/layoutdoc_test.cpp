@@ -3,6 +3,7 @@
 #include <string>
 
 #include "document/services.h"
+#include "kit/app.h"
 #include "kit/test_driver.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -125,4 +126,27 @@ TEST(ViewHarnessWindow, ASizeEventTakesTheNewSizeAndLaysOutAgain) {
     kittest::send(page.drawing(), kittest::size_event(200, 300));
     EXPECT_EQ(view->clientWidth, 200);
     EXPECT_GT(view->docHeight, tall);
+}
+
+// The quit of a session's end waits for the event loop: a layout that finds
+// the session ending lays nothing more out and leaves a tree that still
+// paints, with its stacks as they were.
+TEST(ViewLayout, LaysNothingMoreOutOnceTheSessionIsEnding) {
+    ViewHarness harness;
+    std::string html;
+    for (int i = 0; i < 50; ++i) html += "<P>paragraph <A HREF=\"l" + std::to_string(i) + "\">link</A><UL><LI>item</UL>";
+    ViewPage& page = harness.Open(html);
+    PageView* view = page.view();
+    ASSERT_TRUE(page.Layout());
+    EXPECT_GT(view->docHeight, 50 * 16);
+    EXPECT_EQ(view->hotspotCount, 50);
+    KitAppSignalSessionEnd();
+    EXPECT_TRUE(page.Layout());
+    EXPECT_EQ(view->root, nullptr);
+    EXPECT_EQ(view->docHeight, view->topMargin);
+    EXPECT_EQ(view->hotspotCount, 0);
+    EXPECT_EQ(view->fontDepth, 0);
+    EXPECT_EQ(view->emphDepth, 0);
+    ViewRepaint(view);
+    harness.app().run_pending();
 }
