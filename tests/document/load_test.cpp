@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/res.h"
@@ -332,7 +334,7 @@ TEST_F(PageLoads, WhatIsOpenOrFreshIsShownWithoutARequest) {
         EXPECT_NE(SubmitURL(query.c_str(), view, 0, 0, 0, "t"), nullptr);
         RunTasks();
     }
-    EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /fresh/page.html", "GET /fresh/query.html?x=1"}));
+    EXPECT_EQ(nginx.RequestsOnceLogged(2), (std::vector<std::string>{"GET /fresh/page.html", "GET /fresh/query.html?x=1"}));
 }
 
 TEST_F(PageLoads, AReloadedPageIsLaidOutAgainInTheViewThatShowsIt) {
@@ -380,7 +382,7 @@ TEST_F(PageLoads, ASecondLoadOfTheSameUrlIsRefusedWithItsText) {
     // In the background: refused without a word.
     EXPECT_EQ(SubmitURL(url.c_str(), view, 0, 0, 1, "t"), nullptr);
     RunTasks();
-    EXPECT_EQ(nginx.Requests(), std::vector<std::string>{"GET /page.html"});
+    EXPECT_EQ(nginx.RequestsOnceLogged(1), std::vector<std::string>{"GET /page.html"});
 }
 
 ScriptedTurn Turn(ScriptedWait wait, const std::string& answer, bool afterGoAhead) {
@@ -527,7 +529,7 @@ TEST_F(PageLoads, PrefetchQueuesTheLinkedHtmlPagesOnceInOrder) {
     PageView* view = NewView();
     SubmitURL(nginx.Url("/page.html").c_str(), view, 0, 0, 0, "t");
     RunPrefetches();
-    EXPECT_EQ(nginx.Requests(), std::vector<std::string>{"GET /page.html"}) << "off: none";
+    EXPECT_EQ(nginx.RequestsOnceLogged(1), std::vector<std::string>{"GET /page.html"}) << "off: none";
     PrefPrefetchPages = 1;
     LoadURL(nginx.Url("/page.html").c_str(), view, 0, 0, 0, "t");
     RunPrefetches();
@@ -537,8 +539,12 @@ TEST_F(PageLoads, PrefetchQueuesTheLinkedHtmlPagesOnceInOrder) {
     // The links went once each, c.html too though other.html links it again
     // (the page itself comes from the store or the server, as its age says).
     std::vector<std::string> asked;
-    for (const std::string& r : nginx.Requests())
-        if (r != "GET /page.html") asked.push_back(r);
+    for (int wait = 0; wait < 500 && asked.size() < 3; ++wait) {
+        if (wait) usleep(10000);
+        asked.clear();
+        for (const std::string& r : nginx.Requests())
+            if (r != "GET /page.html") asked.push_back(r);
+    }
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"GET /a.htm", "GET /c.html", "GET /other.html"}));
     // In the order the page links them, ahead of what waited before.
@@ -653,7 +659,7 @@ TEST_F(ImagePage, AMissingImageIsBrokenAndAFreshOneNeedsNoRequest) {
     EXPECT_EQ(LoadImage(second, nullptr, 0), 1) << "decoded at once";
     EXPECT_EQ(second->flags, IMAGE_LOADED);
     EXPECT_EQ(second->width, 5);
-    EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /none.gif", "GET /fresh/dot.gif"}));
+    EXPECT_EQ(nginx.RequestsOnceLogged(2), (std::vector<std::string>{"GET /none.gif", "GET /fresh/dot.gif"}));
 }
 
 TEST_F(ImagePage, AnImageOpenedAloneIsAPageOfOneQuotedImage) {
@@ -709,7 +715,7 @@ TEST_F(PageLoads, StyleSheetLoadsRunOnceAtATimeAndAgainAfterAFailure) {
     RunTasks();
     EXPECT_EQ(sheet->flags & STYLE_PENDING, 0u);
     // Fetched again (the aborted fetch may or may not have reached nginx).
-    std::vector<std::string> asked = nginx.Requests();
+    std::vector<std::string> asked = nginx.RequestsOnceLogged(1);
     ASSERT_FALSE(asked.empty());
     EXPECT_EQ(asked.back(), "GET /house.stl");
     EXPECT_LE(asked.size(), 2u);

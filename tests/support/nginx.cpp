@@ -88,6 +88,15 @@ std::vector<std::string> NginxServer::Requests() const { return LogRequests(fold
 
 std::vector<std::string> NginxServer::Answers() const { return LogRequests(folder_.Read("access.log"), true); }
 
+std::vector<std::string> NginxServer::RequestsOnceLogged(size_t count) const {
+    std::vector<std::string> requests = Requests();
+    for (int i = 0; i < 500 && requests.size() < count; ++i) {
+        usleep(10000);
+        requests = Requests();
+    }
+    return requests;
+}
+
 std::vector<std::string> NginxServer::AnswersOnceLogged(size_t count) const {
     std::vector<std::string> answers = Answers();
     // Five seconds at most: a busy machine may be slow, a lost line must not hang.

@@ -36,6 +36,8 @@ public:
     // after its reply has gone, so a client may be done before the line is
     // written.
     std::vector<std::string> AnswersOnceLogged(size_t count) const;
+    // Requests() once it holds at least count lines, for the same reason.
+    std::vector<std::string> RequestsOnceLogged(size_t count) const;
 };
 
 }  // namespace testsupport
