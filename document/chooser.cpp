@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kit/dm.h"
 #include "kit/fsys.h"
 #include "kit/res.h"
 #include "lib/strings.h"
+#include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
 #include "shell/services.h"
 
@@ -14,19 +16,53 @@ namespace {
 
 constexpr size_t TITLE_MAX = 256;
 
-// The file dialog starts in the folder of a local name, else in the kit's
-// default folder.
+// The runs under way, innermost last.
+std::vector<ChooserState*> g_running;
+
+// The file dialog starts in a local folder named, else in the folder of a
+// local name with its file chosen, else in the kit's default folder.
 void StartAt(FILE_SPEC& spec, const std::string& location) {
-    std::string folder;
+    std::string folder, name;
     if (!location.empty() && !NameIsUrl(location.c_str())) {
         size_t slash = location.find_last_of('/');
-        if (slash != std::string::npos) folder = location.substr(0, slash ? slash : 1);
+        if (fsys_isdir(location.c_str())) {
+            folder = location;
+        } else if (slash != std::string::npos) {
+            folder = location.substr(0, slash ? slash : 1);
+            name = location.substr(slash + 1);
+        }
     }
-    if (folder.empty() || folder.size() >= sizeof spec.dir.path)
+    if (folder.empty() || folder.size() >= sizeof spec.dir.path) {
         xvt_fsys_get_default_dir(&spec.dir);
-    else
-        std::memcpy(spec.dir.path, folder.c_str(), folder.size() + 1);
+        return;
+    }
+    std::memcpy(spec.dir.path, folder.c_str(), folder.size() + 1);
+    if (name.size() < sizeof spec.name) std::memcpy(spec.name, name.c_str(), name.size() + 1);
 }
+
+// What the file dialog answers that the mode takes as a choice.
+bool Chosen(FL_STATUS status, int mode) {
+    if (status == FL_OK) return true;
+    return mode == CHOOSER_DELETE && (status == FL_IS_DIR || status == FL_NOT_READABLE);
+}
+
+bool RaiseRun(int mode) {
+    for (ChooserState* state : g_running)
+        if (state->mode == mode) {
+            if (state->window) PlatShowWindow(state->window);
+            return true;
+        }
+    return false;
+}
+
+// Keeps the state on the list of runs while it lives.
+struct Running {
+    explicit Running(ChooserState* state) : state(state) { g_running.push_back(state); }
+    ~Running() { std::erase(g_running, state); }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    ChooserState* state;
+};
 
 }  // namespace
 
@@ -48,6 +84,7 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
     state.bufferSize = size;
     state.done = done;
     state.owner = owner;
+    Running running(&state);
     std::string start = *buffer ? buffer : (defaultText ? defaultText : "");
     char title[TITLE_MAX];
     xvt_res_get_str(titleId, title, sizeof title);
@@ -60,7 +97,7 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
     for (;;) {
         FILE_SPEC spec{};
         StartAt(spec, start);
-        if (xvt_dm_post_file_open(&spec, title) != FL_OK) return 0;
+        if (!Chosen(xvt_dm_post_file_open(&spec, title), mode)) return 0;
         std::string path = spec.dir.path;
         if (!path.empty() && path.back() != '/') path += '/';
         path += spec.name;
@@ -73,3 +110,7 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
         start = path;
     }
 }
+
+bool ChooserRaiseOpen() { return RaiseRun(CHOOSER_OPEN); }
+bool ChooserRaiseDelete() { return RaiseRun(CHOOSER_DELETE); }
+bool ChooserRaiseWebize() { return RaiseRun(CHOOSER_WEBIZE); }

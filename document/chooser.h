@@ -71,12 +71,21 @@ ChooserState ChooserStateInit(int mode);
 // Runs the chooser of the mode, titled by the string id, on the caller's
 // buffer of size bytes; an empty buffer starts at the default text.  The
 // done routine gets the owner, the buffer and the state.  For now the kit's
-// file-open dialog stands for it, started in the folder of the buffer's (or
-// default text's) local name: each file chosen goes to the done routine
-// until it answers non-zero (a name longer than the buffer is refused with a
-// box first); Cancel ends the run.  Webize chooses a folder or a server
-// location, which that dialog cannot give: a one-line prompt showing the
-// buffer asks for it instead, again until the done routine accepts.
-// Answers the done routine's last answer, 0 when cancelled.
+// file-open dialog stands for it, started in the buffer's (or default
+// text's) local folder, or in the folder of its local file with the file
+// chosen: each file chosen goes to the done routine until it answers
+// non-zero (a name longer than the buffer is refused with a box first);
+// Cancel ends the run.  The Delete chooser also takes a folder and a file it
+// cannot read.  Webize chooses a folder or a server location, which that
+// dialog cannot give: a one-line prompt showing the buffer asks for it
+// instead, again until the done routine accepts.  Answers the done routine's
+// last answer, 0 when cancelled.
 int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, ChooserDoneFn done,
                const char* defaultText);
+// While a chooser of mode 0 (Open), 1 (Delete) or 10 (Webize) runs, it is
+// shown, raised and focused, and true is answered: the commands then start
+// no second one.  False when none runs.  For now the kit's file dialog,
+// which stays in front by itself, is the run's only window.
+bool ChooserRaiseOpen();
+bool ChooserRaiseDelete();
+bool ChooserRaiseWebize();

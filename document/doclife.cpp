@@ -157,6 +157,16 @@ void DocClose(Doc* doc) {
     DocDestroy(doc);
 }
 
+void DocRemove(Doc* doc) {
+    if (!doc) return;
+    if (Sitebox* sitebox = doc->sitebox) {
+        SiteboxRemovePageByName(sitebox, NameLast(doc->url ? doc->url : ""));
+        GraphRelayout(sitebox);
+        sitebox->flags |= SITEBOX_CHANGED_ALONE;
+    }
+    DocClose(doc);
+}
+
 void DocStyleSheetGone(StyleSheet* sheet) {
     for (Doc* doc = DocFirst(); doc; doc = doc->next) {
         if (doc->styleSheet != sheet) continue;

@@ -28,6 +28,10 @@ bool DocUnregister(Doc* doc, WINDOW exceptWindow);
 // Unregisters, drops from its Sitebox and destroys the Doc; a Doc that is not
 // registered is left alone.
 void DocClose(Doc* doc);
+// After the page's address was deleted (or a new page was given up): its
+// page leaves its Sitebox, whose graph is laid out again and which is marked
+// changed by itself; then DocClose.  Null does nothing.
+void DocRemove(Doc* doc);
 // Every Doc using the sheet loses its style link, takes the default sheet,
 // has its Sitebox page's style entry brought up to date and is marked
 // modified.

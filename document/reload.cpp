@@ -10,6 +10,7 @@
 #include "lib/error.h"
 #include "lib/gif.h"
 #include "lib/memory.h"
+#include "lib/strings.h"
 #include "lib/tasks.h"
 #include "shell/services.h"
 #include "view/services.h"
@@ -92,6 +93,14 @@ int LoadWaitRequest(Crud* request) {
 int LoadReloadDocDone(void*, StoreId reply) {
     StoreClose(StoreOpen(reply, nullptr));
     return 0;
+}
+
+Crud* LoadDeleteURL(const char* url) { return url ? LoadDeleteStart(StrDup(url)) : nullptr; }
+
+Crud* LoadDeleteStart(char* name) {
+    Crud* request = CrudNewDelete(name);
+    request->release = LoadDeleteRelease;
+    return LoadStart(request, LoadDeleteDone, name);
 }
 
 int LoadDeleteDone(void* context, StoreId reply) {

@@ -36,6 +36,11 @@ int LoadWaitRequest(Crud* request);
 // The completion of a Doc fetched again; its context is the Doc.  For now
 // it lets the reply go: no reload is started yet.
 int LoadReloadDocDone(void* context, StoreId reply);
+// Deletes the resource at the URL or local path (a file, a folder, a server
+// document) through the request layer; answers the request.
+Crud* LoadDeleteURL(const char* url);
+// The delete of a copy of the name (taken over), with LoadDeleteDone.
+Crud* LoadDeleteStart(char* name);
 // The completion of a delete; its context is a copy of the name deleted
 // (MemFree).  For now it lets the reply go and frees the name.
 int LoadDeleteDone(void* context, StoreId reply);

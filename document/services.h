@@ -71,9 +71,6 @@ inline void AuthRaiseDialog() {}
 // The oldest chooser completion queued while the network layer was busy,
 // run outside a pass over the task tree.  For now none is ever queued.
 inline void ChooserRunQueued() {}
-// Raises the open Webize chooser: false when there is none.  For now always
-// false: the chooser's least form is modal, so none stays open.
-inline bool ChooserRaiseWebize() { return false; }
 
 // External viewers and input filters.  For now no viewer or filter is ever
 // found, and running a viewer only writes its trace line.

@@ -10,6 +10,7 @@
 
 #include "document/services.h"
 #include "editor/clipboard.h"
+#include "editor/controltext.h"
 #include "editor/runbuffer.h"
 #include "editor/selwalk.h"
 #include "editor/undo.h"

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 
@@ -143,7 +144,7 @@ void AnswerDialog(WINDOW dlg) {
     KitObject* obj = KitObjectFind(dlg);
     if (!obj) return;
     std::string what = "\"" + obj->title + "\" (" + std::to_string(obj->res_id) + ")";
-    g_shown.push_back(Shown{MODAL_DIALOG, obj->res_id, obj->title, ""});
+    g_shown.push_back(Shown{MODAL_DIALOG, obj->res_id, obj->title, "", ""});
     Script::Answer answer;
     bool ok = NextAnswer(MODAL_DIALOG, what, &answer);
     if (ok && answer.res_id != 0 && answer.res_id != obj->res_id) {
@@ -162,9 +163,11 @@ void AnswerDialog(WINDOW dlg) {
     xvt_vobj_destroy(dlg);
 }
 
-FL_STATUS AnswerFile(KitFileKind kind, const FILE_SPEC*, const char* prompt, std::string* path) {
+FL_STATUS AnswerFile(KitFileKind kind, const FILE_SPEC* spec, const char* prompt, std::string* path) {
     ModalKind modal = kind == KIT_FILE_OPEN ? MODAL_FILE_OPEN : MODAL_FILE_SAVE;
-    g_shown.push_back(Shown{modal, 0, prompt ? prompt : "", ""});
+    std::string start = std::string(spec->dir.path, strnlen(spec->dir.path, sizeof spec->dir.path)) + "/" +
+                        std::string(spec->name, strnlen(spec->name, sizeof spec->name));
+    g_shown.push_back(Shown{modal, 0, prompt ? prompt : "", "", start});
     Script::Answer answer;
     if (!NextAnswer(modal, "\"" + g_shown.back().text + "\"", &answer)) {
         g_shown.back().answer = "cancel";
@@ -178,7 +181,7 @@ FL_STATUS AnswerFile(KitFileKind kind, const FILE_SPEC*, const char* prompt, std
 BOOLEAN AnswerFont(FONT_OBJ font) {
     char family[256];
     xvt_font_get_family(font, family, sizeof family);
-    g_shown.push_back(Shown{MODAL_FONT, 0, family, "cancel"});
+    g_shown.push_back(Shown{MODAL_FONT, 0, family, "cancel", ""});
     Script::Answer answer;
     if (!NextAnswer(MODAL_FONT, std::string("for \"") + family + "\"", &answer) || !answer.ok) return FALSE;
     xvt_font_set_family(font, answer.family.c_str());
@@ -190,7 +193,7 @@ BOOLEAN AnswerFont(FONT_OBJ font) {
 }
 
 BOOLEAN AnswerPageSetup(PRINT_RCD*) {
-    g_shown.push_back(Shown{MODAL_PAGE_SETUP, 0, "", "cancel"});
+    g_shown.push_back(Shown{MODAL_PAGE_SETUP, 0, "", "cancel", ""});
     Script::Answer answer;
     if (!NextAnswer(MODAL_PAGE_SETUP, "", &answer) || !answer.ok) return FALSE;
     g_shown.back().answer = "ok";

@@ -80,6 +80,7 @@ struct Shown {
     long res_id;         // dialogs: the definition's id
     std::string text;    // dialogs: the title; file dialogs: the prompt; font: the family asked
     std::string answer;  // file dialogs: the path or the status; font: "family size style" or "cancel"
+    std::string start;   // file dialogs: the folder they open in, a '/' and the name given ("" for none)
 };
 
 // The answers to the modal dialogs the program will show, in the order it

@@ -140,9 +140,69 @@ const WIN_DEF EDIT_STYLE_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// General Preferences: the mail address, the name server's four numbers and
+// the proxy at the top, the check boxes below them, then the three radio
+// runs with their labels; controls 17 to 21 and 24 are the labels.
+const WIN_DEF GENERAL_PREFS_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 366, 480}, "General Preferences", 301, 0, 0},
+    {CTL_TEXT, {14, 10, 34, 140}, "Mail Address:", 17, 0, 0},
+    {CTL_EDIT, {10, 150, 34, 470}, nullptr, 4, 0, 0},
+    {CTL_TEXT, {46, 10, 66, 140}, "Name Server:", 19, 0, 0},
+    {CTL_EDIT, {42, 150, 66, 196}, nullptr, 5, 0, 0},
+    {CTL_EDIT, {42, 204, 66, 250}, nullptr, 6, 0, 0},
+    {CTL_EDIT, {42, 258, 66, 304}, nullptr, 7, 0, 0},
+    {CTL_EDIT, {42, 312, 66, 358}, nullptr, 8, 0, 0},
+    {CTL_TEXT, {78, 10, 98, 140}, "Proxy:", 18, 0, 0},
+    {CTL_EDIT, {74, 150, 98, 470}, nullptr, 10, 0, 0},
+    {CTL_CHECKBOX, {104, 10, 128, 470}, "Always proxy, except for these domains:", 9, 0, 0},
+    {CTL_EDIT, {130, 30, 154, 470}, nullptr, 11, 0, 0},
+    {CTL_CHECKBOX, {164, 10, 188, 230}, "Load Remote Images", 12, 0, 0},
+    {CTL_CHECKBOX, {164, 240, 188, 470}, "Prefetch Pages", 13, 0, 0},
+    {CTL_CHECKBOX, {192, 10, 216, 230}, "Unix Style Delete", 14, CTL_FLAG_DISABLED, 0},
+    {CTL_CHECKBOX, {192, 240, 216, 470}, "Short Menus", 28, 0, 0},
+    {CTL_TEXT, {230, 10, 250, 140}, "Sitebox File Type:", 20, 0, 0},
+    {CTL_RADIO, {226, 150, 250, 250}, "DOS", 15, 0, 0},
+    {CTL_RADIO, {226, 260, 250, 380}, "Macintosh", 16, 0, 0},
+    {CTL_TEXT, {258, 10, 278, 140}, "Text Edit Spacing:", 21, 0, 0},
+    {CTL_RADIO, {254, 150, 278, 250}, "One", 22, 0, 0},
+    {CTL_RADIO, {254, 260, 278, 380}, "Non-Breaking", 23, 0, 0},
+    {CTL_TEXT, {286, 10, 306, 140}, "Startup View:", 24, 0, 0},
+    {CTL_RADIO, {282, 150, 306, 250}, "Blank Page", 25, 0, 0},
+    {CTL_RADIO, {282, 260, 306, 350}, "Sitebox", 26, 0, 0},
+    {CTL_RADIO, {282, 360, 306, 470}, "Tutorial Page", 27, 0, 0},
+    {CTL_BUTTON, {330, 10, 354, 100}, "Help", 3, CTL_FLAG_INVISIBLE, 0},
+    {CTL_BUTTON, {330, 280, 354, 370}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {330, 380, 354, 470}, "Cancel", 2, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// The list preferences, one dialog for the six lists: the two texts of a
+// row above the list of first texts, whose second texts the hidden list 11
+// holds line for line; the buttons down the right.  The caption and the
+// labels 12 and 13 are the category's.
+const WIN_DEF PREF_LIST_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 300, 440}, "Extensions / Mime", 303, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 300}, nullptr, 13, 0, 0},
+    {CTL_EDIT, {32, 10, 56, 300}, nullptr, 8, 0, 0},
+    {CTL_TEXT, {62, 10, 82, 300}, nullptr, 12, 0, 0},
+    {CTL_EDIT, {84, 10, 108, 300}, nullptr, 10, 0, 0},
+    {CTL_LIST, {118, 10, 290, 300}, nullptr, 9, 0, 0},
+    {CTL_LIST, {118, 10, 290, 300}, nullptr, 11, CTL_FLAG_INVISIBLE, 0},
+    {CTL_BUTTON, {10, 316, 34, 430}, "Add", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {40, 316, 64, 430}, "Change", 4, 0, 0},
+    {CTL_BUTTON, {70, 316, 94, 430}, "Delete", 5, 0, 0},
+    {CTL_BUTTON, {100, 316, 124, 430}, "Browse...", 6, CTL_FLAG_INVISIBLE, 0},
+    {CTL_BUTTON, {150, 316, 174, 430}, "Done", 3, 0, 0},
+    {CTL_BUTTON, {180, 316, 204, 430}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {230, 316, 254, 430}, "Help", 7, CTL_FLAG_INVISIBLE, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes DIALOGS[] = {
     {117, HISTORY_DIALOG},
     {120, NEW_STYLE_DIALOG},
+    {301, GENERAL_PREFS_DIALOG},
+    {303, PREF_LIST_DIALOG},
     {307, STYLES_SHEET_DIALOG},
     {309, EDIT_STYLE_DIALOG},
 };

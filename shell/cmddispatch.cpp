@@ -11,6 +11,8 @@
 #include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "shell/generalprefs.h"
+#include "shell/listprefs.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -95,9 +97,15 @@ void About(WINDOW) { CmdOpenAbout(); }
 void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
+void DeleteUnowned(WINDOW) { CmdDelete(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
 void GlobalHistory(WINDOW) { HistoryOpenDialog(); }
 void HotList(WINDOW) { HotlistOpenWindow(); }
+void GeneralPreferences(WINDOW) { PrefGeneralOpen(); }
+template <int CATEGORY>
+void ListPreferences(WINDOW) {
+    PrefListOpen(CATEGORY);
+}
 
 // The task window's bar 1000 and its short bar 1239.
 const CmdRow TASK_TABLE[] = {
@@ -106,8 +114,8 @@ const CmdRow TASK_TABLE[] = {
     // Ctrl+N gives 1069 in every window.
     {1069, "New Page", NewPage},
     {1004, "Open", OpenUnowned},
-    {1280, "Delete", nullptr},
-    {1073, "Delete", nullptr},
+    {1280, "Delete", DeleteUnowned},
+    {1073, "Delete", DeleteUnowned},
     {1187, "Exit", Quit},
     {1193, "Search Server", SearchUnowned},
     {1144, "General", nullptr},
@@ -117,12 +125,12 @@ const CmdRow TASK_TABLE[] = {
     {1265, "GET Permissions", nullptr},
     {1266, "PUT Permissions", nullptr},
     {1267, "POST Permissions", nullptr},
-    {1198, "General Preferences", nullptr},
-    {1199, "Extensions/MIME", nullptr},
-    {1200, "MIME/Viewer", nullptr},
-    {1225, "Save As Filters", nullptr},
-    {1226, "Sitebox Icons", nullptr},
-    {1227, "Merrowgates", nullptr},
+    {1198, "General Preferences", GeneralPreferences},
+    {1199, "Extensions/MIME", ListPreferences<0>},
+    {1200, "MIME/Viewer", ListPreferences<1>},
+    {1225, "Save As Filters", ListPreferences<2>},
+    {1226, "Sitebox Icons", ListPreferences<4>},
+    {1227, "Merrowgates", ListPreferences<5>},
     {1036, "Global History", GlobalHistory},
     {1174, "Hot List", HotList},
     {32452, "Contents", HelpContents},
@@ -175,8 +183,8 @@ const CmdRow PAGE_TABLE[] = {
     {1084, "Save", nullptr},
     {1085, "Save As", nullptr},
     {1177, "Import", nullptr},
-    {1041, "Delete", nullptr},
-    {1127, "Delete", nullptr},
+    {1041, "Delete", CmdDelete},
+    {1127, "Delete", CmdDelete},
     {1088, "Print Setup", PagePrintSetup},
     {1089, "Print", PagePrint},
     {1091, "Exit", Quit},
@@ -243,12 +251,12 @@ const CmdRow PAGE_TABLE[] = {
     {1254, "Pricing", nullptr},
     {1148, "Versions", nullptr},
     {1059, "Describe", nullptr},
-    {1016, "General Preferences", nullptr},
-    {1034, "Extensions/MIME", nullptr},
-    {1048, "MIME/Viewer", nullptr},
-    {1053, "Save As Filters", nullptr},
-    {1137, "Sitebox Icons", nullptr},
-    {1142, "Merrowgates", nullptr},
+    {1016, "General Preferences", GeneralPreferences},
+    {1034, "Extensions/MIME", ListPreferences<0>},
+    {1048, "MIME/Viewer", ListPreferences<1>},
+    {1053, "Save As Filters", ListPreferences<2>},
+    {1137, "Sitebox Icons", ListPreferences<4>},
+    {1142, "Merrowgates", ListPreferences<5>},
     {1113, "Backward", PageBack},
     {1114, "Forward", PageForward},
     {1232, "Stop", PageStop},
@@ -281,8 +289,8 @@ const CmdRow SITEBOX_TABLE[] = {
     {1084, "Save", nullptr},
     {1042, "Save As", nullptr},
     {1146, "Import", nullptr},
-    {1072, "Delete", nullptr},
-    {1143, "Delete", nullptr},
+    {1072, "Delete", CmdDelete},
+    {1143, "Delete", CmdDelete},
     {1047, "Exit", Quit},
     {32027, "Cut", nullptr},
     {32028, "Copy", nullptr},
@@ -300,14 +308,14 @@ const CmdRow SITEBOX_TABLE[] = {
     {1258, "Permissions", nullptr},
     {1228, "Pricing", nullptr},
     {1061, "Describe", nullptr},
-    {1191, "General Preferences", nullptr},
+    {1191, "General Preferences", GeneralPreferences},
     // The short bar's only Preferences item opens what its twins do.
-    {1278, "Preferences", nullptr},
-    {1189, "Extensions/MIME", nullptr},
-    {1190, "MIME/Viewer", nullptr},
-    {1195, "Save As Filters", nullptr},
-    {1196, "Sitebox Icons", nullptr},
-    {1197, "Merrowgates", nullptr},
+    {1278, "Preferences", GeneralPreferences},
+    {1189, "Extensions/MIME", ListPreferences<0>},
+    {1190, "MIME/Viewer", ListPreferences<1>},
+    {1195, "Save As Filters", ListPreferences<2>},
+    {1196, "Sitebox Icons", ListPreferences<4>},
+    {1197, "Merrowgates", ListPreferences<5>},
     {1130, "Global History", GlobalHistory},
     {1159, "Hot List", HotList},
     {32452, "Contents", HelpContents},

@@ -60,13 +60,9 @@ std::vector<size_t> g_refused;
 const char PREF_FILE[] = "Pelicart.prf";
 const char PREF_BACKUP[] = "Pelicart.prf.bak";
 
-// The six lists by their number in the file; lists 0 to 4 have two texts a
-// row, list 5 (servers) one.
-struct PrefList {
-    const PrefPair* (*get)();
-    void (*set)(PrefPair* rows);
-};
-const PrefList LISTS[6] = {
+}  // namespace
+
+const PrefList LISTS[PREF_LIST_COUNT] = {
     {MimeGetExtTable, MimeSetExtTable},
     {LoadGetViewers, LoadSetViewers},
     {SaveGetFilters, SaveSetFilters},
@@ -74,7 +70,10 @@ const PrefList LISTS[6] = {
     {GraphGetUserIcons, GraphSetUserIcons},
     {PrefGetServers, PrefSetServers},
 };
-constexpr int SERVER_LIST = 5;
+
+namespace {
+
+constexpr int SERVER_LIST = PREF_LIST_SERVERS;
 
 // An owned copy however long the text: a setting is read whole, never cut
 // nor warned about as a block above the allocator's old limit.
@@ -492,6 +491,8 @@ void PrefShutdown() {
     FreeNetworkTexts();
     for (int list : {0, 1, 2, 4, 3, 5}) LISTS[list].set(nullptr);
 }
+
+char* PrefCopyText(std::string_view text) { return CopyOf(text); }
 
 void PrefSetDirty() { g_changed = 1; }
 

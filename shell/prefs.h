@@ -84,6 +84,9 @@ bool PrefWriteFile(FILE* file, const RCT& client, const RCT& screen);
 // At the end of the program, once every window is gone: PrefWrite, then the
 // texts and lists are given up.
 void PrefShutdown();
+// An owned copy of the text (MemFree) however long: settings and list rows
+// are kept whole.
+char* PrefCopyText(std::string_view text);
 // Marks a setting changed, so that the file is written at shutdown.
 void PrefSetDirty();
 bool PrefIsDirty();
@@ -93,3 +96,16 @@ void PrefPutLine(FILE* file, const char* text);
 // Every setting back at its initial value and every list at its built-in
 // table, nothing changed (the start-up state, for tests).
 void PrefReset();
+
+// The six preference lists by their number in the file, which is also their
+// category in the list preferences dialog: 0 extensions and MIME types, 1
+// viewers, 2 Save As filters, 3 input filters, 4 Sitebox icons, 5 servers.
+// Lists 0 to 4 have two texts a row, list 5 one.  Each owner's getter
+// answers the rows in use; its setter takes over the rows given.
+struct PrefList {
+    const PrefPair* (*get)();
+    void (*set)(PrefPair* rows);
+};
+constexpr int PREF_LIST_COUNT = 6;
+constexpr int PREF_LIST_SERVERS = 5;
+extern const PrefList LISTS[PREF_LIST_COUNT];

@@ -13,6 +13,8 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "res/toolbars.h"
+#include "shell/generalprefs.h"
+#include "shell/listprefs.h"
 #include "shell/pagetools.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
@@ -94,6 +96,11 @@ const HandlerRules DIALOG_RULES_HELP_4 = {CANCEL, 4, false, false, false, {}};
 const HandlerRules DIALOG_RULES_HELP_5 = {CANCEL, 5, false, false, false, {}};
 const HandlerRules DIALOG_RULES_HELP_6 = {CANCEL, 6, false, false, false, {}};
 const HandlerRules DIALOG_RULES_HELP_7 = {CANCEL, 7, false, false, false, {}};
+
+// Check boxes do not tick themselves: the handler does, on the click.
+void ToggleBox(const EVENT* ev) {
+    if (WINDOW box = ev->v.ctl.ci.win) xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
+}
 
 void SiteboxToolButton(WINDOW win, long button) {
     SiteboxWin* sbw = reinterpret_cast<SiteboxWin*>(xvt_vobj_get_data(win));
@@ -344,10 +351,62 @@ long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(wi
 
 long GeneralPrefsDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{15, 16, 15}, {22, 23, 23}, {25, 27, 25}}};
-    return HandleByRules(win, ev, rules);
+    if (ev->type == E_CREATE) {
+        HandleByRules(win, ev, rules);
+        PrefGeneralFill(win);
+        return 0;
+    }
+    if (ev->type != E_CONTROL) return HandleByRules(win, ev, rules);
+    long id = ev->v.ctl.id;
+    bool typed = !ev->v.ctl.ci.v.edit.focus_change;
+    switch (id) {
+    // OK destroys the dialog when it stores the settings.
+    case GENERAL_PREFS_OK: PrefGeneralOK(win); return 0;
+    case GENERAL_PREFS_ALWAYS_PROXY:
+        ToggleBox(ev);
+        PrefEnableProxyExceptions(win);
+        return 0;
+    case GENERAL_PREFS_PROXY:
+        if (typed) PrefProxyChanged(win);
+        return 0;
+    case GENERAL_PREFS_REMOTE_IMAGES:
+    case GENERAL_PREFS_PREFETCH:
+    case GENERAL_PREFS_UNIX_DELETE:
+    case GENERAL_PREFS_SHORT_MENUS: ToggleBox(ev); return 0;
+    default:
+        if (id >= GENERAL_PREFS_SERVER_FIRST && id <= GENERAL_PREFS_SERVER_LAST) {
+            if (typed) PrefCheckNumberField(win, id);
+            return 0;
+        }
+        return HandleByRules(win, ev, rules);
+    }
 }
 
-long PrefListDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_7); }
+// The dialog's application data is its category, no record: its destroy
+// skips the tool-slot clearing of the shared rules.
+long PrefListDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: PrefListFill(win); return 0;
+    case E_DESTROY: HelpForgetWindow(win); return 0;
+    case E_CONTROL: break;
+    default: return HandleByRules(win, ev, DIALOG_RULES_HELP_7);
+    }
+    bool typed = !ev->v.ctl.ci.v.edit.focus_change;
+    switch (ev->v.ctl.id) {
+    case PREF_LIST_ADD: PrefListAdd(win); return 0;
+    // Done destroys the dialog when it stores the list.
+    case PREF_LIST_DONE: PrefListOK(win); return 0;
+    case PREF_LIST_CHANGE: PrefListChange(win); return 0;
+    case PREF_LIST_DELETE: PrefListDelete(win); return 0;
+    case PREF_LIST_BROWSE: PrefListBrowseIcon(win); return 0;
+    case PREF_LIST_FIRST:
+    case PREF_LIST_SECOND:
+        if (typed) PrefListEnableOK(win);
+        return 0;
+    case PREF_LIST_FIRSTS: PrefListSelect(win, PREF_LIST_FIRSTS); return 0;
+    default: return HandleByRules(win, ev, DIALOG_RULES_HELP_7);
+    }
+}
 
 // Done (2) applies nothing but is no Cancel: it closes through StyleDlgApply.
 long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) {
@@ -368,7 +427,7 @@ long StylesSheetDlgEventHandler(WINDOW win, EVENT* ev) {
             StyleDlgSelectSheet(win);
         return 0;
     case STYLE_DLG_DEFAULT:
-        if (WINDOW box = ev->v.ctl.ci.win) xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
+        ToggleBox(ev);
         StyleDlgSetDefault(win);
         return 0;
     default: return HandleByRules(win, ev, rules);

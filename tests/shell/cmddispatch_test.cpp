@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,6 +151,42 @@ const std::set<long> HELP_PAGES = {32452, 1203, 1206, 1208, 1212, 1094, 1097, 10
 const std::set<long> GLOBAL_HISTORIES = {1036, 1079, 1130};
 const std::set<long> HOT_LISTS = {1174, 1124, 1159};
 
+const std::set<long> DELETES = {1280, 1073, 1041, 1127, 1072, 1143};
+const std::set<long> GENERAL_PREFS = {1198, 1016, 1191, 1278};
+// The list preferences items and the category each opens.
+const std::map<long, int> LIST_PREFS = {
+    {1199, 0}, {1200, 1}, {1225, 2}, {1226, 4}, {1227, 5}, {1034, 0}, {1048, 1}, {1053, 2},
+    {1137, 4}, {1142, 5}, {1189, 0}, {1190, 1}, {1195, 2}, {1196, 4}, {1197, 5},
+};
+
+// The answers to the modal dialogs an item shows: the Open and Delete
+// choosers are cancelled, and so are the preferences dialogs, whose
+// category and caption are kept.
+void ScriptItem(kittest::App& app, long id, std::vector<std::pair<int, std::string>>* lists) {
+    if (id == 1004 || DELETES.count(id)) app.script().file_open(FL_CANCEL);
+    if (GENERAL_PREFS.count(id)) app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 301);
+    if (LIST_PREFS.count(id))
+        app.script().dialog(
+            [lists](WINDOW dlg) {
+                lists->push_back({int(xvt_vobj_get_data(dlg)), kittest::text(dlg)});
+                kittest::click(xvt_win_get_ctl(dlg, 2));
+            },
+            303);
+}
+
+void ScriptBar(kittest::App& app, long bar, std::vector<std::pair<int, std::string>>* lists) {
+    for (const auto& item : Items(bar)) ScriptItem(app, item.first, lists);
+}
+
+// The list dialogs the items opened, in order, by category and caption.
+void ExpectCategories(const std::vector<std::pair<int, std::string>>& lists, const std::vector<long>& ids) {
+    static const char* const CAPTIONS[] = {"Pref (Extensions / MIME)", "Pref (MIME / Viewer)", "Pref (Save As Filters)",
+                                           "Pref (Input Filters)",     "Pref (Sitebox Icons)", "Pref (Merrowgates)"};
+    std::vector<std::pair<int, std::string>> expected;
+    for (long id : ids) expected.push_back({LIST_PREFS.at(id), CAPTIONS[LIST_PREFS.at(id)]});
+    EXPECT_EQ(lists, expected);
+}
+
 // The window or dialog of the resource was open; it is closed again.
 bool Opened(long res) {
     WINDOW win = kittest::find_by_res(res);
@@ -184,8 +221,16 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         EXPECT_TRUE(HelpPageOpen()) << id;
         return true;
     }
-    if (id == 1004) {
+    if (id == 1004 || DELETES.count(id)) {
         EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
+        EXPECT_EQ(app.script().shown().back().text, id == 1004 ? "Open" : "Delete");
+        EXPECT_TRUE(out.notes.empty()) << id;
+        return true;
+    }
+    if (GENERAL_PREFS.count(id) || LIST_PREFS.count(id)) {
+        EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_DIALOG) << id;
+        EXPECT_EQ(app.script().shown().back().res_id, GENERAL_PREFS.count(id) ? 301 : 303) << id;
+        EXPECT_TRUE(out.notes.empty()) << id;
         return true;
     }
     if (GLOBAL_HISTORIES.count(id) || HOT_LISTS.count(id)) {
@@ -197,12 +242,13 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
 }
 
 TEST_F(Dispatching, EveryTaskItemRunsOrNamesItsNote) {
+    std::vector<std::pair<int, std::string>> lists;
     for (long bar : {1000L, 1239L}) {
-        for (const auto& item : Items(bar))
-            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+        ScriptBar(app(), bar, &lists);
         CheckBar(app().task(), bar, CmdDispatchTaskMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
+    ExpectCategories(lists, {1199, 1200, 1225, 1226, 1227});
 }
 
 // Exit is sent last: it ends the App.
@@ -216,11 +262,15 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
     testsupport::ViewPage& page = harness_->Open("<p>Some text</p>", "http://test/page.html");
     testsupport::TempFolder dir;
     kittest::print_to_pdf(dir / "job.pdf", 100);
+    std::vector<std::pair<int, std::string>> lists;
     for (long bar : {1012L, 1291L}) {
         for (const auto& item : Items(bar)) {
-            if (item.first == 1004) app().script().file_open(FL_CANCEL);
             if (item.first == 1088) app().script().page_setup(true);
             if (item.first == 1075) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            // In the bar's order: the other answers go in between.
+            if (item.first == 1004 || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
+                LIST_PREFS.count(item.first))
+                ScriptItem(app(), item.first, &lists);
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
@@ -281,6 +331,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             }
         });
     }
+    ExpectCategories(lists, {1034, 1048, 1053, 1137, 1142});
 }
 
 TEST_F(Dispatching, ShowBorderTogglesTheBarsAndKeepsTheChoice) {
@@ -382,12 +433,13 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     WINDOW win = xvt_win_create(WIN_DOC, &rect, "Sitebox", 0, app().task(), 0, 0, kittest::ignore_events,
                                 reinterpret_cast<long>(&record));
     record.window = win;
+    std::vector<std::pair<int, std::string>> lists;
     for (long bar : {1031L, 1313L}) {
-        for (const auto& item : Items(bar))
-            if (item.first == 1004) app().script().file_open(FL_CANCEL);
+        ScriptBar(app(), bar, &lists);
         CheckBar(win, bar, CmdDispatchSiteboxMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
+    ExpectCategories(lists, {1189, 1190, 1195, 1196, 1197});
     xvt_vobj_destroy(win);
 }
 

@@ -278,6 +278,7 @@ TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes
     EXPECT_EQ(kittest::menu_bar(page_), 1291);
     EXPECT_EQ(kittest::shown_menu_owner(), page_);
     EXPECT_FALSE(kittest::menu_item(page_, 1041).exists);
+    app().script().file_open(FL_CANCEL).file_open(FL_CANCEL);
     ASSERT_TRUE(kittest::choose(1127));
     app().run_pending();
     CloseAllPages();
@@ -286,7 +287,10 @@ TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes
     EXPECT_FALSE(kittest::menu_item(app().task(), 1280).exists);
     ASSERT_TRUE(kittest::choose(1073));
     app().run_pending();
-    EXPECT_EQ(Notes(), (std::vector<std::string>{"Delete is not available yet.", "Delete is not available yet."}));
+    // Each opens the Delete chooser.
+    ASSERT_EQ(app().script().shown().size(), 2u);
+    for (const kittest::Shown& shown : app().script().shown()) EXPECT_EQ(shown.text, "Delete");
+    EXPECT_TRUE(Notes().empty());
 }
 
 TEST_F(MenuCommands, ExitFromAPageWindowEndsTheProgram) {

@@ -2,6 +2,7 @@
 // would: by a click on the button of the given text.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
@@ -34,6 +35,23 @@ inline void AnswerNextPrompt(kittest::App& app, const std::string& text, const s
             if (shown) *shown = kittest::text(entry);
             if (!text.empty()) kittest::type_text(entry, QString::fromStdString(text));
             ClickButton(dlg, button);
+        },
+        MSG_BOX_DIALOG);
+}
+
+// The same, after the box's texts (its title, the question's lines and the
+// buttons, in the order the box holds them) are kept.
+inline void AnswerNextQuestionKeeping(kittest::App& app, const std::string& button, std::vector<std::string>* texts) {
+    app.script().dialog(
+        [button, texts](WINDOW dlg) {
+            texts->push_back(kittest::text(dlg));
+            WINDOW chosen = NULL_WIN;
+            for (const kittest::ObjectInfo& o : kittest::objects()) {
+                if (o.parent != dlg || (o.type != CTL_TEXT && o.type != CTL_BUTTON)) continue;
+                texts->push_back(kittest::text(o.handle));
+                if (o.type == CTL_BUTTON && kittest::text(o.handle) == button) chosen = o.handle;
+            }
+            kittest::click(chosen);
         },
         MSG_BOX_DIALOG);
 }
