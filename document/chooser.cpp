@@ -20,7 +20,8 @@ constexpr size_t TITLE_MAX = 256;
 std::vector<ChooserState*> g_running;
 
 // The file dialog starts in a local folder named, else in the folder of a
-// local name with its file chosen, else in the kit's default folder.
+// local name with its file chosen (a save proposes that name), else in the
+// kit's default folder.
 void StartAt(FILE_SPEC& spec, const std::string& location) {
     std::string folder, name;
     if (!location.empty() && !NameIsUrl(location.c_str())) {
@@ -94,10 +95,13 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
             if (int answer = done(owner, buffer, &state)) return answer;
         return 0;
     }
+    // The save modes choose a name that need not exist yet.
+    bool save = mode == CHOOSER_SAVE_PAGE || mode == CHOOSER_SAVE_SITEBOX;
     for (;;) {
         FILE_SPEC spec{};
         StartAt(spec, start);
-        if (!Chosen(xvt_dm_post_file_open(&spec, title), mode)) return 0;
+        FL_STATUS status = save ? xvt_dm_post_file_save(&spec, title) : xvt_dm_post_file_open(&spec, title);
+        if (!Chosen(status, mode)) return 0;
         std::string path = spec.dir.path;
         if (!path.empty() && path.back() != '/') path += '/';
         path += spec.name;
@@ -107,7 +111,8 @@ int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, C
         }
         std::memcpy(buffer, path.c_str(), path.size() + 1);
         if (int answer = done(owner, buffer, &state)) return answer;
-        start = path;
+        // A refused name may have been put right in the buffer.
+        start = buffer;
     }
 }
 

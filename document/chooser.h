@@ -1,6 +1,6 @@
 // The location chooser: the one dialog through which every command picks a
 // file or a place, local or on a server, and hands it to its caller's done
-// routine.  For now its least form stands: the kit's file-open dialog.
+// routine.  For now its least form stands: the kit's file dialogs.
 #pragma once
 #include <cstdint>
 
@@ -71,15 +71,16 @@ ChooserState ChooserStateInit(int mode);
 // Runs the chooser of the mode, titled by the string id, on the caller's
 // buffer of size bytes; an empty buffer starts at the default text.  The
 // done routine gets the owner, the buffer and the state.  For now the kit's
-// file-open dialog stands for it, started in the buffer's (or default
-// text's) local folder, or in the folder of its local file with the file
-// chosen: each file chosen goes to the done routine until it answers
-// non-zero (a name longer than the buffer is refused with a box first);
-// Cancel ends the run.  The Delete chooser also takes a folder and a file it
-// cannot read.  Webize chooses a folder or a server location, which that
-// dialog cannot give: a one-line prompt showing the buffer asks for it
-// instead, again until the done routine accepts.  Answers the done routine's
-// last answer, 0 when cancelled.
+// file dialog stands for it (the file-save dialog in the save modes),
+// started in the buffer's (or default text's) local folder, or in the folder
+// of its local file with the file chosen (proposed, in a save): each file
+// chosen goes to the done routine until it answers non-zero (a name longer
+// than the buffer is refused with a box first), the dialog starting again
+// from what the buffer then holds; Cancel ends the run.  The Delete chooser
+// also takes a folder and a file it cannot read.  Webize chooses a folder or
+// a server location, which that dialog cannot give: a one-line prompt
+// showing the buffer asks for it instead, again until the done routine
+// accepts.  Answers the done routine's last answer, 0 when cancelled.
 int ChooserRun(void* owner, int titleId, char* buffer, int32_t size, int mode, ChooserDoneFn done,
                const char* defaultText);
 // While a chooser of mode 0 (Open), 1 (Delete) or 10 (Webize) runs, it is

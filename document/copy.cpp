@@ -3,13 +3,11 @@
 #include "lib/crudtask.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "view/services.h"
 
 namespace {
-
-constexpr long STRING_CANNOT_WRITE = 41;
-constexpr long STRING_CANNOT_READ = 547;
 
 bool IsSuccess(int status) { return status >= 200 && status <= 299; }
 
@@ -67,14 +65,14 @@ int CopyURLToFilePlain(const char* source, const char* destination, Sitebox*, Pa
     StoreReader* content = nullptr;
     if (!IsSuccess(CopyRunRequest(CrudNewGet(source, nullptr), &content))) {
         StoreClose(content);
-        MsgError(STRING_CANNOT_READ, source);
+        MsgError(STR_CANNOT_READ, source);
         return 0;
     }
     // The open reader holds the fetched document while the store reads it.
     int stored = CopyRunRequest(CrudNewUpdate(destination, nullptr, StoreReaderId(content)), nullptr);
     StoreClose(content);
     if (!IsSuccess(stored)) {
-        MsgError(STRING_CANNOT_WRITE, destination);
+        MsgError(STR_CANNOT_WRITE, destination);
         return 0;
     }
     StoreFlush(destination);
@@ -91,7 +89,7 @@ int SaveStyleSheetToURL(StyleSheet* sheet, const char* url, int16_t mode, Sitebo
         // A failed image copy has told the user already; a failed write has not.
         bool writeFailed = writer->failed;
         delete writer;
-        if (writeFailed) MsgError(STRING_CANNOT_WRITE, url);
+        if (writeFailed) MsgError(STR_CANNOT_WRITE, url);
         return saved;
     }
     StoreReader* body = StoreOpen(StoreFinish(writer), nullptr);
@@ -99,7 +97,7 @@ int SaveStyleSheetToURL(StyleSheet* sheet, const char* url, int16_t mode, Sitebo
     StoreClose(body);
     if (!IsSuccess(stored)) {
         sheet->flags |= modified;
-        MsgError(STRING_CANNOT_WRITE, url);
+        MsgError(STR_CANNOT_WRITE, url);
         return 0;
     }
     StoreFlush(url);

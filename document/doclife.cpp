@@ -1,5 +1,8 @@
 #include "document/doclife.h"
 
+#include <string>
+#include <vector>
+
 #include "document/docconvert.h"
 #include "editor/services.h"
 #include "kit/fsys.h"
@@ -31,7 +34,7 @@ void DocFreeContent(Doc* doc) {
     // The views' paragraphs point into the tree freed below: they go first,
     // so that no paint, save of the selection or layout meets a freed Elem.
     for (PageView* view = doc->views; view; view = view->nextView)
-        if (view->root) PageWinClearView(view, 0);
+        if (view->root) PageWinClearView(view, false);
     UndoFreeList(doc->undo);
     doc->undo = nullptr;
     UndoFreeList(doc->redo);
@@ -123,21 +126,21 @@ PageView* DocDetachView(PageView* view, WINDOW exceptWindow) {
             return next;
         }
         view->viewWindow = NULL_WIN;
-        if (PageWinViewOf(win) != view) PageWinFreeView(view, 0);
+        if (PageWinViewOf(win) != view) PageWinFreeView(view, false);
         return next;
     }
     if (win == exceptWindow) {
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
     } else if (PageWinViewOf(win) == view) {
         PageView* neighbour = back ? back : forward;
         neighbour->tools = view->tools;
         view->tools = nullptr;
         xvt_vobj_set_data(win, reinterpret_cast<long>(neighbour));
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
         PageWinShowView(neighbour, win);
         ViewRepaint(neighbour);
     } else {
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
         PageWinFillHistoryList(PageWinViewOf(win));
     }
     return next;
@@ -173,7 +176,7 @@ void DocStyleSheetGone(StyleSheet* sheet) {
         DocRelease(doc->styleHref);
         doc->styleSheet = StyleDefault;
         if (Sitebox* sitebox = SiteboxFindForURL(doc->url)) SiteboxSyncDocInfo(sitebox, doc, 10);
-        DocSetModified(doc, 1);
+        DocSetModified(doc, true);
     }
 }
 
@@ -183,7 +186,7 @@ bool DocHasLiveView(const Doc* doc) {
     return false;
 }
 
-void DocSetModified(Doc* doc, int on) {
+void DocSetModified(Doc* doc, bool on) {
     if (!doc) return;
     if (doc->flags2 & DOC2_TITLE_EDITING) {
         doc->flags |= DOC_MODIFIED;
@@ -204,7 +207,7 @@ void DocSetModified(Doc* doc, int on) {
     }
 }
 
-void DocSetTitleEditing(Doc* doc, int on) {
+void DocSetTitleEditing(Doc* doc, bool on) {
     if (!doc || bool(doc->flags2 & DOC2_TITLE_EDITING) == bool(on)) return;
     if (on) doc->flags2 |= DOC2_TITLE_EDITING;
     else doc->flags2 &= uint16_t(~DOC2_TITLE_EDITING);
@@ -250,7 +253,7 @@ void DocDiscardChanges(Doc* doc) {
         // A member page whose links were scanned would fetch its stored
         // version back; until that re-fetch exists its change stays in
         // memory as for any other member page.
-        DocSetModified(doc, 0);
+        DocSetModified(doc, false);
         doc->flags |= DOC_MODIFIED;
     }
 }
@@ -288,4 +291,152 @@ int DocPurgeMemory(int level) {
         doc = next;
     }
     return freed;
+}
+
+void DocUpdateViewTitles(Doc* doc) {
+    if (!doc) return;
+    PageWinSetDocTitle(doc, nullptr);
+    for (PageView* v = doc->views; v; v = v->nextView)
+        if (v->window && !PageWinIsPrintView(v) && IsLive(v))
+            PageWinSetToolState(v, PAGE_CTL_SITEBOX, doc->sitebox ? 0 : 4);
+}
+
+void DocSaved(Doc* doc, const char* url) {
+    if (!doc) return;
+    bool wasNew = doc->flags & (DOC_IS_NEW | DOC_UNTITLED);
+    UndoSavePoint(doc);
+    bool moved = url && (!doc->url || NameCompare(url, doc->url) != 0);
+    if (moved || (doc->flags & DOC_FAILED) || (doc->flags2 & DOC2_IMAGE_PAGE)) {
+        if (url) DocRename(doc, url);
+        ViewRebaseImages(doc);
+    }
+    FormFree(doc->saveAsNames);
+    doc->saveAsNames = nullptr;
+    if (doc->sitebox && wasNew && doc->url) {
+        if (SiteboxPage* page = SiteboxFindPage(doc->sitebox, NameLast(doc->url))) {
+            page->flags &= uint16_t(~(SITEBOX_PAGE_NEW | SITEBOX_PAGE_EXTERNAL));
+            GraphRedrawNode(doc->sitebox, page);
+        }
+    }
+    if (doc->sitebox) doc->sitebox->flags |= SITEBOX_CHANGED_ALONE;
+    doc->flags &= uint16_t(~(DOC_UNTITLED | DOC_IS_NEW | DOC_LOCKED));
+    doc->flags |= DOC_EDITABLE;
+    doc->flags2 |= DOC2_SAVED;
+    PageWinUpdateDocNavButtons(doc);
+    // A page that was new shows plain now even when it was never changed.
+    if (wasNew) doc->flags |= DOC_MODIFIED;
+    DocSetModified(doc, 0);
+}
+
+void DocAskSaveElsewhere(Doc* doc, const char* url) {
+    if (!doc) return;
+    int64_t id = doc->id;
+    int answer = MsgAsk("Save", "Save", "Cancel", nullptr, nullptr, nullptr, "Save of %.60s failed, try another location?",
+                        url ? url : "");
+    // The question waits for the user: the Doc may have gone meanwhile.
+    if (answer == 1 && DocFindById(id) == doc) DocDeferSave(doc, 1);
+}
+
+void DocSaveFailed(Doc* doc, PageView*, const char* url, int quiet) {
+    if (!doc) return;
+    if (doc->flags2 & DOC2_SAVE_AS_REWRITES) {
+        SavePopUndo(doc);
+        ViewLayoutDocViews(doc);
+    }
+    doc->flags &= uint16_t(~DOC_LOCKED);
+    PageWinUpdateDocNavButtons(doc);
+    doc->flags2 &= uint16_t(~DOC2_SAVE_AS_REWRITES);
+    FormFree(doc->saveAsNames);
+    doc->saveAsNames = nullptr;
+    if (!quiet) DocAskSaveElsewhere(doc, url);
+}
+
+void DocRename(Doc* doc, const char* url) {
+    if (!doc || !url) return;
+    bool stray = (doc->flags & DOC_FAILED) || (doc->flags2 & DOC2_IMAGE_PAGE);
+    Sitebox* oldBox = doc->sitebox;
+    if (!oldBox && !stray && doc->url) oldBox = SiteboxFindForURL(doc->url);
+    Sitebox* newBox = SiteboxFindForURL(url);
+    if (doc->url && NameCompare(url, doc->url) == 0 && !stray) return;
+    std::string oldLast = doc->url ? NameLast(doc->url) : "";
+    if (oldBox) {
+        SiteboxPage* page = SiteboxFindPage(oldBox, oldLast.c_str());
+        if (page && page->document == doc) page->document = nullptr;
+    }
+    doc->sitebox = nullptr;
+    DocRelease(doc->siteboxUrl);
+    char* old = doc->url;
+    doc->url = StrDup(url);
+    PageWinUpdateHistoryEntry(doc);
+    doc->flags |= DOC_EDITABLE;
+    if (newBox) {
+        doc->sitebox = newBox;
+        doc->siteboxUrl = StrDup(newBox->base);
+        SiteboxPage* page = SiteboxAddDoc(newBox, NameLast(doc->url), doc);
+        SiteboxMarkDirty(newBox);
+        GraphRelayout(newBox);
+        if (newBox->window) GraphShowPage(newBox->window, page);
+    }
+    if (oldBox && (doc->flags & (DOC_UNTITLED | DOC_IS_NEW))) {
+        SiteboxRemovePageByName(oldBox, oldLast.c_str());
+        SiteboxMarkDirty(oldBox);
+        GraphRelayout(oldBox);
+    }
+    if (!oldBox != !newBox) {
+        PageWinUpdateDocMenus(doc, 1);
+        DocUpdateViewTitles(doc);
+    }
+    doc->flags &= uint16_t(~DOC_FAILED);
+    doc->flags2 &= uint16_t(~DOC2_IMAGE_PAGE);
+    MemFree(old);
+}
+
+namespace {
+
+// Set while the deferred saves run: a save may wait and tick again.
+int g_deferredSavesRunning = 0;
+
+}  // namespace
+
+void DocDeferSave(Doc* doc, int saveAs) {
+    if (!doc) return;
+    doc->flags2 |= DOC2_SAVE_DEFERRED;
+    if (saveAs) doc->flags2 |= DOC2_DEFER_SAVE_AS;
+    else doc->flags2 &= uint16_t(~DOC2_DEFER_SAVE_AS);
+}
+
+void DocDoDeferredSave(Doc* doc) {
+    if (!doc) return;
+    if (doc->flags2 & DOC2_DEFER_SAVE_AS) {
+        PageSaveAs(doc, nullptr);
+        return;
+    }
+    // The status line of a window that shows the page tells how it went.
+    PageView* view = nullptr;
+    for (PageView* v = doc->views; v && !view; v = v->nextView)
+        if (v->window && !PageWinIsPrintView(v) && IsLive(v)) view = v;
+    SavePage(doc, doc->url, 0, 0, view, 0);
+}
+
+void DocRunDeferredSaves() {
+    if (g_deferredSavesRunning) return;
+    g_deferredSavesRunning = 1;
+    // A save may close Docs (a copy's, or one at its target): each is found
+    // again by its id before it runs.
+    std::vector<int64_t> ids;
+    for (Doc* doc = DocFirst(); doc; doc = doc->next)
+        if (doc->flags2 & DOC2_SAVE_DEFERRED) ids.push_back(doc->id);
+    for (int64_t id : ids) {
+        Doc* doc = DocFindById(id);
+        if (!doc || !(doc->flags2 & DOC2_SAVE_DEFERRED)) continue;
+        doc->flags2 &= uint16_t(~DOC2_SAVE_DEFERRED);
+        DocDoDeferredSave(doc);
+    }
+    g_deferredSavesRunning = 0;
+}
+
+int DocAnyDeferredSave() {
+    for (Doc* doc = DocFirst(); doc; doc = doc->next)
+        if (doc->flags2 & DOC2_SAVE_DEFERRED) return 1;
+    return 0;
 }

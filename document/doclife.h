@@ -42,10 +42,10 @@ bool DocHasLiveView(const Doc* doc);
 // Marks the Doc modified or not (a title being typed counts as a change
 // made); on a change its windows show the new state and its Sitebox page is
 // redrawn.
-void DocSetModified(Doc* doc, int on);
+void DocSetModified(Doc* doc, bool on);
 // The title field is being typed into (or no longer): the page icons of the
 // Doc's windows follow.
-void DocSetTitleEditing(Doc* doc, int on);
+void DocSetTitleEditing(Doc* doc, bool on);
 // Asks to save a modified Doc before it loses its last view ("Save",
 // "Cancel", "Don't Save"): true when the caller may go on.  A Doc not
 // modified, and "Don't Save", discard the changes; a Save that leaves the Doc
@@ -64,15 +64,32 @@ void DocPurgeUnused();
 // was freed.
 int DocPurgeMemory(int level);
 
-// A Doc has lost its last view.  No action for now: the tick's purge finds
-// Docs that no view shows.
-inline void DocNoViewsLeft(Doc*) {}
-// Let the registry look at a Doc whose view was replaced.  No action for now,
-// for the same reason.
-inline void DocCheckNoViews(Doc*) {}
+// After a store of the page at url succeeded: the undo save point (Save
+// As rewrites drop both lists), a new address taken (DocRename), the
+// Sitebox page no longer new, the Doc saved, editable and unlocked, and not
+// modified (its windows show it plain, also when it was new).
+void DocSaved(Doc* doc, const char* url);
+// After a store failed: Save As rewrites taken back (the page laid out
+// again), the Doc unlocked and still as modified as before; unless quiet
+// the user is asked whether to try another location.
+void DocSaveFailed(Doc* doc, PageView* view, const char* url, int quiet);
+// "Save of %.60s failed, try another location?": "Save" asks the tick for
+// a Save As of the Doc.
+void DocAskSaveElsewhere(Doc* doc, const char* url);
+// Moves the Doc to a new address, out of the Sitebox it leaves and into the
+// open Sitebox of the new address.
+void DocRename(Doc* doc, const char* url);
+// The Doc's windows show whether it belongs to a Sitebox: their titles and
+// the Sitebox button.
+void DocUpdateViewTitles(Doc* doc);
 
-// Deferred saves: asked for while the network layer is busy, run by the
-// tick.  For now none is ever asked for, so there is none to run or report.
-inline void DocRunDeferredSaves() {}
-inline int DocAnyDeferredSave() { return 0; }
+// Deferred saves: asked for while a pass over the task tree runs, when no
+// save can start; run by the tick.
+void DocDeferSave(Doc* doc, int saveAs);
+// The deferred save of one Doc: a Save As without a view, or a store of the
+// page at its own address.
+void DocDoDeferredSave(Doc* doc);
+// The tick's step: runs every deferred save once (not again while one runs).
+void DocRunDeferredSaves();
+int DocAnyDeferredSave();
 

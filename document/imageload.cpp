@@ -14,8 +14,8 @@
 #include "lib/memory.h"
 #include "lib/mime.h"
 #include "lib/strings.h"
-#include "lib/xlocal/filesys.h"
 #include "lib/xlocal/filespec.h"
+#include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
 #include "shell/services.h"
 #include "view/services.h"
@@ -112,7 +112,7 @@ void DeliverImage(ImageCacheEntry* entry, PageView* page, IMAGE image, bool prog
             ViewRepaintImage(page->doc, entry);
         else
             ViewImageArrived(page->doc, entry);
-        if (!AppAbortViewLoads(page, 0, context)) {
+        if (!AppAbortViewLoads(page, ABORT_TEST, context)) {
             PageWinShowPageState(page);
             ColorSetViewPalette(page);
         }
@@ -131,7 +131,7 @@ PageView* PageOf(const LoadContext* context) {
 
 }  // namespace
 
-int LoadImage(ImageCacheEntry* entry, PageView* view, int wait) {
+int LoadImage(ImageCacheEntry* entry, PageView* view, bool wait) {
     if (!entry) return 0;
     MsgTrace("Image readin of %s\n", entry->url);
     if (entry->flags & IMAGE_LOADED) return 1;

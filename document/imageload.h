@@ -19,7 +19,7 @@ struct StyleSheet;
 // file decoded at once), else, without waiting, non-zero when a request was
 // started.  With wait the request is run to its end and the answer is
 // whether the entry is loaded.
-int LoadImage(ImageCacheEntry* entry, PageView* view, int wait);
+int LoadImage(ImageCacheEntry* entry, PageView* view, bool wait);
 // The partial-data routine of an image load: a GIF is decoded as its rows
 // arrive and its page repainted.
 int LoadImageProgress(void* context, StoreId partial);

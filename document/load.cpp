@@ -24,6 +24,7 @@
 #include "lib/url.h"
 #include "lib/xlocal/namerules.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -269,7 +270,7 @@ int HandleReply(LoadContext* context, const char* url, StoreReader* reader, Stor
     if (kind == LOAD_KIND_DEFAULT && (StrIPrefix("application/x-pelistyle", type) || StrIPrefix("application/SLA", type)))
         return ShowStyleSheet(context, url, reader, view);
     if (context->styleSheet) {
-        MsgError(273, url);
+        MsgError(STR_STYLE_CANNOT_OPEN, url);
         if (SheetIsLoaded(context->styleSheet)) StyleUnload(context->styleSheet);
         context->styleSheet = nullptr;
         return 0;
@@ -308,6 +309,10 @@ LoadContext* LoadContextNew(void* view, const char* url) {
     context->viewWindow = RecordWindow(view);
     context->url = StrDup(url);
     return context;
+}
+
+void LoadContextSetNewWindow(LoadContext* context) {
+    if (context) context->flags |= LOAD_NEW_WINDOW;
 }
 
 void LoadContextFree(LoadContext* context) {
@@ -350,21 +355,24 @@ void LoadContextRelease(void* p) {
 }
 
 void* LoadContextView(const LoadContext* context) {
+    return context ? LoadWindowRecord(context->view, context->viewWindow) : nullptr;
+}
+
+void* LoadWindowRecord(const void* record, WINDOW win) {
     // Once the program has exited its windows go, with their views, while
     // the last requests end.
-    if (!context || !context->view || !context->viewWindow || AppHasExited()) return nullptr;
-    WINDOW win = context->viewWindow;
+    if (!record || !win || AppHasExited()) return nullptr;
     if (!xvt_vobj_is_valid(win)) return nullptr;
     // The record is compared, never read, until it is found among the live
     // ones: a view freed with its history may not be touched.
     auto* shown = reinterpret_cast<void*>(xvt_vobj_get_data(win));
-    if (shown == context->view) return shown;
+    if (shown == record) return shown;
     if (RecordTag(shown) != PAGEVIEW_TAG) return nullptr;
     auto* first = static_cast<PageView*>(shown);
     for (PageView* v = first->historyBack; v; v = v->historyBack)
-        if (v == context->view) return v;
+        if (v == record) return v;
     for (PageView* v = first->historyForward; v; v = v->historyForward)
-        if (v == context->view) return v;
+        if (v == record) return v;
     return nullptr;
 }
 
@@ -431,7 +439,7 @@ Crud* LoadStart(Crud* request, int (*done)(void*, StoreId), void* context) {
 
 void LoadSetViewBusy(void* view, const LoadContext* leaveOut) {
     if (!view) return;
-    PageWinSetBusy(view, AppAbortViewLoads(view, 0, leaveOut) != 0);
+    PageWinSetBusy(view, AppAbortViewLoads(view, ABORT_TEST, leaveOut) != 0);
 }
 
 Crud* LoadRestart(void* p) {
@@ -504,13 +512,13 @@ int LoadPageDone(void* p, StoreId id) {
             if (LoadIsPageView(view) && static_cast<PageView*>(view)->doc)
                 ViewImageArrived(static_cast<PageView*>(view)->doc, entry);
         } else if (context->styleSheet) {
-            MsgError(273, url);
+            MsgError(STR_STYLE_CANNOT_OPEN, url);
             if (SheetIsLoaded(context->styleSheet)) StyleUnload(context->styleSheet);
             context->styleSheet = nullptr;
         }
         {
             char text[256];
-            if (!xvt_res_get_str(43, text, sizeof text)) text[0] = '\0';
+            if (!xvt_res_get_str(STR_HTTP_NO_RESPONSE, text, sizeof text)) text[0] = '\0';
             WinSetStatusText(view, text);
         }
         break;

@@ -68,6 +68,9 @@ struct LoadContext {
 LoadContext* LoadContextNew(void* view, const char* url);
 // Frees the context with what it owns; null is ignored.
 void LoadContextFree(LoadContext* context);
+// The page of the load still running opens in a new window when it arrives
+// (LOAD_NEW_WINDOW); null is ignored.
+void LoadContextSetNewWindow(LoadContext* context);
 // The end of every load, and the release routine of a request whose context
 // is a LoadContext: closes the readers, clears the flags the load set on its
 // Doc, empties the link-follow slot that names the context, recomputes the
@@ -77,6 +80,8 @@ void LoadContextRelease(void* context);
 // window's history (or the Sitebox window's record while that window is
 // registered); null once it is gone.
 void* LoadContextView(const LoadContext* context);
+// The same for any window record kept with the window it was made for.
+void* LoadWindowRecord(const void* record, WINDOW win);
 // Notes that the load set these flags on the Doc (only those it did not
 // have), so that every end of the load clears them.
 void LoadContextMarkDoc(LoadContext* context, struct Doc* doc, uint16_t flags);

@@ -22,6 +22,7 @@
 #include "lib/url.h"
 #include "lib/xlocal/names.h"
 #include "plat/tick.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -228,7 +229,7 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
     }
     if (view->doc != doc || (fragment && *fragment)) {
         char text[SHOW_TEXT_SIZE];
-        if (!xvt_res_get_str(21, text, sizeof text)) text[0] = '\0';
+        if (!xvt_res_get_str(STR_DONE, text, sizeof text)) text[0] = '\0';
         std::string status = text;
         if (view->doc != doc) {
             status += doc->url;
@@ -250,7 +251,7 @@ PageView* LoadShowDoc(void* record, Doc* doc, const char* fragment, int16_t newW
         // the Doc was asked for with; its content is here now.
         PageWinScrollToFragment(view);
     }
-    if (!AppAbortViewLoads(view, 0, context)) ColorSetViewPalette(view);
+    if (!AppAbortViewLoads(view, ABORT_TEST, context)) ColorSetViewPalette(view);
     if (doc->flags & DOC_JUST_CREATED) PageWinShowPageState(view);
     view->state |= VIEW_STATE_SEL_CHANGED;
     return view;

@@ -1,13 +1,11 @@
 // What documents and transfer serve the other upper folders: the open
-// documents and their registry, and every load, save, copy, delete and
-// publish between the windows and the library, with the dialogs of those
-// transfers.  So far: the document records, their registry, conversion and
-// copies, the first steps of their life cycle, the viewer and filter
-// tables of the preferences, the least forms of the copies and names that
-// saving a style sheet needs, of a form's submission, the source view's
-// scrolling, the contexts of the requests that the application's scans
-// tell apart, the page load with its reply display, image and style sheet
-// loads, reloads and the waits on one request.
+// documents with their registry, conversion, copies and life cycle; every
+// load, reload, save, copy, delete and publish between the windows and the
+// library, with the contexts their requests carry and their completions, by
+// which the program's scans of the request queue tell them apart; the
+// viewer, filter and Save As tables of the preferences; the names saved
+// resources take; the source view's scrolling; and the dialogs of those
+// transfers.
 #pragma once
 #include <cstdint>
 
@@ -44,14 +42,16 @@ void SaveSetFilters(PrefPair* rows);
 #include "document/copy.h"
 #include "document/saveas.h"
 
-// The source view's scrolling, which the TEXTAREA windows of forms use.
+// The HTML source view and the HTML error list of a page window, whose
+// handlers (shell/winhandlers.cpp) route their events here; the source
+// view's scrolling serves the TEXTAREA windows of forms too.
+#include "document/docerrors.h"
 #include "document/sourceview.h"
 
 // The page load with the reply shown as a document, image and style sheet
 // loads, saving and publishing, reloads, deletes and the waits on one
 // request: the contexts their requests carry and their completions, by
 // which the application's scans of the request queue tell them apart.
-#include "document/imageload.h"
 #include "document/load.h"
 #include "document/loaddoc.h"
 #include "document/reload.h"
@@ -86,9 +86,6 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
 // The Docs of the Sitebox's pages that are open learn their Sitebox.  For
 // now nothing.
 inline void DocJoinSitebox(Sitebox*) {}
-// The window titles and menus of the Doc's views brought up to date.  For now
-// the titles only.
-inline void DocUpdateViewTitles(Doc* doc) { PageWinSetDocTitle(doc, nullptr); }
 // The server requests of the page toolbar and the Tools menus.  For now each
 // gives the note that it is not available yet: there is no server to ask.
 // The links request is named as the menu and its dialog name it; the toolbar
@@ -96,6 +93,3 @@ inline void DocUpdateViewTitles(Doc* doc) { PageWinSetDocTitle(doc, nullptr); }
 inline void ServerSearch(WINDOW) { CmdNoteUnavailable("Search Server"); }
 inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
 
-// Makes the page of a load still running open in a new window when it
-// arrives.  For now nothing: no load context is kept yet.
-inline void LoadContextSetNewWindow(LoadContext*) {}

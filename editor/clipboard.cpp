@@ -14,7 +14,9 @@
 #include "kit/textedit.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "res/strings.h"
 #include "shell/services.h"
+#include "sitebox/services.h"
 
 namespace {
 
@@ -153,7 +155,6 @@ void ClipClearRecentLinks() {
 namespace {
 
 constexpr long TITLE_FIELD = 1;
-constexpr long UNSAVED_PAGE = 595;
 
 enum FieldKind { FIELD_NONE, FIELD_EDIT, FIELD_LIST_EDIT, FIELD_TEXTAREA };
 
@@ -245,7 +246,7 @@ int ClipCopySelection(WINDOW win) {
         if (first < last) copied = PutText(text.substr(first, last - first));
     }
     PlatFocus(field);
-    if (copied) PageWinUpdateMenus(view, 0);
+    if (copied) PageWinUpdateMenus(view, false);
     return copied;
 }
 
@@ -278,7 +279,7 @@ int ClipClear(WINDOW win) {
     return 0;
 }
 
-int ClipPaste(WINDOW win, int) {
+int ClipPaste(WINDOW win, bool) {
     PageView* view = ViewOfWindow(win);
     WINDOW field;
     TXEDIT tx;
@@ -304,7 +305,7 @@ int ClipPaste(WINDOW win, int) {
     }
 }
 
-void ClipPasteField(WINDOW field, int) {
+void ClipPasteField(WINDOW field, bool) {
     if (!xvt_cb_has_format(CB_TEXT, nullptr) && !xvt_cb_has_format(CB_APPL, "LINK")) return;
     std::string pasted = ClipboardText();
     FieldKind kind = xvt_vobj_get_type(field) == CTL_LISTEDIT ? FIELD_LIST_EDIT : FIELD_EDIT;
@@ -324,13 +325,13 @@ int ClipCopyURL(WINDOW win) {
     PageView* view = ViewOfWindow(win);
     if (!view || !view->doc) return 0;
     if ((view->doc->flags & DOC_UNTITLED) || !view->doc->url || !*view->doc->url) {
-        MsgNote(UNSAVED_PAGE);
+        MsgNote(STR_UNSAVED_PAGE);
         return 0;
     }
-    return ClipCopyLink(view, view->doc->url, view->doc->title, 0);
+    return ClipCopyLink(view, view->doc->url, view->doc->title, false);
 }
 
-int ClipCopyLink(void* record, const char* url, const char* title, int xlnk) {
+int ClipCopyLink(void* record, const char* url, const char* title, bool xlnk) {
     if (!url) return 0;
     ClipAddRecentLink(url, title);
     int put = 0;
@@ -341,7 +342,7 @@ int ClipCopyLink(void* record, const char* url, const char* title, int xlnk) {
               xvt_cb_put_data(CB_APPL, xlnk ? "XLNK" : "LINK", long(block.size()), block.data());
         xvt_cb_close();
         uint16_t tag = record ? *static_cast<uint16_t*>(record) : 0;
-        if (tag == PAGEVIEW_TAG) PageWinUpdateMenus(static_cast<PageView*>(record), 0);
+        if (tag == PAGEVIEW_TAG) PageWinUpdateMenus(static_cast<PageView*>(record), false);
         if (tag == SITEBOX_WIN_TAG) SiteboxWinUpdateMenus(static_cast<SiteboxWin*>(record));
     } else {
         xvt_scr_beep();

@@ -21,18 +21,18 @@ int ClipCut(WINDOW win, int unused);
 // Clear: the selected part of the field removed.
 int ClipClear(WINDOW win);
 // Paste and Paste URL (fromMenu 1), Shift+Insert and the toolbar (0).
-int ClipPaste(WINDOW win, int fromMenu);
+int ClipPaste(WINDOW win, bool fromMenu);
 // The clipboard's text (a "LINK" entry's URL, else the plain text) in place
 // of the edit field's selection (of the whole text of a list-edit), the
 // caret after it.
-void ClipPasteField(WINDOW field, int isTitleField);
+void ClipPasteField(WINDOW field, bool isTitleField);
 // Copy URL: the page's URL and title as a link; on a page not saved under a
 // name of the user's the note 595.
 int ClipCopyURL(WINDOW win);
 // Puts the link on the clipboard as text and as a "LINK" block (or "XLNK"
 // when xlnk is set), in front of the recent links, and refreshes the menus
 // of the record (a PageView, a SiteboxWin or null).  1 when it was put.
-int ClipCopyLink(void* record, const char* url, const char* title, int xlnk);
+int ClipCopyLink(void* record, const char* url, const char* title, bool xlnk);
 
 // How many recently copied links are kept.
 constexpr int CLIP_RECENT_LINKS = 7;

@@ -281,7 +281,7 @@ void EditFreeVPara(PageView* view, VPara** link, VPara* vpara, int notify, const
     });
     for (VPara** hint : {&view->foundPara, &view->breakingPara, &view->lastFormPara})
         if (*hint && VParaIsAncestor(vpara, *hint)) *hint = nullptr;
-    ViewFreeVPara(vpara, 0);
+    ViewFreeVPara(vpara, false);
 }
 
 bool ElemSubtreeEndsBy(const Elem* top, int32_t last) {

@@ -23,15 +23,12 @@
 #include "lib/lhtml/elemtext.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "view/services.h"
 
 namespace {
 
-// The too-big question and its buttons.
-constexpr long ASK_CANNOT_UNDO = 395;
-constexpr long BUTTON_PROCEED = 393;
-constexpr long BUTTON_CANCEL = 11;
 // Typing may take the view engine's one-line re-layout while this is 1.
 constexpr int QUICK_RELAYOUT = 1;
 // Attribute texts of start records are taken when they are this long at most.
@@ -379,7 +376,7 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
             for (size_t i = 0; i < std::size(positions); ++i)
                 indexes[i] = positions[i]->vpara ? IndexOf(*positions[i]) : -1;
             const EditHeldView held = EditHoldView(view);
-            int answer = MsgAskIds(0, BUTTON_PROCEED, BUTTON_CANCEL, 0, 0, 0, ASK_CANNOT_UNDO);
+            int answer = MsgAskIds(0, STR_PROCEED, STR_CANCEL, 0, 0, 0, STR_CANNOT_UNDO);
             if (!EditHeldViewStands(view, held)) return 0;
             for (size_t i = 0; i < std::size(positions); ++i) {
                 if (indexes[i] < 0) continue;

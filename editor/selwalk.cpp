@@ -214,6 +214,11 @@ struct TextSink {
         TagCode code = ElemCode(p);
         const char* payload = p + ELEM_MARKER_HEAD;
         size_t length = n - ELEM_MARKER_HEAD;
+        // A script's or style's text is no tag: it stands as it is.
+        if (ElemIsRawTextMarker(p, n)) {
+            EditBufPutn(payload + 1, length - 1);
+            return;
+        }
         if (code == TAG_END) {
             const char* name = length ? HtmlTagName(static_cast<unsigned char>(payload[0])) : nullptr;
             if (!name) return;

@@ -1,10 +1,6 @@
 // What the page editor serves the other upper folders: changing a page's
 // element tree at a view's selection, undo and redo, the clipboard, and the
-// editing dialogs and palettes.  Of it the run buffer with the run and text
-// forms of a selection, the undo records, replacing the selection, typing,
-// the delete keys, drag and drop, the text-edit clipboard routines and the
-// style sheet dialogs stand so far; the other operations have their least
-// bodies here, each saying what it does now.
+// editing commands, dialogs and palettes.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +16,6 @@
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
 #include "lib/store.h"
-#include "sitebox/services.h"
 #include "view/services.h"
 
 // Non-zero while undo records are replayed: the view engine then keeps its
@@ -52,16 +47,9 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 // For now, once the edit guard allows, the note that Insert Link is not
 // available yet, and 0.
 int InsertLink(PageView* view, const char* url, const char* text, const char* title);
-// The import command for the named file; answers the question's answer, the
-// splice result or the load started.  For now 0: nothing is imported.
-inline int InsertImportText(PageView*, const char*, ChooserState*) { return 0; }
 // Inserts a loaded file at the caret of the view of the import's context.
 // For now nothing: no page is edited yet.
 inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
-// Splices the paragraphs of a parsed page's Doc into the view's page, its
-// images saved as asked; answers the Sitebox link refresh's result.  For now
-// 0: no page is edited yet.
-inline int InsertParsedPage(PageView*, Doc*, int, int) { return 0; }
 // Copies an image map file in the background to a new name, its URLs rebased
 // when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
 // there is no image map editor yet.

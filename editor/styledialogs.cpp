@@ -113,7 +113,7 @@ void AttachLink(Doc* doc, StyleSheet* sheet) {
                 AddToSitebox(doc->sitebox, sheet->name, true);
         }
     }
-    DocSetModified(doc, 1);
+    DocSetModified(doc, true);
     if (doc->sitebox) {
         SiteboxSyncDocInfo(doc->sitebox, doc, SITEBOX_INFO_STYLE);
         GraphRedrawDirty(doc->sitebox);

@@ -10,12 +10,10 @@
 #include "lib/lhtml/elemtext.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "res/menus.h"
 #include "view/services.h"
 
 namespace {
-
-constexpr long MENU_UNDO = 32026;
-constexpr long MENU_REDO = 1134;
 
 uint64_t g_nextSerial = 1;
 
@@ -31,8 +29,8 @@ void ForEachShownWindow(Doc* doc, Fn fn) {
 
 void SetMenus(Doc* doc, bool undo, bool redo) {
     ForEachShownWindow(doc, [&](WINDOW win) {
-        xvt_menu_set_item_enabled(win, MENU_UNDO, undo ? TRUE : FALSE);
-        xvt_menu_set_item_enabled(win, MENU_REDO, redo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_UNDO, undo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_REDO, redo ? TRUE : FALSE);
     });
 }
 

@@ -17,7 +17,7 @@ void EditObjects(VPara* holder, const Elem* elem, Doc* doc, bool notify, Drop dr
         EmbeddedObj& obj = holder->objects[i];
         if (obj.element == elem && drop(obj)) {
             if (notify && IsImage(obj)) SiteboxImageLinkRemoved(doc);
-            ViewFreeEmbeddedObj(&obj, 0);
+            ViewFreeEmbeddedObj(&obj, false);
             continue;
         }
         if (obj.element == elem) adjust(obj);
@@ -80,7 +80,7 @@ void EditDropVParaEntries(PageView* view, VPara* vpara, int notify) {
         });
     }
     if (elem && elem->code == TAG_FORM) {
-        for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], 0);
+        for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], false);
         vpara->objectCount = 0;
         if (notify) SiteboxLinkRemoved(doc);
         return;

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -47,6 +48,11 @@ struct TextEdit {
     bool focused = false;  // the caret shows
     bool dragging = false;
     int suspended = 0;
+    // Paragraphs added while suspended go in as one change of the document,
+    // laid out once when it ends: one at a time, each would make Qt measure
+    // every paragraph again to find the widest.
+    QTextCursor batch;
+    bool batching = false;
     bool reporting = false;
     long shown_first = 0, shown_count = 0, shown_h = 0;  // as the scroll callback last heard
     std::string line;  // xvt_tx_get_line's text
@@ -314,8 +320,28 @@ void SetColors(TextEdit& t, COLOR text, COLOR back) {
     t.widget->setPalette(pal);
 }
 
+void BeginBatch(TextEdit& t) {
+    if (t.suspended == 0 || t.batching) return;
+    t.batch = QTextCursor(t.widget->document());
+    t.batch.beginEditBlock();
+    t.batching = true;
+}
+
+void EndBatch(TextEdit& t) {
+    if (!t.batching) return;
+    t.batching = false;
+    t.batch.endEditBlock();
+    t.batch = QTextCursor();
+    // Each paragraph laid out once, so that the text's width (the widest
+    // paragraph) is known for scrolling sideways.
+    QTextDocument* doc = t.widget->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock b = doc->firstBlock(); b.isValid(); b = b.next()) layout->blockBoundingRect(b);
+}
+
 // Inserts the paragraph before par, or at the end.
 void AddPar(TextEdit& t, long par, const QString& text) {
+    BeginBatch(t);
     QTextCursor c(t.widget->document());
     if (t.empty) {
         c.insertText(text);
@@ -408,6 +434,7 @@ void xvt_tx_destroy(TXEDIT tx) {
     if (it == g_edits.end()) return;
     // The widget may be inside one of its own events.
     if (TxWidget* w = it->second->widget) {
+        EndBatch(*it->second);
         w->hide();
         w->deleteLater();
     }
@@ -465,6 +492,7 @@ void xvt_tx_resume(TXEDIT tx) {
     TextEdit* t = Find(tx);
     if (!t || t->suspended == 0) return;
     if (--t->suspended > 0) return;
+    EndBatch(*t);
     t->widget->setUpdatesEnabled(true);
     t->widget->viewport()->update();
     Report(tx);
@@ -473,6 +501,7 @@ void xvt_tx_resume(TXEDIT tx) {
 void xvt_tx_clear(TXEDIT tx) {
     TextEdit* t = Find(tx);
     if (!t) return;
+    EndBatch(*t);
     t->widget->clear();
     t->empty = true;
     t->dragging = false;
@@ -493,6 +522,7 @@ BOOLEAN xvt_tx_append(TXEDIT tx, long par, const char* text) {
     if (!t) return FALSE;
     QTextBlock b = Block(*t, par);
     if (!b.isValid()) return FALSE;
+    BeginBatch(*t);
     QTextCursor c(b);
     c.movePosition(QTextCursor::EndOfBlock);
     c.insertText(ParText(text));

@@ -398,6 +398,153 @@ const char* const SITEBOX[] = {
     "................................",
 };
 
+// 710 New Page, 730 Import: a page with a folded corner.
+const char* const PAGE[] = {
+    "................................",
+    "................................",
+    "......KKKKKKKKKKKKK.............",
+    "......KWWWWWWWWWWWKK............",
+    "......KWWWWWWWWWWWKLK...........",
+    "......KWWWWWWWWWWWKLLK..........",
+    "......KWWWWWWWWWWWKLLLK.........",
+    "......KWWWWWWWWWWWKLLLLK........",
+    "......KWWWWWWWWWWWKKKKKKK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWGGGGGGGGGGGGGWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWGGGGGGGGGGGGGWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWGGGGGGGGGGGGGWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWGGGGGGGGGGGGGWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KWWWWWWWWWWWWWWWWWK.......",
+    "......KKKKKKKKKKKKKKKKKKK.......",
+    "................................",
+    "................................",
+};
+
+// 720 Open: a folder opening.
+const char* const FOLDER[] = {
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "...KKKKKKKKK....................",
+    "...KOOOOOOOKK...................",
+    "...KOOOOOOOOKKKKKKKKKKKKKKK.....",
+    "...KOOOOOOOOOOOOOOOOOOOOOOK.....",
+    "...KOOOOOOOOOOOOOOOOOOOOOOK.....",
+    "...KOOOOOOOOOOOOOOOOOOOOOOK.....",
+    "...KOOOOOOOOOOOOOOOOOOOOOOK.....",
+    "...KOOOOOOOOOOOOOOOOOOOOOOK.....",
+    "...KOOOOOKKKKKKKKKKKKKKKKKKKKKKK",
+    "...KOOOOOKYYYYYYYYYYYYYYYYYYYYYK",
+    "...KOOOOKYYYYYYYYYYYYYYYYYYYYYK.",
+    "...KOOOOKYYYYYYYYYYYYYYYYYYYYYK.",
+    "...KOOOKYYYYYYYYYYYYYYYYYYYYYK..",
+    "...KOOOKYYYYYYYYYYYYYYYYYYYYYK..",
+    "...KOOKYYYYYYYYYYYYYYYYYYYYYK...",
+    "...KOOKYYYYYYYYYYYYYYYYYYYYYK...",
+    "...KOKYYYYYYYYYYYYYYYYYYYYYK....",
+    "...KOKYYYYYYYYYYYYYYYYYYYYYK....",
+    "...KKYYYYYYYYYYYYYYYYYYYYYK.....",
+    "...KKYYYYYYYYYYYYYYYYYYYYYK.....",
+    "...KKKKKKKKKKKKKKKKKKKKKKKK.....",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+
+// 740 Save As: a diskette.
+const char* const DISK[] = {
+    "................................",
+    "................................",
+    "................................",
+    "...KKKKKKKKKKKKKKKKKKKKKKKKK....",
+    "...KbbbbbKLLLLLLLLLLLLKbbbbbK...",
+    "...KbbbbbKLLLLLLLGGGLLKbbbbbK...",
+    "...KbbbbbKLLLLLLLGGGLLKbbbbbK...",
+    "...KbbbbbKLLLLLLLGGGLLKbbbbbK...",
+    "...KbbbbbKLLLLLLLGGGLLKbbbbbK...",
+    "...KbbbbbKLLLLLLLGGGLLKbbbbbK...",
+    "...KbbbbbKLLLLLLLLLLLLKbbbbbK...",
+    "...KbbbbbKKKKKKKKKKKKKKbbbbbK...",
+    "...KbbbbbbbbbbbbbbbbbbbbbbbbK...",
+    "...KbbbbbbbbbbbbbbbbbbbbbbbbK...",
+    "...KbbbbbbbbbbbbbbbbbbbbbbbbK...",
+    "...KbbbbbbbbbbbbbbbbbbbbbbbbK...",
+    "...KbbKKKKKKKKKKKKKKKKKKKKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWGGGGGGGGGGGGGGGGWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWGGGGGGGGGGGGGGGGWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWGGGGGGGGGGGGGGGGWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KbbKWWWWWWWWWWWWWWWWWWKbbK...",
+    "...KKKKKKKKKKKKKKKKKKKKKKKKKK...",
+    "................................",
+    "................................",
+    "................................",
+};
+
+// A star: what New Sitebox (700) and New Page (710) make.
+const char* const STAR[] = {
+    "....K....",
+    "...KYK...",
+    "KKKKYKKKK",
+    "KYYYYYYYK",
+    ".KYYYYYK.",
+    "..KYYYK..",
+    ".KYYKYYK.",
+    ".KYK.KYK.",
+    ".KK...KK.",
+};
+
+// An arrow into the page: Import (730).
+const char* const ARROW_IN[] = {
+    "......KK.....",
+    "......KNK....",
+    "KKKKKKKNNK...",
+    "KNNNNNNNNNK..",
+    "KNNNNNNNNNNK.",
+    "KNNNNNNNNNK..",
+    "KKKKKKKNNK...",
+    "......KNK....",
+    "......KK.....",
+};
+
+// Changes not saved yet: the Sitebox indicator's picture 1210 wears it.
+const char* const UNSAVED[] = {
+    "....R....",
+    ".R..R..R.",
+    "..R.R.R..",
+    "...RRR...",
+    "RRRRRRRRR",
+    "...RRR...",
+    "..R.R.R..",
+    ".R..R..R.",
+    "....R....",
+};
+
 // 1300 The About window's emblem, a page and the world on a raised tile, drawn
 // twice as large.
 const char* const ABOUT[] = {
@@ -459,7 +606,7 @@ const char* const ARROW[] = {
 };
 
 // A link of chain: drawn over Paste (426 Paste URL), Copy (428 Copy URL) and
-// the bright idea (436), and beside the arrow of cursor 1400, a link held to
+// the bright idea (436), and beside the arrow of the cursor of a link held to
 // be dropped.
 const char* const CHAIN[] = {
     "..bbbbbbbbbbBBBBBBBB..",
@@ -473,7 +620,7 @@ const char* const CHAIN[] = {
     "..bbbbbbbbBBBBBBBBBB..",
 };
 
-// 1401 A link followed, which a second click moves into a new window.
+// The cursor of a link followed, which a second click moves into a new window.
 const char* const WINDOWS[] = {
     "KKKKKKKKKKKKKK....",
     "KbbbbbbbbbbbbK....",
@@ -524,14 +671,20 @@ const Picture PICTURES[] = {
     {520, 32, 1, Art(BACK), {}},
     {530, 32, 1, Art(FORWARD), {}},
     {540, 32, 1, Art(STOP), {}},
+    {700, 32, 1, Art(SITEBOX), Art(STAR, 23, 0)},
+    {710, 32, 1, Art(PAGE), Art(STAR, 23, 0)},
+    {720, 32, 1, Art(FOLDER), {}},
+    {730, 32, 1, Art(PAGE), Art(ARROW_IN, 1, 12)},
+    {740, 32, 1, Art(DISK), {}},
     {1200, 32, 1, Art(SITEBOX), {}},
+    {1210, 32, 1, Art(SITEBOX), Art(UNSAVED, 23, 0)},
     {1300, 32, 2, Art(ABOUT), {}},
 };
 
 // Both point with the arrow's tip, the top left pixel (the hot spot 0, 0).
 const Picture CURSORS[] = {
-    {1400, 32, 1, Art(ARROW), Art(CHAIN, 9, 21)},
-    {1401, 32, 1, Art(ARROW), Art(WINDOWS, 14, 18)},
+    {CURSOR_RES_LINK_HELD, 32, 1, Art(ARROW), Art(CHAIN, 9, 21)},
+    {CURSOR_RES_LINK_FOLLOWED, 32, 1, Art(ARROW), Art(WINDOWS, 14, 18)},
 };
 
 struct Pixels {

@@ -1,4 +1,131 @@
-// The program's resource tables, registered with the kit at start-up.
+// The program's string table, registered with the kit at start-up, and the
+// ids by which the program asks for its texts.
 #pragma once
 
 void ResRegisterStrings();
+
+// Buttons, status texts and notes.
+constexpr long STR_CANCEL = 11;             // "Cancel"
+constexpr long STR_DONE = 21;               // "done: "
+constexpr long STR_CANNOT_WRITE = 41;       // "Cannot write to %.50s."
+constexpr long STR_HTTP_NO_RESPONSE = 43;   // "HTTP 204 No Response"
+constexpr long STR_SAVED = 47;              // "Saved"
+constexpr long STR_SAVE_FAILED = 49;        // "Save failed"
+constexpr long STR_LOADING_SITEBOX = 69;    // "Loading Sitebox..."
+constexpr long STR_NO_ERRORS = 129;         // "No errors noticed."
+constexpr long STR_UNKNOWN_OPTION = 131;    // "Unknown option (ignored): %s"
+constexpr long STR_PREFS_READ_ONLY = 195;   // "No write access to preferences."
+
+// The display names of the style sheet's paragraph styles, type styles and
+// emphasis codes.
+constexpr long STR_STYLE_NORMAL = 199;
+constexpr long STR_STYLE_BOLD = 201;
+constexpr long STR_STYLE_ITALIC = 203;
+constexpr long STR_STYLE_UNDERLINE = 205;
+constexpr long STR_STYLE_UNDER_DASH = 207;
+constexpr long STR_STYLE_BOLD_ITALIC = 209;
+constexpr long STR_STYLE_BOLD_UNDER = 211;
+constexpr long STR_STYLE_BOLD_DASH = 213;
+constexpr long STR_STYLE_ITALIC_UNDER = 215;
+constexpr long STR_STYLE_ITALIC_DASH = 217;
+constexpr long STR_STYLE_BOLD_ITALIC_UNDER = 219;
+constexpr long STR_STYLE_BOLD_ITALIC_DASH = 221;
+constexpr long STR_STYLE_SUBSCRIPT = 223;
+constexpr long STR_STYLE_SUPERSCRIPT = 225;
+constexpr long STR_STYLE_HEADING_1 = 227;  // "Hdg 1"; the next headings every second id to 237
+constexpr long STR_STYLE_HEADING_2 = 229;
+constexpr long STR_STYLE_HEADING_3 = 231;
+constexpr long STR_STYLE_HEADING_4 = 233;
+constexpr long STR_STYLE_HEADING_5 = 235;
+constexpr long STR_STYLE_HEADING_6 = 237;
+constexpr long STR_STYLE_LISTING = 239;
+constexpr long STR_STYLE_BLOCKQUOTE = 241;
+constexpr long STR_STYLE_PREFORMATTED = 243;
+constexpr long STR_STYLE_FIXED = 245;
+constexpr long STR_STYLE_ANCHOR = 247;         // "Link Anchor"
+constexpr long STR_STYLE_CACHED_ANCHOR = 249;  // "Link Cached Anchor"
+constexpr long STR_STYLE_ADDRESS = 251;
+constexpr long STR_STYLE_CITATION = 253;
+constexpr long STR_STYLE_CODE = 255;
+constexpr long STR_STYLE_DEFINITION = 257;
+constexpr long STR_STYLE_EMPHASIS = 259;
+constexpr long STR_STYLE_KEYBOARD = 261;
+constexpr long STR_STYLE_SAMPLE = 263;
+constexpr long STR_STYLE_STRONG = 265;
+constexpr long STR_STYLE_VARIABLE = 267;
+constexpr long STR_STYLE_ANCHOR_POINT = 569;   // "Anchor"
+
+// Reading a style sheet file.
+constexpr long STR_STYLE_CANNOT_OPEN = 273;  // "Cannot open %.100s for reading a style."
+constexpr long STR_STYLE_NONE = 275;         // "%.60s does not contain a style."
+constexpr long STR_STYLE_BAD_FORMAT = 277;   // "%.60s is in an invalid format; it may not be correct."
+constexpr long STR_STYLE_NUMBERED_LIST = 281;    // "Numbered List"
+constexpr long STR_STYLE_UNNUMBERED_LIST = 283;  // "Unnumbered List"
+constexpr long STR_BAD_COLOR = 285;              // "Bad color %s"
+constexpr long STR_STYLE_LOADED = 289;           // "Style %.100s is already loaded."
+constexpr long STR_STYLE_FILE_TO_CREATE = 295;   // "Style file to create..."
+constexpr long STR_STYLE_DUPLICATE_NAME = 297;   // "Duplicate style name %.100s"
+
+// The colour names, in the table's order.
+constexpr long STR_COLOR_RED = 299;
+constexpr long STR_COLOR_GREEN = 301;
+constexpr long STR_COLOR_BLUE = 303;
+constexpr long STR_COLOR_CYAN = 305;
+constexpr long STR_COLOR_MAGENTA = 307;
+constexpr long STR_COLOR_YELLOW = 309;
+constexpr long STR_COLOR_BLACK = 311;
+constexpr long STR_COLOR_GREY = 313;
+constexpr long STR_COLOR_GRAY = 315;
+constexpr long STR_COLOR_DARKGREY = 317;
+constexpr long STR_COLOR_DARKGRAY = 319;
+constexpr long STR_COLOR_LIGHTGREY = 321;
+constexpr long STR_COLOR_LIGHTGRAY = 323;
+constexpr long STR_COLOR_WHITE = 325;
+
+// Pages, links and their windows.
+constexpr long STR_FOLLOW_LINK = 327;        // "Follow Link..."
+constexpr long STR_TEMPORARILY_LOCKED = 335; // "This is temporarily locked."
+constexpr long STR_NOT_NORMAL_PAGE = 337;    // "This is not a normal page."
+constexpr long STR_READ_ONLY_PAGE = 347;     // "This is a read only page."
+constexpr long STR_PAGE_LOCKED = 349;        // "This page is temporarily locked, you may not change it now."
+constexpr long STR_SAVE_MODIFIED = 359;      // "%.100s has been modified, save it?"
+constexpr long STR_OPEN = 361;               // "Open"
+constexpr long STR_PRINTER_NOT_SET_UP = 369; // "This is not set up for the current printer."
+constexpr long STR_ABORTED = 371;            // "Aborted"
+constexpr long STR_PROCEED = 393;            // "Proceed"
+constexpr long STR_CANNOT_UNDO = 395;        // "Warning: This operation cannot be undone.  Proceed anyway?"
+constexpr long STR_TITLE_EXISTS = 521;       // "This title already exists, (%.100s)."
+constexpr long STR_CANNOT_READ = 547;        // "Cannot read %.60s."
+constexpr long STR_UNSAVED_PAGE = 595;       // "This page has not been saved to a user defined name. ..."
+constexpr long STR_HISTORY = 621;            // "History"
+constexpr long STR_HOTLIST = 623;            // "Hotlist"
+constexpr long STR_SHOW_BORDER = 627;        // "Show &Border"
+constexpr long STR_HIDE_BORDER = 629;        // "Hide &Border"
+constexpr long STR_CREATED = 631;            // "Created"
+constexpr long STR_SAVE_AS_SITEBOX = 647;    // "Save As Sitebox"
+constexpr long STR_INSERT_TEXT_FORMAT = 653; // "Insert Text Format"
+
+// The preferences dialogs: their buttons, list titles, field labels and notes.
+constexpr long STR_ADD = 7;                      // "Add"
+constexpr long STR_PREF_EXTENSION = 163;         // "Extension:"
+constexpr long STR_PREF_MIME_TYPE = 165;         // "MIME Type:"
+constexpr long STR_PREF_VIEWER = 167;            // "External Viewer:"
+constexpr long STR_PREF_SAVE_FILTER = 169;       // "Filter:"
+constexpr long STR_PREF_INPUT_FILTER = 171;      // "Filter:"
+constexpr long STR_PREF_ICON_LOCATION = 173;     // "Icon Location:"
+constexpr long STR_PREF_SERVER_LOCATION = 177;   // "Server Location:"
+constexpr long STR_PREF_BAD_ICON = 189;          // "The icon name must refer to an image file on  your local system."
+constexpr long STR_CHANGE = 353;                 // "Change"
+constexpr long STR_PREF_LIST_VIEWERS = 459;      // "Pref (MIME / Viewer)"
+constexpr long STR_PREF_LIST_EXTENSIONS = 461;   // "Pref (Extensions / MIME)"
+constexpr long STR_PREF_LIST_SAVE_FILTERS = 463; // "Pref (Save As Filters)"
+constexpr long STR_PREF_LIST_INPUT_FILTERS = 465; // "Pref (Input Filters)"
+constexpr long STR_PREF_LIST_ICONS = 467;        // "Pref (Sitebox Icons)"
+constexpr long STR_PREF_LIST_SERVERS = 469;      // "Pref (Merrowgates)"
+constexpr long STR_PREF_FORMAT_NAME = 487;       // "File Format Name"
+constexpr long STR_YES = 489;                    // "Yes"
+constexpr long STR_NO = 491;                     // "No"
+constexpr long STR_BAD_NAME_SERVER = 527;        // "Bad Name Server:  Must be 4 numbers between 0 and 255"
+constexpr long STR_NO_NAME_SERVER = 529;         // "A Name Server was not specified. The external references may not work.  Proceed?"
+constexpr long STR_PREF_ADD_TYPED = 533;         // "Add the new items you typed in?"
+constexpr long STR_DELETE = 551;                 // "Delete"

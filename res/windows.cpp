@@ -4,6 +4,7 @@
 
 #include "kit/ctl.h"
 #include "kit/res.h"
+#include "kit/win.h"
 
 namespace {
 
@@ -18,6 +19,19 @@ const WIN_DEF PAGE_WINDOW[] = {
     {CTL_TEXT, {86, 22, 106, 66}, "Title:", 2, 0, 0},
     {CTL_TEXT, {46, 8, 66, 66}, "Location:", 4, 0, 0},
     {CTL_LISTEDIT, {50, 70, 282, 596}, nullptr, 5, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// The Sitebox window: the header under the toolbar (control 3, made by the
+// window) shows the Sitebox's word, drawn by the window beside its modified
+// indicator from hidden control 1, and the home page list 2 after its label;
+// the window makes the graph and the status line below them and lays the
+// header out again whenever its size changes.
+const WIN_DEF SITEBOX_WINDOW[] = {
+    {WIN_DOC, {0, 0, 400, 520}, "Sitebox", 102, 0, 1031},
+    {CTL_TEXT, {54, 48, 74, 120}, "Sitebox", 1, 0, 0},
+    {CTL_TEXT, {58, 100, 78, 176}, "Home Page:", 4, 0, 0},
+    {CTL_DROPDOWN, {56, 180, 256, 510}, nullptr, 2, 0, 0},
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
@@ -48,8 +62,17 @@ const WIN_DEF HOTLIST_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Show HTML: the page's source in a text edit over the whole client area,
+// which the window makes itself; its scroll bars follow the text.
+const WIN_DEF SOURCE_WINDOW[] = {
+    {WIN_DOC, {0, 0, 400, 560}, "Show HTML", 131, WSF_VSCROLL | WSF_HSCROLL, 1119},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
+    {102, SITEBOX_WINDOW},
+    {131, SOURCE_WINDOW},
     {250, HOTLIST_WINDOW},
     {310, ABOUT_WINDOW},
 };
@@ -63,6 +86,19 @@ const WIN_DEF HISTORY_DIALOG[] = {
     {CTL_BUTTON, {246, 130, 270, 220}, "Copy URL", 3, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {246, 250, 270, 340}, "Close", 2, 0, 0},
     {CTL_BUTTON, {246, 380, 270, 470}, "Help", 4, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// HTML Error: one message line over the three buttons, 38 units high.  The
+// longest message (a termination tag not matched, a ten-letter tag name)
+// takes some 75 characters of this system's dialog font: 340 units across
+// hold it, where the 249 of a smaller font cut it at both ends.
+const WIN_DEF HTML_ERROR_DIALOG[] = {
+    {WIN_MODELESS, {80, 120, short(80 + KitDluY(38)), short(120 + KitDluX(340))}, "HTML Error", 118, 0, 0},
+    {CTL_TEXT, KitDluRect(4, 4, 332, 10), "Error Message (Replaced at Runtime)", 3, CTL_FLAG_CENTER, 0},
+    {CTL_BUTTON, KitDluRect(89, 19, 50, 14), "Previous", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, KitDluRect(145, 19, 50, 14), "Next", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, KitDluRect(201, 19, 50, 14), "Cancel", 2, 0, 0},
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
@@ -200,6 +236,7 @@ const WIN_DEF PREF_LIST_DIALOG[] = {
 
 const KitWinRes DIALOGS[] = {
     {117, HISTORY_DIALOG},
+    {118, HTML_ERROR_DIALOG},
     {120, NEW_STYLE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},

@@ -10,10 +10,11 @@ mode=${1:-run}
 
 build_pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libjpeg-dev libgl-dev)
 run_pkgs=(fonts-liberation fontconfig)
-# Test peers grow with the program: each kind of server the tests start is listed here.
+# Test peers grow with the program: each kind of server the tests start is listed
+# here, and the Rust book (rust-doc) whose real pages some tests read.
 test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
            nginx-light tinyproxy dnsmasq-base python3-pyftpdlib python3-aiosmtpd dovecot-pop3d
-           poppler-utils imagemagick)
+           poppler-utils imagemagick rust-doc)
 # The benchmarks read the HTML books of rust-doc and python3-doc and measure
 # against giflib, libxml2, djpeg, curl (fetching from nginx), Dillo (timed by
 # time(1), on a private Xvfb) and LinkChecker (checking what nginx serves);

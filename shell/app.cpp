@@ -102,6 +102,7 @@ const KIT_CONFIG AppConfig = {1000, 103, "Pelicart", "Pelicarte", "Pelicarte"};
 void AppPreInit(int, char**) {
     AppInstallMemFuncs();
     AppInstallServices();
+    AppInstallViewHost();
     AppProfileStart();
     AppInitHomeDir();
     HtmlInitTables();

@@ -23,13 +23,17 @@ const char* AppDataDir();
 // Hands the library the shell's services (home directory, pointer release,
 // page background colour).
 void AppInstallServices();
+// Hands the page view engine the program's routines (view/viewhost.h): the
+// Docs' fields, the windows, the platform layer, the message boxes, the
+// settings, the transfers, the editor and the Sitebox manager.
+void AppInstallViewHost();
 
 // What the program tells the kit of itself: the task window's menu bar, the
 // About box, its names and the task window's title.
 extern const KIT_CONFIG AppConfig;
 
 // The steps before the kit application exists, in this order: the memory
-// functions, the library's services, the profile's start, the home
+// functions, the library's and the page view's services, the profile's start, the home
 // directory, the HTML tables, the library's hooks (the hot list page, the
 // trace switch, the trace lines), the socket trace when the environment
 // holds "InstrumentedXComm" (whatever its value), the kit's preparation

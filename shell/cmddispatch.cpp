@@ -11,9 +11,12 @@
 #include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "res/menus.h"
 #include "shell/generalprefs.h"
 #include "shell/listprefs.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
@@ -30,11 +33,7 @@ struct CmdRow {
 };
 
 constexpr long ABOUT_WINDOW = 310;
-// The id under which the page window's accelerator table gives Ctrl+W to the
-// Sitebox window's Clean Up.
-constexpr long CLEAN_UP = 1076;
 constexpr int KEY_CTRL_W = 23;
-constexpr long SOURCE_COPY = 32028;
 
 WINDOW TaskWindow() { return reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW)); }
 
@@ -96,6 +95,7 @@ void HelpSupport(WINDOW) { HelpShowPage(nullptr, "techsprt.htm"); }
 void About(WINDOW) { CmdOpenAbout(); }
 void Quit(WINDOW) { AppQuit(); }
 void NewPage(WINDOW) { DocNewPage(nullptr); }
+void NewSitebox(WINDOW) { SiteboxCreateEmpty(); }
 void OpenUnowned(WINDOW) { CmdOpen(NULL_WIN); }
 void DeleteUnowned(WINDOW) { CmdDelete(NULL_WIN); }
 void SearchUnowned(WINDOW) { ServerSearch(NULL_WIN); }
@@ -107,47 +107,49 @@ void ListPreferences(WINDOW) {
     PrefListOpen(CATEGORY);
 }
 
-// The task window's bar 1000 and its short bar 1239.
+// The task window's bar and its short bar.
 const CmdRow TASK_TABLE[] = {
-    {1009, "New Sitebox", nullptr},
-    {1219, "New Page", NewPage},
-    // Ctrl+N gives 1069 in every window.
-    {1069, "New Page", NewPage},
-    {1004, "Open", OpenUnowned},
-    {1280, "Delete", DeleteUnowned},
-    {1073, "Delete", DeleteUnowned},
-    {1187, "Exit", Quit},
-    {1193, "Search Server", SearchUnowned},
-    {1144, "General", nullptr},
-    {1261, "GET Cost", nullptr},
-    {1262, "PUT Cost", nullptr},
-    {1263, "POST Cost", nullptr},
-    {1265, "GET Permissions", nullptr},
-    {1266, "PUT Permissions", nullptr},
-    {1267, "POST Permissions", nullptr},
-    {1198, "General Preferences", GeneralPreferences},
-    {1199, "Extensions/MIME", ListPreferences<0>},
-    {1200, "MIME/Viewer", ListPreferences<1>},
-    {1225, "Save As Filters", ListPreferences<2>},
-    {1226, "Sitebox Icons", ListPreferences<4>},
-    {1227, "Merrowgates", ListPreferences<5>},
-    {1036, "Global History", GlobalHistory},
-    {1174, "Hot List", HotList},
-    {32452, "Contents", HelpContents},
-    {1203, "Search For Help On", HelpSearch},
-    {1206, "Examples", HelpExamples},
-    {1208, "FAQ", HelpFaq},
-    {1212, "Tech Support", HelpSupport},
-    {1214, "About Pelicarte", About},
+    {CMD_NEW_SITEBOX, "New Sitebox", NewSitebox},
+    {CMD_TASK_NEW_PAGE, "New Page", NewPage},
+    // Ctrl+N gives the page window's New Page in every window.
+    {CMD_NEW_PAGE, "New Page", NewPage},
+    {CMD_OPEN, "Open", OpenUnowned},
+    {CMD_TASK_DELETE, "Delete", DeleteUnowned},
+    {CMD_TASK_SHORT_DELETE, "Delete", DeleteUnowned},
+    {CMD_TASK_EXIT, "Exit", Quit},
+    {CMD_TASK_SEARCH_SERVER, "Search Server", SearchUnowned},
+    {CMD_TASK_ADMIN_GENERAL, "General", nullptr},
+    {CMD_TASK_GET_COST, "GET Cost", nullptr},
+    {CMD_TASK_PUT_COST, "PUT Cost", nullptr},
+    {CMD_TASK_POST_COST, "POST Cost", nullptr},
+    {CMD_TASK_GET_PERMISSIONS, "GET Permissions", nullptr},
+    {CMD_TASK_PUT_PERMISSIONS, "PUT Permissions", nullptr},
+    {CMD_TASK_POST_PERMISSIONS, "POST Permissions", nullptr},
+    {CMD_TASK_PREFS_GENERAL, "General Preferences", GeneralPreferences},
+    {CMD_TASK_PREFS_EXTENSIONS, "Extensions/MIME", ListPreferences<0>},
+    {CMD_TASK_PREFS_VIEWERS, "MIME/Viewer", ListPreferences<1>},
+    {CMD_TASK_PREFS_SAVE_FILTERS, "Save As Filters", ListPreferences<2>},
+    {CMD_TASK_PREFS_SITEBOX_ICONS, "Sitebox Icons", ListPreferences<4>},
+    {CMD_TASK_PREFS_SERVERS, "Merrowgates", ListPreferences<5>},
+    {CMD_TASK_HISTORY, "Global History", GlobalHistory},
+    {CMD_TASK_HOTLIST, "Hot List", HotList},
+    {CMD_HELP_CONTENTS, "Contents", HelpContents},
+    {CMD_TASK_HELP_SEARCH, "Search For Help On", HelpSearch},
+    {CMD_TASK_HELP_EXAMPLES, "Examples", HelpExamples},
+    {CMD_TASK_HELP_FAQ, "FAQ", HelpFaq},
+    {CMD_TASK_HELP_SUPPORT, "Tech Support", HelpSupport},
+    {CMD_TASK_ABOUT, "About Pelicarte", About},
 };
 
 void PageOpen(WINDOW win) { CmdOpen(win); }
 void PageClose(WINDOW win) { PageWinClose(win); }
+void PageSave(WINDOW win) { SaveCommand(ViewOf(win)); }
+void PageSaveAsCmd(WINDOW win) { SaveAsCommand(ViewOf(win)); }
 void PagePrintSetup(WINDOW win) { PrintSetup(win); }
 void PagePrint(WINDOW win) { PrintDocument(win); }
 void PageCut(WINDOW win) { ClipCut(win, 1); }
 void PageCopy(WINDOW win) { ClipCopy(win); }
-void PagePaste(WINDOW win) { ClipPaste(win, 1); }
+void PagePaste(WINDOW win) { ClipPaste(win, true); }
 void PageClear(WINDOW win) { ClipClear(win); }
 void PageSelectAll(WINDOW win) {
     if (PageView* view = ViewOf(win)) SelSelectAll(view);
@@ -174,170 +176,175 @@ void PageCtrlW(WINDOW win) {
     xvt_win_dispatch_event(view->viewWindow, &key);
 }
 
-// The page window's bar 1012 and its short bar 1291.
+// The page window's bar and its short bar.
 const CmdRow PAGE_TABLE[] = {
-    {1009, "New Sitebox", nullptr},
-    {1069, "New Page", NewPage},
-    {1004, "Open", PageOpen},
-    {1082, "Close", PageClose},
-    {1084, "Save", nullptr},
-    {1085, "Save As", nullptr},
-    {1177, "Import", nullptr},
-    {1041, "Delete", CmdDelete},
-    {1127, "Delete", CmdDelete},
-    {1088, "Print Setup", PagePrintSetup},
-    {1089, "Print", PagePrint},
-    {1091, "Exit", Quit},
-    {32026, "Undo", UndoCmd},
-    {1134, "Redo", UndoRedoCmd},
-    {32027, "Cut", PageCut},
-    {32028, "Copy", PageCopy},
-    {32029, "Paste", PagePaste},
-    {1003, "Paste URL", PagePaste},
-    {1136, "Clear", PageClear},
-    {1138, "Select All", PageSelectAll},
-    {1149, "Copy URL", PageCopyURL},
-    {1140, "Find / Replace", CmdFindReplace},
-    {1141, "Find Next", nullptr},
-    {1237, "Get Attribute", nullptr},
-    {1150, "Horizontal Rule", nullptr},
-    {1110, "Forced Line Break", nullptr},
-    {1145, "Link", nullptr},
-    {1170, "Image", nullptr},
-    {1172, "Anchor", nullptr},
-    {1241, "Image Map", nullptr},
-    {1180, "Unlink", nullptr},
-    {1194, "Special Tag", nullptr},
-    {1234, "Exit Format", nullptr},
-    {1162, "Remove Format", nullptr},
-    {1068, "Plain", nullptr},
-    {1161, "Bold", nullptr},
-    {1169, "Italic", nullptr},
-    {1171, "Underline", nullptr},
-    {1173, "Fixed Pitch", nullptr},
-    {1005, "Subscript", nullptr},
-    {1017, "Superscript", nullptr},
-    {1192, "Citation", nullptr},
-    {1216, "Code", nullptr},
-    {1217, "Definition", nullptr},
-    {1218, "Emphasis", nullptr},
-    {1220, "Keyboard", nullptr},
-    {1221, "Sample", nullptr},
-    {1222, "Strong", nullptr},
-    {1223, "Variable", nullptr},
-    {1025, "Hdg 1", nullptr},
-    {1026, "Hdg 2", nullptr},
-    {1027, "Hdg 3", nullptr},
-    {1028, "Hdg 4", nullptr},
-    {1029, "Hdg 5", nullptr},
-    {1030, "Hdg 6", nullptr},
-    {1167, "BlockQuote", nullptr},
-    {1166, "Preformatted", nullptr},
-    {1115, "Address", nullptr},
-    {1182, "Unnumbered List", nullptr},
-    {1185, "Numbered List", nullptr},
-    {1188, "Definition List", nullptr},
-    {1230, "Term", nullptr},
-    {1231, "Definition", nullptr},
-    {1156, "Form", nullptr},
-    {1157, "Show Border", PageBorder},
-    {1075, "Style Sheet", CmdStylesSheet},
-    {1111, "Show HTML", nullptr},
-    {1007, "PeliLinks", ServerRequestLinks},
-    {1132, "Check Links", nullptr},
-    {1168, "Search Server", ServerSearch},
-    {1057, "Administer Server", nullptr},
-    {1256, "Permissions", nullptr},
-    {1254, "Pricing", nullptr},
-    {1148, "Versions", nullptr},
-    {1059, "Describe", nullptr},
-    {1016, "General Preferences", GeneralPreferences},
-    {1034, "Extensions/MIME", ListPreferences<0>},
-    {1048, "MIME/Viewer", ListPreferences<1>},
-    {1053, "Save As Filters", ListPreferences<2>},
-    {1137, "Sitebox Icons", ListPreferences<4>},
-    {1142, "Merrowgates", ListPreferences<5>},
-    {1113, "Backward", PageBack},
-    {1114, "Forward", PageForward},
-    {1232, "Stop", PageStop},
-    {1081, "Reload Page", PageReload},
-    {1079, "Global History", GlobalHistory},
-    {1124, "Hot List", HotList},
-    {1125, "Add To Hot List", PageAddToHotList},
-    {32452, "Contents", HelpContents},
-    {1094, "Search For Help On", HelpSearch},
-    {1097, "Examples", HelpExamples},
-    {1099, "FAQ", HelpFaq},
-    {1103, "Tech Support", HelpSupport},
-    {1105, "About Pelicarte", About},
-    {CLEAN_UP, "Clean Up", PageCtrlW},
+    {CMD_NEW_SITEBOX, "New Sitebox", NewSitebox},
+    {CMD_NEW_PAGE, "New Page", NewPage},
+    {CMD_OPEN, "Open", PageOpen},
+    {CMD_PAGE_CLOSE, "Close", PageClose},
+    {CMD_SAVE, "Save", PageSave},
+    {CMD_PAGE_SAVE_AS, "Save As", PageSaveAsCmd},
+    {CMD_PAGE_IMPORT, "Import", nullptr},
+    {CMD_PAGE_DELETE, "Delete", CmdDelete},
+    {CMD_PAGE_SHORT_DELETE, "Delete", CmdDelete},
+    {CMD_PAGE_PRINT_SETUP, "Print Setup", PagePrintSetup},
+    {CMD_PAGE_PRINT, "Print", PagePrint},
+    {CMD_PAGE_EXIT, "Exit", Quit},
+    {CMD_PAGE_UNDO, "Undo", UndoCmd},
+    {CMD_PAGE_REDO, "Redo", UndoRedoCmd},
+    {CMD_CUT, "Cut", PageCut},
+    {CMD_COPY, "Copy", PageCopy},
+    {CMD_PASTE, "Paste", PagePaste},
+    {CMD_PASTE_URL, "Paste URL", PagePaste},
+    {CMD_PAGE_CLEAR, "Clear", PageClear},
+    {CMD_PAGE_SELECT_ALL, "Select All", PageSelectAll},
+    {CMD_COPY_URL, "Copy URL", PageCopyURL},
+    {CMD_PAGE_FIND, "Find / Replace", CmdFindReplace},
+    {CMD_PAGE_FIND_NEXT, "Find Next", nullptr},
+    {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", nullptr},
+    {CMD_PAGE_RULE, "Horizontal Rule", nullptr},
+    {CMD_PAGE_LINE_BREAK, "Forced Line Break", nullptr},
+    {CMD_PAGE_LINK, "Link", nullptr},
+    {CMD_PAGE_IMAGE, "Image", nullptr},
+    {CMD_PAGE_ANCHOR, "Anchor", nullptr},
+    {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
+    {CMD_PAGE_UNLINK, "Unlink", nullptr},
+    {CMD_PAGE_SPECIAL_TAG, "Special Tag", nullptr},
+    {CMD_PAGE_EXIT_FORMAT, "Exit Format", nullptr},
+    {CMD_PAGE_REMOVE_FORMAT, "Remove Format", nullptr},
+    {CMD_PAGE_PLAIN, "Plain", nullptr},
+    {CMD_PAGE_BOLD, "Bold", nullptr},
+    {CMD_PAGE_ITALIC, "Italic", nullptr},
+    {CMD_PAGE_UNDERLINE, "Underline", nullptr},
+    {CMD_PAGE_FIXED_PITCH, "Fixed Pitch", nullptr},
+    {CMD_PAGE_SUBSCRIPT, "Subscript", nullptr},
+    {CMD_PAGE_SUPERSCRIPT, "Superscript", nullptr},
+    {CMD_PAGE_CITATION, "Citation", nullptr},
+    {CMD_PAGE_CODE, "Code", nullptr},
+    {CMD_PAGE_DEFINITION, "Definition", nullptr},
+    {CMD_PAGE_EMPHASIS, "Emphasis", nullptr},
+    {CMD_PAGE_KEYBOARD, "Keyboard", nullptr},
+    {CMD_PAGE_SAMPLE, "Sample", nullptr},
+    {CMD_PAGE_STRONG, "Strong", nullptr},
+    {CMD_PAGE_VARIABLE, "Variable", nullptr},
+    {CMD_PAGE_HEADING_1, "Hdg 1", nullptr},
+    {CMD_PAGE_HEADING_2, "Hdg 2", nullptr},
+    {CMD_PAGE_HEADING_3, "Hdg 3", nullptr},
+    {CMD_PAGE_HEADING_4, "Hdg 4", nullptr},
+    {CMD_PAGE_HEADING_5, "Hdg 5", nullptr},
+    {CMD_PAGE_HEADING_6, "Hdg 6", nullptr},
+    {CMD_PAGE_BLOCKQUOTE, "BlockQuote", nullptr},
+    {CMD_PAGE_PREFORMATTED, "Preformatted", nullptr},
+    {CMD_PAGE_ADDRESS, "Address", nullptr},
+    {CMD_PAGE_UNNUMBERED_LIST, "Unnumbered List", nullptr},
+    {CMD_PAGE_NUMBERED_LIST, "Numbered List", nullptr},
+    {CMD_PAGE_DEFINITION_LIST, "Definition List", nullptr},
+    {CMD_PAGE_TERM, "Term", nullptr},
+    {CMD_PAGE_LIST_DEFINITION, "Definition", nullptr},
+    {CMD_PAGE_FORM, "Form", nullptr},
+    {CMD_PAGE_BORDER, "Show Border", PageBorder},
+    {CMD_PAGE_STYLE_SHEET, "Style Sheet", CmdStylesSheet},
+    {CMD_PAGE_SHOW_HTML, "Show HTML", WinShowSourceWindow},
+    {CMD_PAGE_HTML_ERRORS, "HTML Errors", WinShowHtmlErrors},
+    {CMD_PAGE_PELILINKS, "PeliLinks", ServerRequestLinks},
+    {CMD_PAGE_CHECK_LINKS, "Check Links", nullptr},
+    {CMD_PAGE_SEARCH_SERVER, "Search Server", ServerSearch},
+    {CMD_PAGE_ADMIN_SERVER, "Administer Server", nullptr},
+    {CMD_PAGE_PERMISSIONS, "Permissions", nullptr},
+    {CMD_PAGE_PRICING, "Pricing", nullptr},
+    {CMD_PAGE_VERSIONS, "Versions", nullptr},
+    {CMD_PAGE_DESCRIBE, "Describe", nullptr},
+    {CMD_PAGE_PREFS_GENERAL, "General Preferences", GeneralPreferences},
+    {CMD_PAGE_PREFS_EXTENSIONS, "Extensions/MIME", ListPreferences<0>},
+    {CMD_PAGE_PREFS_VIEWERS, "MIME/Viewer", ListPreferences<1>},
+    {CMD_PAGE_PREFS_SAVE_FILTERS, "Save As Filters", ListPreferences<2>},
+    {CMD_PAGE_PREFS_SITEBOX_ICONS, "Sitebox Icons", ListPreferences<4>},
+    {CMD_PAGE_PREFS_SERVERS, "Merrowgates", ListPreferences<5>},
+    {CMD_PAGE_BACK, "Backward", PageBack},
+    {CMD_PAGE_FORWARD, "Forward", PageForward},
+    {CMD_PAGE_STOP, "Stop", PageStop},
+    {CMD_PAGE_RELOAD, "Reload Page", PageReload},
+    {CMD_PAGE_HISTORY, "Global History", GlobalHistory},
+    {CMD_PAGE_HOTLIST, "Hot List", HotList},
+    {CMD_PAGE_ADD_TO_HOTLIST, "Add To Hot List", PageAddToHotList},
+    {CMD_HELP_CONTENTS, "Contents", HelpContents},
+    {CMD_PAGE_HELP_SEARCH, "Search For Help On", HelpSearch},
+    {CMD_PAGE_HELP_EXAMPLES, "Examples", HelpExamples},
+    {CMD_PAGE_HELP_FAQ, "FAQ", HelpFaq},
+    {CMD_PAGE_HELP_SUPPORT, "Tech Support", HelpSupport},
+    {CMD_PAGE_ABOUT, "About Pelicarte", About},
+    {CMD_SITEBOX_CLEAN_UP, "Clean Up", PageCtrlW},
 };
 
 void SiteboxNewPage(WINDOW win) {
     SiteboxWin* sbw = SiteboxWinOf(win);
     DocNewPage(sbw ? sbw->sitebox : nullptr);
 }
+void SiteboxCloseCmd(WINDOW win) { SiteboxWinClose(SiteboxWinOf(win)); }
+void SiteboxSaveCmd(WINDOW win) { SiteboxWinSave(SiteboxWinOf(win)); }
+void SiteboxSaveAsCmd(WINDOW win) { SiteboxWinSaveAs(SiteboxWinOf(win)); }
 
-// The Sitebox window's bar 1031 and its short bar 1313.
+// The Sitebox window's bar and its short bar.
 const CmdRow SITEBOX_TABLE[] = {
-    {1009, "New Sitebox", nullptr},
-    {1008, "New Page", SiteboxNewPage},
-    {1069, "New Page", SiteboxNewPage},
-    {1004, "Open", OpenUnowned},
-    {1038, "Close", nullptr},
-    {1318, "Close", nullptr},
-    {1084, "Save", nullptr},
-    {1042, "Save As", nullptr},
-    {1146, "Import", nullptr},
-    {1072, "Delete", CmdDelete},
-    {1143, "Delete", CmdDelete},
-    {1047, "Exit", Quit},
-    {32027, "Cut", nullptr},
-    {32028, "Copy", nullptr},
-    {32029, "Paste", nullptr},
-    {1003, "Paste URL", nullptr},
-    {1071, "Clear", nullptr},
-    {1149, "Copy URL", nullptr},
-    {1269, "Set Stationery", nullptr},
-    {CLEAN_UP, "Clean Up", nullptr},
-    {1251, "Zoom In", nullptr},
-    {1129, "Zoom Out", nullptr},
-    {1118, "Describe Sitebox", nullptr},
-    {1080, "Search Server", SearchUnowned},
-    {1062, "Administer Server", nullptr},
-    {1258, "Permissions", nullptr},
-    {1228, "Pricing", nullptr},
-    {1061, "Describe", nullptr},
-    {1191, "General Preferences", GeneralPreferences},
+    {CMD_NEW_SITEBOX, "New Sitebox", NewSitebox},
+    {CMD_SITEBOX_NEW_PAGE, "New Page", SiteboxNewPage},
+    {CMD_NEW_PAGE, "New Page", SiteboxNewPage},
+    {CMD_OPEN, "Open", OpenUnowned},
+    {CMD_SITEBOX_CLOSE, "Close", SiteboxCloseCmd},
+    {CMD_SITEBOX_SHORT_CLOSE, "Close", SiteboxCloseCmd},
+    {CMD_SAVE, "Save", SiteboxSaveCmd},
+    {CMD_SITEBOX_SAVE_AS, "Save As", SiteboxSaveAsCmd},
+    {CMD_SITEBOX_IMPORT, "Import", SiteboxWinImport},
+    {CMD_SITEBOX_DELETE, "Delete", CmdDelete},
+    {CMD_SITEBOX_SHORT_DELETE, "Delete", CmdDelete},
+    {CMD_SITEBOX_EXIT, "Exit", Quit},
+    {CMD_CUT, "Cut", SiteboxWinCut},
+    {CMD_COPY, "Copy", SiteboxWinCopy},
+    {CMD_PASTE, "Paste", SiteboxWinPaste},
+    {CMD_PASTE_URL, "Paste URL", SiteboxWinPaste},
+    {CMD_SITEBOX_CLEAR, "Clear", SiteboxWinDelete},
+    {CMD_COPY_URL, "Copy URL", SiteboxWinCopyURL},
+    {CMD_SITEBOX_SET_STATIONERY, "Set Stationery", SiteboxWinSetStationery},
+    // Ctrl+T: its key table gives the Sitebox window's Set Stationery.
+    {CMD_PAGE_STYLE_SHEET, "Set Stationery", SiteboxWinSetStationery},
+    {CMD_SITEBOX_CLEAN_UP, "Clean Up", nullptr},
+    {CMD_SITEBOX_ZOOM_IN, "Zoom In", nullptr},
+    {CMD_SITEBOX_ZOOM_OUT, "Zoom Out", nullptr},
+    {CMD_SITEBOX_DESCRIBE_SITEBOX, "Describe Sitebox", nullptr},
+    {CMD_SITEBOX_SEARCH_SERVER, "Search Server", SearchUnowned},
+    {CMD_SITEBOX_ADMIN_SERVER, "Administer Server", nullptr},
+    {CMD_SITEBOX_PERMISSIONS, "Permissions", nullptr},
+    {CMD_SITEBOX_PRICING, "Pricing", nullptr},
+    {CMD_SITEBOX_DESCRIBE, "Describe", nullptr},
+    {CMD_SITEBOX_PREFS_GENERAL, "General Preferences", GeneralPreferences},
     // The short bar's only Preferences item opens what its twins do.
-    {1278, "Preferences", GeneralPreferences},
-    {1189, "Extensions/MIME", ListPreferences<0>},
-    {1190, "MIME/Viewer", ListPreferences<1>},
-    {1195, "Save As Filters", ListPreferences<2>},
-    {1196, "Sitebox Icons", ListPreferences<4>},
-    {1197, "Merrowgates", ListPreferences<5>},
-    {1130, "Global History", GlobalHistory},
-    {1159, "Hot List", HotList},
-    {32452, "Contents", HelpContents},
-    {1055, "Search For Help On", HelpSearch},
-    {1058, "Examples", HelpExamples},
-    {1060, "FAQ", HelpFaq},
-    {1064, "Tech Support", HelpSupport},
-    {1526, "Tech Support", HelpSupport},
-    {1066, "About Pelicarte", About},
+    {CMD_SITEBOX_SHORT_PREFS, "Preferences", GeneralPreferences},
+    {CMD_SITEBOX_PREFS_EXTENSIONS, "Extensions/MIME", ListPreferences<0>},
+    {CMD_SITEBOX_PREFS_VIEWERS, "MIME/Viewer", ListPreferences<1>},
+    {CMD_SITEBOX_PREFS_SAVE_FILTERS, "Save As Filters", ListPreferences<2>},
+    {CMD_SITEBOX_PREFS_SITEBOX_ICONS, "Sitebox Icons", ListPreferences<4>},
+    {CMD_SITEBOX_PREFS_SERVERS, "Merrowgates", ListPreferences<5>},
+    {CMD_SITEBOX_HISTORY, "Global History", GlobalHistory},
+    {CMD_SITEBOX_HOTLIST, "Hot List", HotList},
+    {CMD_HELP_CONTENTS, "Contents", HelpContents},
+    {CMD_SITEBOX_HELP_SEARCH, "Search For Help On", HelpSearch},
+    {CMD_SITEBOX_HELP_EXAMPLES, "Examples", HelpExamples},
+    {CMD_SITEBOX_HELP_FAQ, "FAQ", HelpFaq},
+    {CMD_SITEBOX_HELP_SUPPORT, "Tech Support", HelpSupport},
+    {CMD_SITEBOX_SHORT_HELP_SUPPORT, "Tech Support", HelpSupport},
+    {CMD_SITEBOX_ABOUT, "About Pelicarte", About},
 };
 
-void SourceClose(WINDOW win) { xvt_vobj_destroy(win); }
 void Beep(WINDOW) { xvt_scr_beep(); }
 
-// The HTML source window's bar 1119: it reads but never edits.
+// The HTML source window's bar: it reads but never edits.
 const CmdRow SOURCE_TABLE[] = {
-    {1084, "Save As", nullptr},
-    {1049, "Close", SourceClose},
-    {SOURCE_COPY, "Copy", nullptr},
-    {32027, "Cut", Beep},
-    {32029, "Paste", Beep},
-    {1120, "Clear", Beep},
+    {CMD_SAVE, "Save As", SourceSaveAs},
+    {CMD_SOURCE_CLOSE, "Close", SourceClose},
+    {CMD_COPY, "Copy", SourceCopy},
+    {CMD_CUT, "Cut", Beep},
+    {CMD_PASTE, "Paste", Beep},
+    {CMD_SOURCE_CLEAR, "Clear", Beep},
 };
 
 }  // namespace

@@ -8,14 +8,17 @@
 #include "kit/dm.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
 namespace {
 
-constexpr long OPEN_TITLE = 361;
-constexpr long DELETE_TITLE = 551;
+constexpr long OPEN_TITLE = STR_OPEN;
+constexpr long DELETE_TITLE = STR_DELETE;
 // The chooser's field holds at most one character less.
 constexpr int32_t OPEN_BUFFER = 600;
 constexpr int32_t DELETE_BUFFER = 400;
@@ -147,9 +150,8 @@ void PageWinToggleBorder(WINDOW win) {
     view->flags ^= VIEW_SHOW_BARS;
     view->flags |= VIEW_BARS_CHOSEN;
     ViewRepaint(view);
-    PageWinUpdateMenus(view, 0);
+    PageWinUpdateMenus(view, false);
 }
-
 
 void CmdStylesSheet(WINDOW win) {
     PageView* view = PageWinViewOf(win);

@@ -8,14 +8,15 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/memory.h"
+#include "res/strings.h"
 #include "shell/services.h"
 
 namespace {
 
-constexpr long BAD_NAME_SERVER = 527;  // "Bad Name Server:  Must be 4 numbers between 0 and 255"
-constexpr long NO_NAME_SERVER = 529;   // "A Name Server was not specified. ...  Proceed?"
-constexpr long YES = 489;
-constexpr long NO = 491;
+constexpr long BAD_NAME_SERVER = STR_BAD_NAME_SERVER;
+constexpr long NO_NAME_SERVER = STR_NO_NAME_SERVER;
+constexpr long YES = STR_YES;
+constexpr long NO = STR_NO;
 constexpr long BYTE_MAX = 255;
 
 WINDOW Ctl(WINDOW dlg, long id) { return xvt_win_get_ctl(dlg, id); }

@@ -12,7 +12,9 @@
 #include "kit/win.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
+#include "res/menus.h"
 #include "shell/app.h"
+#include "shell/cmddispatch.h"
 #include "shell/hotlist.h"
 #include "shell/pagewin.h"
 #include "shell/services.h"
@@ -74,20 +76,22 @@ struct MenuTopic {
 // The first row that covers the command wins.  The Window menu's items are
 // 5000 to 5999; the items of the Help menus (32452 ...) lie above them and
 // take the menu's page, not the Window menu's section.
+constexpr long WINDOW_ITEMS_LAST = 5999;
+
 const MenuTopic MENU_TOPICS[] = {
-    {PageWinEventHandler, 1004, 1004, "PageMenu.htm#File_Open"},
-    {PageWinEventHandler, 1106, 1106, "PageMenu.htm#Insert"},
-    {PageWinEventHandler, 1177, 1177, "PageMenu.htm#Insert_File"},
-    {PageWinEventHandler, 32026, 32026, "PageMenu.htm#Edit_Undo"},
-    {PageWinEventHandler, 1134, 1134, "PageMenu.htm#Edit_Redo"},
-    {PageWinEventHandler, 32027, 32027, "PageMenu.htm#Edit_Cut"},
-    {PageWinEventHandler, 32028, 32028, "PageMenu.htm#Edit_Copy"},
-    {PageWinEventHandler, 1149, 1149, "PageMenu.htm#Edit_CopyURL"},
-    {PageWinEventHandler, 32029, 32029, "PageMenu.htm#Edit_Paste"},
-    {PageWinEventHandler, 4000, 4999, "PageMenu.htm#Go_Marker"},
-    {PageWinEventHandler, 5000, 5999, "PageMenu.htm#Window"},
+    {PageWinEventHandler, CMD_OPEN, CMD_OPEN, "PageMenu.htm#File_Open"},
+    {PageWinEventHandler, CMD_PAGE_ELEMENT_MENU, CMD_PAGE_ELEMENT_MENU, "PageMenu.htm#Insert"},
+    {PageWinEventHandler, CMD_PAGE_IMPORT, CMD_PAGE_IMPORT, "PageMenu.htm#Insert_File"},
+    {PageWinEventHandler, CMD_PAGE_UNDO, CMD_PAGE_UNDO, "PageMenu.htm#Edit_Undo"},
+    {PageWinEventHandler, CMD_PAGE_REDO, CMD_PAGE_REDO, "PageMenu.htm#Edit_Redo"},
+    {PageWinEventHandler, CMD_CUT, CMD_CUT, "PageMenu.htm#Edit_Cut"},
+    {PageWinEventHandler, CMD_COPY, CMD_COPY, "PageMenu.htm#Edit_Copy"},
+    {PageWinEventHandler, CMD_COPY_URL, CMD_COPY_URL, "PageMenu.htm#Edit_CopyURL"},
+    {PageWinEventHandler, CMD_PASTE, CMD_PASTE, "PageMenu.htm#Edit_Paste"},
+    {PageWinEventHandler, CMD_FIRST_MARKER, CMD_FIRST_WINDOW - 1, "PageMenu.htm#Go_Marker"},
+    {PageWinEventHandler, CMD_FIRST_WINDOW, WINDOW_ITEMS_LAST, "PageMenu.htm#Window"},
     {PageWinEventHandler, LONG_MIN, LONG_MAX, "PageMenu.htm"},
-    {SiteboxWinEventHandler, 5000, 5999, "WebMenu.htm#Window"},
+    {SiteboxWinEventHandler, CMD_FIRST_WINDOW, WINDOW_ITEMS_LAST, "WebMenu.htm#Window"},
     {SiteboxWinEventHandler, LONG_MIN, LONG_MAX, "WebMenu.htm"},
 };
 

@@ -13,6 +13,8 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 
 WINDOW HistoryDialog = NULL_WIN;
 
@@ -97,7 +99,7 @@ void HistoryOpenSelected(WINDOW dlg) {
 }
 
 void HistoryCopySelectedURL(WINDOW dlg) {
-    if (Doc* doc = SelectedOrBeep(dlg)) ClipCopyLink(CurrentWinRecord, doc->url, doc->title, 0);
+    if (Doc* doc = SelectedOrBeep(dlg)) ClipCopyLink(CurrentWinRecord, doc->url, doc->title, false);
 }
 
 void HistoryDlgClose(WINDOW dlg) { xvt_vobj_destroy(dlg); }

@@ -21,6 +21,8 @@
 #include "plat/profile.h"
 #include "shell/app.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 
 WINDOW HotlistWindow = NULL_WIN;
@@ -390,7 +392,7 @@ void HotlistCopyURL(WINDOW win) {
         return;
     }
     const HotlistEntry& e = g_entries[static_cast<size_t>(index)];
-    ClipCopyLink(CurrentWinRecord, e.url.c_str(), e.title.c_str(), 0);
+    ClipCopyLink(CurrentWinRecord, e.url.c_str(), e.title.c_str(), false);
 }
 
 void HotlistRemove(WINDOW win) {

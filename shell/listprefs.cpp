@@ -15,17 +15,18 @@
 #include "lib/xlocal/filespec.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/services.h"
 
 namespace {
 
-constexpr long ADD = 7;
-constexpr long CANCEL = 11;
-constexpr long CHANGE = 353;
-constexpr long PROCEED = 393;
-constexpr long ADD_TYPED = 533;    // "Add the new items you typed in?"
-constexpr long BAD_ICON = 189;     // "The icon name must refer to an image file on  your local system."
-constexpr long ICON_PROMPT = 173;  // "Icon Location:"
+constexpr long ADD = STR_ADD;
+constexpr long CANCEL = STR_CANCEL;
+constexpr long CHANGE = STR_CHANGE;
+constexpr long PROCEED = STR_PROCEED;
+constexpr long ADD_TYPED = STR_PREF_ADD_TYPED;
+constexpr long BAD_ICON = STR_PREF_BAD_ICON;
+constexpr long ICON_PROMPT = STR_PREF_ICON_LOCATION;
 constexpr int EXTENSIONS = 0;
 constexpr int ICONS = 4;
 constexpr size_t CAPTION_SIZE = 50;
@@ -38,7 +39,12 @@ struct Category {
     long secondLabel;
 };
 constexpr Category CATEGORIES[PREF_LIST_COUNT] = {
-    {461, 163, 165}, {459, 165, 167}, {463, 487, 169}, {465, 487, 171}, {467, 165, 173}, {469, 177, 0},
+    {STR_PREF_LIST_EXTENSIONS, STR_PREF_EXTENSION, STR_PREF_MIME_TYPE},
+    {STR_PREF_LIST_VIEWERS, STR_PREF_MIME_TYPE, STR_PREF_VIEWER},
+    {STR_PREF_LIST_SAVE_FILTERS, STR_PREF_FORMAT_NAME, STR_PREF_SAVE_FILTER},
+    {STR_PREF_LIST_INPUT_FILTERS, STR_PREF_FORMAT_NAME, STR_PREF_INPUT_FILTER},
+    {STR_PREF_LIST_ICONS, STR_PREF_MIME_TYPE, STR_PREF_ICON_LOCATION},
+    {STR_PREF_LIST_SERVERS, STR_PREF_SERVER_LOCATION, 0},
 };
 
 // The dialog's category; a value outside the lists is taken for the first.

@@ -202,9 +202,13 @@ long MsgBoxEventHandler(WINDOW win, EVENT* ev) {
 }
 
 int MsgBox(const char* title, const char* const* buttons, const char* text, char* entry, int size) {
-    // Nobody would answer: the question is not asked and answers as a box
-    // closed without a choice (a question tells nothing worth keeping).
-    if (MsgUnattended || KitAppSessionEnding()) return 0;
+    // Nobody is there to press a button: the question is said and answered
+    // by none of them, which every caller takes as "no" (a modal box would
+    // wait for ever at the session's end).
+    if (MsgToStderr(std::string(title ? title : "Pelicarte") + ": " + (text ? text : "") + " (not asked)")) {
+        if (entry && size > 0) entry[0] = '\0';
+        return 0;
+    }
     std::vector<std::string> lines = MsgBoxLines(text ? text : "");
     std::vector<MsgButton> row = MsgBoxButtons(buttons);
     long screenW = xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WIDTH);

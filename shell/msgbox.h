@@ -5,6 +5,6 @@
 // While set (the session's end sets it), and from the moment the session's
 // end is signalled (KitAppSessionEnding), a note, error or warning box is
 // not shown: its text goes to standard error, so that nothing waits for a
-// user who has gone.  A question is not asked at all and answers 0, as a
-// box closed without a choice.
+// user who has gone.  A question box is said there too and answers 0, no
+// button (a prompt's buffer emptied).
 extern bool MsgUnattended;

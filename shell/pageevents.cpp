@@ -19,19 +19,16 @@
 #include "kit/win.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "res/menus.h"
+#include "res/pictures.h"
+#include "res/strings.h"
+#include "shell/cmdopen.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
 namespace {
-
-constexpr long MENU_REDO = 1134;
-constexpr long MENU_SELECT_ALL = 1138;
-constexpr long MENU_FIND = 1140;
-constexpr long MENU_FIND_NEXT = 1141;
-constexpr long MENU_UNDO = 32026;
-constexpr long MENU_ELEMENT = 1106, MENU_FORMAT = 1015;
-constexpr long MENU_SHORT_ELEMENT = 1368, MENU_SHORT_FORMAT = 1383;
 
 // Set while the timer event processes pending events, so that a timer event
 // among them does not do it again.
@@ -56,7 +53,7 @@ void StopClickTimer(PageView* view) {
 
 void ShowFollowText(PageView* view, const char* url, int most) {
     char prefix[64];
-    if (!xvt_res_get_str(327, prefix, sizeof prefix)) prefix[0] = '\0';
+    if (!xvt_res_get_str(STR_FOLLOW_LINK, prefix, sizeof prefix)) prefix[0] = '\0';
     char text[VIEW_STATUS_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%s%.*s", prefix, most, url ? url : "");
     PageWinSetStatus(view, text);
@@ -236,7 +233,7 @@ long PageWinViewEventHandler(WINDOW win, EVENT* ev) {
             view->clientHeight = height;
             SelInvalidateGeometry(view);
             if (widthChanged) {
-                PageWinRelayout(view, 0);
+                PageWinRelayout(view, false);
                 ViewRepaint(view);
             } else if (view->root) {
                 ViewLayout(view);
@@ -305,7 +302,7 @@ int PageWinCommandKey(PageView* view, EVENT* ev) {
             return 1;
         case K_INS:
             if (control) ClipCopy(win);
-            else if (shift) ClipPaste(win, 0);
+            else if (shift) ClipPaste(win, false);
             else return 0;
             return 1;
         case K_COPY:
@@ -313,7 +310,7 @@ int PageWinCommandKey(PageView* view, EVENT* ev) {
             else ClipCopy(win);
             return 1;
         case K_CUT: ClipCut(win, 0); return 1;
-        case K_PASTE: ClipPaste(win, 0); return 1;
+        case K_PASTE: ClipPaste(win, false); return 1;
         case K_UNDO: UndoCmd(win); return 1;
         case K_REDO: UndoRedoCmd(win); return 1;
         case K_FIND: CmdFindReplace(win); return 1;
@@ -329,8 +326,8 @@ void PageWinUpdateCursor(PageView* view) {
     const PageWinTools* tools = view->tools;
     if ((view->flags & VIEW_DRAGGING) || (view->state & VIEW_STATE_IN_SELECTION)) cursor = CURSOR_ARROW;
     else if (view->armedLink && !view->hoverHotspot && !(view->state & VIEW_STATE_POINTER_OUTSIDE)) cursor = CURSOR_ARROW;
-    else if (view->armedLink) cursor = 1400;
-    else if (tools && (tools->toolFlags & TOOLS_FOLLOWING)) cursor = 1401;
+    else if (view->armedLink) cursor = CURSOR_RES_LINK_HELD;
+    else if (tools && (tools->toolFlags & TOOLS_FOLLOWING)) cursor = CURSOR_RES_LINK_FOLLOWED;
     else if (view->hoverHotspot) cursor = CURSOR_LINK;
     else if (view->doc && (view->doc->flags & DOC_EDITABLE) && !(view->doc->flags & DOC_LOCKED)) cursor = CURSOR_IBEAM;
     xvt_win_set_cursor(view->viewWindow, cursor);
@@ -339,13 +336,13 @@ void PageWinUpdateCursor(PageView* view) {
 void PageWinUpdateFrameCursor(PageView* view) {
     if (!view || !view->window || PageWinIsPrintView(view)) return;
     CURSOR cursor = CURSOR_ARROW;
-    if (view->state & VIEW_STATE_POINTER_OUTSIDE) cursor = 1400;
-    else if (view->state & VIEW_STATE_ICON_DRAG) cursor = 1401;
+    if (view->state & VIEW_STATE_POINTER_OUTSIDE) cursor = CURSOR_RES_LINK_HELD;
+    else if (view->state & VIEW_STATE_ICON_DRAG) cursor = CURSOR_RES_LINK_FOLLOWED;
     else if (view->state & VIEW_STATE_OVER_ICON) cursor = CURSOR_LINK;
     xvt_win_set_cursor(view->window, cursor);
 }
 
-void PageWinRelayout(PageView* view, int preserve) {
+void PageWinRelayout(PageView* view, bool preserve) {
     view->docWidth = view->clientWidth;
     ViewLayout(view);
     view->hoverHotspot = nullptr;
@@ -385,22 +382,22 @@ void PageWinFocusChanged(PageView* view) {
     WINDOW win = view->window;
     bool wasPage = !view->lastFocus || view->lastFocus == view->viewWindow;
     if (!onPage && wasPage) {
-        xvt_menu_set_item_enabled(win, MENU_SELECT_ALL, TRUE);
-        xvt_menu_set_item_enabled(win, MENU_UNDO, FALSE);
-        xvt_menu_set_item_enabled(win, MENU_REDO, FALSE);
-        xvt_menu_set_item_enabled(win, MENU_FIND, FALSE);
-        xvt_menu_set_item_enabled(win, MENU_FIND_NEXT, FALSE);
-        PageWinEnableEditMenus(win, 0);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_SELECT_ALL, TRUE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_UNDO, FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_REDO, FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_FIND, FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_FIND_NEXT, FALSE);
+        PageWinEnableEditMenus(win, false);
     } else if (onPage && view->lastFocus != view->viewWindow) {
         // From nothing too: a window shown before anything of it had the
         // focus turned these off above, and nothing else would turn them on.
         bool selectAll = view->tools && (view->tools->toolFlags & TOOLS_SELECT_ALL);
-        xvt_menu_set_item_enabled(win, MENU_SELECT_ALL, selectAll ? TRUE : FALSE);
-        xvt_menu_set_item_enabled(win, MENU_UNDO, view->doc && view->doc->undo ? TRUE : FALSE);
-        xvt_menu_set_item_enabled(win, MENU_REDO, view->doc && view->doc->redo ? TRUE : FALSE);
-        xvt_menu_set_item_enabled(win, MENU_FIND, TRUE);
-        xvt_menu_set_item_enabled(win, MENU_FIND_NEXT, FindHasSearchText() ? TRUE : FALSE);
-        PageWinEnableEditMenus(win, 1);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_SELECT_ALL, selectAll ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_UNDO, view->doc && view->doc->undo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_REDO, view->doc && view->doc->redo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_FIND, TRUE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_FIND_NEXT, FindHasSearchText() ? TRUE : FALSE);
+        PageWinEnableEditMenus(win, true);
     }
     if (view->savedUrlField) {
         if (WINDOW combo = xvt_win_get_ctl(win, PAGE_CTL_LOCATION)) xvt_vobj_set_title(combo, view->savedUrlField);
@@ -424,10 +421,10 @@ void PageWinSyncFocus(WINDOW win) {
     }
 }
 
-void PageWinEnableEditMenus(WINDOW win, int on) {
+void PageWinEnableEditMenus(WINDOW win, bool on) {
     bool shortMenus = PrefMenuType == 1;
-    xvt_menu_set_item_enabled(win, shortMenus ? MENU_SHORT_ELEMENT : MENU_ELEMENT, on ? TRUE : FALSE);
-    xvt_menu_set_item_enabled(win, shortMenus ? MENU_SHORT_FORMAT : MENU_FORMAT, on ? TRUE : FALSE);
+    xvt_menu_set_item_enabled(win, shortMenus ? CMD_PAGE_SHORT_ELEMENT_MENU : CMD_PAGE_ELEMENT_MENU, on ? TRUE : FALSE);
+    xvt_menu_set_item_enabled(win, shortMenus ? CMD_PAGE_SHORT_FORMAT_MENU : CMD_PAGE_FORMAT_MENU, on ? TRUE : FALSE);
     xvt_menu_update(win);
 }
 

@@ -21,12 +21,12 @@ void PageWinUpdateCursor(PageView* view);
 void PageWinUpdateFrameCursor(PageView* view);
 // Lays the view out again at its client width; preserve keeps the caret's
 // and the selection's geometry.
-void PageWinRelayout(PageView* view, int preserve);
+void PageWinRelayout(PageView* view, bool preserve);
 void PageWinFocusChanged(PageView* view);
 void PageWinCheckFocus(PageView* view);
 void PageWinSyncFocus(WINDOW win);
 // Element (1106) and Format (1015), or short 1368 and 1383.
-void PageWinEnableEditMenus(WINDOW win, int on);
+void PageWinEnableEditMenus(WINDOW win, bool on);
 void PageWinIconMouseDown(WINDOW win, EVENT* ev);
 void PageWinIconDoubleClick(WINDOW win, EVENT* ev);
 void PageWinIconMouseMove(WINDOW win, EVENT* ev);

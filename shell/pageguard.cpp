@@ -14,6 +14,9 @@
 #include "lib/store.h"
 #include "lib/tasks.h"
 #include "lib/xlocal/names.h"
+#include "res/menus.h"
+#include "res/strings.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -71,7 +74,7 @@ int PageWinEditRefused(PageView* view) {
         xvt_dm_post_warning(NOT_MODIFIABLE);
         refused = 1;
     } else if (doc->flags & DOC_LOCKED) {
-        MsgWarning(349);
+        MsgWarning(STR_PAGE_LOCKED);
         refused = 1;
     } else if ((doc->flags & DOC_FAILED) || (doc->flags2 & DOC2_IMAGE_PAGE)) {
         WinReleasePointer();
@@ -124,7 +127,7 @@ void PageWinClose(WINDOW win) {
     }
     view->state &= uint16_t(~VIEW_STATE_DEFERRED_CLOSE);
     view->state |= VIEW_STATE_CLOSING;
-    if (view->viewWindow) PlatSetCursor(view->viewWindow, 2);
+    if (view->viewWindow) PlatSetCursor(view->viewWindow, PLAT_CURSOR_WAIT);
     // The follow window's set-aside entries belong to the window too.
     if (view->tools && (view->tools->toolFlags & TOOLS_FOLLOWING)) PageWinFollowSettled(view);
     for (PageView* e = OldestEntry(view); e; e = e->historyForward) AppAbortViewLoads(e, ABORT_SPARE_FILE_COPIES);
@@ -202,7 +205,7 @@ void PageWinReload(WINDOW win) {
                 ViewLayout(view);
             }
             UndoDropLists(doc, UNDO_DROP_CLEAN);
-            DocSetModified(doc, 0);
+            DocSetModified(doc, false);
             return;
         }
         if (doc->formFields && MsgAsk("Reload Form", "Reload", "Cancel", nullptr, nullptr, nullptr,
@@ -210,18 +213,17 @@ void PageWinReload(WINDOW win) {
             return;
         StoreFlush(url.c_str());
         UndoDropLists(doc, UNDO_DROP_CLEAN);
-        DocSetModified(doc, 0);
+        DocSetModified(doc, false);
         doc->flags &= uint16_t(~DOC_LOADING);
         PageWinShowPageState(view);
         ViewSaveSelection(doc);
-        ViewFreeVParaList(view->root, 0);
-        view->root = nullptr;
+        ViewFreeParas(view);
         if (!inPass) ImageFetchSuspended = 1;
         if (doc->formFields) LoadSubmitRequest(FormCopy(doc->formFields), view, url.c_str());
         else LoadReloadURL(url.c_str(), view, nullptr);
     }
     if (inPass) return;
-    if (view->viewWindow) PlatSetCursor(view->viewWindow, 2);
+    if (view->viewWindow) PlatSetCursor(view->viewWindow, PLAT_CURSOR_WAIT);
     RunTasksForWindow(view);
     ImageFetchSuspended = 0;
     // The wait let events through: the window or its page may be gone.
@@ -229,7 +231,7 @@ void PageWinReload(WINDOW win) {
     PageWinUpdateCursor(view);
     view->styleSheet = doc->styleSheet ? doc->styleSheet : StyleDefault;
     char aborted[64];
-    if (xvt_res_get_str(371, aborted, sizeof aborted) && std::strcmp(view->statusText, aborted) == 0) return;
+    if (xvt_res_get_str(STR_ABORTED, aborted, sizeof aborted) && std::strcmp(view->statusText, aborted) == 0) return;
     if (doc->bgImage && doc->bgImage->url) {
         std::string background = doc->bgImage->url;
         StoreFlush(background.c_str());

@@ -86,7 +86,7 @@ PageView* PageWinShowDoc(PageView* view, Doc* doc) {
 void PageWinPushHistory(PageView* entry, PageView* current) {
     PageView* after = current;
     if (current->historyForward) {
-        if (PageWinHistoryReleasable(current->historyForward)) PageWinFreeHistory(current->historyForward, 0);
+        if (PageWinHistoryReleasable(current->historyForward)) PageWinFreeHistory(current->historyForward, false);
         else after = NewestEntry(current);
     }
     entry->historyBack = after;
@@ -112,7 +112,7 @@ bool PageWinHistoryReleasable(PageView* first) {
     return true;
 }
 
-void PageWinFreeHistory(PageView* first, int keepControls) {
+void PageWinFreeHistory(PageView* first, bool keepControls) {
     if (!first) return;
     if (first->historyBack) first->historyBack->historyForward = nullptr;
     first->historyBack = nullptr;
@@ -237,7 +237,7 @@ void PageWinHistoryPicked(WINDOW win) {
 
 void PageWinTitleEdited(WINDOW win) {
     PageView* view = PageWinViewOf(win);
-    if (view && view->doc) DocSetTitleEditing(view->doc, 1);
+    if (view && view->doc) DocSetTitleEditing(view->doc, true);
 }
 
 void PageWinCommitTitle(WINDOW win) {
@@ -245,16 +245,23 @@ void PageWinCommitTitle(WINDOW win) {
     if (!view || !view->doc) return;
     Doc* doc = view->doc;
     if (!(doc->flags2 & DOC2_TITLE_EDITING)) return;
+    // The edit guard's question takes the focus from the field, and the
+    // field's focus-out commits again: that inner commit would ask twice.
+    static bool committing = false;
+    if (committing) return;
     WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
     std::string text = field ? ComboText(field) : std::string(doc->title ? doc->title : "");
-    if (PageWinEditRefused(view)) {
-        DocSetTitleEditing(doc, 0);
+    committing = true;
+    int refused = PageWinEditRefused(view);
+    committing = false;
+    if (refused) {
+        DocSetTitleEditing(doc, false);
         if (field) xvt_vobj_set_title(field, doc->title ? doc->title : "");
         return;
     }
     const char* old = doc->title ? doc->title : "";
     if (text == old) {
-        DocSetTitleEditing(doc, 0);
+        DocSetTitleEditing(doc, false);
         return;
     }
     UndoAddHeader(doc, 0, 7, doc->title);
@@ -263,9 +270,9 @@ void PageWinCommitTitle(WINDOW win) {
     bool wasModified = doc->flags & DOC_MODIFIED;
     // Cleared first: DocSetModified counts a title being edited as a change
     // already made and would leave the display alone.
-    DocSetTitleEditing(doc, 0);
+    DocSetTitleEditing(doc, false);
     if (!wasModified) PageWinShowPageState(view);
-    DocSetModified(doc, 1);
+    DocSetModified(doc, true);
     doc->flags2 &= uint16_t(~DOC2_TITLE_WARNED);
     PageWinSetDocTitle(doc, view);
 }

@@ -23,7 +23,7 @@ void PageWinPushHistory(PageView* entry, PageView* current);
 bool PageWinHistoryReleasable(PageView* first);
 // Cuts the chain before first and frees first and every entry after it;
 // outside a pass over the task tree the Docs no view shows then go.
-void PageWinFreeHistory(PageView* first, int keepControls);
+void PageWinFreeHistory(PageView* first, bool keepControls);
 // One entry back or forward; a beep and the page state when there is none
 // or the page is locked.
 void PageWinBack(WINDOW win);

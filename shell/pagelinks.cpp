@@ -14,6 +14,7 @@
 #include "lib/form.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -26,7 +27,7 @@ bool Contains(const Hotspot& spot, int32_t x, int32_t y) {
 
 void ShowFollow(PageView* view, const char* text) {
     char prefix[64];
-    if (!xvt_res_get_str(327, prefix, sizeof prefix)) prefix[0] = '\0';
+    if (!xvt_res_get_str(STR_FOLLOW_LINK, prefix, sizeof prefix)) prefix[0] = '\0';
     char line[VIEW_STATUS_TEXT_SIZE];
     std::snprintf(line, sizeof line, "%s%.80s", prefix, text ? text : "");
     PageWinSetStatus(view, line);
@@ -124,7 +125,7 @@ void PageWinFollowLink(PageView* view, int h, int v, int button) {
         ImageCacheEntry* entry = ImageGetEntry(url, "", nullptr);
         MemFree(url);
         if (entry) {
-            LoadImage(entry, view, 0);
+            LoadImage(entry, view, false);
             if ((entry->flags & IMAGE_LOADED) && doc) ViewImageArrived(doc, entry);
         }
         return;
@@ -183,7 +184,7 @@ void PageWinFollowLink(PageView* view, int h, int v, int button) {
         PageWinTools* tools = view->tools;
         tools->followContext = started ? static_cast<LoadContext*>(started->context) : nullptr;
         tools->toolFlags |= TOOLS_FOLLOWING;
-        if (tools->followSavedForward) PageWinFreeHistory(tools->followSavedForward, 0);
+        if (tools->followSavedForward) PageWinFreeHistory(tools->followSavedForward, false);
         tools->followSavedForward = setAside;
         tools->followView = view;
         StopFollowTimer(tools);
@@ -212,10 +213,10 @@ void PageWinFollowInNewWindow(PageView* view) {
         PageWinBack(win);
         xvt_vobj_set_data(win, reinterpret_cast<long>(follow));
         if (follow->viewWindow) xvt_vobj_set_data(follow->viewWindow, reinterpret_cast<long>(follow));
-        if (follow->historyForward) PageWinFreeHistory(follow->historyForward, 0);
+        if (follow->historyForward) PageWinFreeHistory(follow->historyForward, false);
         shown = follow;
         tools = shown->tools;
-        PageWinUpdateMenus(shown, 1);
+        PageWinUpdateMenus(shown, true);
         if (linked && DocFindById(linked->id)) PageWinOpen(linked);
     } else if (view == follow) {
         PageWinOpen(view->doc);
@@ -225,7 +226,7 @@ void PageWinFollowInNewWindow(PageView* view) {
         return;
     }
     if (saved) {
-        if (shown->historyForward) PageWinFreeHistory(shown->historyForward, 0);
+        if (shown->historyForward) PageWinFreeHistory(shown->historyForward, false);
         shown->historyForward = saved;
         saved->historyBack = shown;
     }
@@ -252,7 +253,7 @@ void PageWinFollowSettled(PageView* view) {
         // they are asked about as a push asks, and kept after the window's
         // newest entry when the user cancels.
         if (PageWinHistoryReleasable(saved)) {
-            PageWinFreeHistory(saved, 0);
+            PageWinFreeHistory(saved, false);
         } else {
             PageView* newest = view;
             while (newest->historyForward) newest = newest->historyForward;
@@ -271,7 +272,7 @@ void PageWinDropLink(PageView* target, int x, int y, const char* url, const char
     Doc* dropped = DocFindURL(url, "", nullptr);
     if (PageWinEditRefused(target)) return;
     if (dropped && (dropped->flags & DOC_UNTITLED)) {
-        MsgNote(595);
+        MsgNote(STR_UNSAVED_PAGE);
         return;
     }
     PNT point = {short(y), short(x)};
@@ -280,7 +281,7 @@ void PageWinDropLink(PageView* target, int x, int y, const char* url, const char
         TextPos pos{};
         pos.y = point.v + target->yOrigin;
         pos.x = point.h + target->xOrigin;
-        ViewPointToPosition(target, &pos, 1);
+        ViewPointToPosition(target, &pos, true);
         Selection caret{pos, pos};
         caret.start.flags |= POS_COLLAPSED;
         SelSet(target, &caret);

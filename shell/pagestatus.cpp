@@ -14,21 +14,14 @@
 #include "kit/toolbar.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "res/menus.h"
+#include "res/strings.h"
 #include "shell/pagewin.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
 namespace {
-
-constexpr long MENU_PASTE_URL = 1003;
-constexpr long MENU_BACK = 1113;
-constexpr long MENU_FORWARD = 1114;
-constexpr long MENU_REDO = 1134;
-constexpr long MENU_FIND_NEXT = 1141;
-constexpr long MENU_BORDER = 1157;
-constexpr long MENU_STOP = 1232;
-constexpr long MENU_UNDO = 32026;
 
 PageView* ViewRecord(void* record) {
     auto* view = static_cast<PageView*>(record);
@@ -165,16 +158,16 @@ const char* PageWinPageStateText(Doc* doc) {
     static char text[128];
     long id = 0;
     if (doc->flags & DOC_JUST_CREATED) {
-        id = 631;
+        id = STR_CREATED;
         doc->flags &= uint16_t(~DOC_JUST_CREATED);
     } else if (doc->flags & DOC_LOCKED) {
-        id = 335;
+        id = STR_TEMPORARILY_LOCKED;
     } else if ((doc->flags & DOC_FAILED) || (doc->flags2 & DOC2_IMAGE_PAGE)) {
-        id = 337;
+        id = STR_NOT_NORMAL_PAGE;
     } else if (doc->flags & DOC_EDITABLE) {
         return "";
     } else {
-        id = 347;
+        id = STR_READ_ONLY_PAGE;
     }
     if (!xvt_res_get_str(id, text, sizeof text)) text[0] = '\0';
     return text;
@@ -185,7 +178,7 @@ void PageWinShowPageState(PageView* view) {
     PageWinSetStatus(view, PageWinPageStateText(view->doc));
 }
 
-void PageWinSetBusy(void* record, int busy) {
+void PageWinSetBusy(void* record, bool busy) {
     int32_t* counter = nullptr;
     WINDOW win = NULL_WIN;
     PageView* view = ViewRecord(record);
@@ -199,14 +192,14 @@ void PageWinSetBusy(void* record, int busy) {
     if (!button) return;
     if (busy ? *counter >= 0 : *counter == -1) return;
     PageWinSetToolState(record, PAGE_BUTTON_STOP, busy ? PB_UP : PB_DISABLED);
-    if (view) xvt_menu_set_item_enabled(win, MENU_STOP, busy ? TRUE : FALSE);
+    if (view) xvt_menu_set_item_enabled(win, CMD_PAGE_STOP, busy ? TRUE : FALSE);
     *counter = busy ? 0 : -1;
 }
 
 void PageWinStop(WINDOW win) {
     PageView* view = PageWinViewOf(win);
     if (!view) return;
-    AppAbortViewLoads(view, 1);
+    AppAbortViewLoads(view, ABORT_ALL);
     LoadSetViewBusy(view);
     PageWinSetStatus(view, "Aborted");
 }
@@ -230,13 +223,13 @@ void PageWinResetToolButton(WINDOW win, long button) {
     if (PageView* view = PageWinViewOf(win)) PageWinSetToolState(view, button, PB_UP);
 }
 
-void PageWinUpdateMenus(PageView* view, int full) {
+void PageWinUpdateMenus(PageView* view, bool full) {
     if (!view || !view->window) return;
     WINDOW win = view->window;
     BOOLEAN link = PlatClipboardHasFormat(CB_APPL, "LINK") ? TRUE : FALSE;
-    xvt_menu_set_item_enabled(win, MENU_PASTE_URL, link);
+    xvt_menu_set_item_enabled(win, CMD_PASTE_URL, link);
     PageWinSetToolState(view, PAGE_BUTTON_PASTE_URL, link ? PB_UP : PB_DISABLED);
-    xvt_menu_set_item_enabled(win, MENU_FIND_NEXT, FindHasSearchText() ? TRUE : FALSE);
+    xvt_menu_set_item_enabled(win, CMD_PAGE_FIND_NEXT, FindHasSearchText() ? TRUE : FALSE);
     // Every refresh renames the item, a partial one too (Show Border's own
     // asks only that); the short bar has no such item.
     if (PrefMenuType != 1 && view->tools) {
@@ -244,7 +237,8 @@ void PageWinUpdateMenus(PageView* view, int full) {
         bool cached = (view->tools->toolFlags & TOOLS_HIDE_BORDER) != 0;
         if (bars != cached) {
             char text[64];
-            if (xvt_res_get_str(bars ? 629 : 627, text, sizeof text)) xvt_menu_set_item_title(win, MENU_BORDER, text);
+            if (xvt_res_get_str(bars ? STR_HIDE_BORDER : STR_SHOW_BORDER, text, sizeof text))
+                xvt_menu_set_item_title(win, CMD_PAGE_BORDER, text);
             view->tools->toolFlags ^= TOOLS_HIDE_BORDER;
         }
     }
@@ -253,8 +247,8 @@ void PageWinUpdateMenus(PageView* view, int full) {
     PageWinSetToolState(view, PAGE_CTL_SITEBOX, sitebox ? PB_UP : PB_DISABLED);
     LoadSetViewBusy(view);
     if (full) {
-        xvt_menu_set_item_enabled(win, MENU_UNDO, doc && doc->undo ? TRUE : FALSE);
-        xvt_menu_set_item_enabled(win, MENU_REDO, doc && doc->redo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_UNDO, doc && doc->undo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(win, CMD_PAGE_REDO, doc && doc->redo ? TRUE : FALSE);
         PageWinUpdateNavButtons(view);
     }
 }
@@ -264,8 +258,8 @@ void PageWinUpdateNavButtons(PageView* view) {
     bool open = view->doc && !(view->doc->flags & DOC_LOCKED);
     bool back = open && view->historyBack;
     bool forward = open && view->historyForward;
-    xvt_menu_set_item_enabled(view->window, MENU_BACK, back ? TRUE : FALSE);
-    xvt_menu_set_item_enabled(view->window, MENU_FORWARD, forward ? TRUE : FALSE);
+    xvt_menu_set_item_enabled(view->window, CMD_PAGE_BACK, back ? TRUE : FALSE);
+    xvt_menu_set_item_enabled(view->window, CMD_PAGE_FORWARD, forward ? TRUE : FALSE);
     PageWinSetToolState(view, PAGE_BUTTON_BACK, back ? PB_UP : PB_DISABLED);
     PageWinSetToolState(view, PAGE_BUTTON_FORWARD, forward ? PB_UP : PB_DISABLED);
 }
@@ -281,7 +275,7 @@ void ForShownViews(Doc* doc, Fn fn) {
 
 }  // namespace
 
-void PageWinUpdateDocMenus(Doc* doc, int full) {
+void PageWinUpdateDocMenus(Doc* doc, bool full) {
     ForShownViews(doc, [full](PageView* view) { PageWinUpdateMenus(view, full); });
 }
 

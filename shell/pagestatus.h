@@ -35,12 +35,12 @@ void PageWinShowPageState(PageView* view);
 // The page state text of the Doc (the string table's), "" for none.
 const char* PageWinPageStateText(Doc* doc);
 // The Stop button and menu item: busy enables them.
-void PageWinSetBusy(void* record, int busy);
+void PageWinSetBusy(void* record, bool busy);
 void PageWinStop(WINDOW win);
 void PageWinSetToolState(void* record, long button, int state);
 void PageWinResetToolButton(WINDOW win, long button);
-void PageWinUpdateMenus(PageView* view, int full);
-void PageWinUpdateDocMenus(Doc* doc, int full);
+void PageWinUpdateMenus(PageView* view, bool full);
+void PageWinUpdateDocMenus(Doc* doc, bool full);
 void PageWinUpdateNavButtons(PageView* view);
 void PageWinUpdateDocNavButtons(Doc* doc);
 void PageWinSyncReadOnly(PageView* view);

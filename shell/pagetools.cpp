@@ -1,10 +1,14 @@
-// The tool dialogs of a page window: shown and hidden with the window,
-// following the view it shows, destroyed with it.
+// The tool dialogs of a page window: opened by their commands, shown and
+// hidden with the window, following the view it shows, destroyed with it.
 #include <initializer_list>
 
+#include "document/services.h"
+#include "kit/attr.h"
+#include "kit/dm.h"
 #include "kit/vobj.h"
 #include "lib/error.h"
 #include "shell/pagetools.h"
+#include "shell/services.h"
 #include "shell/winreg.h"
 #include "view/services.h"
 
@@ -20,7 +24,7 @@ WINDOW PageWinTools::* const SHOWN_WITH_WINDOW[] = {
     &PageWinTools::htmlErrorDialog,  &PageWinTools::checkLinkDialog,
 };
 
-void SetShown(WINDOW dialog, int show) {
+void SetShown(WINDOW dialog, bool show) {
     if (dialog) xvt_vobj_set_visible(dialog, show ? TRUE : FALSE);
 }
 
@@ -40,7 +44,7 @@ PageWinTools* ToolsOf(WINDOW win) {
 
 }  // namespace
 
-int WinShowPageTools(PageWinTools* tools, int show) {
+int WinShowPageTools(PageWinTools* tools, bool show) {
     if (!tools) return show;
     for (WINDOW PageWinTools::*slot : SHOWN_WITH_WINDOW) SetShown(tools->*slot, show);
     if (tools->toolFlags & TOOLS_FIELD_PALETTE) SetShown(tools->fieldPalette, show);
@@ -57,13 +61,13 @@ void WinHideActiveTools() {
     WINDOW* wins = WinGetPageWins(&count);
     for (int i = 0; i < count; ++i)
         if (PageWinTools* tools = ToolsOf(wins[i]); tools && (tools->toolFlags & TOOLS_SHOWN)) {
-            WinShowPageTools(tools, 0);
+            WinShowPageTools(tools, false);
             return;
         }
 }
 
 void WinShowViewTools(PageView* view) {
-    if (view) WinShowPageTools(view->tools, 1);
+    if (view) WinShowPageTools(view->tools, true);
 }
 
 void WinRetargetPageTools(PageWinTools* tools, PageView* view) {
@@ -72,10 +76,44 @@ void WinRetargetPageTools(PageWinTools* tools, PageView* view) {
     // open, reported, and the rest follows the new view.
     if (tools->linkSuggestDialog) InternalError("Page change while pelilinks is active!");
     Destroy(tools, &PageWinTools::checkLinkDialog);
+    // Its marks are places in the page it was made from.
+    Destroy(tools, &PageWinTools::htmlErrorDialog);
     Destroy(tools, &PageWinTools::sourceWindow);
     for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS)
         if (tools->*slot && slot != &PageWinTools::imageMapEditor)
             xvt_vobj_set_data(tools->*slot, reinterpret_cast<long>(view));
+}
+
+void WinShowSourceWindow(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (!view || view->tag != PAGEVIEW_TAG || !view->tools) return;
+    PageWinTools* tools = view->tools;
+    if (!tools->sourceWindow) {
+        WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
+        WINDOW source = WinCreate(SOURCE_WINDOW, task, 0, SourceWinEventHandler, reinterpret_cast<long>(view));
+        if (!source) {
+            xvt_dm_post_error("Can't open window");
+            return;
+        }
+        tools->sourceWindow = source;
+    }
+    PlatShowWindow(tools->sourceWindow);
+}
+
+void WinShowHtmlErrors(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (!view || view->tag != PAGEVIEW_TAG || !view->tools) return;
+    PageWinTools* tools = view->tools;
+    if (!tools->htmlErrorDialog) {
+        WINDOW dlg = WinCreateDialog(WIN_MODELESS, HTML_ERROR_DIALOG, 0, HtmlErrorDlgEventHandler,
+                                     reinterpret_cast<long>(view));
+        if (!dlg) {
+            xvt_dm_post_error("Can't open dialog");
+            return;
+        }
+        tools->htmlErrorDialog = dlg;
+    }
+    PlatShowWindow(tools->htmlErrorDialog);
 }
 
 void WinDestroyPageTools(PageWinTools* tools) {

@@ -21,9 +21,11 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/memory.h"
-#include "lib/xlocal/names.h"
 #include "lib/strings.h"
+#include "lib/xlocal/names.h"
+#include "shell/cmddispatch.h"
 #include "shell/services.h"
+#include "shell/winplace.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
@@ -128,7 +130,7 @@ void RunToolButton(WINDOW win, long button) {
         case 1: ClipCut(win, 0); break;
         case 2: ClipCopy(win); break;
         case 3:
-        case 18: ClipPaste(win, 0); break;
+        case 18: ClipPaste(win, false); break;
         case 17: ClipCopyURL(win); break;
         case 41: ServerSearch(win); break;
         case 42: ServerRequestLinks(win); break;
@@ -155,7 +157,7 @@ WINDOW PageWinOpen(Doc* doc) {
     WINDOW win = WinCreate(PAGE_WIN_RES, task, 0, PageWinEventHandler, reinterpret_cast<long>(view));
     if (win) return win;
     xvt_dm_post_error("Can't open window");
-    PageWinFreeView(view, 0);
+    PageWinFreeView(view, false);
     if (doc && (doc->flags & (DOC_IS_NEW | DOC_UNTITLED | DOC_FAILED)) && !doc->views) DocClose(doc);
     return NULL_WIN;
 }
@@ -348,7 +350,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
         WinRetargetPageTools(view->tools, view);
     } else if (!view->tools) {
         view->tools = PageWinCreateTools();
-        PageWinSetBusy(view, 0);
+        PageWinSetBusy(view, false);
     }
     if (view->viewWindow) {
         RCT client;
@@ -370,8 +372,8 @@ void PageWinShowView(PageView* view, WINDOW win) {
     }
     if (WINDOW label = xvt_win_get_ctl(win, PAGE_CTL_TITLE_LABEL)) xvt_vobj_set_enabled(label, TRUE);
     if (doc && doc->url) PlatSetIconTitle(win, NameLast(doc->url));
-    PageWinRelayout(view, 1);
-    PageWinUpdateMenus(view, 1);
+    PageWinRelayout(view, true);
+    PageWinUpdateMenus(view, true);
     PageWinScrollToFragment(view);
     WinTrimImageMemory();
     PageWinSyncReadOnly(view);
@@ -395,11 +397,7 @@ void PageWinShowView(PageView* view, WINDOW win) {
 }
 
 void PageWinReplaceView(PageView* view, WINDOW win, PageView* old) {
-    if (old && old != view) {
-        ViewFreeVParaList(old->root, 0);
-        old->root = nullptr;
-        DocCheckNoViews(old->doc);
-    }
+    if (old && old != view) ViewFreeParas(old);
     PageWinShowView(view, win);
 }
 
@@ -547,7 +545,7 @@ void PageWinActivate(WINDOW win) {
     }
     if (CurrentWinRecord == view) return;
     CurrentWinRecord = view;
-    PageWinUpdateMenus(view, 0);
+    PageWinUpdateMenus(view, false);
     PageWinShowPageState(view);
 }
 

@@ -12,13 +12,14 @@
 #include "kit/palette.h"
 #include "kit/screen.h"
 #include "kit/vobj.h"
-#include "kit/wincalls.h"
 #include "kit/win.h"
+#include "kit/wincalls.h"
 #include "plat/debug.h"
 #include "plat/library.h"
 #include "plat/profile.h"
 #include "plat/spawn.h"
 #include "plat/system.h"
+#include "res/pictures.h"
 #include "shell/services.h"
 #include "shell/textformat.h"
 
@@ -33,9 +34,6 @@ constexpr int PLAT_MAX_WINDOWS = 20;
 // The system's error mode that keeps its own boxes away while a library loads.
 constexpr uint32_t PLAT_NO_OPEN_FILE_BOX = 0x8000;
 constexpr COLOR PLAT_IMAGE_GREY = KitRgb(128, 128, 128);
-// The program's cursor resources of PlatSetCursor's kinds 4 and 5.
-constexpr CURSOR PLAT_CURSOR_4 = 1400;
-constexpr CURSOR PLAT_CURSOR_5 = 1401;
 
 using Ctl3dFn = int (*)(long instance);
 
@@ -130,10 +128,10 @@ int PlatRunProgram(const char* commandLine) { return WinExec(commandLine, SW_SHO
 void PlatSetCursor(WINDOW win, int kind) {
     CURSOR cursor = CURSOR_ARROW;
     switch (kind) {
-    case 2: cursor = CURSOR_WAIT; break;
-    case 3: cursor = CURSOR_LINK; break;
-    case 4: cursor = PLAT_CURSOR_4; break;
-    case 5: cursor = PLAT_CURSOR_5; break;
+    case PLAT_CURSOR_WAIT: cursor = CURSOR_WAIT; break;
+    case PLAT_CURSOR_HAND: cursor = CURSOR_LINK; break;
+    case PLAT_CURSOR_LINK_HELD: cursor = CURSOR_RES_LINK_HELD; break;
+    case PLAT_CURSOR_LINK_FOLLOWED: cursor = CURSOR_RES_LINK_FOLLOWED; break;
     default: break;
     }
     xvt_win_set_cursor(win, cursor);

@@ -17,6 +17,7 @@
 #include "lib/strings.h"
 #include "lib/xlocal/filespec.h"
 #include "lib/xlocal/filesys.h"
+#include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
@@ -38,7 +39,6 @@ RCT PrefSavedLocation = {0, 0, 0, 0};
 
 namespace {
 
-constexpr long PREF_NO_WRITE_ACCESS = 195;  // "No write access to preferences."
 // A list count outside 0 to this is taken for damage, not for a list.
 constexpr long PREF_LIST_LIMIT = 10000;
 // The budget for decoded pictures a file may set, in megabytes.
@@ -447,13 +447,13 @@ void PrefWrite() {
         return;
     }
     if (!g_refused.empty() && !PrefKeepBackup()) {
-        MsgError(PREF_NO_WRITE_ACCESS);
+        MsgError(STR_PREFS_READ_ONLY);
         return;
     }
     PlatReplacement replacement;
     FILE* file = PrefOpenFile("w", &replacement);
     if (!file || !PrefWriteFile(file, client, ScreenClient()) || !PlatReplaceCommit(&replacement)) {
-        MsgError(PREF_NO_WRITE_ACCESS);
+        MsgError(STR_PREFS_READ_ONLY);
         return;
     }
     if (!g_refused.empty())

@@ -1,19 +1,17 @@
 // What the application shell serves the other upper folders: the home
-// directory, the allocation hooks and purge, the page background colour,
-// the text colour, the program's start-up and quit, the tick and the waits
-// on requests with the watchers of the request queue, the preferences, the
-// window registry, the page window, the hot list, the global history, help,
-// the message boxes and the platform layer.
+// directory and the library's and page view's services, the program's
+// start-up state and its quit, the waits on requests with the watchers of
+// the request queue, the preferences and the server list, the window
+// registry, the page window with its history, status and commands, the hot
+// list, the global history, help, the command notes, the message boxes and
+// the platform layer.
 #pragma once
 #include "kit/app.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "kit/types.h"
 #include "kit/vobj.h"
-#include "shell/about.h"
-#include "shell/alloc.h"
 #include "shell/app.h"
-#include "shell/cmddispatch.h"
 #include "shell/cmdnote.h"
 #include "shell/cmdopen.h"
 #include "shell/help.h"
@@ -23,7 +21,6 @@
 #include "shell/pageevents.h"
 #include "shell/pageguard.h"
 #include "shell/pagehistory.h"
-#include "shell/pagelinks.h"
 #include "shell/pagestatus.h"
 #include "shell/pagewin.h"
 #include "shell/quit.h"
@@ -31,13 +28,12 @@
 #include "shell/requestwatch.h"
 #include "shell/startup.h"
 #include "shell/tick.h"
-#include "shell/winhandlers.h"
 #include "shell/winreg.h"
 
-// The preferences file and its settings, the server list, and where windows
-// and dialogs open.
+// The preferences file and its settings, and the server list.
 #include "shell/prefs.h"
 #include "shell/serverlist.h"
+#include "shell/winhandlers.h"
 #include "shell/winplace.h"
 
 // The page text colour (kit colour, no name tag): black until the first
@@ -132,8 +128,15 @@ int PlatClipboardHasFormat(int format, const char* name);
 // Starts the command line as a program (plat/spawn.h: never through a
 // shell); true when it started.
 int PlatRunProgram(const char* commandLine);
-// The pointer over the window: 2 the wait cursor, 3 the pointing hand, 4 and
-// 5 the program's cursors 1400 and 1401, any other the arrow.
+// The kinds of pointer PlatSetCursor shows; any other kind is the arrow.
+enum PlatCursorKind : int {
+    PLAT_CURSOR_ARROW = 0,
+    PLAT_CURSOR_WAIT = 2,
+    PLAT_CURSOR_HAND = 3,
+    PLAT_CURSOR_LINK_HELD = 4,      // the program's cursor CURSOR_RES_LINK_HELD
+    PLAT_CURSOR_LINK_FOLLOWED = 5,  // and CURSOR_RES_LINK_FOLLOWED
+};
+// The pointer over the window, of a PlatCursorKind.
 void PlatSetCursor(WINDOW win, int kind);
 // The title of a window or the text of a control, cut to size - 1 bytes.
 void PlatGetText(WINDOW obj, char* buffer, int size);

@@ -9,6 +9,7 @@
 #include "kit/picbutton.h"
 #include "kit/vobj.h"
 #include "lib/xlocal/names.h"
+#include "res/strings.h"
 #include "shell/help.h"
 #include "shell/prefs.h"
 #include "shell/services.h"
@@ -20,7 +21,6 @@ int StartupLoadChoice = 0;
 
 namespace {
 
-constexpr long STRING_UNKNOWN_OPTION = 131;  // "Unknown option (ignored): %s"
 constexpr COLOR BUTTON_FACE = KitRgb(224, 224, 224);
 
 enum StartView { START_UNSET, START_BLANK_PAGE, START_SITEBOX, START_HELP };
@@ -87,7 +87,7 @@ void AppProcessCommandLine() {
         for (const StartOption& o : START_OPTIONS)
             if (std::strcmp(word, o.text) == 0) option = &o;
         if (!option)
-            MsgError(STRING_UNKNOWN_OPTION, word);
+            MsgError(STR_UNKNOWN_OPTION, word);
         else if (option->view == START_UNSET)
             StartupLoadChoice = option->loadChoice;
         else

@@ -13,6 +13,9 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "res/toolbars.h"
+#include "shell/about.h"
+#include "shell/cmddispatch.h"
+#include "shell/cmdopen.h"
 #include "shell/generalprefs.h"
 #include "shell/listprefs.h"
 #include "shell/pagetools.h"
@@ -47,8 +50,9 @@ struct HandlerRules {
     std::vector<RadioRun> radios;
 };
 
+// The window's text edits count from 1.
 void ProcessTextEdits(WINDOW win, EVENT* ev) {
-    for (long i = 0;; ++i) {
+    for (long i = 1;; ++i) {
         TXEDIT tx = xvt_win_get_tx(win, i);
         if (!tx) break;
         xvt_tx_process_event(tx, ev);
@@ -102,20 +106,6 @@ void ToggleBox(const EVENT* ev) {
     if (WINDOW box = ev->v.ctl.ci.win) xvt_ctl_set_checked(box, !xvt_ctl_is_checked(box));
 }
 
-void SiteboxToolButton(WINDOW win, long button) {
-    SiteboxWin* sbw = reinterpret_cast<SiteboxWin*>(xvt_vobj_get_data(win));
-    if (sbw && sbw->tag != SITEBOX_WIN_TAG) sbw = nullptr;
-    switch (button) {
-    case 1: CmdNoteUnavailable("New Sitebox"); break;
-    case 2: DocNewPage(sbw ? sbw->sitebox : nullptr); break;
-    case 3: CmdOpen(NULL_WIN); break;
-    case 4: CmdNoteUnavailable("Import"); break;
-    case 5: CmdNoteUnavailable("Save As"); break;
-    case 22: CmdNoteUnavailable("Stop Communications"); break;
-    default: break;
-    }
-}
-
 }  // namespace
 
 void WinCheckRadio(WINDOW win, int id, int first, int last) {
@@ -167,17 +157,27 @@ long SiteboxWinEventHandler(WINDOW win, EVENT* ev) {
     case E_CREATE: {
         const char* toolbar = xvt_res_get_toolbar_text(Sitebox_toolbar);
         if (toolbar) xvtcm_create_toolbar(win, TOOLBAR, toolbar);
-        WinRegisterSiteboxWin(win);
+        SiteboxWinCreate(win);
         break;
     }
     case E_DESTROY:
         HelpForgetWindow(win);
-        WinUnregisterSiteboxWin(win);
+        SiteboxWinDestroyed(win);
         return 0;
-    case E_CLOSE: xvt_vobj_destroy(win); break;
-    case E_COMMAND: CmdDispatchSiteboxMenu(win, ev); break;
+    case E_FOCUS: SiteboxWinFocus(win, ev->v.active.active); break;
+    case E_SIZE: SiteboxWinSize(win); break;
+    case E_UPDATE: SiteboxWinDrawIndicator(win, &ev->v.update.rct); break;
+    case E_CHAR: SiteboxWinKey(win, ev); break;
+    case E_CLOSE: SiteboxWinClose(SiteboxWinRecord(win)); break;
+    case E_COMMAND:
+        SiteboxWinFocus(win, 1);
+        CmdDispatchSiteboxMenu(win, ev);
+        break;
+    case E_CONTROL:
+        if (ev->v.ctl.id == SITEBOX_CTL_PAGE_LIST) SiteboxWinPickHome(win);
+        break;
     case E_USER:
-        if (ev->v.user.id == TOOLBAR) SiteboxToolButton(win, ev->v.user.l);
+        if (ev->v.user.id == TOOLBAR) SiteboxWinToolButton(win, ev->v.user.l);
         break;
     default: break;
     }
@@ -217,9 +217,27 @@ long HistoryDlgEventHandler(WINDOW win, EVENT* ev) {
     return 0;
 }
 
+// The dialog's application data is its error list, which its destroy
+// frees; Cancel and the close box destroy it.
 long HtmlErrorDlgEventHandler(WINDOW win, EVENT* ev) {
-    static const HandlerRules rules = {CANCEL, 0, false, false, false, {}};
-    return HandleByRules(win, ev, rules);
+    switch (ev->type) {
+    case E_CREATE: DocErrCreate(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        DocErrDestroy(win);
+        break;
+    case E_CLOSE: DocErrClose(win); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case DOC_ERR_NEXT: DocErrNext(win); break;
+        case DOC_ERR_CANCEL: DocErrClose(win); break;
+        case DOC_ERR_PREVIOUS: DocErrPrev(win); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return 0;
 }
 
 // The application data of New Style and Edit Style is the Styles Sheet
@@ -256,13 +274,30 @@ long AuthDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, 
 
 long SpecialCharsDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
 
+// A key goes to the window alone (the text cannot be changed); every other
+// event goes on to its text edit, which selects by the mouse and draws.
 long SourceWinEventHandler(WINDOW win, EVENT* ev) {
-    static const HandlerRules rules = {0, 0, false, false, true, {}};
-    if (ev->type == E_COMMAND) {
-        CmdDispatchSourceMenu(win, ev);
-        return 0;
+    switch (ev->type) {
+    case E_CREATE: SourceCreate(win); break;
+    case E_DESTROY: {
+        HelpForgetWindow(win);
+        auto* view = reinterpret_cast<PageView*>(xvt_vobj_get_data(win));
+        // A view that handed its tools on to the window's next view holds none.
+        if (view && view->tag == PAGEVIEW_TAG && view->tools && view->tools->sourceWindow == win)
+            view->tools->sourceWindow = NULL_WIN;
+        break;
     }
-    return HandleByRules(win, ev, rules);
+    case E_SIZE: SourceResize(win); break;
+    case E_UPDATE: xvt_dwin_clear(win, SysBackColor); break;
+    case E_CLOSE: SourceClose(win); break;
+    case E_CHAR: SourceChar(win, ev); return 0;
+    case E_VSCROLL: SourceVScrollEvent(win, ev); break;
+    case E_HSCROLL: SourceHScrollEvent(win, ev); break;
+    case E_COMMAND: CmdDispatchSourceMenu(win, ev); break;
+    default: break;
+    }
+    ProcessTextEdits(win, ev);
+    return 0;
 }
 
 long ChooserDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }

@@ -7,14 +7,13 @@
 #include "kit/res.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "res/menus.h"
 #include "shell/services.h"
 
 namespace {
 
 constexpr long PAGE_WINDOW = 101;
 constexpr long SITEBOX_WINDOW = 102;
-constexpr long SHORT_PAGE_MENU_BAR = 1291;
-constexpr long SHORT_SITEBOX_MENU_BAR = 1313;
 constexpr long IMAGE_DIALOG = 124;
 constexpr long CHOOSER_DIALOG = 140;
 constexpr long EDIT_STYLE_DIALOG = 309;
@@ -88,8 +87,8 @@ WINDOW WinCreateFromRes(long res_id, WINDOW parent, unsigned long event_mask, EV
     if (PlatTooManyWindows()) return NULL_WIN;
     WIN_DEF* def = xvt_res_get_win_def(res_id);
     if (!def) return NULL_WIN;
-    if (PrefMenuType && res_id == PAGE_WINDOW) def->menu_bar = SHORT_PAGE_MENU_BAR;
-    if (PrefMenuType && res_id == SITEBOX_WINDOW) def->menu_bar = SHORT_SITEBOX_MENU_BAR;
+    if (PrefMenuType && res_id == PAGE_WINDOW) def->menu_bar = MENU_BAR_PAGE_SHORT;
+    if (PrefMenuType && res_id == SITEBOX_WINDOW) def->menu_bar = MENU_BAR_SITEBOX_SHORT;
     long left = g_cascade.h, top = g_cascade.v;
     if (near_win) {
         RCT near_place = PlaceOf(near_win);

@@ -20,6 +20,7 @@
 #include "kit/win.h"
 #include "lib/xlocal/names.h"
 #include "plat/tick.h"
+#include "res/menus.h"
 #include "shell/app.h"
 #include "shell/pagewin.h"
 #include "shell/requestwatch.h"
@@ -38,9 +39,6 @@ std::vector<WINDOW> g_siteboxWins;
 bool g_colorsSet = false;
 
 // The menu bars of the two menu sets.
-constexpr long PAGE_MENU_BAR = 1012, PAGE_SHORT_MENU_BAR = 1291;
-constexpr long SITEBOX_MENU_BAR = 1031, SITEBOX_SHORT_MENU_BAR = 1313;
-constexpr long TASK_MENU_BAR = 1000, TASK_SHORT_MENU_BAR = 1239;
 // The page window's Sitebox button, and the list of the Link dialog and of
 // the image map editor that shows the recent links.
 constexpr long SITEBOX_BUTTON = 6;
@@ -178,7 +176,7 @@ void WinUnregisterPageWin(WINDOW win) {
             entry->clickTimer = 0;
             entry->tools = nullptr;
         });
-        PageWinFreeHistory(FirstEntry(view), 0);
+        PageWinFreeHistory(FirstEntry(view), false);
     }
     WinTrimImageMemory();
 }
@@ -275,8 +273,7 @@ void WinRefreshDocViews(Doc* doc, WINDOW spared) {
     if (!doc) return;
     ForEachPageView([&](WINDOW win, PageView* view) {
         if (win == spared || view->doc != doc) return;
-        ViewFreeVParaList(view->root, 0);
-        view->root = nullptr;
+        ViewFreeParas(view);
         ViewLayout(view);
         SelInvalidateGeometry(view);
         Selection& sel = view->selection;
@@ -352,11 +349,11 @@ void WinUpdateAllViews() {
         if (PageView* view = PageWinViewOf(win); view && view->viewWindow) xvt_dwin_update(view->viewWindow);
 }
 
-void WinSwitchMenuSet(int shortMenus) {
-    if (MENU_ITEM* bar = LoadBar(g_pageWins, shortMenus ? PAGE_SHORT_MENU_BAR : PAGE_MENU_BAR)) {
+void WinSwitchMenuSet(bool shortMenus) {
+    if (MENU_ITEM* bar = LoadBar(g_pageWins, shortMenus ? MENU_BAR_PAGE_SHORT : MENU_BAR_PAGE)) {
         ForEachPageView([&](WINDOW win, PageView* view) {
             xvt_menu_set_tree(win, bar);
-            PageWinUpdateMenus(view, 1);
+            PageWinUpdateMenus(view, true);
             if (view->tools) ResetMenuCache(view->tools);
             EditNoteSelChange(view);
             if (WINDOW button = xvtcm_get_ctl_window(win, SITEBOX_BUTTON))
@@ -364,7 +361,7 @@ void WinSwitchMenuSet(int shortMenus) {
         });
         xvt_res_free_menu_tree(bar);
     }
-    if (MENU_ITEM* bar = LoadBar(g_siteboxWins, shortMenus ? SITEBOX_SHORT_MENU_BAR : SITEBOX_MENU_BAR)) {
+    if (MENU_ITEM* bar = LoadBar(g_siteboxWins, shortMenus ? MENU_BAR_SITEBOX_SHORT : MENU_BAR_SITEBOX)) {
         ForEachSiteboxWin([&](WINDOW win, SiteboxWin* record) {
             xvt_menu_set_tree(win, bar);
             SiteboxWinUpdateMenus(record);
@@ -373,7 +370,7 @@ void WinSwitchMenuSet(int shortMenus) {
     }
     WINDOW task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));
     if (task)
-        if (MENU_ITEM* bar = xvt_res_get_menu(shortMenus ? TASK_SHORT_MENU_BAR : TASK_MENU_BAR)) {
+        if (MENU_ITEM* bar = xvt_res_get_menu(shortMenus ? MENU_BAR_TASK_SHORT : MENU_BAR_TASK)) {
             xvt_menu_set_tree(task, bar);
             xvt_res_free_menu_tree(bar);
         }

@@ -90,23 +90,30 @@ void WinUpdateAllViews();
 // Sitebox button hidden under short menus; Sitebox windows 1313 or 1031;
 // the task window 1239 or 1000.  A bar that cannot be loaded leaves its
 // windows as they are.
-void WinSwitchMenuSet(int shortMenus);
+void WinSwitchMenuSet(bool shortMenus);
 
 // The tool dialogs of a page window, held in its PageWinTools.
 // Shows or hides the window's tools (the field palette only when it belongs
 // to the shown set; the link suggestions, the image map editor and the
 // source window stay as they are) and answers the show flag it kept.
-int WinShowPageTools(PageWinTools* tools, int show);
+int WinShowPageTools(PageWinTools* tools, bool show);
 // The first page window whose tools are shown hides them.
 void WinHideActiveTools();
 // Shows the tools of the view's window.
 void WinShowViewTools(PageView* view);
 // The window shows another view: the open tools follow it; the Check Link
-// dialog and the source window are closed.  An open link suggestions dialog
-// is an internal error and stays.
+// dialog, the HTML error dialog and the source window, which belong to the
+// page they were made for, are closed.  An open link suggestions dialog is
+// an internal error and stays.
 void WinRetargetPageTools(PageWinTools* tools, PageView* view);
 // Destroys every open tool dialog and frees the record.
 void WinDestroyPageTools(PageWinTools* tools);
+// Show HTML... and HTML Errors... of a page window: its source window
+// (131) or its HTML error dialog (118), made on the view it shows unless
+// it has one, raised.  "Can't open window" or "Can't open dialog" when the
+// kit cannot make it.
+void WinShowSourceWindow(WINDOW win);
+void WinShowHtmlErrors(WINDOW win);
 
 // The Hot List window's list: the text inserted at the index and selected;
 // the line at the index removed and the line now there selected (the one

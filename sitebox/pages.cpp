@@ -1,9 +1,14 @@
 #include "sitebox/pages.h"
 
+#include <cstring>
+#include <string>
+
 #include "document/services.h"
 #include "lib/error.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
+#include "lib/xlocal/namerules.h"
+#include "lib/xlocal/names.h"
 #include "sitebox/lifecycle.h"
 #include "sitebox/links.h"
 #include "sitebox/services.h"
@@ -128,4 +133,90 @@ void SiteboxForgetDoc(Doc* doc) {
     doc->sitebox = nullptr;
     MemFree(doc->siteboxUrl);
     doc->siteboxUrl = nullptr;
+}
+
+void SiteboxNewPageDoc(Sitebox* box, Doc* doc, const char* name) {
+    if (!box || !doc || !name || !box->base) return;
+    MemFree(doc->siteboxUrl);
+    doc->siteboxUrl = StrDup(box->base);
+    doc->sitebox = box;
+    MemFree(doc->url);
+    doc->url = StrDup(NameJoinString(box->base, name).c_str());
+    PageWinUpdateHistoryEntry(doc);
+    doc->flags |= DOC_EDITABLE;
+    SiteboxAddDoc(box, name, doc);
+    GraphPlaceNewPages(box);
+    GraphRedrawDirty(box);
+    SiteboxMarkDirty(box);
+    if (box->window && box->window->window) SiteboxWinFillPageList(box->window->window);
+}
+
+void SiteboxRemovePageByName(Sitebox* box, const char* name) {
+    SiteboxPage* page = box && name ? SiteboxFindPage(box, name) : nullptr;
+    if (page && (page->flags & SITEBOX_PAGE_MEMBER)) SiteboxRemovePage(box, page, 1);
+}
+
+namespace {
+
+constexpr long STRING_CANCEL = 11;
+constexpr long STRING_SAVE = 27;
+constexpr long STRING_EXISTS_SAVE_ANYWAY = 419;
+constexpr long STRING_BAD_NAME = 523;
+constexpr long STRING_IMPORT = 549;
+constexpr int32_t IMPORT_BUFFER = 1000;
+
+}  // namespace
+
+void SiteboxImport(Sitebox* box, const char* source, int32_t, int32_t) {
+    if (!box || !box->base || !source || !*source) return;
+    if (source[0] != NAME_SEPARATOR || box->base[0] != NAME_SEPARATOR) {
+        CmdNoteUnavailable("Import");
+        return;
+    }
+    std::string name = NameLast(source);
+    // A name the name type does not allow is made to follow its rules
+    // ("story.html" is "story.htm" under short names).
+    if (!name.empty() && NameIsInvalid(name.data(), box->nameType, false)) {
+        NameMakeValid(name.data(), box->nameType, false);
+        name.resize(std::strlen(name.c_str()));
+    }
+    if (name.empty() || NameIsInvalid(name.data(), box->nameType, false) ||
+        name.find(NAME_SEPARATOR) != std::string::npos || name == "." || name == "..") {
+        MsgError(STRING_BAD_NAME);
+        return;
+    }
+    uint32_t id = box->id;
+    std::string target = NameJoinString(box->base, name);
+    SiteboxPage* page = SiteboxFindPage(box, name.c_str());
+    bool same = NameCompare(source, target.c_str()) == 0;
+    if (!same && page && (page->flags & SITEBOX_PAGE_MEMBER) &&
+        MsgAskIds(STRING_SAVE, STRING_SAVE, STRING_CANCEL, 0, 0, 0, STRING_EXISTS_SAVE_ANYWAY, name.c_str()) != 1)
+        return;
+    if (!(box = SiteboxFindById(id))) return;
+    if (!same && !SiteboxCopyLocalFile(source, target.c_str())) {
+        MsgErrorf("This doesn't exist, can't add it to Sitebox");
+        return;
+    }
+    SiteboxAddDoc(box, name.c_str(), nullptr);
+    GraphPlaceNewPages(box);
+    GraphRedrawDirty(box);
+    SiteboxMarkDirty(box);
+    if (box->window && box->window->window) SiteboxWinFillPageList(box->window->window);
+}
+
+void SiteboxWinImport(WINDOW win) {
+    SiteboxWin* record = SiteboxWinRecord(win);
+    if (!record || !record->sitebox) return;
+    std::string buffer(size_t(IMPORT_BUFFER), '\0');
+    ChooserRun(record, STRING_IMPORT, buffer.data(), IMPORT_BUFFER, CHOOSER_SITEBOX_IMPORT, SiteboxImportChosen,
+               nullptr);
+}
+
+int SiteboxImportChosen(void* owner, const char* location, ChooserState* state) {
+    auto* record = static_cast<SiteboxWin*>(owner);
+    if (!record || record->tag != SITEBOX_WIN_TAG || !record->sitebox || !location) return 1;
+    int32_t images = state ? int32_t((state->flags >> 2) & 3) : -1;
+    int32_t links = state ? int32_t((state->flags >> 4) & 1) : -1;
+    SiteboxImport(record->sitebox, location, images, links);
+    return 1;
 }

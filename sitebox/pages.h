@@ -4,6 +4,7 @@
 #pragma once
 #include "sitebox/sitebox.h"
 
+struct ChooserState;
 struct Doc;
 
 // Registers the Doc (or, with none, only the name) as the member page of that
@@ -21,6 +22,22 @@ void SiteboxSetHome(Sitebox* box, SiteboxPage* page);
 // A home page that is external or not an HTML page gives way to the first
 // page that is neither.
 void SiteboxCheckHome(Sitebox* box);
+// A new page Doc made inside the Sitebox: it takes the Sitebox and the base
+// joined with the name as its address, becomes editable and a member page,
+// and the manifest is marked changed.
+void SiteboxNewPageDoc(Sitebox* box, Doc* doc, const char* name);
+// The member page of that name removed with freeing (a ghost of it staying
+// while others still name it); nothing for another page.
+void SiteboxRemovePageByName(Sitebox* box, const char* name);
+// Imports a file into the Sitebox's folder under its last component (made
+// valid for the name type), asking before it replaces a member page; the
+// image choice and link option (-1: ask) are kept for the copy of a page
+// with its pictures.  For now a local file's bytes are copied as they are,
+// and a URL gives the note that it is not available yet.
+void SiteboxImport(Sitebox* box, const char* source, int32_t imageChoice, int32_t linkOption);
+// The Import command of the window: asks for a file, then imports it.
+void SiteboxWinImport(WINDOW win);
+int SiteboxImportChosen(void* owner, const char* location, ChooserState* state);
 // The Doc is closing: no page of an open Sitebox keeps it, and it forgets its
 // Sitebox.
 void SiteboxForgetDoc(Doc* doc);

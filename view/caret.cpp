@@ -2,8 +2,8 @@
 
 #include "kit/dwin.h"
 #include "kit/vobj.h"
-#include "shell/services.h"
 #include "view/pageview.h"
+#include "view/viewhost.h"
 
 WINDOW CaretOwner = NULL_WIN;
 
@@ -17,7 +17,7 @@ PageWinCaret* CaretOf(WINDOW win) {
 // The owner is a page window or its drawing window (the page window's
 // handlers give the caret to the drawing window that has the keys).
 bool CaretOwnerRegistered(WINDOW win) {
-    return WinIsRegistered(win) || WinIsRegistered(xvt_vobj_get_parent(win));
+    return ViewHostGet().winIsRegistered(win) || ViewHostGet().winIsRegistered(xvt_vobj_get_parent(win));
 }
 
 // Two windows of one page view stand for the same bar.

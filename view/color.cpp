@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/attr.h"
 #include "kit/image.h"
 #include "kit/list.h"
 #include "kit/res.h"
 #include "lib/strings.h"
-#include "shell/services.h"
+#include "res/strings.h"
 #include "view/embeddedobj.h"
 #include "view/pageview.h"
 #include "view/services.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -28,11 +28,13 @@ struct ColorRow {
 };
 
 const ColorRow COLOR_ROWS[COLOR_NAME_COUNT] = {
-    {"red", COLOR_RED, 299},          {"green", COLOR_GREEN, 301},       {"blue", COLOR_BLUE, 303},
-    {"cyan", COLOR_CYAN, 305},        {"magenta", COLOR_MAGENTA, 307},   {"yellow", COLOR_YELLOW, 309},
-    {"black", COLOR_BLACK, 311},      {"darkgray", COLOR_DKGRAY, 319},   {"darkgrey", COLOR_DKGRAY, 317},
-    {"gray", COLOR_GRAY, 315},        {"grey", COLOR_GRAY, 313},         {"lightgray", COLOR_LTGRAY, 323},
-    {"lightgrey", COLOR_LTGRAY, 321}, {"white", COLOR_WHITE, 325},
+    {"red", COLOR_RED, STR_COLOR_RED},                  {"green", COLOR_GREEN, STR_COLOR_GREEN},
+    {"blue", COLOR_BLUE, STR_COLOR_BLUE},               {"cyan", COLOR_CYAN, STR_COLOR_CYAN},
+    {"magenta", COLOR_MAGENTA, STR_COLOR_MAGENTA},      {"yellow", COLOR_YELLOW, STR_COLOR_YELLOW},
+    {"black", COLOR_BLACK, STR_COLOR_BLACK},            {"darkgray", COLOR_DKGRAY, STR_COLOR_DARKGRAY},
+    {"darkgrey", COLOR_DKGRAY, STR_COLOR_DARKGREY},     {"gray", COLOR_GRAY, STR_COLOR_GRAY},
+    {"grey", COLOR_GRAY, STR_COLOR_GREY},               {"lightgray", COLOR_LTGRAY, STR_COLOR_LIGHTGRAY},
+    {"lightgrey", COLOR_LTGRAY, STR_COLOR_LIGHTGREY},   {"white", COLOR_WHITE, STR_COLOR_WHITE},
 };
 
 // The longest colour name read from the string table.
@@ -185,7 +187,7 @@ void ColorSetViewPalette(PageView* view) {
     for (WINDOW target : targets)
         if (target) xvt_vobj_set_palet(target, g_palette);
     if (tools) tools->backgroundImage = nullptr;
-    PageWinInvalidateAll(view);
+    ViewHostGet().pageWinInvalidateAll(view);
     // Painted over what it shows, antialiased text would be drawn on itself
     // and come out darker than a scroll or a repaint shows it; the window
     // draws into its backing picture, so erasing first shows no flash.
@@ -202,8 +204,8 @@ void ColorFillPalette(PageView* view, PALETTE palette) {
     colors.push_back(COLOR_LTGRAY);
     const Doc* doc = view->doc;
     if (doc) {
-        colors.push_back(doc->bgColor);
-        colors.push_back(doc->textColor);
+        colors.push_back(ViewDocRead(doc).bgColor);
+        colors.push_back(ViewDocRead(doc).textColor);
     }
     xvt_palet_set_tolerance(palette, 1);
     xvt_palet_add_colors(palette, colors.data(), int(colors.size()));
@@ -211,7 +213,7 @@ void ColorFillPalette(PageView* view, PALETTE palette) {
     int count = ColorCountImagePalettes(view->root);
     std::vector<ImageCacheEntry*> entries(size_t(count) + 1);
     int n = ColorCollectImagePalettes(view->root, entries.data(), 0, count);
-    if (doc && HasMappedPicture(doc->bgImage)) entries[size_t(n++)] = doc->bgImage;
+    if (doc && HasMappedPicture(ViewDocRead(doc).bgImage)) entries[size_t(n++)] = ViewDocRead(doc).bgImage;
     for (int tolerance : {15, 5, 1}) ColorAddImagePalettes(palette, entries.data(), n, tolerance);
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/event.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
@@ -13,6 +11,7 @@
 #include "view/position.h"
 #include "view/selection.h"
 #include "view/textpos.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -30,7 +29,7 @@ Text TextOf(const VPara* v) {
 int32_t TextLength(const VPara* v) { return v && v->elem && v->elem->text ? v->elem->length : 0; }
 
 void Resolve(PageView* view, TextPos* pos) {
-    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, 1);
+    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, true);
 }
 
 void MoveTo(TextPos* pos, VPara* v, int32_t offset) {
@@ -349,7 +348,7 @@ int ViewCursorKey(PageView* view, int key, bool shift, bool control) {
     m.flags &= uint16_t(~(POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
     int32_t column = view->desiredColumn;
     motion(view, &m);
-    if (!(m.flags & POS_PARA_VALID)) ViewPointToPosition(view, &m, 0);
+    if (!(m.flags & POS_PARA_VALID)) ViewPointToPosition(view, &m, false);
     m.flags &= uint16_t(~POS_GEOMETRY_VALID);
     ViewPositionToGeometry(view, &m);
     const TextPos& a = view->anchor;
@@ -366,9 +365,9 @@ int ViewCursorKey(PageView* view, int key, bool shift, bool control) {
         SelSet(view, &s);
     }
     view->desiredColumn = vertical ? column : m.x;
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
     if (!(view->selection.start.flags & POS_COLLAPSED)) SelClaim(view);
-    UndoSeal(view->doc);
+    ViewHostGet().undoSeal(view->doc);
     return 1;
 }
 

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/dwin.h"
 #include "lib/error.h"
 #include "lib/form.h"
@@ -14,10 +12,16 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/url.h"
-#include "shell/services.h"
-#include "sitebox/services.h"
 #include "view/geometry.h"
+#include "view/inlinetag.h"
+#include "view/linebreak.h"
+#include "view/linkindex.h"
+#include "view/listmarker.h"
+#include "view/paraformat.h"
+#include "view/quickedit.h"
 #include "view/services.h"
+#include "view/stylestack.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -183,12 +187,12 @@ void ViewNoteEditedLinks(PageView* view) {
         start.vpara = view->root;
     if (!start.vpara) return;
     TextPos positions[2] = {start, end};
-    SiteboxRefreshDocLinks(view->doc, positions, 2);
+    ViewHostGet().siteboxRefreshDocLinks(view->doc, positions, 2);
 }
 
 void ViewBeforeEdit(Doc* doc, Selection* range) {
     if (!doc || !range) return;
-    for (PageView* v = doc->views; v; v = v->nextView) {
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView) {
         if (!IsLive(v)) continue;
         EditSnapshot& snap = v->editSnapshot;
         snap.heightChange = 0;
@@ -239,7 +243,7 @@ void ViewBeforeEdit(Doc* doc, Selection* range) {
 
 void ViewRelayoutEdit(Doc* doc, Selection* range) {
     if (!doc || !range) return;
-    for (PageView* v = doc->views; v; v = v->nextView) {
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView) {
         if (!IsLive(v)) continue;
         EditSnapshot& snap = v->editSnapshot;
         snap.heightChange = 0;
@@ -306,7 +310,7 @@ void ViewRelayoutEdit(Doc* doc, Selection* range) {
                 a->height = SumOfChildren(a);
             }
             for (VPara* p = q; p; p = NextInOrder(p)) {
-                ViewShiftObjects(v, p, p->y, delta, p->elem ? p->elem->index : 0);
+                if (p->objectCount) ViewShiftObjects(v, p, p->y, delta, p->elem ? p->elem->index : 0);
                 p->y = ViewAddClamped(p->y, delta);
             }
             // The containers above keep their children's sums.
@@ -423,16 +427,16 @@ void Repaint(PageView* v, VPara* vs, TextPos s, VPara* ve, const Selection& rang
 
 }  // namespace
 
-void ViewAfterEdit(Doc* doc, Selection* range, int content) {
+void ViewAfterEdit(Doc* doc, Selection* range, bool content) {
     if (!doc || !range) return;
-    for (PageView* v = doc->views; v; v = v->nextView) {
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView) {
         if (IsLive(v)) {
             bool editing = false;
             if (v->editSnapshot.laidOutWhole) {
                 v->editSnapshot.laidOutWhole = 0;
                 ViewRepaint(v);
                 ViewUpdateScrollBars(v);
-                EditNoteSelChange(v);
+                ViewHostGet().editNoteSelChange(v);
             } else {
                 VPara* vs = ViewFindVPara(v, nullptr, IndexOf(range->start));
                 VPara* ve = ViewFindVPara(v, vs, IndexOf(range->end));
@@ -487,28 +491,26 @@ void ViewAfterEdit(Doc* doc, Selection* range, int content) {
                     // come into view as it does after a full re-layout.
                     SelScrollToCaret(v);
                 }
-                EditNoteSelChange(v);
+                ViewHostGet().editNoteSelChange(v);
             }
         }
-        if (content && (v->flags & VIEW_ANCHORS_CHANGED)) PageWinContentChanged(v);
-        if (bool(doc->flags & DOC_MODIFIED) != bool(doc->flags & DOC_MODIFIED_SHOWN)) PageWinShowPageState(v);
+        if (content && (v->flags & VIEW_ANCHORS_CHANGED)) ViewHostGet().pageWinContentChanged(v);
+        ViewDocFields fields = ViewDocRead(doc);
+        if (fields.modified != fields.modifiedShown) ViewHostGet().pageWinShowPageState(v);
     }
-    if (doc->flags & DOC_MODIFIED)
-        doc->flags |= DOC_MODIFIED_SHOWN;
-    else
-        doc->flags &= uint16_t(~DOC_MODIFIED_SHOWN);
+    ViewHostGet().docSetModifiedShown(doc, ViewDocRead(doc).modified);
 }
 
 void ViewImageArrived(Doc* doc, ImageCacheEntry* entry) {
     if (!doc || !entry) return;
-    PageView* w = doc->views;
+    PageView* w = ViewDocRead(doc).views;
     while (w && !IsLive(w)) w = w->nextView;
     if (!w) return;
     if (StyleUsesImage(w->styleSheet, entry)) {
         StyleRelayoutUsers(w->styleSheet);
         return;
     }
-    if (doc->bgImage == entry) {
+    if (ViewDocRead(doc).bgImage == entry) {
         ViewRepaint(w);
         return;
     }
@@ -545,22 +547,22 @@ void ViewImageArrived(Doc* doc, ImageCacheEntry* entry) {
         for (int32_t i = 0; i < v->objectCount; ++i)
             if (v->objects[i].image == entry && v->objects[i].tagOffset == f.offset) v->objects[i].flags |= OBJ_PLACEHOLDER;
         ViewRelayoutEdit(doc, &range);
-        ViewAfterEdit(doc, &range, 0);
+        ViewAfterEdit(doc, &range, false);
         if (w->selection.start.flags & POS_COLLAPSED) {
             w->caret.flags &= uint16_t(~POS_GEOMETRY_VALID);
             SelShowCaret(w);
         }
     }
-    PageWinContentChanged(w);
+    ViewHostGet().pageWinContentChanged(w);
 }
 
 void ViewRepaintImage(Doc* doc, ImageCacheEntry* entry) {
     if (!doc || !entry) return;
-    for (PageView* v = doc->views; v; v = v->nextView) {
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView) {
         if (!IsLive(v)) continue;
         // The page's background lies under everything: its new rows show
         // only when the whole window is painted again.
-        if (doc->bgImage == entry) {
+        if (ViewDocRead(doc).bgImage == entry) {
             ViewRepaint(v);
             continue;
         }
@@ -580,7 +582,7 @@ void ViewRepaintImage(Doc* doc, ImageCacheEntry* entry) {
 
 void ViewRenameImageRefs(Doc* doc, ImageCacheEntry* entry, const char* oldUrl) {
     if (!doc || !entry || !oldUrl) return;
-    for (PageView* v = doc->views; v; v = v->nextView) {
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView) {
         for (VPara* p = v->root; p; p = NextInOrder(p)) {
             for (int32_t i = 0; i < p->objectCount; ++i) {
                 EmbeddedObj& obj = p->objects[i];
@@ -617,7 +619,7 @@ void ViewCheckImages(PageView* view) {
             if (!ElemGetAttr(marker, src.data(), ptrdiff_t(src.size()), "SRC", limit)) continue;
             src.resize(std::strlen(src.c_str()));
             std::string resolved;
-            if (!UrlResolveString(src.c_str(), doc->url, doc->baseHref, resolved) || resolved.empty()) continue;
+            if (!UrlResolveString(src.c_str(), ViewDocRead(doc).url, ViewDocRead(doc).baseHref, resolved) || resolved.empty()) continue;
             if (obj.image && obj.image->url && resolved == obj.image->url) continue;
             obj.image = ImageLoad(resolved.c_str(), "", nullptr, view);
             MemFree(obj.name);
@@ -627,17 +629,17 @@ void ViewCheckImages(PageView* view) {
 }
 
 void ViewRebaseImages(Doc* doc) {
-    if (!doc || !doc->views) return;
-    NameValueList* map = doc->saveAsNames;
+    if (!doc || !ViewDocRead(doc).views) return;
+    NameValueList* map = ViewDocRead(doc).saveAsNames;
     if (map) {
         for (int32_t i = 0; i < map->count; ++i) {
             const NameValue& pair = map->entries[i];
             if (!pair.name || !pair.value || std::strcmp(pair.name, pair.value) == 0) continue;
             std::string oldUrl = pair.name;
-            ViewRenameImageRefs(doc, ImageMoveToUrl(pair.value, pair.name, doc->url), oldUrl.c_str());
+            ViewRenameImageRefs(doc, ImageMoveToUrl(pair.value, pair.name, ViewDocRead(doc).url), oldUrl.c_str());
         }
     }
-    for (PageView* v = doc->views; v; v = v->nextView) {
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView) {
         if (!IsLive(v)) continue;
         if (!map || map->count == 0) ViewCheckImages(v);
         ViewLayout(v);

@@ -30,7 +30,7 @@ void ViewRelayoutEdit(Doc* doc, Selection* range);
 // Then: every live view repaints what changed or scrolls, updates its bars,
 // list numbers, insertion point and selection; the page's state is shown
 // where it changed (content set: the page's anchors too).
-void ViewAfterEdit(Doc* doc, Selection* range, int content);
+void ViewAfterEdit(Doc* doc, Selection* range, bool content);
 
 // The kind (code) of the nearest list Elem at or above the VPara's, DL to
 // UL; 0 when none.

@@ -14,7 +14,7 @@ void ObjRelease(char*& field) {
 
 }  // namespace
 
-void ViewFreeEmbeddedObj(EmbeddedObj* obj, int keepControl) {
+void ViewFreeEmbeddedObj(EmbeddedObj* obj, bool keepControl) {
     ObjRelease(obj->name);
     ObjRelease(obj->value);
     // The real text of a password field is owned too.

@@ -69,4 +69,4 @@ struct EmbeddedObj {
 // Frees the object's strings and clears its element; destroys its picture,
 // and, unless the control is to be kept for a new layout, its control (a
 // text area's text edit first).
-void ViewFreeEmbeddedObj(EmbeddedObj* obj, int keepControl);
+void ViewFreeEmbeddedObj(EmbeddedObj* obj, bool keepControl);

@@ -8,8 +8,8 @@
 #include "kit/mem.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
-#include "shell/services.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void AskFamilies() {
     for (const std::string& f : g_families) g_familyNames.push_back(f.c_str());
 }
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsSpaceByte(char c) { return c == ' '; }
 
 char Folded(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -128,9 +128,9 @@ const char* Fallback(FontClass fontClass) {
 bool StyleNameMatchAt(const char* pattern, const char* text) {
     if (!pattern || !text) return false;
     for (;;) {
-        while (IsBlank(*pattern)) ++pattern;
+        while (IsSpaceByte(*pattern)) ++pattern;
         if (!*pattern) return true;
-        while (IsBlank(*text)) ++text;
+        while (IsSpaceByte(*text)) ++text;
         if (!*text || Folded(*pattern) != Folded(*text)) return false;
         ++pattern;
         ++text;
@@ -155,7 +155,7 @@ const char* StyleNameLookup(const char* pattern, const char* requested, const ch
 long StyleJunkWinHandler(WINDOW, EVENT*) { return 0; }
 
 WINDOW StyleFontProbeWindow() {
-    if (WINDOW first = WinFirstWindow()) return first;
+    if (WINDOW first = ViewHostGet().winFirstWindow()) return first;
     if (g_probe && xvt_vobj_is_valid(g_probe)) return g_probe;
     RCT rct{-2, -2, 1, 1};
     auto task = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_TASK_WINDOW));

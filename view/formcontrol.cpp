@@ -12,9 +12,10 @@
 #include "kit/res.h"
 #include "kit/vobj.h"
 #include "lib/lhtml/writer.h"
-#include "shell/services.h"
+#include "view/geometry.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -48,20 +49,18 @@ WINDOW MakeControl(WINDOW parent, WIN_TYPE kind, int32_t id, VPara* form, const 
     return xvt_ctl_create_def(&def, parent, ToData(form));
 }
 
-short KitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }
-
 // The rectangle of a control at (x, y) of the size, its sides held at the limit.
 RCT Rect(int32_t x, int32_t y, int64_t width, int64_t height) {
     width = std::clamp<int64_t>(width, 0, FORM_CONTROL_LIMIT);
     height = std::clamp<int64_t>(height, 0, FORM_CONTROL_LIMIT);
-    return RCT{KitShort(y), KitShort(x), KitShort(y + height), KitShort(x + width)};
+    return RCT{ViewKitShort(y), ViewKitShort(x), ViewKitShort(y + height), ViewKitShort(x + width)};
 }
 
 WINDOW MakeToggle(WIN_TYPE kind, WINDOW parent, int32_t id, VPara* form, int32_t x, int32_t y, int32_t size,
                   bool checked) {
     WINDOW ctl = MakeControl(parent, kind, id, form, Rect(x, y, size, size), nullptr,
                              checked ? CTL_FLAG_CHECKED : 0);
-    if (ctl) PlatWindowIdle(ctl);
+    if (ctl) ViewHostGet().platWindowIdle(ctl);
     return ctl;
 }
 
@@ -127,7 +126,7 @@ WINDOW FormCtlCreateButton(WINDOW parent, int32_t id, VPara* form, int32_t x, in
     HtmlLatin1ToHost(shown.data());
     int64_t width = int64_t(shown.size()) * m.charWidth + m.buttonExtraWidth + BUTTON_LABEL_ROOM;
     WINDOW ctl = MakeControl(parent, CTL_BUTTON, id, form, Rect(x, y, width, m.buttonHeight), shown.c_str(), 0);
-    if (ctl) PlatWindowIdle(ctl);
+    if (ctl) ViewHostGet().platWindowIdle(ctl);
     return ctl;
 }
 
@@ -155,7 +154,7 @@ WINDOW FormCtlCreateList(WINDOW parent, int32_t id, VPara* form, int32_t x, int3
         }
         xvt_list_resume(ctl);
         xvt_vobj_set_data(ctl, ToData(form));
-        PlatWindowIdle(ctl);
+        ViewHostGet().platWindowIdle(ctl);
     }
     xvt_slist_destroy(options);
     return ctl;
@@ -240,7 +239,7 @@ void FormCtlStars(char* text) {
 std::string FormCtlGetText(WINDOW obj) {
     std::vector<char> buffer(256);
     for (;;) {
-        PlatGetText(obj, buffer.data(), int(buffer.size()));
+        ViewHostGet().platGetText(obj, buffer.data(), int(buffer.size()));
         size_t length = std::strlen(buffer.data());
         // Short of the buffer's end, the text came whole.
         if (length + 1 < buffer.size() || buffer.size() >= (size_t(1) << 30)) return std::string(buffer.data(), length);

@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/image.h"
 #include "kit/vobj.h"
 #include "lib/lhtml/writer.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/url.h"
-#include "shell/services.h"
 #include "view/arraygrow.h"
 #include "view/formcontrol.h"
 #include "view/imagecache.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
 #include "view/textarea.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -240,7 +239,7 @@ EmbeddedObj* FormCtlCreate(PageView* view, VPara* vpara, const char* tag, int ki
             bool checked = HasAttr(tag, limit, "CHECKED");
             ctl = kind == OBJ_RADIO ? FormCtlCreateRadio(parent, id, form, FORM_PARKED, FORM_PARKED, checked)
                                     : FormCtlCreateCheckbox(parent, id, form, FORM_PARKED, FORM_PARKED, checked);
-            if (ctl) PlatPageControlCreated(ctl);
+            if (ctl) ViewHostGet().platPageControlCreated(ctl);
             ascent = m.fixedAscent;
             break;
         }
@@ -267,7 +266,7 @@ EmbeddedObj* FormCtlCreate(PageView* view, VPara* vpara, const char* tag, int ki
         case OBJ_RESET: {
             const char* label = value && *value ? value : kind == OBJ_SUBMIT ? "Submit" : "Reset";
             ctl = FormCtlCreateButton(parent, id, form, FORM_PARKED, FORM_PARKED, label);
-            if (ctl) PlatPageControlCreated(ctl);
+            if (ctl) ViewHostGet().platPageControlCreated(ctl);
             break;
         }
         case OBJ_IMAGE_INPUT: return FormCtlAddImageInput(view, form, tag, name, kind, vpara);
@@ -293,7 +292,7 @@ EmbeddedObj* FormCtlCreate(PageView* view, VPara* vpara, const char* tag, int ki
             obj->password = static_cast<char*>(myalloc(size_t(obj->passwordCapacity)));
             std::memcpy(obj->password, text.data(), text.size());
         }
-        PlatSetText(ctl, text.c_str());
+        ViewHostGet().platSetText(ctl, text.c_str());
     }
     return obj;
 }
@@ -307,7 +306,7 @@ EmbeddedObj* FormCtlAddImageInput(PageView* view, VPara* form, const char* tag, 
     std::string src, url;
     ViewMarkerAttr(tag, TagLimit(tagPara, tag), "SRC", src);
     const Doc* doc = view->doc;
-    if (!UrlResolveString(src.c_str(), doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr, url)) url = src;
+    if (!UrlResolveString(src.c_str(), doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr, url)) url = src;
     return FormCtlAddImageObj(view, form, tag, url.c_str(), name, kind, tagPara);
 }
 
@@ -315,7 +314,7 @@ EmbeddedObj* FormCtlAddImageObj(PageView* view, VPara* vpara, const char* tag, c
                                 const char* name, int kind, VPara* tagPara) {
     ImageCacheEntry* entry = ImageFind(url, nullptr, nullptr);
     if (entry)
-        ImageRequest(entry, view, 0);
+        ImageRequest(entry, view, false);
     else
         entry = ImageLoad(url, nullptr, nullptr, view);
     size_t limit = TagLimit(tagPara, tag);
@@ -398,7 +397,7 @@ EmbeddedObj* FormCtlSnapshot(PageView* view, VPara* form, const char* tag, int k
     // The picture is a grey box of the field's size, not a grab of the
     // screen: a grab would need the field scrolled into sight first.
     int32_t width = field->width - 2 * field->hspace, height = field->height - 2 * field->vspace;
-    IMAGE picture = PlatCreateWindowImage(screen->viewWindow, width, height);
+    IMAGE picture = ViewHostGet().platCreateWindowImage(screen->viewWindow, width, height);
     int32_t scaleX = view->scaleX > 0 ? view->scaleX : 1, scaleY = view->scaleY > 0 ? view->scaleY : 1;
     EmbeddedObj* obj = FormCtlAddObj(form, NULL_WIN, 0, FORM_PARKED, FORM_PARKED, field->width * scaleX,
                                      field->height * scaleY, field->ascent * scaleY, field->maxLength, name, nullptr,

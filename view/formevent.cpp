@@ -10,13 +10,14 @@
 #include "kit/vobj.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
-#include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/formcontrol.h"
 #include "view/formctl.h"
 #include "view/formrequest.h"
+#include "view/geometry.h"
 #include "view/pageview.h"
 #include "view/services.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -30,8 +31,6 @@ bool HasNoControl(int kind) {
 }
 
 int32_t Parked(int64_t v) { return v > FORM_BOX_LIMIT || v < -FORM_BOX_LIMIT ? FORM_PARKED : int32_t(v); }
-
-short KitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }
 
 PageView* ViewOfWindow(WINDOW win) {
     PageView* view = PageWinViewOf(win);
@@ -57,7 +56,7 @@ void TabFrom(PageView* view, VPara* form, WINDOW focused) {
         xvt_scr_set_focus_vobj(next.control);
         break;
     }
-    PlatSelectionChanged(focused);
+    ViewHostGet().platSelectionChanged(focused);
 }
 
 void ControlEvent(PageView* view, WINDOW win, EVENT* ev) {
@@ -77,7 +76,7 @@ void ControlEvent(PageView* view, WINDOW win, EVENT* ev) {
         case OBJ_TEXT:
             if (textChange && obj->kind == OBJ_PASSWORD) FormCtlMaskPassword(obj);
             if (textChange && obj->kind == OBJ_TEXT && obj->maxLength > 0) FormCtlLimitLength(obj);
-            if (focusGained) PageWinSyncFocus(view->window);
+            if (focusGained) ViewHostGet().pageWinSyncFocus(view->window);
             return;
         default: break;
     }
@@ -100,7 +99,7 @@ void FormCtlMove(PageView*, EmbeddedObj* obj, int32_t yOrigin, int32_t xOrigin) 
         bottom = top + 4 * int64_t(FormCtlGetMetrics().editHeight);
         right = left + (outer.right - outer.left);
     }
-    RCT rct{KitShort(top), KitShort(left), KitShort(bottom), KitShort(right)};
+    RCT rct{ViewKitShort(top), ViewKitShort(left), ViewKitShort(bottom), ViewKitShort(right)};
     xvt_vobj_move(obj->control, &rct);
 }
 
@@ -109,7 +108,7 @@ void FormCtlLimitLength(EmbeddedObj* field) {
     std::string text = FormCtlGetText(field->control);
     if (text.size() <= size_t(field->maxLength)) return;
     text.resize(size_t(field->maxLength));
-    PlatSetText(field->control, text.c_str());
+    ViewHostGet().platSetText(field->control, text.c_str());
     xvt_scr_beep();
 }
 
@@ -123,7 +122,7 @@ void FormCtlMaskPassword(EmbeddedObj* field) {
         int first = 0, last = 0;
         xvt_ctl_get_text_sel(field->control, &first, &last);
         text.resize(size_t(field->maxLength));
-        PlatSetText(field->control, text.c_str());
+        ViewHostGet().platSetText(field->control, text.c_str());
         xvt_ctl_set_text_sel(field->control, std::min(first, field->maxLength), std::min(last, field->maxLength));
     }
     if (int64_t(text.size()) >= field->passwordCapacity) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/ctl.h"
 #include "kit/list.h"
 #include "kit/textedit.h"
@@ -15,12 +14,12 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/url.h"
-#include "shell/services.h"
 #include "view/formcontrol.h"
 #include "view/formctl.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
 #include "view/textarea.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -92,7 +91,7 @@ void PasswordSet(EmbeddedObj* obj, const char* text) {
         obj->passwordCapacity = int32_t(length) + 1;
     }
     std::memcpy(obj->password, text, length + 1);
-    PlatSetText(obj->control, text);
+    ViewHostGet().platSetText(obj->control, text);
 }
 
 void AddClick(NameValueList* request, const char* name, const char* axis, int32_t at) {
@@ -167,10 +166,10 @@ void FormCtlBuildRequest(VPara* form, const char* name, int32_t x, int32_t y, Pa
     bool hasAction = NodeAttr(attributes, "ACTION", action);
     if (hasAction) {
         // The fragment names a place in the reply, never part of the request.
-        if (!UrlResolveString(action.c_str(), doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr, url, &fragment))
+        if (!UrlResolveString(action.c_str(), doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr, url, &fragment))
             url = action;
     } else {
-        url = doc && doc->url ? doc->url : "";
+        url = doc && ViewDocRead(doc).url ? ViewDocRead(doc).url : "";
     }
     NameValueList* request = FormNew(name, url.c_str(), 0);
     request->flags = posted ? 1 : 0;
@@ -206,7 +205,7 @@ void FormCtlBuildRequest(VPara* form, const char* name, int32_t x, int32_t y, Pa
         AddClick(request, name, "x", x);
         AddClick(request, name, "y", y);
     }
-    AppAbortViewLoads(view, 3);
+    ViewHostGet().abortLoadsForSubmit(view);
     FormFree(view->pendingRequest);
     view->pendingRequest = request;
     view->formIndex = hasAction ? form->elem->index : -1;
@@ -217,7 +216,7 @@ Crud* FormCtlSubmit(VPara* form, const char* name, int32_t x, int32_t y, PageVie
     FormCtlBuildRequest(form, name, x, y, view);
     if (!view || !view->pendingRequest) return nullptr;
     const Doc* doc = view->doc;
-    Crud* request = LoadSubmitRequest(FormCopy(view->pendingRequest), view, doc ? doc->url : nullptr);
+    Crud* request = ViewHostGet().loadSubmitRequest(FormCopy(view->pendingRequest), view, doc ? ViewDocRead(doc).url : nullptr);
     // A GET sends the password in its query, as HTML has it; the mark keeps
     // it out of every trace.
     if (request && FormCtlHasPassword(form)) request->flags |= CRUD_SECRET_FORM;
@@ -251,7 +250,7 @@ void FormCtlRestoreValues(PageView*, const NameValueList* request, VPara* form) 
                     }
                 }
                 break;
-            case OBJ_TEXT: PlatSetText(obj->control, value); break;
+            case OBJ_TEXT: ViewHostGet().platSetText(obj->control, value); break;
             case OBJ_PASSWORD: PasswordSet(obj, value); break;
             case OBJ_TEXTAREA: AreaSetValue(obj->control, value); break;
             default: break;
@@ -325,7 +324,7 @@ const char* FormCtlResetTag(VPara* form, const char* tag, size_t limit) {
                     if (checked) FormCtlCheckRadio(form, obj);
                     break;
                 case OBJ_PASSWORD: PasswordSet(obj, value.c_str()); break;
-                case OBJ_TEXT: PlatSetText(obj->control, value.c_str()); break;
+                case OBJ_TEXT: ViewHostGet().platSetText(obj->control, value.c_str()); break;
                 case OBJ_TEXTAREA:
                     FormCtlSetEditText(xvt_win_get_tx(obj->control, 1), value.c_str(), int32_t(value.size()));
                     FormCtlFitTextScroll(obj->control);

@@ -21,4 +21,10 @@ inline int32_t ViewPointsToPixels(int32_t points, int32_t res) { return ViewClam
 inline int32_t ViewAddClamped(int32_t a, int64_t b) { return ViewClamp32(int64_t(a) + b); }
 
 // The kit's 16-bit coordinates: a value beyond stands outside any window.
-inline short ViewKitCoord(int64_t v) { return short(std::clamp<int64_t>(v, -16000, 16000)); }
+constexpr int32_t VIEW_KIT_COORD_LIMIT = 16000;
+inline short ViewKitCoord(int64_t v) {
+    return short(std::clamp<int64_t>(v, -VIEW_KIT_COORD_LIMIT, VIEW_KIT_COORD_LIMIT));
+}
+// A side of a control's rectangle held at the kit's 16-bit range: a control
+// parked far outside the window stays there.
+inline short ViewKitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "document/services.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
@@ -10,6 +9,7 @@
 #include "view/arraygrow.h"
 #include "view/linkindex.h"
 #include "view/pageview.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void ViewOpenLink(PageView* view, const char* href, int32_t x, int32_t top, int3
         std::string url, fragment;
         // Sized from the inputs: a cut address would follow another link, a
         // cut fragment scroll to another place.
-        if (!UrlResolveString(href, doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr, url, &fragment))
+        if (!UrlResolveString(href, doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr, url, &fragment))
             url = href;
         if (!fragment.empty()) url += "#" + fragment;
         view->openLinkUrl = StrDup(url.c_str());

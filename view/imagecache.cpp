@@ -4,7 +4,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "document/services.h"
 #include "kit/app.h"
 #include "kit/image.h"
 #include "kit/mem.h"
@@ -14,8 +13,8 @@
 #include "lib/tasks.h"
 #include "lib/url.h"
 #include "lib/xlocal/names.h"
-#include "shell/services.h"
 #include "view/imagedecode.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -133,7 +132,7 @@ ImageTrimmer g_trimmer = nullptr;
 void RunTasksKeeping(PageView*& view) {
     ViewWatch watch{g_watches, view};
     g_watches = &watch;
-    RunTasks();
+    ViewHostGet().runTasks();
     g_watches = watch.next;
     view = watch.view;
 }
@@ -210,13 +209,13 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
     return entry && HasPicture(entry) ? entry : nullptr;
 }
 
-void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait) {
+void ImageRequest(ImageCacheEntry* entry, PageView* view, bool wait) {
     // The session is ending: a page of pictures decoded one after another in
     // its layout would hold the end up.
-    if (!entry || ImageFetchSuspended || KitAppSessionEnding()) return;
+    if (!entry || ViewHostGet().imageFetchSuspended() || KitAppSessionEnding()) return;
     if (entry->flags & (IMAGE_FETCHING | IMAGE_LOADED)) return;
-    if (!PrefLoadRemoteImages && NameIsUrl(entry->url)) return;
-    bool busy = AppIsDestinationBusy(entry->url);
+    if (!ViewHostGet().prefLoadRemoteImages() && NameIsUrl(entry->url)) return;
+    bool busy = ViewHostGet().appIsDestinationBusy(entry->url);
     // Only outside a pass can the transfers be run to their end; inside one
     // the fetch waits in the queue, as reading the file now would read it
     // half written.
@@ -229,22 +228,22 @@ void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait) {
     if (busy)
         ImageQueueFetch(entry, view);
     else
-        LoadImage(entry, view, wait);
+        ViewHostGet().loadImage(entry, view, wait);
 }
 
 ImageCacheEntry* ImageGetAndRequest(const char* ref, const char* base, const char* fallback, PageView* view,
-                                    int wait) {
+                                    bool wait) {
     ImageCacheEntry* entry = ImageGetEntry(ref, base, fallback);
     ImageRequest(entry, view, wait);
     return entry;
 }
 
 ImageCacheEntry* ImageLoad(const char* ref, const char* base, const char* fallback, PageView* view) {
-    return ImageGetAndRequest(ref, base, fallback, view, 0);
+    return ImageGetAndRequest(ref, base, fallback, view, false);
 }
 
 ImageCacheEntry* ImageLoadWait(const char* ref, const char* base, const char* fallback, PageView* view) {
-    return ImageGetAndRequest(ref, base, fallback, view, 1);
+    return ImageGetAndRequest(ref, base, fallback, view, true);
 }
 
 void ImageQueueFetch(ImageCacheEntry* entry, PageView* view) {
@@ -252,7 +251,7 @@ void ImageQueueFetch(ImageCacheEntry* entry, PageView* view) {
     auto* node = static_cast<FetchNode*>(xvt_mem_zalloc(sizeof(FetchNode)));
     if (!node) {
         if (TaskDepth() == 0) RunTasksKeeping(view);
-        LoadImage(entry, view, 0);
+        ViewHostGet().loadImage(entry, view, false);
         return;
     }
     *node = FetchNode{g_queue, entry, view};
@@ -261,14 +260,14 @@ void ImageQueueFetch(ImageCacheEntry* entry, PageView* view) {
 }
 
 void ImageRunFetchQueue() {
-    while (g_queue && !AppIsDestinationBusy(g_queue->entry->url)) {
+    while (g_queue && !ViewHostGet().appIsDestinationBusy(g_queue->entry->url)) {
         // Off the queue before the load: a load may queue others, which
         // then stand at the head and run next.
         FetchNode node = *g_queue;
         xvt_mem_free(g_queue);
         g_queue = node.next;
         node.entry->flags &= uint16_t(~IMAGE_FETCHING);
-        LoadImage(node.entry, node.view, 0);
+        ViewHostGet().loadImage(node.entry, node.view, false);
     }
 }
 
@@ -340,12 +339,12 @@ IMAGE ImageFromBitmap(const uint8_t* bits, int32_t width, int32_t height) {
     if (!bits || !ImageSidesFit(width, height)) return nullptr;
     IMAGE image = xvt_image_create(IMAGE_MONO, short(width), short(height));
     if (!image) return nullptr;
-    xvt_image_fill_rect(image, SysBackColor, nullptr);
+    xvt_image_fill_rect(image, ViewHostGet().sysBackColor(), nullptr);
     size_t rowBytes = size_t(width + 7) / 8;
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = bits + size_t(y) * rowBytes;
         for (int32_t x = 0; x < width; ++x)
-            if ((row[x / 8] >> (x % 8)) & 1) xvt_image_set_pixel(image, PNT{short(y), short(x)}, SysTextColor);
+            if ((row[x / 8] >> (x % 8)) & 1) xvt_image_set_pixel(image, PNT{short(y), short(x)}, ViewHostGet().sysTextColor());
     }
     return image;
 }

@@ -80,10 +80,10 @@ ImageCacheEntry* ImageFind(const char* ref, const char* base, const char* fallba
 // with wait set the transfers are run to their end first instead, except
 // inside a pass over the task tree, where they cannot be, so it is queued
 // too.  Otherwise LoadImage fetches it (waiting when asked).
-void ImageRequest(ImageCacheEntry* entry, PageView* view, int wait);
+void ImageRequest(ImageCacheEntry* entry, PageView* view, bool wait);
 // ImageGetEntry, then ImageRequest of the entry.
 ImageCacheEntry* ImageGetAndRequest(const char* ref, const char* base, const char* fallback, PageView* view,
-                                    int wait);
+                                    bool wait);
 // The usual way a view asks for a picture: ImageGetAndRequest without waiting.
 ImageCacheEntry* ImageLoad(const char* ref, const char* base, const char* fallback, PageView* view);
 // The same, waiting for the picture: for those who need it at once.

@@ -1,8 +1,8 @@
 #include "view/imagedecode.h"
 
-#include "document/services.h"
 #include "kit/app.h"
 #include "view/imagecache.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ bool ImageRunDecodes() {
         Unlink(job);
         IMAGE image = ImageJpegEnd(job->decode);
         std::fclose(job->file);
-        LoadImageDecoded(job->entry, job->view, image, job->background);
+        ViewHostGet().loadImageDecoded(job->entry, job->view, image, job->background);
         delete job;
     }
     return g_jobs != nullptr;

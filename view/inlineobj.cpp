@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "document/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/image.h"
 #include "lib/url.h"
-#include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/formctl.h"
 #include "view/formevent.h"
@@ -16,6 +14,7 @@
 #include "view/inlinetag.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -36,7 +35,7 @@ int32_t ImageAscent(const PageView* view, const EmbeddedObj* obj) {
     }
 }
 
-EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_t limit, int mode) {
+EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_t limit, ViewObjectMode mode) {
     int code = ElemCode(marker);
     int kind = code == TAG_TEXTAREA ? OBJ_TEXTAREA : code == TAG_SELECT ? OBJ_SELECT : FormCtlInputType(marker, limit);
     std::string name, value;
@@ -50,12 +49,12 @@ EmbeddedObj* FieldObject(PageView* view, VPara* vpara, const char* marker, size_
     return obj;
 }
 
-EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_t limit, int mode) {
+EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_t limit, ViewObjectMode mode) {
     std::string src, url;
     ViewMarkerAttr(marker, limit, "SRC", src);
     const Doc* doc = view->doc;
     // Sized from the inputs: a long image address is no other image's.
-    if (!UrlResolveString(src.c_str(), doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr, url)) url = src;
+    if (!UrlResolveString(src.c_str(), doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr, url)) url = src;
     EmbeddedObj* obj = nullptr;
     if (mode == VIEW_OBJ_CREATE) {
         obj = FormCtlAddImg(view, vpara, marker, url.c_str());
@@ -67,9 +66,9 @@ EmbeddedObj* ImageObject(PageView* view, VPara* vpara, const char* marker, size_
     } else {
         obj = FormCtlFindImg(vpara, url.c_str(), int32_t(marker - vpara->elem->text));
     }
-    if (obj && obj->image && PrefLoadRemoteImages && mode != VIEW_OBJ_DRAW) {
+    if (obj && obj->image && ViewHostGet().prefLoadRemoteImages() && mode != VIEW_OBJ_DRAW) {
         uint16_t flags = obj->image->flags;
-        if (!(flags & (IMAGE_LOADED | IMAGE_FETCHING)) && (flags & IMAGE_GIVEN_UP)) ImageRequest(obj->image, view, 0);
+        if (!(flags & (IMAGE_LOADED | IMAGE_FETCHING)) && (flags & IMAGE_GIVEN_UP)) ImageRequest(obj->image, view, false);
     }
     return obj;
 }
@@ -105,7 +104,7 @@ void DrawObject(PageView* view, const EmbeddedObj* obj) {
 
 }  // namespace
 
-int32_t ViewInlineObject(PageView* view, VPara* vpara, const char* marker, int mode, int32_t x, int32_t baseline,
+int32_t ViewInlineObject(PageView* view, VPara* vpara, const char* marker, ViewObjectMode mode, int32_t x, int32_t baseline,
                          int32_t* lineAscent, int32_t* lineDescent) {
     if (!marker || !ElemIsMarker(marker) || !vpara || !vpara->elem || !vpara->elem->text) return 0;
     const Elem* elem = vpara->elem;

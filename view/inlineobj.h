@@ -19,5 +19,5 @@ enum ViewObjectMode : int {
 // object by the mode; the line's ascent and descent (either may be null) are
 // raised to the box's.  Answers the object's width; 0 when the marker is no
 // object or has none.
-int32_t ViewInlineObject(PageView* view, VPara* vpara, const char* marker, int mode, int32_t x, int32_t baseline,
+int32_t ViewInlineObject(PageView* view, VPara* vpara, const char* marker, ViewObjectMode mode, int32_t x, int32_t baseline,
                          int32_t* lineAscent, int32_t* lineDescent);

@@ -2,11 +2,12 @@
 
 #include <limits>
 
-#include "document/services.h"
 #include "lib/error.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ AnchorKind AnchorOf(const PageView* view, const char* marker, size_t limit) {
     std::string value;
     if (ViewMarkerAttr(marker, limit, "HREF", value) && !value.empty()) {
         const Doc* doc = view->doc;
-        bool known = DocOrImageExists(value.c_str(), doc ? doc->url : nullptr, doc ? doc->baseHref : nullptr);
+        bool known = ViewHostGet().docOrImageExists(value.c_str(), doc ? ViewDocRead(doc).url : nullptr, doc ? ViewDocRead(doc).baseHref : nullptr);
         return known ? ANCHOR_KNOWN_LINK : ANCHOR_LINK;
     }
     if (ViewMarkerAttr(marker, limit, "NAME", value) && !value.empty()) return ANCHOR_NAME;
@@ -137,6 +138,14 @@ const char* ViewApplyTag(PageView* view, const char* p, size_t limit) {
     return after;
 }
 
+const char* ViewTagEnd(const char* p, size_t limit) {
+    size_t span = MarkerSpan(p, limit);
+    if (!ElemIsMarker(p) || !span) return p + ElemItemLen(p, limit);
+    int code = ElemCode(p);
+    if (code == TAG_TEXTAREA || code == TAG_SELECT) return ElemSkipElement(p, limit);
+    return p + span;
+}
+
 const char* ViewApplyTagsTo(PageView* view, const char* start, const char* end) {
     for (const char* p = start; p < end;) {
         const char* next = ViewApplyTag(view, p, size_t(end - p));
@@ -156,7 +165,7 @@ bool ViewMarkerAttr(const char* marker, size_t limit, const char* name, std::str
 }
 
 int32_t ViewReadNumber(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r') ++text;
+    while (ViewIsBlank(*text)) ++text;
     int64_t n = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
         n = n * 10 + (*text - '0');

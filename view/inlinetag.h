@@ -32,6 +32,9 @@ int ViewKindStyle(int code);
 // the position after the marker (after the whole element for TEXTAREA and
 // SELECT); at a character, the next one.
 const char* ViewApplyTag(PageView* view, const char* p, size_t limit = ELEM_NO_LIMIT);
+// Where ViewApplyTag of the item at p answers the next one starts, without
+// applying it.
+const char* ViewTagEnd(const char* p, size_t limit = ELEM_NO_LIMIT);
 // ViewApplyTag at every marker from start up to end; answers end.
 const char* ViewApplyTagsTo(PageView* view, const char* start, const char* end);
 

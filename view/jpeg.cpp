@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <bit>
 #include <csetjmp>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -12,8 +13,8 @@
 #include "kit/app.h"
 #include "kit/attr.h"
 #include "lib/gif.h"
-#include "shell/services.h"
 #include "view/imagecache.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -190,7 +191,8 @@ void PutRows(ImageJpegDecode* d, int64_t& work) {
 IMAGE ImageReadJpeg(const char* path) {
     FILE* file = std::fopen(path, "rbe");
     if (!file) {
-        MsgErrorf("can't open %s\n", path);
+        std::string text = std::string("can't open ") + path + "\n";
+        ViewHostGet().msgErrorText(text.c_str());
         return nullptr;
     }
     IMAGE image = ImageReadJpegFile(file);

@@ -46,7 +46,7 @@ VPara* NewPara(PageView* view, ListWalk& walk) {
 VPara* EndList(PageView* view, ListWalk& walk) {
     if (VPara* leftover = walk.existing) {
         *NextLink(view, walk) = nullptr;
-        ViewFreeVParaList(leftover, 0);
+        ViewFreeVParaList(leftover, false);
     }
     return walk.result;
 }
@@ -60,7 +60,7 @@ void Advance(ListWalk& walk, VPara* v) {
 
 }  // namespace
 
-VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, int mode) {
+VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, ViewObjectMode mode) {
     // A link left open at the end of the last walk from the top points into
     // a text that may since have changed or gone: the page's first lines
     // start with no link open.
@@ -109,7 +109,7 @@ VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, in
         }
         // Laid out as a leaf now: the children it had belong to Elems gone.
         if (v->firstChild) {
-            ViewFreeVParaList(v->firstChild, 0);
+            ViewFreeVParaList(v->firstChild, false);
             v->firstChild = nullptr;
         }
         ViewLayoutLeaf(view, v, e, walk.y, mode);

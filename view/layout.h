@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "view/inlineobj.h"
+
 struct Elem;
 struct PageView;
 struct VPara;
@@ -21,4 +23,4 @@ struct VPara;
 // closed up once at its end.  Once the session is ending
 // (KitAppSessionEnding) no more paragraphs are laid out: each list ends
 // where the walk stands.
-VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, int mode);
+VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, ViewObjectMode mode);

@@ -1,8 +1,6 @@
 #include "view/layoutdoc.h"
 
-#include "document/services.h"
 #include "kit/cursor.h"
-#include "shell/services.h"
 #include "view/geometry.h"
 #include "view/imagecache.h"
 #include "view/inlineobj.h"
@@ -13,6 +11,7 @@
 #include "view/scroll.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -24,9 +23,9 @@ void MarkStale(TextPos& pos) { pos.flags &= uint16_t(~(POS_GEOMETRY_VALID | POS_
 bool ViewLayout(PageView* view) {
     Doc* doc = view ? view->doc : nullptr;
     if (!doc || !view->styleSheet) return true;
-    uint16_t wasLocked = doc->flags & DOC_LOCKED;
-    doc->flags |= DOC_LOCKED;
-    if (doc->bgImage) ImageRequest(doc->bgImage, view, 0);
+    bool wasLocked = ViewDocRead(doc).locked;
+    ViewHostGet().docSetLocked(doc, true);
+    if (ViewDocRead(doc).bgImage) ImageRequest(ViewDocRead(doc).bgImage, view, false);
     if (!PageWinIsPrintView(view)) {
         // Nothing may paint the tree while it is being rebuilt.
         VPara* root = view->root;
@@ -40,9 +39,9 @@ bool ViewLayout(PageView* view) {
     const ParaStyle& normal = view->styleSheet->para[STYLE_PARA_NORMAL];
     ViewPushFont(view, normal.font);
     if (normal.color) ViewPushEmphasis(view, 0, normal.color, 0, 1);
-    int mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
+    ViewObjectMode mode = view->root ? VIEW_OBJ_FIND : VIEW_OBJ_CREATE;
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
-    view->root = ViewLayoutParas(view, nullptr, doc->root, view->topMargin, mode);
+    view->root = ViewLayoutParas(view, nullptr, ViewDocRead(doc).root, view->topMargin, mode);
     bool balanced = view->fontDepth == fontDepth && view->emphDepth == emphDepth;
     int64_t height = view->topMargin;
     for (const VPara* v = view->root; v; v = v->next) height += v->height;
@@ -52,14 +51,14 @@ bool ViewLayout(PageView* view) {
     MarkStale(view->caret);
     MarkStale(view->selection.start);
     MarkStale(view->selection.end);
-    PageWinUpdateCursor(view);
+    ViewHostGet().pageWinUpdateCursor(view);
     ViewUnwindStacks(view, 0, 0, false);
-    doc->flags = uint16_t((doc->flags & ~DOC_LOCKED) | wasLocked);
+    ViewHostGet().docSetLocked(doc, wasLocked);
     return balanced;
 }
 
 void ViewLayoutDocViews(Doc* doc) {
     if (!doc) return;
-    for (PageView* v = doc->views; v; v = v->nextView)
+    for (PageView* v = ViewDocRead(doc).views; v; v = v->nextView)
         if (PageWinViewOf(v->window) == v) ViewLayout(v);
 }

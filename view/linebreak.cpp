@@ -14,6 +14,7 @@
 #include "view/inlinetag.h"
 #include "view/lineplace.h"
 #include "view/linestate.h"
+#include "view/linewalk.h"
 #include "view/listmarker.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
@@ -23,22 +24,6 @@
 #include "view/widthcache.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The code of a start marker of len bytes, or -1; the code an end marker
-// closes, or -1.  A marker cut before its code is neither.
-int StartCode(const char* p, size_t len) {
-    return len >= ELEM_MARKER_HEAD && ElemCode(p) != TAG_END ? ElemCode(p) : -1;
-}
-int EndCode(const char* p, size_t len) {
-    return len > ELEM_MARKER_HEAD && ElemCode(p) == TAG_END ? static_cast<unsigned char>(p[ELEM_MARKER_HEAD]) : -1;
-}
-
-const char* SkipBlanks(const char* p, const char* end) {
-    while (p < end && IsBlank(*p)) ++p;
-    return p;
-}
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -59,7 +44,7 @@ int32_t SpaceWidth(const PageView* view) { return ViewTextWidth(view->viewWindow
 struct LineBreaker {
     PageView* view;
     VPara* v;
-    int mode;
+    ViewObjectMode mode;
     const char* end;  // of the walk
     int32_t* lineCount;
     int32_t* lineY;
@@ -86,7 +71,7 @@ const char* LineBreaker::Break(const char* p) {
     int64_t available = int64_t(view->clientWidth) - indent - VIEW_BREAK_RESERVE;
     // Lines start after the white space that ended the line before; a line
     // broken again from its start (the typing fast path) starts the same way.
-    p = SkipBlanks(p, end);
+    p = ViewSkipBlanks(p, end);
     const char* first = p;
     ViewWidthCacheReset(view, v->lineStart[line]);
     int64_t placed = 0;
@@ -99,10 +84,9 @@ const char* LineBreaker::Break(const char* p) {
         int32_t ascent = v->lineAscent[line], descent = v->lineDescent[line];
         int64_t w = 0;
         bool wbr = false, fits = true;
-        while (p < end && (nobr > 0 || !IsBlank(*p)) && !stop && !wbr) {
+        while (p < end && (nobr > 0 || !ViewIsBlank(*p)) && !stop && !wbr) {
             if (!ElemIsMarker(p)) {
-                const char* q = p;
-                while (q < end && !ElemIsMarker(q) && (nobr > 0 || !IsBlank(*q))) ++q;
+                const char* q = ViewTextRunEnd(p, end, nobr > 0);
                 int32_t width = ViewTextWidth(win, p, int32_t(q - p));
                 ViewWidthCacheAddRun(p, int32_t(q - p), width);
                 w += width;
@@ -110,7 +94,7 @@ const char* LineBreaker::Break(const char* p) {
                 continue;
             }
             size_t len = ElemItemLen(p, size_t(end - p));
-            int start = StartCode(p, len), closed = EndCode(p, len);
+            int start = ViewMarkerStartCode(p, len), closed = ViewMarkerEndCode(p, len);
             *forced = stop = start == TAG_BR;
             if (start == TAG_HR) {
                 int64_t before = placed + w + (pendingSpace ? SpaceWidth(view) : 0);
@@ -159,13 +143,13 @@ const char* LineBreaker::Break(const char* p) {
         pendingSpace = false;
         while (p < end) {
             if (!ElemIsMarker(p)) {
-                if (!IsBlank(*p)) break;
+                if (!ViewIsBlank(*p)) break;
                 ++p;
                 pendingSpace = true;
                 continue;
             }
             size_t len = ElemItemLen(p, size_t(end - p));
-            int start = StartCode(p, len), closed = EndCode(p, len);
+            int start = ViewMarkerStartCode(p, len), closed = ViewMarkerEndCode(p, len);
             if (ElemTakesPosition(p, size_t(end - p)) || start == TAG_BR || start == TAG_CENTER ||
                 closed == TAG_CENTER)
                 break;
@@ -178,12 +162,12 @@ const char* LineBreaker::Break(const char* p) {
     v->lineWidth[line] = ViewClamp32(placed);
     if (stop) v->lineWords[line] = 1;
     if (ruleLine) v->lineWords[line] = v->lineWidth[line] = 0;
-    return SkipBlanks(p, end);
+    return ViewSkipBlanks(p, end);
 }
 
 // Preformatted text: a line ends at a newline, after a BR or HR, and around
 // CENTER boundaries.
-void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end, int mode, int32_t y, int32_t* n,
+void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y, int32_t* n,
                        int32_t* lineY, bool* grew) {
     WINDOW win = view->viewWindow;
     bool forced = false;
@@ -211,7 +195,7 @@ void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end,
             }
             width += ViewTextWidth(win, run, int32_t(p - run));
             size_t len = ElemItemLen(p, size_t(end - p));
-            int start = StartCode(p, len), closed = EndCode(p, len);
+            int start = ViewMarkerStartCode(p, len), closed = ViewMarkerEndCode(p, len);
             forced = start == TAG_BR;
             bool ends = forced;
             if (start == TAG_HR) {
@@ -244,10 +228,10 @@ void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end,
     }
 }
 
-void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, int mode, int32_t y, int32_t* n,
+void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y, int32_t* n,
                   int32_t* lineY, bool* grew) {
     bool forced = false;
-    p = SkipBlanks(p, end);
+    p = ViewSkipBlanks(p, end);
     LineBreaker breaker{view, v, mode, end, n, lineY, &forced};
     while (p < end || forced) {
         int32_t ascent, descent;
@@ -339,17 +323,27 @@ int32_t ViewRuleLine(PageView* view, VPara* v, int32_t n, int32_t lineY, const c
     return n;
 }
 
-const char* ViewBreakLine(PageView* view, VPara* v, int32_t* lineCount, const char* p, int mode, int32_t* lineY,
-                          bool* forced) {
+const char* ViewBreakLine(PageView* view, VPara* v, int32_t* lineCount, const char* p, ViewObjectMode mode,
+                          int32_t* lineY, bool* forced) {
     LineBreaker breaker{view, v, mode, ViewTextWalkEnd(v->elem), lineCount, lineY, forced};
     return breaker.Break(p);
 }
 
-void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, int mode) {
+void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, ViewObjectMode mode) {
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     ViewForgetLineState(view, v);
     int32_t lineY = v->spaceAbove;
     v->flags &= uint16_t(~VPARA_HAS_CENTER);
+    if (ElemHoldsOnlyRawText(e)) {
+        // A paragraph of nothing but a script or style sheet shows nothing
+        // and takes no room: one line without height, nothing above it.
+        v->spaceAbove = 0;
+        ViewOpenLine(v, 0, e->text, 0, 0, 0);
+        v->lineCount = 1;
+        v->height = 0;
+        ViewPlaceLines(view, v, e, -1, 0);
+        return;
+    }
     if (int64_t page = ViewPageHeight(view)) {
         int64_t below = int64_t(y) + v->spaceAbove;
         if (FloorDiv(y, page) != FloorDiv(below, page))
@@ -380,7 +374,7 @@ void ViewBreakLines(PageView* view, VPara* v, Elem* e, int32_t y, int mode) {
     ViewPlaceLines(view, v, e, -1, 0);
 }
 
-void ViewLayoutLeaf(PageView* view, VPara* v, Elem* e, int32_t y, int mode) {
+void ViewLayoutLeaf(PageView* view, VPara* v, Elem* e, int32_t y, ViewObjectMode mode) {
     for (int32_t i = 0; i < v->objectCount; ++i) v->objects[i].flags &= uint16_t(~OBJ_FOUND);
     if (e->text) {
         ViewBreakLines(view, v, e, y, mode);

@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 
+#include "view/inlineobj.h"
+
 struct Elem;
 struct PageView;
 struct VPara;
@@ -36,17 +38,17 @@ constexpr int32_t VIEW_RULE_DEFAULT_SIZE = 2;
 // marker).  The objects' found-this-pass marks are cleared first; mode is
 // what ViewInlineObject does with them (VIEW_OBJ_CREATE, _FIND_OR_CREATE or
 // _FIND).
-void ViewLayoutLeaf(PageView* view, VPara* vpara, Elem* elem, int32_t y, int mode);
+void ViewLayoutLeaf(PageView* view, VPara* vpara, Elem* elem, int32_t y, ViewObjectMode mode);
 // Breaks the leaf's text into its line table, sets its height, and places
 // the lines.  The stacks stand as for the paragraph (its style pushed); a
 // mismatch after it is reported once and repaired.
-void ViewBreakLines(PageView* view, VPara* vpara, Elem* elem, int32_t y, int mode);
+void ViewBreakLines(PageView* view, VPara* vpara, Elem* elem, int32_t y, ViewObjectMode mode);
 // Breaks flowing line *lineCount (1-based, already opened at p) and answers
 // where the next line starts (after the white space that ends this one).
 // An HR on the line ends it and opens its rule line, raising *lineCount and
 // moving *lineY to the rule line's top; *forced tells whether a BR ended it.
-const char* ViewBreakLine(PageView* view, VPara* vpara, int32_t* lineCount, const char* p, int mode, int32_t* lineY,
-                          bool* forced);
+const char* ViewBreakLine(PageView* view, VPara* vpara, int32_t* lineCount, const char* p, ViewObjectMode mode,
+                          int32_t* lineY, bool* forced);
 // Gives the HR marker at hr its rule line: the line in progress (number
 // lineCount, at lineY) ends before the rule, with the width placed on it,
 // unless the rule is the line's first item; answers the line count with the

@@ -14,6 +14,7 @@
 #include "view/linebreak.h"
 #include "view/linkindex.h"
 #include "view/linestate.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
@@ -22,8 +23,6 @@
 #include "view/widthcache.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 size_t LimitAt(const Elem* e, const char* p) { return size_t(e->text + ElemTextLimit(e) - p); }
 
@@ -126,7 +125,6 @@ void ViewPlaceLines(PageView* view, VPara* v, Elem* e, int32_t only, int32_t shi
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     int32_t first = 0, last = v->lineCount - 1;
     LineRange range{};
-    const char* textEnd = e->text + ElemTextLimit(e);
     if (only >= 0) {
         first = last = only;
         ViewRestoreLineState(view, v, only);
@@ -141,70 +139,21 @@ void ViewPlaceLines(PageView* view, VPara* v, Elem* e, int32_t only, int32_t shi
     } else {
         ViewRemoveLinksOf(view, e);
     }
-    bool pre = ElemIsPreformatted(e);
     bool quick = (view->state & VIEW_STATE_QUICK_EDIT) != 0;
-    WINDOW win = view->viewWindow;
-    int32_t clientWidth = view->clientWidth;
     for (int32_t i = first; i <= last; ++i) {
-        const char* lineStart;
-        const char* lineEnd;
-        ViewLineRange(v, i, &lineStart, &lineEnd);
-        lineEnd = std::min(lineEnd, textEnd);
         int32_t top = ViewAddClamped(v->y, v->lineY[i]);
         int32_t bottom = ViewAddClamped(top, int64_t(v->lineAscent[i]) + v->lineDescent[i]);
-        bool cached = quick && ViewWidthCacheHolds(view, lineStart);
-        int32_t gap = 0, extra = 0;
-        int32_t startX = ViewAddClamped(i == 0 ? v->firstIndent : v->otherIndent, VIEW_LEFT_EDGE);
-        const char* p = ViewLineStartX(view, v, i, clientWidth, lineStart, &startX, &gap, &extra);
-        int64_t x = startX;
-        ViewRestartLineLink(view, startX, top, bottom);
-        bool afterSpace = true;
-        while (p < lineEnd) {
-            size_t len = ElemItemLen(p, size_t(lineEnd - p));
-            if (!len) break;
-            if (ElemIsMarker(p)) {
-                int32_t baseline = ViewAddClamped(top, v->lineAscent[i]);
-                int64_t w = ViewInlineObject(view, v, p, VIEW_OBJ_PLACE, ViewClamp32(x), baseline, &v->lineAscent[i],
-                                             &v->lineDescent[i]);
-                if (len >= ELEM_MARKER_HEAD && ElemCode(p) == TAG_HR)
-                    w = int64_t(clientWidth) - x - VIEW_RULE_RESERVE;
-                if (w != 0) afterSpace = false;
-                x += w;
-                p = ViewPlaceTag(view, e, p, ViewClamp32(x), top, bottom);
-            } else if (pre && *p == '\t') {
-                // A blank that measures nothing still leaves a stop a pixel on.
-                int64_t t = std::max<int64_t>(1, int64_t(VIEW_TAB_SPACES) * ViewTextWidth(win, " ", 1));
-                int64_t from = int64_t(v->otherIndent) + VIEW_LEFT_EDGE;
-                x = from + (x - from + t) / t * t;
-                ++p;
-            } else if (IsBlank(*p)) {
-                if (pre) {
-                    x += ViewTextWidth(win, " ", 1);
-                    ++p;
-                    continue;
-                }
-                if (!afterSpace) {
-                    x += ViewTextWidth(win, " ", 1) + gap;
-                    if (extra > 0) {
-                        ++x;
-                        --extra;
-                    }
-                }
-                while (p < lineEnd && IsBlank(*p)) ++p;
-                afterSpace = true;
-            } else {
-                const char* q = p;
-                while (q < lineEnd && !ElemIsMarker(q) && !IsBlank(*q) && *q) ++q;
-                int32_t count = int32_t(q - p);
-                int32_t width = cached ? ViewWidthCacheRun(p, count) : -1;
-                if (width < 0) width = ViewTextWidth(win, p, count);
-                x += width;
-                p = q;
-                afterSpace = false;
-            }
-        }
-        ViewEndLineLink(view, ViewClamp32(x));
-        if (only >= 0) EndLineEntries(view, e, range, lineStart, lineEnd);
+        ViewLineWalk walk(view, v, i, VIEW_OBJ_PLACE, quick);
+        ViewRestartLineLink(view, ViewClamp32(walk.x()), top, bottom);
+        // Each marker records its anchor or link where it stands, after its
+        // object's room.
+        auto place = [&](const char* marker, int64_t x) {
+            return ViewPlaceTag(view, e, marker, ViewClamp32(x), top, bottom);
+        };
+        ViewLineItem item;
+        while (walk.Next(&item)) walk.Step(item, place);
+        ViewEndLineLink(view, ViewClamp32(walk.x()));
+        if (only >= 0) EndLineEntries(view, e, range, walk.lineStart(), walk.lineEnd());
     }
     ViewUnwindStacks(view, fontDepth, emphDepth, false);
     if (only >= 0) return;

@@ -91,8 +91,13 @@ void CacheMiss(PageView* view, VPara* vpara, int32_t line, const char* lineStart
     const char* textEnd = elem->text + ElemTextLimit(elem);
     int32_t fontFloor = view->fontDepth, emphFloor = view->emphDepth;
     int32_t fontStart = fontFloor, emphStart = emphFloor;
+    const char* stop = std::min(lineStart, textEnd);
     for (const char* p = elem->text; p < lineStart;) {
-        const char* next = ViewApplyTag(view, p, size_t(std::min(lineStart, textEnd) - p));
+        // Only markers change the stacks: the characters between are passed
+        // at once, up to a NUL, which ends the walk.
+        while (p < stop && *p && !ElemIsMarker(p)) ++p;
+        if (p >= lineStart) break;
+        const char* next = ViewApplyTag(view, p, size_t(stop - p));
         if (next <= p) break;
         p = next;
         // A tag pops at most one entry of each stack.

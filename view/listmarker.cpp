@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "document/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/image.h"
@@ -22,16 +21,17 @@
 #include "view/stylestack.h"
 #include "view/textpos.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
 
 bool IsList(int code) { return code >= TAG_DL && code <= TAG_UL; }
 
-// An item that holds only a list: "<LI><OL>...</OL></LI>" reads as an item
-// with an empty paragraph and the list after it in the same list.  Its
-// marker goes on the first line of that list, as its first item's does,
-// and not on a blank row of its own.
+// An item that holds only a list, as the editor may leave one: an item with
+// an empty paragraph and the list after it in the same list.  Its marker goes
+// on the first line of that list, as its first item's does, and not on a
+// blank row of its own.
 bool HoldsOnlyAList(const Elem* q) {
     if (!q || q->code != TAG_LI || !q->next || !IsList(q->next->code)) return false;
     const Elem* p = q->children;
@@ -49,13 +49,17 @@ const Elem* MarkedItem(const Elem* e) {
     return q;
 }
 
-// The VPara of an item that holds only the list whose first leaf is v, or
-// null: the sibling just before that list's VPara.
-const VPara* HolderBefore(const PageView* view, const VPara* v) {
+// The VPara of an item that holds the list whose first leaf is v, or null:
+// the item whose first child that list is ("<LI><OL>"), or an item just
+// before the list that holds only a blank paragraph (HoldsOnlyAList).  Its
+// marker goes on v's first line, beside that list's own.
+const VPara* HolderOf(const PageView* view, const VPara* v) {
     for (const VPara* a = v; a; a = a->parent) {
         if (a->elem && IsList(a->elem->code)) {
+            const VPara* up = a->parent;
+            if (up && up->elem && up->elem->code == TAG_LI && up->firstChild == a && up->parent) return up;
             const VPara* prev = nullptr;
-            for (const VPara* s = a->parent ? a->parent->firstChild : view->root; s && s != a; s = s->next) prev = s;
+            for (const VPara* s = up ? up->firstChild : view->root; s && s != a; s = s->next) prev = s;
             if (prev && prev->elem && prev->elem->next == a->elem && HoldsOnlyAList(prev->elem) && prev->firstChild)
                 return prev;
             return nullptr;
@@ -84,10 +88,10 @@ int ListLevel(const Elem* e, int code) {
     return count > 0 ? (count - 1) % 4 : 0;
 }
 
-// The bullet style of the list around the item's paragraph e; an image
-// bullet whose sheet names no picture is a disc.
-int BulletStyleOf(const PageView* view, const Elem* e, const Elem* list, int* level) {
-    *level = ViewBulletLevel(e);
+// The bullet style of the list around the item q; an image bullet whose
+// sheet names no picture is a disc.
+int BulletStyleOf(const PageView* view, const Elem* q, const Elem* list, int* level) {
+    *level = ViewBulletLevel(q);
     const BulletStyle& bullet = view->styleSheet->bullets[*level];
     int style = ViewBulletType(bullet.style, list->attributes);
     if (style == STYLE_BULLET_IMAGE && !(bullet.imageUrl && *bullet.imageUrl)) style = STYLE_BULLET_DISC;
@@ -114,11 +118,13 @@ struct ItemNumber {
     char text[VIEW_ITEM_NUMBER_SIZE];
 };
 
-void NumberOf(PageView* view, const Elem* e, const Elem* list, ItemNumber* out) {
+int32_t ItemNumberOf(const Elem* q);
+
+void NumberOf(PageView* view, const Elem* q, const Elem* list, ItemNumber* out) {
     StyleSheet* sheet = view->styleSheet;
     ViewPushFont(view, sheet->para[STYLE_PARA_NORMAL].font);
-    int style = ViewNumberType(sheet->numbering[ViewNumberLevel(e)], list->attributes);
-    out->number = ViewItemNumber(e);
+    int style = ViewNumberType(sheet->numbering[ViewNumberLevel(q)], list->attributes);
+    out->number = ItemNumberOf(q);
     out->width = ViewFormatItemNumber(view, out->text, VIEW_ITEM_NUMBER_SIZE, out->number, style);
     out->zeroWidth = ViewTextWidth(view->viewWindow, "0000", 3);
     ViewPopFont(view);
@@ -183,11 +189,11 @@ void ClearRect(PageView* view, const RCT& rect) {
     xvt_dwin_set_clip(win, clipped ? &clip : nullptr);
 }
 
-void DrawBullet(PageView* view, const Elem* e, const Elem* list, int32_t indent, int32_t lineTop,
+void DrawBullet(PageView* view, const Elem* q, const Elem* list, int32_t indent, int32_t lineTop,
                 int32_t baseline, int32_t a) {
     WINDOW win = view->outputWindow;
     int level = 0;
-    int style = BulletStyleOf(view, e, list, &level);
+    int style = BulletStyleOf(view, q, list, &level);
     int64_t xo = view->xOrigin;
     if (style == STYLE_BULLET_IMAGE) {
         ImageCacheEntry* entry = BulletImage(view, level);
@@ -259,8 +265,12 @@ int ViewNumberType(int levelStyle, const char* listAttributes) {
     return levelStyle;
 }
 
-int32_t ViewItemNumber(const Elem* elem) {
-    const Elem* q = ViewEnclosingItem(elem);
+int32_t ViewItemNumber(const Elem* elem) { return ItemNumberOf(ViewEnclosingItem(elem)); }
+
+namespace {
+
+// The number of the item q in its list.
+int32_t ItemNumberOf(const Elem* q) {
     if (!q || !q->parent) return 1;
     const Elem* list = q->parent;
     bool memo = g_memo.scope > 0 && g_memo.list == list && g_memo.item;
@@ -274,6 +284,8 @@ int32_t ViewItemNumber(const Elem* elem) {
     if (g_memo.scope > 0) g_memo = {g_memo.scope, list, q, number};
     return ViewClamp32(number);
 }
+
+}  // namespace
 
 void ViewListNumbersBegin() { ++g_memo.scope; }
 
@@ -308,7 +320,7 @@ int32_t ViewListMarker(PageView* view, VPara* v, int32_t ascent) {
     int64_t room = 0;
     if (list->code == TAG_UL) {
         int level = 0;
-        int style = BulletStyleOf(view, e, list, &level);
+        int style = BulletStyleOf(view, q, list, &level);
         if (style == STYLE_BULLET_IMAGE) {
             short width, height;
             ImageSize(BulletImage(view, level), &width, &height);
@@ -318,7 +330,7 @@ int32_t ViewListMarker(PageView* view, VPara* v, int32_t ascent) {
         }
     } else if (list->code == TAG_OL) {
         ItemNumber number;
-        NumberOf(view, e, list, &number);
+        NumberOf(view, q, list, &number);
         room = int64_t(ascent / 2) + std::max(number.width, number.zeroWidth);
     }
     return room > v->firstIndent ? ViewClamp32(room - v->firstIndent) : 0;
@@ -326,17 +338,17 @@ int32_t ViewListMarker(PageView* view, VPara* v, int32_t ascent) {
 
 namespace {
 
-// The marker of item q, whose first paragraph is e, at the indent on a line.
-void DrawMarker(PageView* view, const Elem* e, const Elem* q, int32_t indent, int32_t lineTop, int32_t base, int a,
+// The marker of item q at the indent on a line.
+void DrawMarker(PageView* view, const Elem* q, int32_t indent, int32_t lineTop, int32_t base, int a,
                 int32_t* lastNumber) {
     const Elem* list = q->parent;
     if (list->code == TAG_UL) {
-        DrawBullet(view, e, list, indent, lineTop, base, a);
+        DrawBullet(view, q, list, indent, lineTop, base, a);
     } else if (list->code == TAG_OL) {
         ItemNumber number;
         StyleSheet* sheet = view->styleSheet;
         ViewPushFont(view, sheet->para[STYLE_PARA_NORMAL].font);
-        NumberOf(view, e, list, &number);
+        NumberOf(view, q, list, &number);
         int32_t w = std::max(number.width, number.zeroWidth);
         int64_t t = std::max<int64_t>(int64_t(indent) - w - 7, 3);
         int64_t left = t - view->xOrigin;
@@ -363,7 +375,7 @@ int32_t ViewDrawListMarker(PageView* view, VPara* v, int32_t x, int32_t yOrigin)
     const Elem* q = MarkedItem(e);
     const VPara* item = q ? v : nullptr;
     while (item && item->elem != q) item = item->parent;
-    const VPara* holder = HolderBefore(view, v);
+    const VPara* holder = HolderOf(view, v);
     if (!item && !holder) return x;
     int leading = 0, a = 0, descent = 0;
     xvt_dwin_get_font_metrics(view->viewWindow, &leading, &a, &descent);
@@ -371,10 +383,10 @@ int32_t ViewDrawListMarker(PageView* view, VPara* v, int32_t x, int32_t yOrigin)
                              : int64_t(v->y) + v->spaceAbove - yOrigin + a;
     int32_t base = ViewClamp32(baseline);
     int32_t lineTop = ViewClamp32(baseline - a);
-    if (item) DrawMarker(view, e, q, std::min(item->firstIndent, item->otherIndent), lineTop, base, a, &v->lastNumber);
-    if (holder)
-        DrawMarker(view, holder->firstChild->elem, holder->elem, std::min(holder->firstIndent, holder->otherIndent),
-                   lineTop, base, a, nullptr);
+    if (item) DrawMarker(view, q, std::min(item->firstIndent, item->otherIndent), lineTop, base, a, &v->lastNumber);
+    // Items that hold a list hold each other: "<LI><OL><LI><OL><LI>x" shows "1 1 1 x".
+    for (; holder; holder = HolderOf(view, holder))
+        DrawMarker(view, holder->elem, std::min(holder->firstIndent, holder->otherIndent), lineTop, base, a, nullptr);
     return x;
 }
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/services.h"
 #include "kit/attr.h"
 #include "kit/dwin.h"
 #include "kit/vobj.h"
-#include "shell/services.h"
 #include "view/caret.h"
 #include "view/geometry.h"
 #include "view/linebreak.h"
@@ -16,6 +14,7 @@
 #include "view/selection.h"
 #include "view/services.h"
 #include "view/textpos.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ TextPos PointAt(PageView* view, int64_t x, int64_t y) {
     TextPos q{};
     q.x = ViewClamp32(x);
     q.y = ViewClamp32(y);
-    ViewPointToPosition(view, &q, 1);
+    ViewPointToPosition(view, &q, true);
     return q;
 }
 
@@ -58,7 +57,7 @@ void SelExtendTo(PageView* view, PNT pointer) {
         sel.start.y = view->clickY;
         sel.start.x = view->clickX;
         sel.start.flags &= uint16_t(~(POS_PARA_VALID | POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
-        ViewPointToPosition(view, &sel.start, 1);
+        ViewPointToPosition(view, &sel.start, true);
         sel.end = sel.start;
         view->anchor = sel.start;
     }
@@ -80,7 +79,7 @@ void SelClickAt(PageView* view, PNT pointer, bool claim) {
     } else if (claim) {
         SelClaim(view);
     }
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
 }
 
 void SelExtendToPoint(PageView* view, PNT pointer) {
@@ -170,7 +169,7 @@ void SelDrawDragOutline(PageView* view, int32_t x, int32_t y) {
     WINDOW screenWin = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WINDOW));
     xvt_vobj_translate_points(view->viewWindow, screenWin, &screen, 1);
     PageView* target = view;
-    auto* record = static_cast<PageView*>(WinFindAtPoint(view, screen));
+    auto* record = static_cast<PageView*>(ViewHostGet().winFindAtPoint(view, screen));
     if (record && record->tag == PAGEVIEW_TAG && record != view) {
         target = record;
         at = screen;

@@ -1,14 +1,17 @@
 #include "view/pageview.h"
 
-#include "document/services.h"
 #include "kit/attr.h"
 #include "kit/font.h"
 #include "kit/pixmap.h"
 #include "kit/vobj.h"
 #include "lib/form.h"
 #include "lib/memory.h"
-#include "shell/services.h"
+#include "view/linestate.h"
+#include "view/linkindex.h"
+#include "view/parahint.h"
 #include "view/services.h"
+#include "view/viewhost.h"
+#include "view/widthcache.h"
 
 namespace {
 
@@ -45,9 +48,10 @@ PageView* PageWinCreateView(Doc* doc) {
     view->styleSheet = StyleDefault;
     if (doc) {
         view->doc = doc;
-        view->nextView = doc->views;
-        doc->views = view;
-        view->styleSheet = doc->styleSheet;
+        ViewDocFields fields = ViewDocRead(doc);
+        view->nextView = fields.views;
+        ViewHostGet().docSetViews(doc, view);
+        view->styleSheet = fields.styleSheet;
     }
     view->selection.start.flags = POS_COLLAPSED;
     view->caret.y = 18;
@@ -67,16 +71,21 @@ PageView* PageWinViewOf(WINDOW window) {
 void PageWinUnlinkView(PageView* view) {
     Doc* doc = view->doc;
     if (!doc) return;
-    for (PageView** link = &doc->views; *link; link = &(*link)->nextView) {
-        if (*link != view) continue;
-        *link = view->nextView;
+    PageView* first = ViewDocRead(doc).views;
+    if (first == view) {
+        ViewHostGet().docSetViews(doc, view->nextView);
         view->nextView = nullptr;
-        if (!doc->views) DocNoViewsLeft(doc);
+        return;
+    }
+    for (PageView* before = first; before; before = before->nextView) {
+        if (before->nextView != view) continue;
+        before->nextView = view->nextView;
+        view->nextView = nullptr;
         return;
     }
 }
 
-void PageWinClearView(PageView* view, int keepControls) {
+void PageWinClearView(PageView* view, bool keepControls) {
     ViewFreeVParaList(view->root, keepControls);
     view->root = nullptr;
     for (int32_t i = 0; i < view->anchorCount; ++i) MemFree(view->anchors[i].name);
@@ -108,14 +117,15 @@ void PageWinClearView(PageView* view, int keepControls) {
     ViewForgetParas(view->anchor);
 }
 
-void PageWinFreeView(PageView* view, int keepControls) {
+void PageWinFreeView(PageView* view, bool keepControls) {
     PageWinUnlinkView(view);
     PageWinClearView(view, keepControls);
     FormFree(view->pendingRequest);
     MemFree(view->savedUrlField);
-    if (CurrentWinRecord == view) CurrentWinRecord = nullptr;
+    ViewHostGet().viewFreed(view);
     // A view made later at the same address must not meet this one's lines.
     ViewForgetLineStateOfView(view);
+    ViewHintForgetView(view);
     ImageForgetView(view);
     ViewWidthCacheForget(view);
     MemFree(view);

@@ -238,17 +238,18 @@ struct PageWinTools {
 PageView* PageWinCreateView(Doc* doc);
 // The view hung on the window as its application data; null for a null window.
 PageView* PageWinViewOf(WINDOW window);
-// Takes the view out of its Doc's views; a Doc left without views is told
-// (DocNoViewsLeft).  A view its Doc does not list (a print view) stays as it is.
+// Takes the view out of its Doc's views; a Doc left without views waits for
+// the tick's purge (DocPurgeUnused).  A view its Doc does not list (a print
+// view) stays as it is.
 void PageWinUnlinkView(PageView* view);
 // Frees what layout built (the VPara tree, keeping its kit controls when
 // keepControls is set; hotspots, anchors, the open link, the edit snapshot's
 // array, both stacks) and the armed link; the view stays usable and keeps its
 // next control id.
-void PageWinClearView(PageView* view, int keepControls);
+void PageWinClearView(PageView* view, bool keepControls);
 // Unlinks, clears and frees the view with its pending request; forgets it as
 // the current window record.
-void PageWinFreeView(PageView* view, int keepControls);
+void PageWinFreeView(PageView* view, bool keepControls);
 
 // A new side record: Select All enabled, the Stop button enabled.
 PageWinTools* PageWinCreateTools();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/attr.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
@@ -16,7 +15,6 @@
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/xlocal/names.h"
-#include "shell/services.h"
 #include "view/geometry.h"
 #include "view/hotspot.h"
 #include "view/imagecache.h"
@@ -24,20 +22,21 @@
 #include "view/inlinetag.h"
 #include "view/linebreak.h"
 #include "view/lineplace.h"
+#include "view/linewalk.h"
 #include "view/listmarker.h"
 #include "view/pageview.h"
 #include "view/paraformat.h"
+#include "view/parahint.h"
 #include "view/services.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 bool EraseOnUpdate = true;
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool IsList(int code) { return code >= TAG_DL - 1 && code <= TAG_UL; }
 
@@ -64,7 +63,7 @@ void RedrawMarks(PageView* view) {
     CaretRepaint(view->window);
 }
 
-COLOR PageColor(const PageView* view) { return view->doc ? view->doc->bgColor : SysBackColor; }
+COLOR PageColor(const PageView* view) { return view->doc ? ViewDocRead(view->doc).bgColor : ViewHostGet().sysBackColor(); }
 
 // The pen of both tools set to the colour and style; the brush untouched.
 void SetPen(WINDOW win, const DRAW_CTOOLS& base, COLOR color, PEN_STYLE style) {
@@ -82,7 +81,7 @@ void BarLine(WINDOW win, int32_t y, int32_t clientWidth) {
 
 // The picture the page's background is tiled with, once it can be.
 ImageCacheEntry* TiledImage(const Doc* doc) {
-    ImageCacheEntry* entry = doc ? doc->bgImage : nullptr;
+    ImageCacheEntry* entry = doc ? ViewDocRead(doc).bgImage : nullptr;
     if (!entry || !entry->image || !(entry->flags & IMAGE_LOADED)) return nullptr;
     if (entry->image == ImagePendingIcon() || entry->image == ImageBrokenIcon()) return nullptr;
     return entry;
@@ -138,6 +137,23 @@ TileRange Tiles(int64_t origin, int32_t from, int32_t to, int64_t size) {
     return {size * FloorDiv(origin + from, size), size * CeilDiv(origin + to, size)};
 }
 
+// The first top-level paragraph that reaches document y from (without
+// structure bars, which every block draws), found from the one at the
+// window's top: most rectangles painted lie in the window, which stays
+// where it is or moves a little.
+VPara* FirstToPaint(PageView* view, int32_t yFrom) {
+    VPara* p = view->root;
+    if (!p || (view->flags & VIEW_SHOW_BARS)) return p;
+    auto above = [](const VPara* v, int64_t y) { return v->next && int64_t(v->y) + v->height <= y; };
+    int32_t windowTop = std::min(view->yOrigin, yFrom);
+    VPara* last = ViewHintPainted(view);
+    if (last && !last->parent && last->y <= windowTop) p = last;
+    while (above(p, windowTop)) p = p->next;
+    ViewHintSetPainted(view, p);
+    while (above(p, yFrom)) p = p->next;
+    return p;
+}
+
 }  // namespace
 
 void ViewRepaint(PageView* view) {
@@ -162,7 +178,7 @@ void ViewPaintRect(WINDOW win, const RCT& rect, bool erase) {
     if (!view || view->tag != PAGEVIEW_TAG) return;
     if (view->tools) view->tools->toolFlags |= TOOLS_BACKGROUND_PAINTED;
     // A view without a Doc, or a Doc without content yet, shows its colour.
-    if (!view->doc || !(view->doc->flags & DOC_LOADED) || !view->styleSheet) {
+    if (!view->doc || !ViewDocRead(view->doc).loaded || !view->styleSheet) {
         ViewPaintBackground(view);
         return;
     }
@@ -177,7 +193,8 @@ void ViewPaintRect(WINDOW win, const RCT& rect, bool erase) {
     xvt_dwin_set_clip(out, &r);
     if (erase) ViewPaintBackground(view);
     PushNormal(view);
-    ViewPaintParas(view, view->root, ViewAddClamped(view->yOrigin, r.top), ViewAddClamped(view->yOrigin, r.bottom));
+    int32_t yFrom = ViewAddClamped(view->yOrigin, r.top), yTo = ViewAddClamped(view->yOrigin, r.bottom);
+    ViewPaintParas(view, FirstToPaint(view, yFrom), yFrom, yTo);
     RedrawMarks(view);
     xvt_dwin_set_clip(out, nullptr);
 }
@@ -204,6 +221,15 @@ int32_t ViewPaintParas(PageView* view, VPara* first, int32_t yFrom, int32_t yTo)
             // The container ends where its children did; the list above
             // goes on after it.
             p = c->next;
+            continue;
+        }
+        // A paragraph wholly above the rectangle is passed over whole, its
+        // styles unpushed: the stacks stand the same at each sibling.  With
+        // structure bars shown every block is visited, since a bar is drawn
+        // a pixel outside its block.
+        if (!bars && int64_t(y) + p->height <= yFrom) {
+            y = ViewAddClamped(y, p->height);
+            p = p->next;
             continue;
         }
         int style = ViewPushParaStyle(view, p);
@@ -241,74 +267,27 @@ int32_t ViewPaintLeaf(PageView* view, VPara* v, int32_t yFrom, int32_t yTo) {
 void ViewPaintLines(PageView* view, VPara* v, int32_t i) {
     const Elem* e = v->elem;
     if (!e || !e->text || !v->lineStart || i < 0 || i >= v->lineCount) return;
-    WINDOW win = view->viewWindow;
     int64_t xo = view->xOrigin;
     int32_t top = ViewClamp32(int64_t(v->y) + v->lineY[i] - view->yOrigin);
     int32_t baseline = ViewAddClamped(top, v->lineAscent[i]);
-    int32_t x = ViewAddClamped(i == 0 ? v->firstIndent : v->otherIndent, VIEW_LEFT_EDGE);
-    if (i == 0) x = ViewDrawListMarker(view, v, x, view->yOrigin);
-    const char* lineStart;
-    const char* lineEnd;
-    ViewLineRange(v, i, &lineStart, &lineEnd);
-    lineEnd = std::min(lineEnd, ViewTextWalkEnd(e));
-    int32_t gap = 0, extra = 0;
-    const char* p = ViewLineStartX(view, v, i, view->clientWidth, lineStart, &x, &gap, &extra);
-    bool pre = ElemIsPreformatted(e);
-    int32_t clientWidth = view->clientWidth;
-    int64_t at = x;
-    // The walk is the one that placed the line (view/lineplace.cpp), so
-    // every run is drawn where its link area and caret places lie.
-    bool afterSpace = true;
-    while (p < lineEnd) {
-        size_t len = ElemItemLen(p, size_t(lineEnd - p));
-        if (!len) break;
-        if (ElemIsMarker(p)) {
-            int64_t w = 0;
-            if (len >= ELEM_MARKER_HEAD && ElemCode(p) == TAG_HR) {
-                ViewDrawRule(view, ViewAddClamped(top, v->lineAscent[i]), p);
-                w = int64_t(clientWidth) - at - VIEW_RULE_RESERVE;
-            } else {
-                w = ViewInlineObject(view, v, p, VIEW_OBJ_DRAW, ViewClamp32(at), baseline, nullptr, nullptr);
-            }
-            if (w != 0) afterSpace = false;
-            at += w;
-            p = ViewApplyTag(view, p, size_t(e->text + ElemTextLimit(e) - p));
-        } else if (pre && *p == '\t') {
-            int64_t t = std::max<int64_t>(1, int64_t(VIEW_TAB_SPACES) * ViewTextWidth(win, " ", 1));
-            int64_t from = int64_t(v->otherIndent) + VIEW_LEFT_EDGE;
-            int64_t next = from + (at - from + t) / t * t;
-            ViewDrawGap(view, baseline, ViewClamp32(at - xo), ViewClamp32(next - at), view->emphDepth);
-            at = next;
-            ++p;
-        } else if (IsBlank(*p)) {
-            if (pre) {
-                int32_t w = ViewTextWidth(win, " ", 1);
-                ViewDrawGap(view, baseline, ViewClamp32(at - xo), w, view->emphDepth);
-                at += w;
-                ++p;
-                continue;
-            }
-            int32_t depth = view->emphDepth;
-            while (p < lineEnd && IsBlank(*p)) ++p;
-            if (!afterSpace) {
-                int64_t w = int64_t(ViewTextWidth(win, " ", 1)) + gap;
-                if (extra > 0) {
-                    ++w;
-                    --extra;
-                }
-                ViewDrawGap(view, baseline, ViewClamp32(at - xo), ViewClamp32(w), depth);
-                at += w;
-            }
-            afterSpace = true;
-        } else {
-            const char* q = p;
-            while (q < lineEnd && !ElemIsMarker(q) && !IsBlank(*q) && *q) ++q;
-            int32_t count = int32_t(q - p);
-            ViewDrawTextRun(view, ViewClamp32(at - xo), baseline, p, count);
-            at += ViewTextWidth(win, p, count);
-            p = q;
-            afterSpace = false;
+    if (i == 0) ViewDrawListMarker(view, v, ViewAddClamped(v->firstIndent, VIEW_LEFT_EDGE), view->yOrigin);
+    // The walk that placed the line: every run is drawn where its link area
+    // and caret places lie.
+    ViewLineWalk walk(view, v, i, VIEW_OBJ_DRAW);
+    ViewLineItem item;
+    while (walk.Next(&item)) {
+        int32_t at = ViewClamp32(item.x - xo);
+        switch (item.kind) {
+            case VIEW_ITEM_MARKER:
+                if (item.rule) ViewDrawRule(view, ViewAddClamped(top, v->lineAscent[i]), item.start);
+                break;
+            case VIEW_ITEM_TAB: ViewDrawGap(view, baseline, at, ViewClamp32(item.width), view->emphDepth); break;
+            case VIEW_ITEM_BLANK:
+                if (item.width) ViewDrawGap(view, baseline, at, ViewClamp32(item.width), item.emphDepth);
+                break;
+            case VIEW_ITEM_TEXT: ViewDrawTextRun(view, at, baseline, item.start, int32_t(item.end - item.start)); break;
         }
+        walk.Step(item);
     }
 }
 
@@ -363,8 +342,8 @@ void ViewDrawRule(PageView* view, int32_t t, const char* hr) {
     } else {
         int32_t half = ViewAddClamped(t, pixels / 2);
         RectDraw(win, ViewRect{t, half, ViewClamp32(left), ViewClamp32(right)});
-        COLOR bg = view->doc ? view->doc->bgColor : SysBackColor;
-        COLOR fg = view->doc ? view->doc->textColor : SysTextColor;
+        COLOR bg = view->doc ? ViewDocRead(view->doc).bgColor : ViewHostGet().sysBackColor();
+        COLOR fg = view->doc ? ViewDocRead(view->doc).textColor : ViewHostGet().sysTextColor();
         auto mid = [&](int shift) { return ((((bg >> shift) & 0xFF) + ((fg >> shift) & 0xFF)) / 2) << shift; };
         COLOR tone = mid(16) | mid(8) | mid(0);
         tools.pen.color = tone;
@@ -396,7 +375,7 @@ void ViewDrawStructureBars(PageView* view, VPara* v, bool top, bool form) {
             BarLine(w, ViewClamp32(int64_t(old) - view->yOrigin), view->clientWidth);
         }
     }
-    COLOR color = MonoDisplay ? tools.pen.color : VIEW_BAR_COLOR;
+    COLOR color = ViewHostGet().monoDisplay() ? tools.pen.color : VIEW_BAR_COLOR;
     for (WINDOW w : targets) {
         if (!w) continue;
         SetPen(w, tools, color, form ? P_DOT : P_DASH);
@@ -443,10 +422,10 @@ int32_t ViewPrintBand(PageView* view, int32_t pageTop, int32_t printedSoFar, RCT
     WINDOW win = view->outputWindow;
     // The page's origin first, so that its background tiles line up with it.
     view->yOrigin = pageTop;
-    if (doc->bgImage) ViewPaintBackground(view);
+    if (ViewDocRead(doc).bgImage) ViewPaintBackground(view);
     StackMark mark(view);
     if (printedSoFar == 0) {
-        const char* header = doc->title ? doc->title : doc->name ? doc->name : doc->url;
+        const char* header = ViewDocRead(doc).title ? ViewDocRead(doc).title : ViewDocRead(doc).name ? ViewDocRead(doc).name : ViewDocRead(doc).url;
         if (header) {
             xvt_dwin_set_font(win, view->styleSheet->para[STYLE_PARA_NORMAL].font);
             int leading = 0, ascent = 0, descent = 0;
@@ -486,7 +465,7 @@ void ViewRepaintLine(PageView* view, VPara* v, int32_t offset, int32_t x) {
 }
 
 void ViewRestyleLinksTo(PageView* view, Doc* doc) {
-    if (!view || !doc || !doc->url) return;
+    if (!view || !doc || !ViewDocRead(doc).url) return;
     int64_t windowTop = view->yOrigin, windowBottom = int64_t(view->yOrigin) + view->clientHeight;
     // The edits below lay the page out again, which rebuilds the array:
     // the links to restyle are found first.
@@ -494,7 +473,7 @@ void ViewRestyleLinksTo(PageView* view, Doc* doc) {
     for (int32_t i = 0; i < view->hotspotCount; ++i) {
         const Hotspot& h = view->hotspots[i];
         if (h.bottom < windowTop || h.top > windowBottom || !h.url || !h.elem) continue;
-        if (NameCompare(h.url, doc->url) != 0) continue;
+        if (NameCompare(h.url, ViewDocRead(doc).url) != 0) continue;
         links.emplace_back(h.elem, h.offset);
     }
     for (const auto& [elem, offset] : links) {
@@ -512,6 +491,6 @@ void ViewRestyleLinksTo(PageView* view, Doc* doc) {
         Doc* shown = view->doc;
         ViewBeforeEdit(shown, &range);
         ViewRelayoutEdit(shown, &range);
-        ViewAfterEdit(shown, &range, 0);
+        ViewAfterEdit(shown, &range, false);
     }
 }

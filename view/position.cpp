@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "document/services.h"
 #include "kit/font.h"
 #include "kit/vobj.h"
 #include "lib/error.h"
@@ -14,18 +13,19 @@
 #include "view/inlinetag.h"
 #include "view/linebreak.h"
 #include "view/lineplace.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
+#include "view/parahint.h"
 #include "view/paraformat.h"
 #include "view/selection.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
 #include "view/textpos.h"
 #include "view/textrun.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 int32_t DefaultAscent(const PageView* view) {
     return ViewPointsToPixels(VIEW_DEFAULT_ASCENT_POINTS, view->resolutionY);
@@ -81,193 +81,114 @@ void EmptyParaGeometry(PageView* view, const VPara* v, TextPos* pos) {
     pos->lineDescent = pos->fontDescent;
 }
 
-// One line of a leaf as placement measures it: its start across, then item
-// by item.  The stacks stand as at the line's start when it begins.
+// One line of a leaf as placement measures it (the line walk), with what
+// hit testing and position geometry add: a point is found inside a run of
+// text byte by byte, an offset inside one measures the run up to it, and a
+// rule is measured from the left edge.  The stacks stand as at the line's
+// start when it begins.
 class LineWalk {
 public:
-    LineWalk(PageView* view, VPara* v, int32_t line) : view_(view), v_(v), line_(line) {
-        const Elem* e = v->elem;
-        walkEnd_ = ViewTextWalkEnd(e);
-        const char* start;
-        ViewLineRange(v, line, &start, &end_);
-        end_ = std::min(end_, walkEnd_);
-        lineStart_ = start;
-        pre_ = ElemIsPreformatted(e);
-        space_ = ViewTextWidth(view->viewWindow, " ", 1);
-        int32_t x = ViewAddClamped(line == 0 ? v->firstIndent : v->otherIndent, VIEW_LEFT_EDGE);
-        // A leading CENTER is applied here, but stays an item of the walk:
-        // a point right at the start goes before it, to the line's start.
-        centerAfter_ = ViewLineStartX(view, v, line, view->clientWidth, start, &x, &gap_, &extra_);
-        cur_ = start;
-        x_ = x;
-    }
+    LineWalk(PageView* view, VPara* v, int32_t line)
+        : view_(view), v_(v), line_(line), walk_(view, v, line, VIEW_OBJ_FIND),
+          walkEnd_(v->elem->text + ElemTextLimit(v->elem)), cur_(walk_.cur()), x_(walk_.x()) {}
 
-    const char* lineStart() const { return lineStart_; }
+    const char* lineStart() const { return walk_.lineStart(); }
     const char* cur() const { return cur_; }
     int64_t x() const { return x_; }
-    bool AtEnd() const { return cur_ >= end_ || !*cur_; }
 
     // Walks toward document x px (py relative to the paragraph): true when
     // the point lies on an item, the walk stopping before or after it.
     bool ToPoint(int64_t px, int32_t py) {
-        while (!AtEnd()) {
-            size_t limit = size_t(walkEnd_ - cur_);
+        WINDOW win = view_->viewWindow;
+        ViewLineItem item;
+        while (walk_.Next(&item)) {
             StackMark before = MarkStacks(view_);
-            bool marker = ElemIsMarker(cur_);
-            int64_t w = 0;
-            const char* next;
+            bool marker = item.kind == VIEW_ITEM_MARKER;
+            if (marker && item.rule) {
+                // A rule reaches from the left edge across the window.
+                item.x = VIEW_LEFT_EDGE;
+                item.width = int64_t(view_->clientWidth) - VIEW_RULE_REACH_RESERVE;
+                walk_.SetX(item.x);
+            }
+            if (item.kind == VIEW_ITEM_TEXT && px <= item.x + item.width) {
+                // The point lies on byte n - 1 of the run: the run is split there.
+                int32_t count = int32_t(item.end - item.start);
+                int32_t n = 1;
+                int32_t width = ViewTextWidth(win, item.start, 1);
+                while (px > item.x + width && n < count) width = ViewTextWidth(win, item.start, ++n);
+                int32_t left = ViewTextWidth(win, item.start, n - 1);
+                int64_t x = item.x + left;
+                int64_t w = width - left;
+                const char* at = item.start + n - 1;
+                if (px > x + w / 2) Stop(at + 1, x + w);
+                else Stop(at, x);
+                return true;
+            }
+            walk_.Step(item);
             if (marker) {
-                size_t len = ElemItemLen(cur_, limit);
-                if (!len) break;
-                w = Marker(cur_, len, false);
-                next = ApplyTag(limit);
-                if (next >= end_ && EndsLine(cur_, len) && line_ < v_->lineCount - 1 && py <= v_->lineY[line_ + 1]) {
+                size_t len = ElemItemLen(item.start, size_t(walkEnd_ - item.start));
+                if (walk_.cur() >= walk_.lineEnd() && EndsLine(item.start, len) && line_ < v_->lineCount - 1 &&
+                    py <= v_->lineY[line_ + 1]) {
                     UnwindStacks(view_, before);
+                    Stop(item.start, item.x);
                     return true;
                 }
-            } else if (pre_ && *cur_ == '\t') {
-                w = Tab();
-                next = cur_ + 1;
-            } else if (IsBlank(*cur_)) {
-                w = Blank(&next);
+            }
+            if (px > item.x + item.width) continue;
+            if (px > item.x + item.width / 2) {
+                Stop(walk_.cur(), walk_.x());
             } else {
-                const char* q = WordEnd(cur_);
-                int32_t n = 1;
-                int32_t width = ViewTextWidth(view_->viewWindow, cur_, 1);
-                while (px > x_ + width && cur_ + n < q) width = ViewTextWidth(view_->viewWindow, cur_, ++n);
-                afterBlank_ = false;
-                if (px <= x_ + width) {
-                    // The point lies on byte n - 1: the word is split there.
-                    int32_t left = ViewTextWidth(view_->viewWindow, cur_, n - 1);
-                    x_ += left;
-                    cur_ += n - 1;
-                    w = width - left;
-                    next = cur_ + 1;
-                } else {
-                    w = width;
-                    next = q;
-                }
-            }
-            if (px > x_ + w) {
-                x_ += w;
-                cur_ = next;
-                continue;
-            }
-            if (px > x_ + w / 2) {
-                x_ += w;
-                cur_ = next;
-            } else if (marker) {
-                UnwindStacks(view_, before);
+                if (marker) UnwindStacks(view_, before);
+                Stop(item.start, item.x);
             }
             return true;
         }
+        Stop(walk_.cur(), walk_.x());
         return false;
     }
 
     // Walks up to the target: true when it lies on this line (inside a run
     // of blanks or a marker's span, or at a place not right after a BR).
     bool ToOffset(const char* target) {
-        if (cur_ == target && IsRule(cur_, size_t(walkEnd_ - cur_))) {
-            x_ = VIEW_LEFT_EDGE;
+        if (walk_.cur() == target && IsRule(target, size_t(walkEnd_ - target))) {
+            Stop(target, VIEW_LEFT_EDGE);
             return true;
         }
         bool afterBr = false;
-        while (cur_ < target && !AtEnd()) {
-            size_t limit = size_t(walkEnd_ - cur_);
+        ViewLineItem item;
+        while (walk_.cur() < target && walk_.Next(&item)) {
             afterBr = false;
-            if (ElemIsMarker(cur_)) {
-                size_t len = ElemItemLen(cur_, limit);
-                if (!len) break;
-                x_ += Marker(cur_, len, true);
-                afterBr = MarkerCode(cur_, len) == TAG_BR;
-                cur_ = ApplyTag(limit);
-            } else if (pre_ && *cur_ == '\t') {
-                x_ += Tab();
-                ++cur_;
-            } else if (IsBlank(*cur_)) {
-                const char* next;
-                x_ += Blank(&next);
-                cur_ = next;
-            } else {
-                const char* q = std::min(WordEnd(cur_), std::max(target, cur_ + 1));
-                x_ += ViewTextWidth(view_->viewWindow, cur_, int32_t(q - cur_));
-                afterBlank_ = false;
-                cur_ = q;
+            if (item.kind == VIEW_ITEM_TEXT && item.end > target) {
+                Stop(target, item.x + ViewTextWidth(view_->viewWindow, item.start, int32_t(target - item.start)));
+                return true;
             }
+            if (item.kind == VIEW_ITEM_MARKER) {
+                // A place at a rule stands at the window's right.
+                if (item.rule) {
+                    walk_.SetX(int64_t(view_->clientWidth) - VIEW_LEFT_EDGE);
+                    item.width = 0;
+                }
+                afterBr = ViewMarkerStartCode(item.start, size_t(item.end - item.start)) == TAG_BR;
+            }
+            walk_.Step(item);
         }
+        Stop(walk_.cur(), walk_.x());
         return cur_ > target || (cur_ == target && !afterBr);
     }
 
 private:
-    const char* ApplyTag(size_t limit) {
-        if (cur_ == lineStart_ && centerAfter_ != lineStart_) return centerAfter_;
-        return std::min(ViewApplyTag(view_, cur_, limit), walkEnd_);
-    }
-
-    // The width an object marker takes; a rule reaches across the window.
-    int64_t Marker(const char* p, size_t len, bool byOffset) {
-        int64_t w = ViewInlineObject(view_, v_, p, VIEW_OBJ_FIND, 0, 0, nullptr, nullptr);
-        if (MarkerCode(p, len) == TAG_HR) {
-            if (byOffset) {
-                x_ = int64_t(view_->clientWidth) - VIEW_LEFT_EDGE;
-                w = 0;
-            } else {
-                x_ = VIEW_LEFT_EDGE;
-                w = int64_t(view_->clientWidth) - VIEW_RULE_REACH_RESERVE;
-            }
-            afterBlank_ = false;
-        }
-        if (w != 0) afterBlank_ = false;
-        return w;
-    }
-
-    int64_t Tab() const {
-        int64_t t = std::max<int64_t>(1, int64_t(VIEW_TAB_SPACES) * space_);
-        int64_t from = int64_t(v_->otherIndent) + VIEW_LEFT_EDGE;
-        return (x_ - from + t) / t * t + from - x_;
-    }
-
-    // A preformatted blank is one blank wide; in flowing text a run of
-    // blanks is one gap, none right after another gap.
-    int64_t Blank(const char** next) {
-        if (pre_) {
-            *next = cur_ + 1;
-            return space_;
-        }
-        int64_t w = 0;
-        if (!afterBlank_) {
-            w = int64_t(space_) + gap_;
-            if (extra_ > 0) {
-                ++w;
-                --extra_;
-            }
-        }
-        afterBlank_ = true;
-        const char* p = cur_;
-        while (p < end_ && IsBlank(*p)) ++p;
-        *next = p;
-        return w;
-    }
-
-    const char* WordEnd(const char* p) const {
-        while (p < end_ && *p && !ElemIsMarker(p) && !IsBlank(*p)) ++p;
-        return p;
+    void Stop(const char* at, int64_t x) {
+        cur_ = at;
+        x_ = x;
     }
 
     PageView* view_;
     VPara* v_;
     int32_t line_;
+    ViewLineWalk walk_;
     const char* walkEnd_;
-    const char* end_;
-    const char* lineStart_;
-    const char* centerAfter_;
     const char* cur_;
-    int64_t x_ = 0;
-    int32_t gap_ = 0;
-    int32_t extra_ = 0;
-    int32_t space_ = 0;
-    bool pre_ = false;
-    bool afterBlank_ = true;
+    int64_t x_;
 };
 
 void FinishOnLine(PageView* view, VPara* v, int32_t line, const LineWalk& walk, TextPos* pos) {
@@ -278,7 +199,7 @@ void FinishOnLine(PageView* view, VPara* v, int32_t line, const LineWalk& walk, 
     pos->lineAscent = v->lineAscent[line];
     pos->lineDescent = v->lineDescent[line];
     TakeFontMetrics(view, pos, false);
-    const char* walkEnd = ViewTextWalkEnd(v->elem);
+    const char* walkEnd = v->elem->text + ElemTextLimit(v->elem);
     if (cur < walkEnd && ElemIsFormControl(cur, size_t(walkEnd - cur)))
         pos->flags |= POS_ON_CONTROL;
     else
@@ -318,7 +239,7 @@ VPara* DescendTo(PageView* view, int32_t y) {
 
 }  // namespace
 
-void ViewPointToPosition(PageView* view, TextPos* pos, int snap) {
+void ViewPointToPosition(PageView* view, TextPos* pos, bool snap) {
     StackMark mark = MarkStacks(view);
     pos->vpara = nullptr;
     if (pos->y < VIEW_TOP_BAND || !view->root) {
@@ -348,7 +269,7 @@ void ViewPointToPosition(PageView* view, TextPos* pos, int snap) {
                 FinishOnLine(view, v, line, walk, pos);
                 const char* s = walk.lineStart();
                 pos->offset = int32_t(s - v->elem->text);
-                if (IsRule(s, size_t(ViewTextWalkEnd(v->elem) - s))) pos->x = VIEW_LEFT_EDGE;
+                if (IsRule(s, size_t(v->elem->text + ElemTextLimit(v->elem) - s))) pos->x = VIEW_LEFT_EDGE;
                 break;
             }
             bool found = walk.ToPoint(px, py);
@@ -366,7 +287,7 @@ void ViewPointToPosition(PageView* view, TextPos* pos, int snap) {
 }
 
 void ViewPositionToGeometry(PageView* view, TextPos* pos) {
-    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, 1);
+    if (!(pos->flags & POS_PARA_VALID)) ViewPointToPosition(view, pos, true);
     if (pos->flags & POS_GEOMETRY_VALID) return;
     VPara* v = pos->vpara;
     if (!v) {
@@ -407,9 +328,11 @@ void ViewPositionToGeometry(PageView* view, TextPos* pos) {
     UnwindStacks(view, mark);
 }
 
-VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
-    if (hint && hint->elem && index < hint->elem->index) hint = nullptr;
-    VPara* v = hint ? hint : view->root;
+namespace {
+
+// The walk by index from v: whole subtrees that end before the index are
+// passed over.
+VPara* FindFrom(VPara* v, int32_t index) {
     while (v) {
         int32_t here = v->elem ? v->elem->index : -1;
         if (here == index) return v;
@@ -424,8 +347,22 @@ VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
     return nullptr;
 }
 
+}  // namespace
+
+VPara* ViewFindVPara(PageView* view, VPara* hint, int32_t index) {
+    if (hint && hint->elem && index < hint->elem->index) hint = nullptr;
+    if (hint) return FindFrom(hint, index);
+    // From a paragraph found lately: most look-ups are of one of them or of
+    // one a little after.
+    VPara* last = ViewHintFound(view, index);
+    VPara* found = last ? FindFrom(last, index) : nullptr;
+    if (!found) found = FindFrom(view->root, index);
+    if (found) ViewHintSetFound(view, found);
+    return found;
+}
+
 Elem* ViewFindElem(Doc* doc, int32_t index) {
-    Elem* e = doc ? doc->root : nullptr;
+    Elem* e = doc ? ViewDocRead(doc).root : nullptr;
     while (e) {
         if (e->index >= index) return e;
         bool skip = !e->children || (e->next && e->next->index < index);
@@ -442,6 +379,11 @@ Elem* ViewFindElem(Doc* doc, int32_t index) {
 VPara* ViewFindVParaByElem(PageView* view, const Elem* elem) {
     if (view->foundPara && view->foundPara->parent && view->foundPara->parent->elem == elem)
         return view->foundPara->parent;
+    if (VPara* last = elem ? ViewHintFound(view, elem->index) : nullptr; last && last->elem == elem) return last;
+    // The walk by index passes over whole subtrees; a tree out of step with
+    // its Elems' indexes is walked whole.
+    if (elem)
+        if (VPara* v = ViewFindVPara(view, nullptr, elem->index); v && v->elem == elem) return v;
     for (VPara* v = view->root; v; v = PreorderNext(v, [](VPara* n) { return n->firstChild; }))
         if (v->elem == elem) return v;
     return nullptr;
@@ -498,14 +440,14 @@ void ViewSelectRange(PageView* view, int32_t indexA, int32_t offsetA, int32_t in
 
 void ViewSelectDocEnd(PageView* view) {
     Elem* last = nullptr;
-    for (Elem* e = view->doc ? view->doc->root : nullptr; e; e = PreorderNext(e, [](Elem* n) { return n->children; }))
+    for (Elem* e = view->doc ? ViewDocRead(view->doc).root : nullptr; e; e = PreorderNext(e, [](Elem* n) { return n->children; }))
         if (!e->children) last = e;
     if (!last) return;
     ViewSelectRange(view, last->index, last->length, last->index, last->length);
 }
 
 void ViewSaveSelection(Doc* doc) {
-    for (PageView* view = doc ? doc->views : nullptr; view; view = view->nextView) {
+    for (PageView* view = doc ? ViewDocRead(doc).views : nullptr; view; view = view->nextView) {
         if (PageWinViewOf(view->window) != view) continue;
         view->savedSelection = SavedSelection{};
         if (!view->root) continue;

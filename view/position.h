@@ -35,7 +35,7 @@ constexpr int32_t VIEW_DEFAULT_DESCENT_POINTS = 3;
 // without paragraphs, gives the position before everything (no vpara).  The
 // view's desired column becomes its insertion point's x, except before
 // everything.
-void ViewPointToPosition(PageView* view, TextPos* pos, int snap);
+void ViewPointToPosition(PageView* view, TextPos* pos, bool snap);
 // Fills the line top, x and metrics of the position from its vpara and
 // offset (from its point first when its paragraph is not known).  Before
 // everything it gets y 14, x 18, which is not marked valid.  The insertion

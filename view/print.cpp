@@ -2,22 +2,21 @@
 
 #include <algorithm>
 
-#include "document/services.h"
 #include "kit/app.h"
 #include "kit/dm.h"
 #include "kit/font.h"
 #include "kit/print.h"
 #include "kit/res.h"
 #include "kit/vobj.h"
-#include "shell/services.h"
+#include "res/strings.h"
 #include "view/geometry.h"
 #include "view/services.h"
+#include "view/stylestack.h"
+#include "view/viewhost.h"
 
 namespace {
 
 // The resource text of the status line's "Aborted".
-constexpr long STR_ABORTED = 371;
-constexpr long STR_NOT_SET_UP = 369;
 constexpr int STATUS_TEXT_LIMIT = 100;
 
 PageView* ViewOfWindow(WINDOW win) {
@@ -35,44 +34,53 @@ int32_t Scale(long printer, int32_t screen) {
 
 BOOLEAN PrintThread(long data) { return PrintJob(reinterpret_cast<PageView*>(data)) ? TRUE : FALSE; }
 
+// The Doc's print record, made when it has none.
+PRINT_RCD* PrintRecordOf(Doc* doc) {
+    PRINT_RCD* record = ViewDocRead(doc).printRecord;
+    if (!record) {
+        record = xvt_print_create();
+        ViewHostGet().docSetPrintRecord(doc, record);
+    }
+    return record;
+}
+
 }  // namespace
 
 void PrintSetup(WINDOW pageWin) {
     PageView* view = ViewOfWindow(pageWin);
     if (!view) return;
-    Doc* doc = view->doc;
-    if (!doc->printRecord) doc->printRecord = xvt_print_create();
-    xvt_dm_post_page_setup(doc->printRecord);
+    xvt_dm_post_page_setup(PrintRecordOf(view->doc));
 }
 
 void PrintDocument(WINDOW pageWin) {
     PageView* view = ViewOfWindow(pageWin);
     if (!view) return;
     Doc* doc = view->doc;
-    if (doc->flags2 & DOC2_TITLE_EDITING) PageWinCommitTitle(pageWin);
-    if (!doc->printRecord) doc->printRecord = xvt_print_create();
+    if (ViewDocRead(doc).titleEditing) ViewHostGet().pageWinCommitTitle(pageWin);
+    PrintRecordOf(doc);
     char aborted[STATUS_TEXT_LIMIT];
     xvt_res_get_str(STR_ABORTED, aborted, sizeof aborted);
-    if (!xvt_print_is_valid(doc->printRecord)) {
-        MsgWarning(STR_NOT_SET_UP);
+    if (!xvt_print_is_valid(ViewDocRead(doc).printRecord)) {
+        ViewHostGet().msgWarning(STR_PRINTER_NOT_SET_UP, nullptr);
         PrintSetup(pageWin);
-        if (!xvt_print_is_valid(doc->printRecord)) {
-            PageWinSetStatus(view, aborted);
+        if (!xvt_print_is_valid(ViewDocRead(doc).printRecord)) {
+            ViewHostGet().pageWinSetStatus(view, aborted);
             return;
         }
     }
     bool printed = xvt_print_start_thread(PrintThread, reinterpret_cast<long>(view));
-    PageWinSetStatus(view, printed ? "Printing done" : aborted);
+    ViewHostGet().pageWinSetStatus(view, printed ? "Printing done" : aborted);
 }
 
 PageView* PrintMakeView(PageView* view) {
     Doc* doc = view ? view->doc : nullptr;
-    if (!doc || !doc->printRecord) return nullptr;
+    ViewDocFields fields = ViewDocRead(doc);
+    if (!doc || !fields.printRecord) return nullptr;
     PageView* p = PageWinCreateView(nullptr);
     int32_t xOrigin = view->xOrigin, yOrigin = view->yOrigin;
     long info[4] = {0, 0, 0, 0};  // page height, width, vertical and horizontal ppi
-    if (!xvt_app_escape(XVT_ESC_GET_PRINTER_INFO, doc->printRecord, info) || info[2] <= 0 || info[3] <= 0) {
-        PageWinFreeView(p, 0);
+    if (!xvt_app_escape(XVT_ESC_GET_PRINTER_INFO, fields.printRecord, info) || info[2] <= 0 || info[3] <= 0) {
+        PageWinFreeView(p, false);
         return nullptr;
     }
     p->clientWidth = ViewClamp32(info[1]);
@@ -81,13 +89,13 @@ PageView* PrintMakeView(PageView* view) {
     p->scaleY = Scale(info[2], p->resolutionY);
     p->resolutionX = ViewClamp32(info[3]);
     p->resolutionY = ViewClamp32(info[2]);
-    if (doc->flags & DOC_LOCKED) p->flags |= VIEW_PRINT_WAS_LOCKED;
-    const char* title = NonEmpty(doc->title);
-    if (!title) title = NonEmpty(doc->name);
-    if (!title) title = doc->url ? doc->url : "";
-    WINDOW win = xvt_print_create_win(doc->printRecord, title);
+    if (fields.locked) p->flags |= VIEW_PRINT_WAS_LOCKED;
+    const char* title = NonEmpty(fields.title);
+    if (!title) title = NonEmpty(fields.name);
+    if (!title) title = fields.url ? fields.url : "";
+    WINDOW win = xvt_print_create_win(fields.printRecord, title);
     if (!win) {
-        PageWinFreeView(p, 0);
+        PageWinFreeView(p, false);
         return nullptr;
     }
     p->tools = PageWinCreateTools();
@@ -96,13 +104,13 @@ PageView* PrintMakeView(PageView* view) {
         p->tools->backgroundPixmap = view->tools->backgroundPixmap;
         p->tools->backgroundImage = view->tools->backgroundImage;
     }
-    doc->flags |= DOC_LOCKED;
+    ViewHostGet().docSetLocked(doc, true);
     p->doc = doc;
     p->nextView = view;
     p->window = p->viewWindow = p->outputWindow = win;
     xvt_vobj_set_data(win, reinterpret_cast<long>(p));
     p->styleSheet = view->styleSheet;
-    ViewSetTextColor(win, doc->textColor);
+    ViewSetTextColor(win, fields.textColor);
     xvt_dwin_set_font(win, p->styleSheet->para[STYLE_PARA_NORMAL].font);
     int leading = 0, ascent = 0, descent = 0;
     xvt_dwin_get_font_metrics(win, &leading, &ascent, &descent);
@@ -117,7 +125,7 @@ int PrintJob(PageView* view) {
     PageView* p = PrintMakeView(view);
     if (!p) return 0;
     Doc* doc = p->doc;
-    PRINT_RCD* rec = doc->printRecord;
+    PRINT_RCD* rec = ViewDocRead(doc).printRecord;
     ViewPushFont(p, p->styleSheet->para[STYLE_PARA_NORMAL].font);
     int32_t pageTop = 0;
     bool whole = true;
@@ -136,13 +144,13 @@ int PrintJob(PageView* view) {
         }
         pageTop = ViewAddClamped(pageTop, printed);
     }
-    doc->flags = uint16_t((doc->flags & ~DOC_LOCKED) | ((p->flags & VIEW_PRINT_WAS_LOCKED) ? DOC_LOCKED : 0));
+    ViewHostGet().docSetLocked(doc, p->flags & VIEW_PRINT_WAS_LOCKED);
     xvt_vobj_destroy(p->window);
     ViewUnwindStacks(p, 0, 0, false);
     p->tools->backgroundPixmap = NULL_WIN;
     p->tools->backgroundImage = nullptr;
     PageWinFreeTools(p->tools);
     p->tools = nullptr;
-    PageWinFreeView(p, 1);
+    PageWinFreeView(p, true);
     return whole ? 1 : 0;
 }

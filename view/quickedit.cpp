@@ -1,6 +1,5 @@
 #include "view/quickedit.h"
 
-#include "document/services.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
 #include "view/embeddedobj.h"
@@ -9,23 +8,19 @@
 #include "view/linebreak.h"
 #include "view/lineplace.h"
 #include "view/linestate.h"
+#include "view/linewalk.h"
 #include "view/listmarker.h"
 #include "view/pageview.h"
 #include "view/paraformat.h"
 #include "view/stylesheet.h"
 #include "view/stylestack.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-}  // namespace
 
 bool ViewQuickLineEdit(PageView* view, VPara* v, Elem* e, int32_t start, int32_t end) {
     view->state &= uint16_t(~VIEW_STATE_QUICK_EDIT);
     const Doc* doc = view->doc;
-    if (!PageWinIsPrintView(view) && doc && (doc->flags2 & DOC2_PLAIN_TYPING) && v->lineStart && v->lineCount > 0 &&
+    if (!PageWinIsPrintView(view) && doc && ViewDocRead(doc).plainTyping && v->lineStart && v->lineCount > 0 &&
         e->text && v->lineStart[0] == e->text)
         ViewRebreakLine(view, v, e, start, end);
     if (view->state & VIEW_STATE_QUICK_EDIT) return true;
@@ -40,7 +35,7 @@ void ViewRebreakLine(PageView* view, VPara* v, Elem* e, int32_t start, int32_t e
     if (ElemIsPreformatted(e)) return;
     int32_t delta = end - start;
     for (int32_t k = start; k < end; ++k)
-        if (IsBlank(e->text[k])) return;
+        if (ViewIsBlank(e->text[k])) return;
     int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
     if (view->styleSheet) ViewPushFont(view, view->styleSheet->para[STYLE_PARA_NORMAL].font);
     ViewFormatAncestors(view, v);

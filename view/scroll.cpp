@@ -4,11 +4,11 @@
 
 #include "kit/dwin.h"
 #include "kit/scroll.h"
-#include "shell/services.h"
 #include "view/embeddedobj.h"
 #include "view/formctl.h"
 #include "view/pageview.h"
 #include "view/services.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -64,9 +64,9 @@ void ScrollTo(PageView* view, const Axis& a, int32_t to) {
         xvt_dwin_invalidate_rect(win, nullptr);
         xvt_dwin_update(win);
     } else if (a.bar == VSCROLL) {
-        PlatScrollWindow(win, 0, int(delta));
+        ViewHostGet().platScrollWindow(win, 0, int(delta));
     } else {
-        PlatScrollWindow(win, int(delta), 0);
+        ViewHostGet().platScrollWindow(win, int(delta), 0);
     }
     SelShowCaret(view);
     int32_t p = SetThumb(view, a);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/ctl.h"
 #include "kit/dwin.h"
 #include "kit/screen.h"
@@ -12,16 +10,17 @@
 #include "kit/win.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
-#include "shell/services.h"
 #include "view/caret.h"
 #include "view/cursor.h"
 #include "view/geometry.h"
 #include "view/linebreak.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/position.h"
 #include "view/services.h"
 #include "view/stylestack.h"
 #include "view/textpos.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 namespace {
@@ -96,14 +95,14 @@ const char* RunEnd(const char* p, const char* end, int k) {
 }
 
 void Announce(PageView* view) {
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
     SelClaim(view);
 }
 
 }  // namespace
 
 int ViewCharClass(unsigned char c) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') return VIEW_CLASS_BLANK;
+    if (ViewIsBlank(char(c))) return VIEW_CLASS_BLANK;
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return VIEW_CLASS_WORD;
     if (c == ELEM_MARK) return VIEW_CLASS_MARKER;
     if (c == 0) return VIEW_CLASS_END;
@@ -211,7 +210,7 @@ void SelCollapseQuiet(PageView* view) {
 
 void SelCollapse(PageView* view) {
     SelCollapseQuiet(view);
-    EditNoteSelChange(view);
+    ViewHostGet().editNoteSelChange(view);
 }
 
 namespace {
@@ -330,7 +329,7 @@ void SelSelectAll(PageView* view) {
         WIN_TYPE type = xvt_vobj_get_type(focus);
         if (type == CTL_EDIT || type == CTL_LISTEDIT) {
             xvt_ctl_set_text_sel(focus, 0, 32767);
-            PlatSelectionChanged(focus);
+            ViewHostGet().platSelectionChanged(focus);
             return;
         }
         if (type == WIN_PLAIN) {
@@ -343,13 +342,13 @@ void SelSelectAll(PageView* view) {
     Selection s{};
     s.start.y = 0;
     s.start.x = 0;
-    ViewPointToPosition(view, &s.start, 0);
+    ViewPointToPosition(view, &s.start, false);
     s.end.y = view->docHeight;
     s.end.x = view->docWidth;
-    ViewPointToPosition(view, &s.end, 0);
+    ViewPointToPosition(view, &s.end, false);
     SelSet(view, &s);
     Announce(view);
-    UndoSeal(view->doc);
+    ViewHostGet().undoSeal(view->doc);
 }
 
 void SelSpanVPara(VPara* vpara, Selection* s) {
@@ -395,16 +394,16 @@ bool SelCoversVParaTree(const Selection* s, const VPara* vpara) {
 namespace {
 
 void SelDeselectCallback(PageView* view) {
-    if (FormPalConfirmDeselect(view)) SelCollapse(view);
+    if (ViewHostGet().formPalConfirmDeselect(view)) SelCollapse(view);
 }
 
 char* SelTextCallback(PageView* view) {
-    return const_cast<char*>(EditSelToText(view, &view->selection, 0, 0));
+    return const_cast<char*>(ViewHostGet().editSelToText(view, &view->selection, 0, 0));
 }
 
 }  // namespace
 
 void SelClaim(PageView* view) {
-    PlatClearFieldSelection(xvt_win_get_ctl(view->window, 1));
-    PlatOwnSelection(view->viewWindow, view, SelDeselectCallback, SelTextCallback);
+    ViewHostGet().platClearFieldSelection(xvt_win_get_ctl(view->window, 1));
+    ViewHostGet().platOwnSelection(view->viewWindow, view, SelDeselectCallback, SelTextCallback);
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "document/services.h"
 #include "kit/font.h"
 #include "lib/memory.h"
 #include "lib/store.h"
@@ -16,14 +15,11 @@
 #include "lib/url.h"
 #include "lib/xlocal/filesys.h"
 #include "lib/xlocal/names.h"
-#include "shell/services.h"
+#include "res/strings.h"
 #include "view/fontmap.h"
+#include "view/viewhost.h"
 
 namespace {
-
-constexpr long STRING_CANNOT_OPEN = 273;
-constexpr long STRING_NO_STYLE = 275;
-constexpr long STRING_BAD_FORMAT = 277;
 
 constexpr const char* DEFAULT_NAME = ">> Default <<";
 // The underline bit of a font's style as the file writes it.
@@ -396,10 +392,10 @@ void WriteSheet(StoreWriter* w, const StyleSheet& sheet) {
 int Relocate(char*& url, const char* target, const StyleSheet& sheet, int mode, Sitebox* context) {
     if (!url || !*url) return 1;
     std::vector<char> name(std::strlen(url) + std::strlen(target) + 2);
-    if (SaveTargetName(url, target, mode, name.data(), name.size(), context) <= 0) return 1;
+    if (ViewHostGet().saveTargetName(url, target, mode, name.data(), name.size(), context) <= 0) return 1;
     std::string source;
     if (!UrlResolveString(url, sheet.name, nullptr, source)) source = url;
-    int copied = CopyURLToFilePlain(source.c_str(), name.data(), context, nullptr);
+    int copied = ViewHostGet().copyURLToFilePlain(source.c_str(), name.data(), context, nullptr);
     if (copied <= 0) return copied;
     MemFree(url);
     url = StrDup(name.data());
@@ -412,12 +408,12 @@ StyleSheet* StyleLoad(const char* name, WINDOW dialog, StyleSheet* sheet, const 
     if (!name) return nullptr;
     if (NameIsUrl(name)) {
         if (!sheet) sheet = StyleCopyAndAppend(name, StyleBuiltIn(), dialog);
-        LoadStyleSheet(sheet, nullptr, referrer);
+        ViewHostGet().loadStyleSheet(sheet, nullptr, referrer);
         return sheet;
     }
     FILE* file = NameOpenRegular(name);
     if (!file) {
-        MsgError(STRING_CANNOT_OPEN, name);
+        ViewHostGet().msgError(STR_STYLE_CANNOT_OPEN, name);
         return nullptr;
     }
     StyleSheet* read = StyleReadFile(file, name, dialog, sheet);
@@ -429,7 +425,7 @@ StyleSheet* StyleReadFile(FILE* file, const char* name, WINDOW dialog, StyleShee
     if (!name) name = "";
     Line line;
     if (!file || !NextLine(file, line) || !IsHeader(line)) {
-        MsgError(STRING_NO_STYLE, name);
+        ViewHostGet().msgError(STR_STYLE_NONE, name);
         return nullptr;
     }
     if (!sheet) sheet = StyleCopyAndAppend(name, StyleBuiltIn(), dialog);
@@ -444,7 +440,7 @@ StyleSheet* StyleReadFile(FILE* file, const char* name, WINDOW dialog, StyleShee
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
         if (!ReadLine(*sheet, text)) bad = true;
     }
-    if (bad) MsgWarning(STRING_BAD_FORMAT, name);
+    if (bad) ViewHostGet().msgWarning(STR_STYLE_BAD_FORMAT, name);
     sheet->flags &= ~STYLE_PENDING;
     return sheet;
 }
@@ -471,5 +467,5 @@ int StyleSaveCurrent() {
         std::vector<char> path(PATH_MAX + 1);
         target = StyleDefaultPath(path.data(), path.size()) ? path.data() : "";
     }
-    return SaveStyleSheetToURL(sheet, target.c_str(), SAVE_COPY_RELATIVE, nullptr, nullptr);
+    return ViewHostGet().saveStyleSheetToURL(sheet, target.c_str());
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/font.h"
 #include "kit/list.h"
 #include "kit/res.h"
@@ -17,10 +15,10 @@
 #include "lib/url.h"
 #include "lib/xlocal/filespec.h"
 #include "lib/xlocal/names.h"
-#include "shell/services.h"
-#include "sitebox/services.h"
+#include "res/strings.h"
 #include "view/services.h"
 #include "view/stylefile.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -65,10 +63,6 @@ struct TypeDefault {
     const char* color;
 };
 
-// The words of the red (299) and blue (303) rows of the colour names.
-constexpr long STRING_RED = 299;
-constexpr long STRING_BLUE = 303;
-
 const TypeDefault TYPE_DEFAULTS[STYLE_TYPE_COUNT] = {
     {STYLE_EMPH_BOLD, false, 0, nullptr},                               // B
     {STYLE_EMPH_ITALIC, false, 0, nullptr},                             // I
@@ -80,11 +74,11 @@ const TypeDefault TYPE_DEFAULTS[STYLE_TYPE_COUNT] = {
     {STYLE_EMPH_BOLD, false, 0, nullptr},                               // Emphasis
     {0, true, 0, nullptr},                                              // KeyBoard
     {0, true, 0, nullptr},                                              // Sample
-    {STYLE_EMPH_BOLD, false, STRING_RED, "red"},                        // Strong
+    {STYLE_EMPH_BOLD, false, STR_COLOR_RED, "red"},                     // Strong
     {STYLE_EMPH_SUBSCRIPT, false, 0, nullptr},                          // Sub
     {STYLE_EMPH_SUPERSCRIPT, false, 0, nullptr},                        // Sup
     {0, true, 0, nullptr},                                              // Variable
-    {STYLE_EMPH_UNDERLINE | STYLE_EMPH_ITALIC, false, STRING_BLUE, "blue"},  // Anchor
+    {STYLE_EMPH_UNDERLINE | STYLE_EMPH_ITALIC, false, STR_COLOR_BLUE, "blue"},  // Anchor
     {STYLE_EMPH_DASHED | STYLE_EMPH_ITALIC, false, 0, "0 128 128"},    // CachedAnchor
     {STYLE_EMPH_ITALIC, false, 0, "magenta"},                          // AnchorPoint
 };
@@ -93,10 +87,20 @@ const int32_t BULLET_DEFAULTS[STYLE_LEVEL_COUNT] = {STYLE_BULLET_DISC, STYLE_BUL
                                                     STYLE_BULLET_HOLLOW_SQUARE};
 
 // The string ids of the display names, in table order.
-const long PARA_NAME_IDS[STYLE_PARA_COUNT] = {199, 227, 229, 231, 233, 235, 237, 241, 243, 239, 251};
-const long TYPE_NAME_IDS[STYLE_TYPE_COUNT] = {201, 203, 205, 245, 253, 255, 257, 259, 261,
-                                              263, 265, 223, 225, 267, 247, 249, 569};
-constexpr long EMPHASIS_FIRST_ID = 199;  // then every odd id to 225
+const long PARA_NAME_IDS[STYLE_PARA_COUNT] = {
+    STR_STYLE_NORMAL, STR_STYLE_HEADING_1, STR_STYLE_HEADING_2, STR_STYLE_HEADING_3, STR_STYLE_HEADING_4,
+    STR_STYLE_HEADING_5, STR_STYLE_HEADING_6, STR_STYLE_BLOCKQUOTE, STR_STYLE_PREFORMATTED, STR_STYLE_LISTING,
+    STR_STYLE_ADDRESS,
+};
+const long TYPE_NAME_IDS[STYLE_TYPE_COUNT] = {
+    STR_STYLE_BOLD, STR_STYLE_ITALIC, STR_STYLE_UNDERLINE, STR_STYLE_FIXED, STR_STYLE_CITATION, STR_STYLE_CODE,
+    STR_STYLE_DEFINITION, STR_STYLE_EMPHASIS, STR_STYLE_KEYBOARD, STR_STYLE_SAMPLE, STR_STYLE_STRONG,
+    STR_STYLE_SUBSCRIPT, STR_STYLE_SUPERSCRIPT, STR_STYLE_VARIABLE, STR_STYLE_ANCHOR, STR_STYLE_CACHED_ANCHOR,
+    STR_STYLE_ANCHOR_POINT,
+};
+// The emphasis names stand at every second id from Normal to Superscript.
+constexpr long EMPHASIS_FIRST_ID = STR_STYLE_NORMAL;
+static_assert(STR_STYLE_NORMAL + 2 * (STYLE_EMPHASIS_COUNT - 1) == STR_STYLE_SUPERSCRIPT);
 
 const uint32_t EMPHASIS_CODES[STYLE_EMPHASIS_COUNT] = {
     0,       0x1,     0x2,     0x40000, 0x8000,  0x3,     0x40001,
@@ -310,7 +314,7 @@ void StyleAppend(StyleSheet* sheet, WINDOW dialog) {
             xvt_list_add(list, position, sheet->name ? sheet->name : "");
             xvt_list_set_sel(list, position, TRUE);
         }
-        StyleDlgSelectSheet(dialog);
+        ViewHostGet().styleDlgSelectSheet(dialog);
     }
     StyleCurrent = sheet;
 }
@@ -356,14 +360,7 @@ void StyleUnload(StyleSheet* sheet) {
     // No global may point at the record freed below.
     if (StyleCurrent == sheet) StyleCurrent = &g_builtIn;
     if (StyleDefault == sheet) StyleDefault = &g_builtIn;
-    DocStyleSheetGone(sheet);
-    WinReplaceStyleSheet(sheet);
-    if (sheet->name)
-        if (Sitebox* box = SiteboxFindForURL(sheet->name))
-            if (SiteboxPage* page = SiteboxFindPage(box, NameLast(sheet->name))) {
-                SiteboxRemovePage(box, page, 1);
-                GraphRelayout(box);
-            }
+    ViewHostGet().styleSheetGone(sheet);
     StyleFree(sheet);
 }
 
@@ -411,7 +408,7 @@ char* StyleDefaultPath(char* buf, size_t size) {
 void StyleRelayoutUsers(StyleSheet* sheet) {
     if (!sheet) return;
     int count = 0;
-    WINDOW* wins = WinGetPageWins(&count);
+    WINDOW* wins = ViewHostGet().winGetPageWins(&count);
     // Laying a page out may open or close no window, but the list is the
     // registry's own: the windows are taken first.
     std::vector<WINDOW> pages(wins, wins + std::max(count, 0));

@@ -1,16 +1,14 @@
 #include "view/stylestack.h"
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "lib/error.h"
-#include "shell/services.h"
 #include "view/arraygrow.h"
 #include "view/color.h"
 #include "view/inlinetag.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
+#include "view/viewhost.h"
 #include "view/vpara.h"
 
 const int32_t ViewSizeLadder[VIEW_LADDER_SIZES] = {6, 7, 8, 9, 10, 12, 14, 18, 20, 24, 28, 36};
@@ -21,7 +19,7 @@ constexpr int32_t STACK_STEP = 20;
 constexpr uint32_t SHIFTED = STYLE_EMPH_SUBSCRIPT | STYLE_EMPH_SUPERSCRIPT;
 
 void NestingReport(const char* message) {
-    if (!NestingQuiet) InternalError(message);
+    if (!ViewHostGet().nestingQuiet()) InternalError(message);
 }
 
 int32_t Clamp(int64_t n, int32_t low, int32_t high) { return int32_t(n < low ? low : n > high ? high : n); }
@@ -78,7 +76,7 @@ void ViewSetTextColor(WINDOW window, COLOR color) {
     xvt_dwin_set_fore_color(window, color);
 }
 
-COLOR ViewPageTextColor(const PageView* view) { return view->doc ? view->doc->textColor : SysTextColor; }
+COLOR ViewPageTextColor(const PageView* view) { return view->doc ? ViewDocRead(view->doc).textColor : ViewHostGet().sysTextColor(); }
 
 void ViewPushFont(PageView* view, FONT_OBJ font) {
     ViewStackReserveFonts(view, view->fontDepth + 1);
@@ -115,7 +113,7 @@ void ViewPushEmphasis(PageView* view, uint32_t bits, const char* color, int32_t 
         xvt_dwin_set_font_size(win, size * 3 / 4);
     }
     view->emphBits[d] = (d > 0 ? view->emphBits[d - 1] : ViewWindowFontStyle(win)) | bits;
-    if (!color || MonoDisplay || PageWinIsPrintView(view)) {
+    if (!color || ViewHostGet().monoDisplay() || PageWinIsPrintView(view)) {
         view->emphColor[d] = d > 0 ? view->emphColor[d - 1] : ViewPageTextColor(view);
     } else {
         view->emphColor[d] = ColorParse(color, false);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "document/services.h"
-#include "editor/services.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/scroll.h"
@@ -12,10 +10,11 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/lhtml/writer.h"
-#include "shell/services.h"
 #include "view/formcontrol.h"
 #include "view/formctl.h"
+#include "view/geometry.h"
 #include "view/pageview.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -27,8 +26,6 @@ constexpr int32_t TEXT_ROOM = 4;
 constexpr unsigned long AREA_TEXT_BITS = 0x100c;
 constexpr COLOR AREA_DEFAULT_BACK = 0xFFFFFF;
 constexpr COLOR AREA_DEFAULT_TEXT = 0x000000;
-
-short KitShort(int64_t v) { return short(std::clamp<int64_t>(v, -32768, 32767)); }
 
 RCT EditRect(TXEDIT tx) {
     RCT r;
@@ -59,8 +56,9 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
     int32_t cw = std::max(m.charWidth, int32_t(1));
     int32_t guessColumns = std::min(columns, MostUnits(FIRST_GUESS_ROOM + bars, cw));
     int32_t guessRows = std::min(rows, MostUnits(TEXT_ROOM + bars, FIRST_GUESS_LINE));
-    RCT first{KitShort(y), KitShort(x), KitShort(int64_t(y) + int64_t(guessRows) * FIRST_GUESS_LINE + TEXT_ROOM + bars),
-              KitShort(int64_t(x) + int64_t(guessColumns) * cw + FIRST_GUESS_ROOM + bars)};
+    RCT first{ViewKitShort(y), ViewKitShort(x),
+              ViewKitShort(int64_t(y) + int64_t(guessRows) * FIRST_GUESS_LINE + TEXT_ROOM + bars),
+              ViewKitShort(int64_t(x) + int64_t(guessColumns) * cw + FIRST_GUESS_ROOM + bars)};
     FONT_OBJ font = xvt_font_create();
     xvt_font_set_family(font, "courier");
     xvt_font_set_size(font, 12);
@@ -70,8 +68,8 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
         xvt_font_destroy(font);
         return NULL_WIN;
     }
-    xvt_dwin_set_back_color(win, doc ? doc->bgColor : AREA_DEFAULT_BACK);
-    xvt_dwin_set_fore_color(win, doc ? doc->textColor : AREA_DEFAULT_TEXT);
+    xvt_dwin_set_back_color(win, doc ? ViewDocRead(doc).bgColor : AREA_DEFAULT_BACK);
+    xvt_dwin_set_fore_color(win, doc ? ViewDocRead(doc).textColor : AREA_DEFAULT_TEXT);
     xvt_dwin_set_font(win, font);
     int leading = 0, ascent = 0, descent = 0;
     xvt_dwin_get_font_metrics(win, &leading, &ascent, &descent);
@@ -79,8 +77,9 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
     int32_t charWidth = std::max(1, xvt_dwin_get_text_width(win, "n", 1));
     columns = std::min(columns, MostUnits(bars, charWidth));
     rows = std::min(rows, MostUnits(TEXT_ROOM + bars, lineHeight));
-    RCT sized{KitShort(y), KitShort(x), KitShort(int64_t(y) + int64_t(rows) * lineHeight + TEXT_ROOM + bars),
-              KitShort(int64_t(x) + int64_t(columns) * charWidth + bars)};
+    RCT sized{ViewKitShort(y), ViewKitShort(x),
+              ViewKitShort(int64_t(y) + int64_t(rows) * lineHeight + TEXT_ROOM + bars),
+              ViewKitShort(int64_t(x) + int64_t(columns) * charWidth + bars)};
     xvt_vobj_move(win, &sized);
     RCT client;
     xvt_vobj_get_client_rect(win, &client);
@@ -90,8 +89,8 @@ WINDOW FormCtlCreateTextArea(WINDOW parent, int32_t id, VPara* form, int32_t x, 
     TXEDIT tx = xvt_tx_create_def(&def, win, reinterpret_cast<long>(form));
     xvt_font_destroy(font);
     if (!tx) return win;
-    COLOR textColor = doc ? doc->textColor : AREA_DEFAULT_TEXT;
-    xvt_tx_set_colors(tx, textColor, textColor, doc ? doc->bgColor : AREA_DEFAULT_BACK);
+    COLOR textColor = doc ? ViewDocRead(doc).textColor : AREA_DEFAULT_TEXT;
+    xvt_tx_set_colors(tx, textColor, textColor, doc ? ViewDocRead(doc).bgColor : AREA_DEFAULT_BACK);
     FormCtlSetEditText(tx, text, length);
     FormCtlFitTextScroll(win);
     xvt_tx_set_scroll_callback(tx, FormCtlTextScrollCallback);
@@ -147,7 +146,7 @@ void FormCtlSyncTextScroll(TXEDIT tx, long vPosition, long lineCount, long hPosi
     WINDOW vertical = vBar ? vBar : win, horizontal = hBar ? hBar : win;
     if (!vertical || !horizontal) return;
     if (lineCount != -1) {
-        long fit = EditHeight(tx) / SourceLineHeight(tx);
+        long fit = EditHeight(tx) / ViewHostGet().sourceLineHeight(tx);
         xvt_sbar_set_range(vertical, VSCROLL, 0, std::max(lineCount, fit));
     }
     if (vPosition != -1) {
@@ -171,7 +170,7 @@ void FormCtlSetTextScrollRange(WINDOW win, TXEDIT tx, WINDOW hBar, WINDOW vBar) 
     FONT_OBJ font = xvt_tx_get_font(tx);
     xvt_dwin_set_font(win, font);
     xvt_font_destroy(font);
-    long fit = EditHeight(tx) / SourceLineHeight(tx);
+    long fit = EditHeight(tx) / ViewHostGet().sourceLineHeight(tx);
     WINDOW vertical = vBar ? vBar : win, horizontal = hBar ? hBar : win;
     xvt_sbar_set_range(vertical, VSCROLL, 0, std::max(xvt_tx_get_num_lines(tx), fit));
     xvt_sbar_set_proportion(vertical, VSCROLL, fit);
@@ -192,11 +191,11 @@ long FormCtlTextAreaHandler(WINDOW win, EVENT* ev) {
         case E_CHAR: {
             int ch = ev->v.chr.ch;
             if (ch == 22 || ch == K_PASTE) {
-                ClipPasteTextEdit(win, tx);
+                ViewHostGet().clipPasteTextEdit(win, tx);
             } else if (ch == 3 || ch == K_COPY) {
-                ClipCopyTextEdit(win, tx);
+                ViewHostGet().clipCopyTextEdit(win, tx);
             } else if (ch == 24 || ch == K_CUT) {
-                if (ClipCopyTextEdit(win, tx)) ClipClearTextEdit(win, tx);
+                if (ViewHostGet().clipCopyTextEdit(win, tx)) ViewHostGet().clipClearTextEdit(win, tx);
             } else if (tx) {
                 xvt_tx_process_event(tx, ev);
             }
@@ -208,13 +207,13 @@ long FormCtlTextAreaHandler(WINDOW win, EVENT* ev) {
                 PageView* view = PageWinViewOf(xvt_vobj_get_parent(win));
                 VPara* form = nullptr;
                 if (view && view->tag == PAGEVIEW_TAG && FormCtlObjectOfControl(view, win, &form)) {
-                    PageWinSyncFocus(view->window);
+                    ViewHostGet().pageWinSyncFocus(view->window);
                     view->lastFormPara = form;
                 }
             }
             break;
-        case E_VSCROLL: SourceVScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
-        case E_HSCROLL: SourceHScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
+        case E_VSCROLL: ViewHostGet().sourceVScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
+        case E_HSCROLL: ViewHostGet().sourceHScroll(win, tx, ev->v.scroll.what, ev->v.scroll.pos); break;
         default: break;
     }
     if (tx) xvt_tx_process_event(tx, ev);

@@ -4,6 +4,8 @@
 
 #include "kit/dwin.h"
 #include "kit/font.h"
+#include "view/geometry.h"
+#include "view/linewalk.h"
 #include "view/pageview.h"
 #include "view/stylesheet.h"
 
@@ -13,8 +15,6 @@ constexpr uint32_t UNDERLINES = STYLE_EMPH_UNDERLINE | STYLE_EMPH_DASHED;
 
 // The kit takes 16-bit points: a coordinate beyond stands outside any window.
 short KitCoord(int32_t v) { return short(std::clamp(v, int32_t(-16000), int32_t(16000))); }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -51,9 +51,12 @@ void ViewDrawUnderline(PageView* view, uint32_t bits, int32_t x1, int32_t x2, in
 }
 
 void ViewDrawTextRun(PageView* view, int32_t x, int32_t y, const char* text, int32_t count) {
+    // A run that starts right of the kit's coordinates shows in no window,
+    // and its end would lie past what the kit's sums hold.
+    if (x > VIEW_KIT_COORD_LIMIT) return;
     WINDOW win = view->outputWindow;
     if (count < 0) count = int32_t(std::char_traits<char>::length(text));
-    while (count > 0 && IsBlank(text[count - 1])) --count;
+    while (count > 0 && ViewIsBlank(text[count - 1])) --count;
     int32_t baseline = y + ViewBaselineShift(view);
     xvt_dwin_draw_text(win, x, baseline, text, count);
     uint32_t bits = view->emphDepth ? view->emphBits[view->emphDepth - 1] : 0;

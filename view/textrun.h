@@ -10,7 +10,8 @@ struct PageView;
 
 // Pixels across of count bytes (-1: up to the NUL); 0 for count 0.
 int32_t ViewTextWidth(WINDOW window, const char* text, int32_t count);
-// Draws the run at x with its baseline at y, without its trailing blanks
+// Draws the run at x with its baseline at y (nothing right of the kit's
+// coordinates, where no window shows it), without its trailing blanks
 // (spaces, tabs, LFs, CRs): moved down (subscript) or up (superscript) by a
 // quarter of the size before the shift when the top emphasis entry asks for
 // it, and underlined 2 pixels below the baseline (1 for a font without

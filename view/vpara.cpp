@@ -5,14 +5,17 @@
 #include "view/arraygrow.h"
 #include "view/embeddedobj.h"
 #include "view/linestate.h"
+#include "view/pageview.h"
+#include "view/parahint.h"
 
 namespace {
 
 constexpr int32_t LINE_STEP = 10;
 
 // Frees one record and what it owns but its children.
-void ViewFreeOne(VPara* vpara, int keepControls) {
+void ViewFreeOne(VPara* vpara, bool keepControls) {
     ViewForgetLineStateOfPara(vpara);
+    ViewHintForgetPara(vpara);
     if (vpara->lineCapacity) {
         MemFree(vpara->lineStart);
         MemFree(vpara->lineY);
@@ -79,13 +82,13 @@ int32_t ViewLineAtY(PageView* view, VPara* vpara, int32_t y) {
     return ViewRestoreLineState(view, vpara, LastLineAtOrBefore<int32_t>(vpara->lineY, vpara->lineCount, y));
 }
 
-void ViewFreeVPara(VPara* vpara, int keepControls) {
+void ViewFreeVPara(VPara* vpara, bool keepControls) {
     if (!vpara) return;
     ViewFreeVParaList(vpara->firstChild, keepControls);
     ViewFreeOne(vpara, keepControls);
 }
 
-void ViewFreeVParaList(VPara* first, int keepControls) {
+void ViewFreeVParaList(VPara* first, bool keepControls) {
     // Each record's children are spliced in after it before it goes, so the
     // walk meets every descendant once without a stack.
     for (VPara* vpara = first; vpara;) {
@@ -99,4 +102,13 @@ void ViewFreeVParaList(VPara* first, int keepControls) {
         ViewFreeOne(vpara, keepControls);
         vpara = next;
     }
+}
+
+void ViewFreeParas(PageView* view) {
+    if (!view) return;
+    ViewFreeVParaList(view->root, false);
+    view->root = nullptr;
+    view->foundPara = nullptr;
+    view->breakingPara = nullptr;
+    view->lastFormPara = nullptr;
 }

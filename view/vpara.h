@@ -70,7 +70,11 @@ int32_t ViewLineAtY(PageView* view, VPara* vpara, int32_t y);
 
 // Frees the VPara with its children, line arrays and objects; their kit
 // controls are kept for a new layout when keepControls is set.
-void ViewFreeVPara(VPara* vpara, int keepControls);
+void ViewFreeVPara(VPara* vpara, bool keepControls);
 // ViewFreeVPara of every sibling from first on.  Deep trees and long lists
 // are freed without recursion.
-void ViewFreeVParaList(VPara* first, int keepControls);
+void ViewFreeVParaList(VPara* first, bool keepControls);
+// Frees the view's paragraph tree with its form controls, and forgets the
+// paragraphs it remembered: the view shows no layout until it is laid out
+// again.  Its link areas, anchors and positions stay for that layout.
+void ViewFreeParas(PageView* view);

@@ -5,8 +5,8 @@
 
 #include "kit/image.h"
 #include "lib/gif.h"
-#include "shell/services.h"
 #include "view/imagecache.h"
+#include "view/viewhost.h"
 
 namespace {
 
@@ -185,8 +185,8 @@ IMAGE ImageReadXbmFile(FILE* file) {
     IMAGE image = xvt_image_create(IMAGE_MAPPED, static_cast<short>(width), static_cast<short>(height));
     if (!image) return nullptr;
     xvt_image_set_ncolors(image, 2);
-    xvt_image_set_clut(image, 0, SysBackColor);
-    xvt_image_set_clut(image, 1, SysTextColor);
+    xvt_image_set_clut(image, 0, ViewHostGet().sysBackColor());
+    xvt_image_set_clut(image, 1, ViewHostGet().sysTextColor());
 
     // Once a byte and its comma move the input on no further, none ever
     // will; the image is made all 0, so a last byte of 0 leaves it as it is.

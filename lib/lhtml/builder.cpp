@@ -203,6 +203,7 @@ bool IsContainer(int code) {
 }
 
 bool IsListItem(int code) { return code == TAG_LI || code == TAG_DD || code == TAG_DT; }
+bool IsItemList(int code) { return code == TAG_DL || code == TAG_UL || code == TAG_OL; }
 
 void AddError(HtmlCtx* ctx, std::vector<uint16_t>& numbers, std::vector<uint8_t>& codes, int number, int code) {
     if (number == 0) {
@@ -830,6 +831,38 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
 
 Elem* HtmlBuildList(HtmlCtx* ctx, Elem* parent);
 
+// Is the note whose head was just read the one an item's own end tag leaves
+// ("</LI>", which closes no element: an item is no container) after the list
+// the item holds?  It makes no paragraph: the item holds the list alone.
+bool ItemEndAfterItsList(const HtmlCtx* ctx, const Elem* parent, const NodeList& list, Head h) {
+    return parent && IsListItem(parent->code) && list.last && IsItemList(list.last->code) && h.len == 3 &&
+           HtmlPeekItem(ctx, 0) == (HTML_ERR_END_MISMATCH >> 8) && HtmlPeekItem(ctx, 1) == (HTML_ERR_END_MISMATCH & 0xFF) &&
+           HtmlPeekItem(ctx, 2) == parent->code;
+}
+
+// Puts the note whose head was just read at the end of the last paragraph
+// of node, where the end tag stood; false, having read nothing, when that
+// paragraph has no room for it.
+bool NoteIntoLastParagraph(HtmlCtx* ctx, Elem* node) {
+    while (node->children) {
+        node = node->children;
+        while (node->next) node = node->next;
+    }
+    constexpr size_t NOTE_LEN = ELEM_MARKER_HEAD + 3;
+    if (!node->text || static_cast<size_t>(node->length) + NOTE_LEN + 1 > HTML_PARAGRAPH_MAX) return false;
+    size_t size = static_cast<size_t>(node->length) + NOTE_LEN + 1;
+    if (static_cast<size_t>(node->capacity) < size) {
+        auto* grown = static_cast<char*>(xvt_mem_realloc(node->text, size));
+        if (!grown) xvt_dm_post_fatal_exit("%s", "out of memory");
+        node->text = grown;
+        node->capacity = static_cast<int32_t>(size);
+    }
+    ReadMarkerInto(ctx, node->text + node->length, {3, TAG_ERROR});
+    node->length += static_cast<int32_t>(NOTE_LEN);
+    node->text[node->length] = '\0';
+    return true;
+}
+
 // The next node at the level, or null when the level ends.
 Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool& cont, int32_t level) {
     for (;;) {
@@ -882,6 +915,9 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
             continue;
         }
 
+        if (h.code == TAG_ERROR && ItemEndAfterItsList(ctx, parent, list, h) && NoteIntoLastParagraph(ctx, list.last))
+            continue;
+
         if (h.code == TAG_ISINDEX) {
             char* attrs = HtmlReadPayload(ctx, h.len);
             Elem* node = AddNode(ctx, list, parent, TAG_ISINDEX, attrs, false);
@@ -903,8 +939,10 @@ Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool&
                 HtmlNestPush(ctx, TAG_P);
                 return AddNode(ctx, list, parent, TAG_P, nullptr, false);
             }
-            if (parent && IsListItem(parent->code) &&
-                (IsListItem(h.code) || h.code == TAG_DL || h.code == TAG_UL || h.code == TAG_OL)) {
+            // A list ends the item it follows, but one that comes first in an
+            // item ("<LI><OL>") is what the item holds: no empty paragraph
+            // stands before it.
+            if (parent && IsListItem(parent->code) && (IsListItem(h.code) || (IsItemList(h.code) && list.last))) {
                 PutHead(ctx, h);
                 return nullptr;
             }

@@ -138,6 +138,42 @@ bool ElemTakesPosition(const char* p, size_t limit) {
     }
 }
 
+namespace {
+
+// Is an unknown tag's payload of len bytes part of a SCRIPT or STYLE: its raw
+// text (kept after a '>'), its start tag or its end tag?
+bool IsRawTextPart(const char* payload, size_t len) {
+    if (len > 0 && payload[0] == '>') return true;
+    size_t at = len > 0 && payload[0] == '/' ? 1 : 0;
+    size_t n = at;
+    auto name_byte = [](unsigned char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+    while (n < len && name_byte(static_cast<unsigned char>(payload[n]))) ++n;
+    return HtmlRawTextName(payload + at, n - at) != nullptr;
+}
+
+}  // namespace
+
+bool ElemHoldsOnlyRawText(const Elem* node) {
+    if (!node || !node->text) return false;
+    const char* p = node->text;
+    size_t limit = ElemTextLimit(node);
+    bool raw = false;
+    while (size_t len = ElemItemLen(p, limit)) {
+        if (!ElemIsMarker(p)) {
+            if (!HtmlIsSpace(static_cast<unsigned char>(*p))) return false;
+        } else if (len < ELEM_MARKER_HEAD) {
+            return false;
+        } else if (ElemCode(p) == TAG_UNKNOWN && IsRawTextPart(p + ELEM_MARKER_HEAD, len - ELEM_MARKER_HEAD)) {
+            raw = true;
+        } else if (ElemCode(p) != TAG_COMMENT && ElemCode(p) != TAG_ERROR) {
+            return false;
+        }
+        p += len;
+        limit -= len;
+    }
+    return raw;
+}
+
 bool ElemIsBalanced(const char* p, size_t n) {
     int32_t depth = 0;
     while (n > 0) {

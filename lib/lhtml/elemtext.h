@@ -37,6 +37,13 @@ inline size_t ElemPayloadLen(const char* marker) {
 // The code byte of the marker at a position.
 inline TagCode ElemCode(const char* marker) { return static_cast<TagCode>(marker[3]); }
 
+// An unknown-tag marker that holds the raw text of a SCRIPT or STYLE, its
+// payload after a '>' (no tag's text can begin so): n is the marker's item
+// length.
+inline bool ElemIsRawTextMarker(const char* marker, size_t n) {
+    return n > ELEM_MARKER_HEAD && ElemCode(marker) == 254 && marker[ELEM_MARKER_HEAD] == '>';
+}
+
 // The limit of a node's text: its length, never beyond its allocation.
 size_t ElemTextLimit(const Elem* node);
 
@@ -64,6 +71,10 @@ bool ElemIsFormControl(const char* p, size_t limit = ELEM_NO_LIMIT);  // INPUT, 
 // Does the item take a caret position: a character, IMG, BR, HR, TEXTAREA,
 // SELECT, or an INPUT that is not TYPE=hidden.
 bool ElemTakesPosition(const char* p, size_t limit = ELEM_NO_LIMIT);
+// Does the node's text show nothing but hold a SCRIPT or STYLE: their start
+// and end tags and raw text (unknown-tag markers), with only white space,
+// comments and notes besides?
+bool ElemHoldsOnlyRawText(const Elem* node);
 // Are the markers in the n bytes from p balanced?  Codes are not compared.
 bool ElemIsBalanced(const char* p, size_t n);
 // Do the marker's code and attribute text match the node's, white space runs

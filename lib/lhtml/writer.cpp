@@ -185,11 +185,15 @@ bool WritesNothing(const Elem* node) {
 }
 
 // An empty paragraph with nothing to show for it is made again by the reader
-// only as the one child of these blocks.
+// only as the one child of these blocks, and of an item only when no list
+// follows it: a list that comes first in an item is what the item holds.
 bool ParentMakesEmptyParagraph(const Elem* node) {
-    int code = node->parent->code;
-    return !node->next && (code == TAG_LI || code == TAG_DD || code == TAG_DT || code == TAG_PRE ||
-                           code == TAG_ADDRESS || code == TAG_BLOCKQUOTE);
+    const Elem* parent = node->parent;
+    int code = parent->code;
+    if (code == TAG_LI || code == TAG_DD || code == TAG_DT)
+        return !node->next && !(parent->next && (parent->next->code == TAG_DL || parent->next->code == TAG_OL ||
+                                                 parent->next->code == TAG_UL));
+    return !node->next && (code == TAG_PRE || code == TAG_ADDRESS || code == TAG_BLOCKQUOTE);
 }
 
 // A paragraph needs no start tag when it has none in the source (a line of

@@ -91,7 +91,7 @@ TEST(LoadImage, ALocalFileIsDecodedAtOnceByItsType) {
         ImageCacheEntry* entry = ImageGetEntry(path.c_str(), nullptr, nullptr);
         long images = kittest::live_images();
         int descriptors = testsupport::OpenDescriptorCount();
-        EXPECT_NE(LoadImage(entry, nullptr, 0), 0);
+        EXPECT_NE(LoadImage(entry, nullptr, false), 0);
         EXPECT_EQ(testsupport::OpenDescriptorCount(), descriptors);
         if (c.width) {
             EXPECT_EQ(entry->flags, IMAGE_LOADED);
@@ -122,11 +122,11 @@ TEST(LoadImage, ALoadedEntryNeedsNothingAndANetworkOneIsFetched) {
     ImageCacheEntry* local = ImageGetEntry(path.c_str(), nullptr, nullptr);
     ImageCacheEntry* remote = ImageGetEntry(url.c_str(), nullptr, nullptr);
     testsupport::DebugLog log;
-    EXPECT_NE(LoadImage(local, nullptr, 0), 0);
+    EXPECT_NE(LoadImage(local, nullptr, false), 0);
     IMAGE picture = local->image;
-    EXPECT_NE(LoadImage(local, nullptr, 1), 0);
+    EXPECT_NE(LoadImage(local, nullptr, true), 0);
     EXPECT_EQ(local->image, picture) << "not decoded again";
-    EXPECT_NE(LoadImage(remote, nullptr, 1), 0);
+    EXPECT_NE(LoadImage(remote, nullptr, true), 0);
     EXPECT_EQ(remote->flags, IMAGE_LOADED);
     EXPECT_EQ(remote->width, 3);
     EXPECT_EQ(remote->height, 2);
@@ -135,5 +135,5 @@ TEST(LoadImage, ALoadedEntryNeedsNothingAndANetworkOneIsFetched) {
         if (text.rfind("Image readin of ", 0) == 0) readins.push_back(text);
     EXPECT_EQ(readins, (std::vector<std::string>{"Image readin of " + path + "\n", "Image readin of " + path + "\n",
                                                  "Image readin of " + url + "\n"}));
-    EXPECT_EQ(LoadImage(nullptr, nullptr, 0), 0);
+    EXPECT_EQ(LoadImage(nullptr, nullptr, false), 0);
 }

@@ -619,7 +619,7 @@ TEST_F(ImagePage, AGifIsShownAsItArrivesAndAJpegOnlyWhole) {
         // later update: its drawing calls tell it.
         app_->record_draws(view->outputWindow);
         app_->clear_draws();
-        ASSERT_NE(LoadImage(entry, view, 0), 0);
+        ASSERT_NE(LoadImage(entry, view, false), 0);
         for (int part = 0; part < 3; ++part) {
             SCOPED_TRACE(part);
             if (part) server.GoAhead();
@@ -650,13 +650,13 @@ TEST_F(ImagePage, AMissingImageIsBrokenAndAFreshOneNeedsNoRequest) {
     ASSERT_TRUE(nginx.running()) << nginx.Log();
     nginx.Put("fresh/dot.gif", Gif(5, 4));
     ImageCacheEntry* missing = ImageGetEntry(nginx.Url("/none.gif").c_str(), nullptr, nullptr);
-    EXPECT_EQ(LoadImage(missing, nullptr, 1), 1);
+    EXPECT_EQ(LoadImage(missing, nullptr, true), 1);
     EXPECT_EQ(missing->image, ImageBrokenIcon());
     EXPECT_EQ(missing->flags, IMAGE_LOADED | IMAGE_BROKEN);
     ImageCacheEntry* first = ImageGetEntry(nginx.Url("/fresh/dot.gif").c_str(), nullptr, nullptr);
-    EXPECT_EQ(LoadImage(first, nullptr, 1), 1);
+    EXPECT_EQ(LoadImage(first, nullptr, true), 1);
     ImageCacheEntry* second = ImageNewEntry(nginx.Url("/fresh/dot.gif").c_str(), nullptr, nullptr);
-    EXPECT_EQ(LoadImage(second, nullptr, 0), 1) << "decoded at once";
+    EXPECT_EQ(LoadImage(second, nullptr, false), 1) << "decoded at once";
     EXPECT_EQ(second->flags, IMAGE_LOADED);
     EXPECT_EQ(second->width, 5);
     EXPECT_EQ(nginx.RequestsOnceLogged(2), (std::vector<std::string>{"GET /none.gif", "GET /fresh/dot.gif"}));

@@ -10,6 +10,7 @@
 #include "kit/textedit.h"
 #include "kit/win.h"
 #include "kit/ctl.h"
+#include "tests/support/clipboardtext.h"
 
 namespace {
 
@@ -43,16 +44,7 @@ protected:
         return out;
     }
 
-    // The clipboard's text as the program reads it back.
-    static std::string ClipboardText() {
-        if (!xvt_cb_open(FALSE)) return "(closed)";
-        long size = 0;
-        const char* text = xvt_cb_get_data(CB_TEXT, nullptr, &size);
-        std::string out = text ? text : "(none)";
-        xvt_cb_free_data();
-        xvt_cb_close();
-        return out;
-    }
+    static std::string ClipboardText() { return testsupport::ClipboardText(); }
 
     kittest::App app_;
     WINDOW win_ = NULL_WIN;

@@ -54,7 +54,7 @@ TEST_F(ClipFields, CopyCutAndPasteAtTheFieldsSelection) {
     EXPECT_EQ(Caret(), 11);
 
     Show("http://x", 7, 8);
-    ClipPaste(frame(), 1);
+    ClipPaste(frame(), true);
     EXPECT_EQ(kittest::text(field_), "http:///path");
     EXPECT_EQ(Caret(), 12);
 
@@ -82,7 +82,7 @@ TEST_F(ClipFields, APasteKeepsTheFieldWithin499Characters) {
         kittest::clipboard_set({{"text/plain", std::string(c.pasted, 'p')}});
         std::string text = std::string(c.before, 'b') + std::string(c.after, 'a');
         Show(text, int(c.before), int(c.before));
-        ClipPaste(frame(), 1);
+        ClipPaste(frame(), true);
         std::string shown = kittest::text(field_);
         EXPECT_EQ(shown.size(), c.kept) << c.pasted;
         size_t pastedKept = std::min(c.pasted, 499 - std::min<size_t>(c.before, 499));
@@ -95,7 +95,7 @@ TEST_F(ClipFields, ALinkBlockPastesItsURL) {
     std::string block = std::string("Title") + '\0' + "http://linked/" + '\0';
     kittest::clipboard_set({{"application/x-pelikit-LINK", block}, {"text/plain", "other"}});
     Show("", 0, 0);
-    ClipPaste(frame(), 0);
+    ClipPaste(frame(), false);
     EXPECT_EQ(kittest::text(field_), "http://linked/");
 }
 
@@ -123,7 +123,7 @@ TEST_F(ClipFields, CopyURLOfAnUntitledPageGivesTheNote) {
 TEST_F(ClipFields, ThePageSelectionGivesTheNote) {
     page_->view()->lastFocus = page_->view()->viewWindow;
     ClipCopy(frame());
-    ClipPaste(frame(), 1);
+    ClipPaste(frame(), true);
     EXPECT_EQ(harness_.app().boxes().texts(KIT_BOX_NOTE),
               (std::vector<std::string>{"Copy is not available yet.", "Paste is not available yet."}));
 }

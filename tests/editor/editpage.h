@@ -10,6 +10,7 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "lib/lhtml/elemtext.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "kit/menu.h"
 #include "kit/test_driver.h"
@@ -27,8 +28,8 @@ struct Resources {
     Resources() { ResRegisterAll(); }
 };
 
-constexpr long MENU_UNDO = 32026;
-constexpr long MENU_REDO = 1134;
+constexpr long MENU_UNDO = CMD_PAGE_UNDO;
+constexpr long MENU_REDO = CMD_PAGE_REDO;
 
 // A block or inline start record with its attribute text, and an end record.
 inline std::string Start(int kind, const std::string& attrs = "") { return testsupport::ElemMarker(kind, attrs); }

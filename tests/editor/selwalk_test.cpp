@@ -124,6 +124,9 @@ TEST_F(SelectionReaders, TheTextFormWritesCharactersAsHtmlAndParagraphsAsLines) 
         {"an implicit P (a later line of a PRE) gets no tag", "<P>ab<PRE>x\ncd</PRE>", 0, 0, 3, 2, 1,
          "ab\r\n<PRE><P>x\r\ncd"},
         {"a list left after its last item", "<UL><LI>a</UL><P>b", 2, 0, 3, 1, 1, "a\r\n\r\n</UL>\r\n<P>b"},
+        {"a script's text stands as it is among the tags", "<P>a<SCRIPT>if (x<y) go();</SCRIPT>b", 0, 0, 0, 42, 1,
+         "a<SCRIPT>if (x<y) go();</SCRIPT>b"},
+        {"and goes with them without", "<P>a<SCRIPT>if (x<y) go();</SCRIPT>b", 0, 0, 0, 42, 0, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

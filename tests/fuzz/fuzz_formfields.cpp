@@ -19,6 +19,9 @@
 #include "lib/form.h"
 #include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
 #include "view/services.h"
 
 namespace {

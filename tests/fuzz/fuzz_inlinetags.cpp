@@ -22,7 +22,13 @@
 #include "kit/test_driver.h"
 #include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
+#include "view/inlinetag.h"
+#include "view/linestate.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 namespace {
 
@@ -109,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (ElemIsMarker(p) && len >= ELEM_MARKER_HEAD) {
             for (int mode = VIEW_OBJ_CREATE; mode <= VIEW_OBJ_DRAW; ++mode) {
                 int32_t before = vpara->objectCount;
-                int32_t width = ViewInlineObject(view, vpara, p, mode, 18, 30, nullptr, nullptr);
+                int32_t width = ViewInlineObject(view, vpara, p, ViewObjectMode(mode), 18, 30, nullptr, nullptr);
                 if (ElemCode(p) != TAG_IMG) {
                     Check(width == 0 && vpara->objectCount == before, "no field outside a FORM");
                     continue;
@@ -134,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p += len;
     }
     ViewForgetLineStateOfPara(vpara);
-    for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], 0);
+    for (int32_t i = 0; i < vpara->objectCount; ++i) ViewFreeEmbeddedObj(&vpara->objects[i], false);
     vpara->objectCount = 0;
     return 0;
 }

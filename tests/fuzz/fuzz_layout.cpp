@@ -9,6 +9,8 @@
 //   height is the top margin and the top level's heights.
 // - The style stacks are empty after each layout and each paint.
 // - The origin stays within 0 .. height - half the client.
+// - Every word is drawn where a click finds its first byte, and inside a
+//   link it lies in that link's area (tests/support/wordplaces.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "kit/dm.h"
 #include "kit/test_driver.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/wordplaces.h"
 #include "view/geometry.h"
 #include "view/services.h"
 
@@ -73,6 +76,13 @@ void CheckLayout(PageView* view) {
     Check(view->yOrigin >= 0, "the origin is not above the page");
 }
 
+void CheckWords(PageView* view) {
+    for (const std::string& fault : testsupport::WordPlaceFaults(g_harness->app(), view)) {
+        std::fprintf(stderr, "%s\n", fault.c_str());
+        Check(false, "a word is found where it is drawn and linked");
+    }
+}
+
 void Paint(PageView* view) {
     ViewRepaint(view);
     Check(view->fontDepth == 0 && view->emphDepth == 0, "the stacks end empty after a paint");
@@ -93,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PageView* view = page.view();
     page.Layout();
     CheckLayout(view);
+    CheckWords(view);
     Paint(view);
     view->clientWidth = 120;
     page.Layout();

@@ -9,6 +9,8 @@
 //   offset (clamped to the text) and lies on one of the paragraph's lines.
 // - Every cursor motion from any offset stays inside a text of the page.
 // - The style stacks end at the depths where each walk began.
+// - Every word is drawn where a click finds its first byte, and inside a
+//   link it lies in that link's area (tests/support/wordplaces.h).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "kit/test_driver.h"
 #include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/wordplaces.h"
 #include "view/geometry.h"
 #include "view/services.h"
 
@@ -66,6 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PageView* view = g_page->view();
     g_page->Layout();
     int32_t fonts = view->fontDepth, emphs = view->emphDepth;
+    for (const std::string& fault : testsupport::WordPlaceFaults(g_harness->app(), view)) {
+        std::fprintf(stderr, "%s\n", fault.c_str());
+        Check(false, "a word is found where it is drawn and linked");
+    }
     // About sixty rows whatever the page's height, the top band and the
     // space below it among them.
     int64_t step = std::max<int64_t>(7, view->docHeight / 60);

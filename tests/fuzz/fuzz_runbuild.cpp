@@ -183,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testsupport::ViewPage& page = *g_page;
     testsupport::ViewPage& other = *g_other;
     Doc* doc = page.doc();
-    ViewFreeVParaList(page.view()->root, 0);
+    ViewFreeVParaList(page.view()->root, false);
     page.view()->root = nullptr;
-    ViewFreeVParaList(other.view()->root, 0);
+    ViewFreeVParaList(other.view()->root, false);
     other.view()->root = nullptr;
     ElemFreeList(doc->root);
     doc->root = DocCopyElemTree(g_pristine, nullptr);

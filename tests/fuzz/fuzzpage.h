@@ -51,7 +51,7 @@ inline std::vector<Elem*> SetTwoTexts(testsupport::ViewPage* page, const uint8_t
     std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     size_t split = rest.empty() ? 0 : data[0] % (rest.size() + 1);
     PageView* view = page->view();
-    if (view->root) ViewFreeVParaList(view->root, 0);
+    if (view->root) ViewFreeVParaList(view->root, false);
     view->root = nullptr;
     std::vector<Elem*> texts;
     for (Elem* e : page->Elems())

@@ -141,6 +141,34 @@ TEST(KitTextEdit, ParagraphsAreAddressedByParagraphLineAndColumn) {
     EXPECT_EQ(Pars(e.tx), std::vector<std::string>{""});
 }
 
+// While suspended, paragraphs go in as one change: what is read meanwhile,
+// a clear and a selection see every paragraph added so far.
+TEST(KitTextEdit, ASuspendedTextReadsAsItIsWritten) {
+    kittest::App app;
+    Edit e = MakeEdit(app, 0x0F06);
+    xvt_tx_suspend(e.tx);
+    xvt_tx_add_par(e.tx, 0, "gone");
+    xvt_tx_clear(e.tx);
+    for (long i = 0; i < 3000; ++i) xvt_tx_add_par(e.tx, i, ("line " + std::to_string(i)).c_str());
+    xvt_tx_append(e.tx, 1500, " and more");
+    EXPECT_EQ(xvt_tx_get_num_pars(e.tx), 3000);
+    long len = 0;
+    EXPECT_STREQ(xvt_tx_get_line(e.tx, 1500, 0, TX_LINE_GET, &len), "line 1500 and more");
+    xvt_tx_set_sel(e.tx, 2999, 0, 2, 2999, 0, 4);
+    xvt_tx_suspend(e.tx);
+    xvt_tx_add_par(e.tx, 0, "first");
+    xvt_tx_resume(e.tx);
+    xvt_tx_add_par(e.tx, 99999, "last");
+    xvt_tx_resume(e.tx);
+    std::vector<std::string> pars = Pars(e.tx);
+    ASSERT_EQ(pars.size(), 3002u);
+    EXPECT_EQ(pars.front(), "first");
+    EXPECT_EQ(pars[1501], "line 1500 and more");
+    EXPECT_EQ(pars.back(), "last");
+    EXPECT_EQ(SelOf(e.tx), (Sel{3000, 0, 2, 3000, 0, 4}));
+    xvt_vobj_destroy(e.win);
+}
+
 TEST(KitTextEdit, FirstParagraphsOfADefinitionAreCutAtLineBreaks) {
     kittest::App app;
     struct Case {

@@ -33,7 +33,8 @@ BELOW = {
     "kit": {"plat"},
     "lib": {"kit", "plat"},
     "res": {"kit", "plat"},
-    "program": {"lib", "res", "kit", "plat"},
+    "view": {"lib", "res", "kit", "plat"},
+    "program": {"view", "lib", "res", "kit", "plat"},
 }
 
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
@@ -110,6 +111,10 @@ def forbidden(rel, header):
 
 def upper_forbidden(folder, header, who):
     htop = header.split("/")[0]
+    # The page view engine stands below the other upper folders, as the
+    # library does below the shell (its tests show pages of the program).
+    if who == "view/" and htop in UPPER and htop != "view":
+        return "view/ stands below the other upper folders but includes %s" % header
     if htop == folder or htop in LOWER:
         if is_test_driver(header):
             return "only tests use the kit's test driver, but %s includes %s" % (who, header)

@@ -72,6 +72,13 @@ CASES = [
     ("tools/make.cpp", '#include "lib/store.h"\n',
      "tools/make.cpp:1: tools/make.cpp lies in no layer of the tree"),
     ("sitebox/graph.cpp", '#include "shell/services.h"\n#include "lib/xlocal/names.h"\n', None),
+    # The page view engine includes no other upper folder, not even its
+    # services; its tests show the program's pages.
+    ("view/print.cpp", '#include "view/services.h"\n#include "shell/services.h"\n',
+     "view/print.cpp:2: view/ stands below the other upper folders but includes shell/services.h"),
+    ("view/imagecache.cpp", '#include "document/services.h"\n',
+     "view/imagecache.cpp:1: view/ stands below the other upper folders but includes document/services.h"),
+    ("tests/view/print_test.cpp", '#include "view/services.h"\n#include "document/services.h"\n', None),
     ("tests/fuzz/fuzz_layout.cpp", '#include "view/layout.h"\n', None),
 ]
 
@@ -141,6 +148,14 @@ class SymbolCheck(unittest.TestCase):
         program = self.archive("program", "int lib_open(void);\nint app_home(void) { return lib_open(); }\n")
         problems = layercheck.check_symbols({"kit": kit, "lib": lib, "program": program})
         self.assertEqual(problems, ["%s: lib needs app_home, which program defines" % lib])
+
+    def test_a_view_that_calls_the_shell_is_caught(self):
+        lib = self.archive("lib", "int lib_open(void) { return 1; }\n")
+        view = self.archive("view", "int lib_open(void);\nint shell_status(void);\n"
+                            "int view_paint(void) { return lib_open() + shell_status(); }\n")
+        program = self.archive("program", "int view_paint(void);\nint shell_status(void) { return view_paint(); }\n")
+        problems = layercheck.check_symbols({"lib": lib, "view": view, "program": program})
+        self.assertEqual(problems, ["%s: view needs shell_status, which program defines" % view])
 
     def test_calls_down_only_pass(self):
         kit = self.archive("kit", "int kit_size(void) { return 1; }\n")

@@ -108,6 +108,37 @@ TEST(HtmlTreeBuilder, ParagraphsAndBlocks) {
     });
 }
 
+TEST(HtmlTreeBuilder, AListFirstInAnItemIsWhatTheItemHolds) {
+    // No empty paragraph before the list, none for the item's end tag after
+    // it: the tree has the items the page has, and reads back from the page
+    // written as it was (without the notes, which are never written).
+    const std::vector<TreeCase> cases = {
+        {"<OL><LI>a<LI><OL><LI>x<LI>y</OL></LI><LI>b</OL>",
+         "OL(LI(P\"a\") LI(OL(LI(P\"x\") LI(P\"y{3:LI}\"))) LI(P\"b\"))", "lead | trail"},
+        {"<OL><LI>a<LI><OL><LI>x</OL><LI>b</OL>", "OL(LI(P\"a\") LI(OL(LI(P\"x\"))) LI(P\"b\"))", "lead | trail"},
+        {"<ul><li><ul><li><ol><li>x</li></ol></li></ul></li><li>b</li></ul>",
+         "UL(LI(UL(LI(OL(LI(P\"x{3:LI}{3:LI}{3:LI}\"))))) LI(P\"b{3:LI}\"))", "lead | trail"},
+        {"<DL><DT>t<DD><UL><LI>x</UL></DD><DT>u</DL>", "DL(DT(P\"t\") DD(UL(LI(P\"x{3:DD}\"))) DT(P\"u\"))",
+         "lead | trail"},
+        // What follows the list in the item stays in it.
+        {"<UL><LI><UL><LI>x</UL>more<LI>b</UL>", "UL(LI(UL(LI(P\"x\")) P\"more\") LI(P\"b\"))", "lead | trail"},
+        // An empty list leaves the end tag's note nowhere else to go.
+        {"<UL><LI><UL></UL></LI></UL>", "UL(LI(UL P\"{3:LI}\"))", "lead | trail"},
+        // A list after the item's own text ends the item, as before.
+        {"<UL><LI>a<UL><LI>x</UL><LI>b</UL>", "UL(LI(P\"a\") UL(LI(P\"x\")) LI(P\"b\"))", "lead | trail"},
+    };
+    ExpectTrees(cases);
+    for (const TreeCase& c : cases) {
+        HtmlRoundTrip trip = HtmlRunRoundTrip(c.page, PageUrl);
+        EXPECT_TRUE(trip.TextsEqual()) << c.page << "\n" << HtmlFirstDifference(trip.first, trip.second);
+        HtmlDoc* read = HtmlParseBytes(trip.first, PageUrl);
+        std::string tree = c.tree;
+        for (size_t at; (at = tree.find("{3:")) != std::string::npos;) tree.erase(at, tree.find('}', at) - at + 1);
+        EXPECT_EQ(HtmlDumpTree(read->tree), tree) << trip.first;
+        HtmlDocFree(read);
+    }
+}
+
 TEST(HtmlTreeBuilder, HeadItemsFillTheDocumentsFields) {
     HtmlDoc* doc = HtmlParseBytes(Fixture("head.html"), PageUrl);
     EXPECT_STREQ(doc->title, "The  head page");

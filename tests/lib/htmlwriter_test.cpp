@@ -387,6 +387,11 @@ TEST(HtmlWriter, ParagraphsWithoutTagsOfTheirOwn) {
         // An anchor and a blank first in a list item keep the paragraph's tag.
         {"<UL><LI><P><A HREF=x> text</A></UL>", "<UL><LI><P><A HREF=x> text</A>\n</UL>"},
         {"<LISTING>&amp; <b></LISTING>", "<LISTING>&amp; <b>\n</LISTING>"},
+        // A list first in an item is what it holds; an empty paragraph
+        // before a list keeps its tag, so that it reads back before it.
+        {"<UL><LI><UL><LI>x</UL></LI><LI>y</UL>", "<UL><LI><UL><LI>x\n</UL><LI>y\n</UL>"},
+        {"<UL><LI><P></P><UL><LI>x</UL></UL>", "<UL><LI><P>\n<UL><LI>x\n</UL></UL>"},
+        {"<DL><DT><P></P><DL><DD>x</DL></DL>", "<DL><DT><P>\n<DL><DD>x\n</DL></DL>"},
     };
     for (const Case& c : cases) EXPECT_EQ(Body(Rewrite(c.page)), c.body) << c.page;
     // PLAINTEXT runs to the end of the file: nothing after it is markup.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include <malloc.h>
 
 #include "kit/mem.h"
 #include "kit/test_driver.h"
@@ -45,4 +49,37 @@ TEST(Memory, ExhaustedHeapEndsWithOutOfMemoryButReallocAnswersNull) {
     KitHeapFailNever();
     EXPECT_EQ(boxes.texts(KIT_BOX_FATAL), std::vector<std::string>{"out of memory"});
     MemFree(keep);
+}
+
+// Small blocks freed are kept for later requests of their size: a block
+// handed out again is whole, zero-filled when asked so, keeps its bytes when
+// reallocated, and a heap that refuses still refuses with blocks kept.
+TEST(Memory, BlocksFreedAndAskedForAgainAreWholeAndZeroFilled) {
+    const std::vector<size_t> sizes = {1, 8, 15, 16, 17, 24, 56, 64, 100, 255, 256, 257, 496, 497, 511, 512, 513, 600};
+    for (int round = 0; round < 3; ++round) {
+        std::vector<unsigned char*> dirty;
+        for (size_t size : sizes) {
+            auto* p = static_cast<unsigned char*>(xvt_mem_alloc(size));
+            ASSERT_NE(p, nullptr);
+            ASSERT_GE(malloc_usable_size(p), size);
+            std::memset(p, 0xAB, size);
+            dirty.push_back(p);
+        }
+        for (unsigned char* p : dirty) xvt_mem_free(p);
+        for (size_t size : sizes) {
+            auto* p = static_cast<unsigned char*>(myalloc(size));
+            ASSERT_GE(malloc_usable_size(p), size) << size;
+            for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], 0u) << "size " << size << " at " << i;
+            std::memcpy(p, "pelicarte", std::min<size_t>(size, 10));
+            p = static_cast<unsigned char*>(myrealloc(p, size + 700));
+            EXPECT_EQ(std::memcmp(p, "pelicarte", std::min<size_t>(size, 10)), 0) << size;
+            MemFree(p);
+        }
+    }
+    void* p = xvt_mem_alloc(32);
+    xvt_mem_free(p);
+    KitHeapFailAfter(0, 0);
+    EXPECT_EQ(xvt_mem_alloc(32), nullptr);
+    EXPECT_EQ(xvt_mem_zalloc(32), nullptr);
+    KitHeapFailNever();
 }

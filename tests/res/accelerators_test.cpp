@@ -10,6 +10,7 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "tests/res/tables.h"
 
 namespace {
@@ -75,7 +76,7 @@ TEST(ResAccelerators, ShortcutTextsNameTheKeysThatGiveTheirCommands) {
     restest::Tables tables;
     // The task and Sitebox windows' New Page items show Ctrl+N, whose one
     // entry gives the page window's id; their dispatchers take it as theirs.
-    const std::map<long, long> given_as = {{1219, 1069}, {1008, 1069}};
+    const std::map<long, long> given_as = {{CMD_TASK_NEW_PAGE, CMD_NEW_PAGE}, {CMD_SITEBOX_NEW_PAGE, CMD_NEW_PAGE}};
     std::set<long> shown;
     for (long bar : Bars()) {
         SCOPED_TRACE(bar);
@@ -90,7 +91,8 @@ TEST(ResAccelerators, ShortcutTextsNameTheKeysThatGiveTheirCommands) {
         }
     }
     // The texts were read: a sample of each form.
-    for (long tag : {1219L, 1008L, 1140L, 1110L, 1076L, 1075L, 1068L, 32026L, 1232L})
+    for (long tag : {CMD_TASK_NEW_PAGE, CMD_SITEBOX_NEW_PAGE, CMD_PAGE_FIND, CMD_PAGE_LINE_BREAK, CMD_SITEBOX_CLEAN_UP,
+                     CMD_PAGE_STYLE_SHEET, CMD_PAGE_PLAIN, CMD_PAGE_UNDO, CMD_PAGE_STOP})
         EXPECT_TRUE(shown.count(tag)) << tag;
 }
 
@@ -101,7 +103,7 @@ TEST(ResAccelerators, EveryKeyGivesAMenuCommandOrTheHelpViewers) {
         for (const Line& l : BarCommands(bar)) items.insert(l.tag);
     // Ctrl+Delete gives a command no window takes; Alt+F1 and Ctrl+F1 are
     // the help viewer's.
-    const std::set<long> not_items = {32030, 32457, 32462};
+    const std::set<long> not_items = {CMD_DELETE_WORD, CMD_HELP_CTRL_F1, CMD_HELP_ALT_F1};
     const KitAccelRes& t = Table();
     for (size_t i = 0; i < t.count; ++i) {
         long tag = t.keys[i].tag;
@@ -126,7 +128,7 @@ TEST(ResAccelerators, KeysPressedReachTheActiveWindowAsCommands) {
     restest::Tables tables;
     kittest::App app;
     RCT r{10, 10, 300, 400};
-    WINDOW win = xvt_win_create(WIN_DOC, &r, "Page", 1012, app.task(), 0, 0, Recorder, 0);
+    WINDOW win = xvt_win_create(WIN_DOC, &r, "Page", MENU_BAR_PAGE, app.task(), 0, 0, Recorder, 0);
     xvt_vobj_raise(win);
     app.run_pending();
     struct Case {
@@ -136,14 +138,14 @@ TEST(ResAccelerators, KeysPressedReachTheActiveWindowAsCommands) {
     };
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
     const Case cases[] = {
-        {Qt::Key_N, ctrl, 1069},           {Qt::Key_N, ctrl | shift, 1009},
-        {Qt::Key_Delete, shift, 32027},    {Qt::Key_Insert, ctrl, 32028},
-        {Qt::Key_Insert, shift, 32029},    {Qt::Key_Backspace, alt, 32026},
-        {Qt::Key_Return, shift, 1110},     {Qt::Key_M, ctrl, 1234},
-        {Qt::Key_T, ctrl | shift, 1068},   {Qt::Key_T, ctrl, 1075},
-        {Qt::Key_1, ctrl, 1025},           {Qt::Key_6, ctrl, 1030},
-        {Qt::Key_W, ctrl, 1076},           {Qt::Key_H, ctrl | shift, 1124},
-        {Qt::Key_Delete, ctrl, 32030},
+        {Qt::Key_N, ctrl, CMD_NEW_PAGE},                {Qt::Key_N, ctrl | shift, CMD_NEW_SITEBOX},
+        {Qt::Key_Delete, shift, CMD_CUT},               {Qt::Key_Insert, ctrl, CMD_COPY},
+        {Qt::Key_Insert, shift, CMD_PASTE},             {Qt::Key_Backspace, alt, CMD_PAGE_UNDO},
+        {Qt::Key_Return, shift, CMD_PAGE_LINE_BREAK},   {Qt::Key_M, ctrl, CMD_PAGE_EXIT_FORMAT},
+        {Qt::Key_T, ctrl | shift, CMD_PAGE_PLAIN},      {Qt::Key_T, ctrl, CMD_PAGE_STYLE_SHEET},
+        {Qt::Key_1, ctrl, CMD_PAGE_HEADING_1},          {Qt::Key_6, ctrl, CMD_PAGE_HEADING_6},
+        {Qt::Key_W, ctrl, CMD_SITEBOX_CLEAN_UP},        {Qt::Key_H, ctrl | shift, CMD_PAGE_HOTLIST},
+        {Qt::Key_Delete, ctrl, CMD_DELETE_WORD},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);

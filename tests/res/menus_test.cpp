@@ -8,6 +8,8 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
+#include "res/strings.h"
 #include "tests/res/tables.h"
 
 namespace {
@@ -49,8 +51,8 @@ TEST(ResMenus, EveryBarHasItsMenusInOrder) {
         std::vector<std::string> titles;
     };
     const Case cases[] = {
-        {1000, task},    {1239, task},    {1012, page},           {1291, page},
-        {1031, sitebox}, {1313, sitebox}, {1119, {"&File", "&Edit"}},
+        {MENU_BAR_TASK, task}, {MENU_BAR_TASK_SHORT, task}, {MENU_BAR_PAGE, page}, {MENU_BAR_PAGE_SHORT, page},
+        {MENU_BAR_SITEBOX, sitebox}, {MENU_BAR_SITEBOX_SHORT, sitebox}, {MENU_BAR_SOURCE, {"&File", "&Edit"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar);
@@ -113,9 +115,11 @@ TEST(ResMenus, ShortBarsHoldFullBarCommandsAndTwinsOfTheirOwn) {
         std::set<long> own;  // ids only the short bar has
     };
     const Case cases[] = {
-        {1239, 1000, {1073}},
-        {1291, 1012, {1127, 1368, 1383}},
-        {1313, 1031, {1318, 1143, 1526, 1278}},
+        {MENU_BAR_TASK_SHORT, MENU_BAR_TASK, {CMD_TASK_SHORT_DELETE}},
+        {MENU_BAR_PAGE_SHORT, MENU_BAR_PAGE,
+         {CMD_PAGE_SHORT_DELETE, CMD_PAGE_SHORT_ELEMENT_MENU, CMD_PAGE_SHORT_FORMAT_MENU}},
+        {MENU_BAR_SITEBOX_SHORT, MENU_BAR_SITEBOX,
+         {CMD_SITEBOX_SHORT_CLOSE, CMD_SITEBOX_SHORT_DELETE, CMD_SITEBOX_SHORT_HELP_SUPPORT, CMD_SITEBOX_SHORT_PREFS}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.short_bar);
@@ -131,9 +135,13 @@ TEST(ResMenus, ShortBarsHoldFullBarCommandsAndTwinsOfTheirOwn) {
         long short_bar, short_id, full_bar, full_id;
     };
     const Twin twins[] = {
-        {1239, 1073, 1000, 1280}, {1291, 1127, 1012, 1041}, {1313, 1318, 1031, 1038},
-        {1313, 1143, 1031, 1072}, {1313, 1526, 1031, 1064}, {1291, 1368, 1012, 1106},
-        {1291, 1383, 1012, 1015},
+        {MENU_BAR_TASK_SHORT, CMD_TASK_SHORT_DELETE, MENU_BAR_TASK, CMD_TASK_DELETE},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_SHORT_DELETE, MENU_BAR_PAGE, CMD_PAGE_DELETE},
+        {MENU_BAR_SITEBOX_SHORT, CMD_SITEBOX_SHORT_CLOSE, MENU_BAR_SITEBOX, CMD_SITEBOX_CLOSE},
+        {MENU_BAR_SITEBOX_SHORT, CMD_SITEBOX_SHORT_DELETE, MENU_BAR_SITEBOX, CMD_SITEBOX_DELETE},
+        {MENU_BAR_SITEBOX_SHORT, CMD_SITEBOX_SHORT_HELP_SUPPORT, MENU_BAR_SITEBOX, CMD_SITEBOX_HELP_SUPPORT},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_SHORT_ELEMENT_MENU, MENU_BAR_PAGE, CMD_PAGE_ELEMENT_MENU},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_SHORT_FORMAT_MENU, MENU_BAR_PAGE, CMD_PAGE_FORMAT_MENU},
     };
     auto text = [](long bar, long id) {
         for (const Line& l : BarLines(bar))
@@ -153,22 +161,22 @@ TEST(ResMenus, ItemsReadAsWrittenWhereTwinsDiffer) {
         std::string text;
     };
     const Case cases[] = {
-        {1000, 1203, "&SearchForHelp..."},
-        {1239, 1203, "&Search For Help On..."},
-        {1000, 1198, "&General..."},
-        {1239, 1198, "&Preferences..."},
-        {1012, 1016, "&General..."},
-        {1291, 1016, "&Preferences..."},
-        {1313, 1278, "&Preferences..."},
-        {1000, 1263, "P&OST Cost.."},
-        {1012, 1140, "&Find / Replace...      Shift+Ctrl+F"},
-        {1012, 1075, "&Style Sheet... Ctrl+T"},
-        {1012, 1068, "&Plain  Shift+Ctrl+T"},
-        {1291, 1173, "Fi&xed Pitch    Shift+Ctrl+J"},
-        {1031, 1058, "Exampl&es..."},
-        {1031, 1076, "Clean Up        Ctrl+W"},
-        {1119, 1084, "&Save As..."},
-        {1012, 1084, "&Save   Ctrl+S"},
+        {MENU_BAR_TASK, CMD_TASK_HELP_SEARCH, "&SearchForHelp..."},
+        {MENU_BAR_TASK_SHORT, CMD_TASK_HELP_SEARCH, "&Search For Help On..."},
+        {MENU_BAR_TASK, CMD_TASK_PREFS_GENERAL, "&General..."},
+        {MENU_BAR_TASK_SHORT, CMD_TASK_PREFS_GENERAL, "&Preferences..."},
+        {MENU_BAR_PAGE, CMD_PAGE_PREFS_GENERAL, "&General..."},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_PREFS_GENERAL, "&Preferences..."},
+        {MENU_BAR_SITEBOX_SHORT, CMD_SITEBOX_SHORT_PREFS, "&Preferences..."},
+        {MENU_BAR_TASK, CMD_TASK_POST_COST, "P&OST Cost.."},
+        {MENU_BAR_PAGE, CMD_PAGE_FIND, "&Find / Replace...      Shift+Ctrl+F"},
+        {MENU_BAR_PAGE, CMD_PAGE_STYLE_SHEET, "&Style Sheet... Ctrl+T"},
+        {MENU_BAR_PAGE, CMD_PAGE_PLAIN, "&Plain  Shift+Ctrl+T"},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_FIXED_PITCH, "Fi&xed Pitch    Shift+Ctrl+J"},
+        {MENU_BAR_SITEBOX, CMD_SITEBOX_HELP_EXAMPLES, "Exampl&es..."},
+        {MENU_BAR_SITEBOX, CMD_SITEBOX_CLEAN_UP, "Clean Up        Ctrl+W"},
+        {MENU_BAR_SOURCE, CMD_SAVE, "&Save As..."},
+        {MENU_BAR_PAGE, CMD_SAVE, "&Save   Ctrl+S"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -181,27 +189,28 @@ TEST(ResMenus, ItemsReadAsWrittenWhereTwinsDiffer) {
 
 TEST(ResMenus, OnlyTheSourceWindowsCutPasteAndClearStandGreyed) {
     restest::Tables tables;
-    const std::set<long> greyed = {32027, 32029, 1120};
+    const std::set<long> greyed = {CMD_CUT, CMD_PASTE, CMD_SOURCE_CLEAR};
     for (long bar : Bars()) {
         SCOPED_TRACE(bar);
         for (const Line& l : BarLines(bar)) {
-            bool want = bar == 1119 && greyed.count(l.tag);
+            bool want = bar == MENU_BAR_SOURCE && greyed.count(l.tag);
             EXPECT_EQ(bool(l.flags & MI_DISABLED), want) << l.tag;
         }
     }
     std::vector<long> source;
-    for (const Line& l : BarCommands(1119)) source.push_back(l.tag);
-    EXPECT_EQ(source, (std::vector<long>{1084, 1049, 32027, 32028, 32029, 1120}));
+    for (const Line& l : BarCommands(MENU_BAR_SOURCE)) source.push_back(l.tag);
+    EXPECT_EQ(source,
+              (std::vector<long>{CMD_SAVE, CMD_SOURCE_CLOSE, CMD_CUT, CMD_COPY, CMD_PASTE, CMD_SOURCE_CLEAR}));
 }
 
 TEST(ResMenus, ShowBorderItemReadsTheShowBorderString) {
     restest::Tables tables;
     char show[64], hide[64];
-    ASSERT_NE(xvt_res_get_str(627, show, sizeof show), nullptr);
-    ASSERT_NE(xvt_res_get_str(629, hide, sizeof hide), nullptr);
+    ASSERT_NE(xvt_res_get_str(STR_SHOW_BORDER, show, sizeof show), nullptr);
+    ASSERT_NE(xvt_res_get_str(STR_HIDE_BORDER, hide, sizeof hide), nullptr);
     std::string item;
-    for (const Line& l : BarLines(1012))
-        if (l.tag == 1157) item = l.text;
+    for (const Line& l : BarLines(MENU_BAR_PAGE))
+        if (l.tag == CMD_PAGE_BORDER) item = l.text;
     EXPECT_EQ(item, show);
     EXPECT_STRNE(show, hide);
 }
@@ -231,8 +240,11 @@ TEST(ResMenus, EveryItemChosenSendsItsCommandToItsWindow) {
         long bar;
         bool task;  // the task window's own bar
     };
-    const Case cases[] = {{1000, true}, {1239, true}, {1012, false}, {1291, false},
-                          {1031, false}, {1313, false}, {1119, false}};
+    const Case cases[] = {
+        {MENU_BAR_TASK, true},     {MENU_BAR_TASK_SHORT, true},     {MENU_BAR_PAGE, false},
+        {MENU_BAR_PAGE_SHORT, false}, {MENU_BAR_SITEBOX, false},    {MENU_BAR_SITEBOX_SHORT, false},
+        {MENU_BAR_SOURCE, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar);
         g_commands.clear();
@@ -269,8 +281,11 @@ TEST(ResMenus, ElementAndFormatMenusGreyWholeByTheirIds) {
         long bar, menu, inside, outside;
     };
     const Case cases[] = {
-        {1012, 1106, 1237, 1234}, {1012, 1015, 1161, 1237}, {1012, 1015, 1025, 1180},
-        {1291, 1368, 1110, 1068}, {1291, 1383, 1068, 1110},
+        {MENU_BAR_PAGE, CMD_PAGE_ELEMENT_MENU, CMD_PAGE_GET_ATTRIBUTE, CMD_PAGE_EXIT_FORMAT},
+        {MENU_BAR_PAGE, CMD_PAGE_FORMAT_MENU, CMD_PAGE_BOLD, CMD_PAGE_GET_ATTRIBUTE},
+        {MENU_BAR_PAGE, CMD_PAGE_FORMAT_MENU, CMD_PAGE_HEADING_1, CMD_PAGE_UNLINK},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_SHORT_ELEMENT_MENU, CMD_PAGE_LINE_BREAK, CMD_PAGE_PLAIN},
+        {MENU_BAR_PAGE_SHORT, CMD_PAGE_SHORT_FORMAT_MENU, CMD_PAGE_PLAIN, CMD_PAGE_LINE_BREAK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menu);

@@ -6,6 +6,7 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/pictures.h"
 #include "tests/res/tables.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST(ResPictures, BusyFramesAreThirteenDifferentPictures) {
 TEST(ResPictures, CursorsPointWithTheTipOfTheirArrow) {
     restest::Tables tables;
     kittest::App app;
-    for (long cursor : {1400L, 1401L}) {
+    for (long cursor : {CURSOR_RES_LINK_HELD, CURSOR_RES_LINK_FOLLOWED}) {
         SCOPED_TRACE(cursor);
         const KitPictureRes* res = KitResCursor(cursor);
         ASSERT_NE(res, nullptr);
@@ -147,7 +148,7 @@ TEST(ResPictures, DemonstrationSheetShowsEveryPicture) {
     ASSERT_NE(xvtcm_create_toolbar(win, 3, xvt_res_get_toolbar_text(PAGE_TOOLBAR)), NULL_WIN);
     app.run_pending();
     std::vector<std::vector<long>> rows = {
-        {410, 420, 426, 428, 430, 434, 436, 440, 520, 530, 540, 1200, AsPicture(1400), AsPicture(1401)},
+        {410, 420, 426, 428, 430, 434, 436, 440, 520, 530, 540, 1200, AsPicture(CURSOR_RES_LINK_HELD), AsPicture(CURSOR_RES_LINK_FOLLOWED)},
         BusyFrames(),
         {1300},
     };

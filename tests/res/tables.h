@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "res/toolbars.h"
 
@@ -26,7 +27,10 @@ struct Tables {
 
 // The bars, full and short, and the windows they belong to.
 inline const std::vector<long>& Bars() {
-    static const std::vector<long> bars = {1000, 1239, 1012, 1291, 1031, 1313, 1119};
+    static const std::vector<long> bars = {
+        MENU_BAR_TASK, MENU_BAR_TASK_SHORT, MENU_BAR_PAGE, MENU_BAR_PAGE_SHORT, MENU_BAR_SITEBOX,
+        MENU_BAR_SITEBOX_SHORT, MENU_BAR_SOURCE,
+    };
     return bars;
 }
 

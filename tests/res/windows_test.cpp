@@ -5,6 +5,7 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "tests/res/tables.h"
 #include "tests/support/rects.h"
 
@@ -55,7 +56,7 @@ TEST(ResWindows, PageWindowOpensWithItsRowsAndMenuBar) {
     EXPECT_EQ(kittest::text(win), "Page");
     EXPECT_EQ(xvt_vobj_get_type(win), WIN_DOC);
     EXPECT_EQ(Corners(Client(win)), (std::vector<int>{0, 0, 420, 600}));
-    EXPECT_EQ(kittest::menu_bar(win), 1012);
+    EXPECT_EQ(kittest::menu_bar(win), MENU_BAR_PAGE);
     EXPECT_EQ(kittest::shown_menu_owner(), win);
     CheckControls(win, {{1, CTL_EDIT, ""},
                         {2, CTL_TEXT, "Title:"},

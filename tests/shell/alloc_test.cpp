@@ -7,6 +7,7 @@
 #include "kit/test_driver.h"
 #include "lib/memory.h"
 #include "lib/store.h"
+#include "shell/alloc.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/replies.h"

@@ -13,7 +13,9 @@
 #include "editor/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "res/resources.h"
+#include "shell/cmddispatch.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/programrun.h"
@@ -85,7 +87,9 @@ struct Outcome {
     bool aboutShown;
 };
 
-const std::set<long> ENDINGS = {1187, 1091, 1047, 1082};
+// Close ends the Sitebox window as well.
+const std::set<long> ENDINGS = {CMD_TASK_EXIT, CMD_PAGE_EXIT, CMD_SITEBOX_EXIT, CMD_PAGE_CLOSE, CMD_SITEBOX_CLOSE,
+                                CMD_SITEBOX_SHORT_CLOSE};
 
 class Dispatching : public ::testing::Test {
 protected:
@@ -96,7 +100,7 @@ protected:
         DocReset();
         harness_ = std::make_unique<testsupport::ViewHarness>();
         xvt_win_set_handler(app().task(), Commands);
-        SetBar(app().task(), 1000);
+        SetBar(app().task(), MENU_BAR_TASK);
     }
     void TearDown() override {
         // The help pages' loads would otherwise end in the next test.
@@ -145,25 +149,34 @@ protected:
     std::unique_ptr<testsupport::ViewHarness> harness_;
 };
 
-const std::set<long> NEW_PAGES = {1219, 1069, 1008};
-const std::set<long> ABOUTS = {1214, 1105, 1066};
-const std::set<long> HELP_PAGES = {32452, 1203, 1206, 1208, 1212, 1094, 1097, 1099, 1103, 1055, 1058, 1060, 1064, 1526};
-const std::set<long> GLOBAL_HISTORIES = {1036, 1079, 1130};
-const std::set<long> HOT_LISTS = {1174, 1124, 1159};
+const std::set<long> NEW_PAGES = {CMD_TASK_NEW_PAGE, CMD_NEW_PAGE, CMD_SITEBOX_NEW_PAGE};
+const std::set<long> ABOUTS = {CMD_TASK_ABOUT, CMD_PAGE_ABOUT, CMD_SITEBOX_ABOUT};
+const std::set<long> HELP_PAGES = {
+    CMD_HELP_CONTENTS, CMD_TASK_HELP_SEARCH, CMD_TASK_HELP_EXAMPLES, CMD_TASK_HELP_FAQ, CMD_TASK_HELP_SUPPORT,
+    CMD_PAGE_HELP_SEARCH, CMD_PAGE_HELP_EXAMPLES, CMD_PAGE_HELP_FAQ, CMD_PAGE_HELP_SUPPORT, CMD_SITEBOX_HELP_SEARCH,
+    CMD_SITEBOX_HELP_EXAMPLES, CMD_SITEBOX_HELP_FAQ, CMD_SITEBOX_HELP_SUPPORT, CMD_SITEBOX_SHORT_HELP_SUPPORT,
+};
+const std::set<long> GLOBAL_HISTORIES = {CMD_TASK_HISTORY, CMD_PAGE_HISTORY, CMD_SITEBOX_HISTORY};
+const std::set<long> HOT_LISTS = {CMD_TASK_HOTLIST, CMD_PAGE_HOTLIST, CMD_SITEBOX_HOTLIST};
 
-const std::set<long> DELETES = {1280, 1073, 1041, 1127, 1072, 1143};
-const std::set<long> GENERAL_PREFS = {1198, 1016, 1191, 1278};
+const std::set<long> DELETES = {CMD_TASK_DELETE,    CMD_TASK_SHORT_DELETE, CMD_PAGE_DELETE,
+                                CMD_PAGE_SHORT_DELETE, CMD_SITEBOX_DELETE,    CMD_SITEBOX_SHORT_DELETE};
+const std::set<long> GENERAL_PREFS = {CMD_TASK_PREFS_GENERAL, CMD_PAGE_PREFS_GENERAL, CMD_SITEBOX_PREFS_GENERAL,
+                                      CMD_SITEBOX_SHORT_PREFS};
 // The list preferences items and the category each opens.
 const std::map<long, int> LIST_PREFS = {
-    {1199, 0}, {1200, 1}, {1225, 2}, {1226, 4}, {1227, 5}, {1034, 0}, {1048, 1}, {1053, 2},
-    {1137, 4}, {1142, 5}, {1189, 0}, {1190, 1}, {1195, 2}, {1196, 4}, {1197, 5},
+    {CMD_TASK_PREFS_EXTENSIONS, 0},    {CMD_TASK_PREFS_VIEWERS, 1},       {CMD_TASK_PREFS_SAVE_FILTERS, 2},
+    {CMD_TASK_PREFS_SITEBOX_ICONS, 4}, {CMD_TASK_PREFS_SERVERS, 5},       {CMD_PAGE_PREFS_EXTENSIONS, 0},
+    {CMD_PAGE_PREFS_VIEWERS, 1},       {CMD_PAGE_PREFS_SAVE_FILTERS, 2},  {CMD_PAGE_PREFS_SITEBOX_ICONS, 4},
+    {CMD_PAGE_PREFS_SERVERS, 5},       {CMD_SITEBOX_PREFS_EXTENSIONS, 0}, {CMD_SITEBOX_PREFS_VIEWERS, 1},
+    {CMD_SITEBOX_PREFS_SAVE_FILTERS, 2}, {CMD_SITEBOX_PREFS_SITEBOX_ICONS, 4}, {CMD_SITEBOX_PREFS_SERVERS, 5},
 };
 
 // The answers to the modal dialogs an item shows: the Open and Delete
 // choosers are cancelled, and so are the preferences dialogs, whose
 // category and caption are kept.
 void ScriptItem(kittest::App& app, long id, std::vector<std::pair<int, std::string>>* lists) {
-    if (id == 1004 || DELETES.count(id)) app.script().file_open(FL_CANCEL);
+    if (id == CMD_OPEN || DELETES.count(id)) app.script().file_open(FL_CANCEL);
     if (GENERAL_PREFS.count(id)) app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 301);
     if (LIST_PREFS.count(id))
         app.script().dialog(
@@ -204,6 +217,16 @@ bool HelpPageOpen() {
 
 // What the built commands common to every bar do.
 bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
+    if (id == 1009) {
+        // New Sitebox opens its window; closed again, the empty unnamed
+        // Sitebox goes with its folder.
+        EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+        EXPECT_TRUE(kittest::find_by_res(102)) << id;
+        EXPECT_EQ(SiteboxCloseAll(), 1);
+        app.run_pending();
+        EXPECT_FALSE(kittest::find_by_res(102)) << id;
+        return true;
+    }
     if (NEW_PAGES.count(id)) {
         EXPECT_EQ(out.newDocs, 1) << id;
         EXPECT_TRUE(out.notes.empty()) << id;
@@ -221,9 +244,9 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         EXPECT_TRUE(HelpPageOpen()) << id;
         return true;
     }
-    if (id == 1004 || DELETES.count(id)) {
+    if (id == CMD_OPEN || DELETES.count(id)) {
         EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
-        EXPECT_EQ(app.script().shown().back().text, id == 1004 ? "Open" : "Delete");
+        EXPECT_EQ(app.script().shown().back().text, id == CMD_OPEN ? "Open" : "Delete");
         EXPECT_TRUE(out.notes.empty()) << id;
         return true;
     }
@@ -243,17 +266,18 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
 
 TEST_F(Dispatching, EveryTaskItemRunsOrNamesItsNote) {
     std::vector<std::pair<int, std::string>> lists;
-    for (long bar : {1000L, 1239L}) {
+    for (long bar : {MENU_BAR_TASK, MENU_BAR_TASK_SHORT}) {
         ScriptBar(app(), bar, &lists);
         CheckBar(app().task(), bar, CmdDispatchTaskMenu,
                  [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
     }
-    ExpectCategories(lists, {1199, 1200, 1225, 1226, 1227});
+    ExpectCategories(lists, {CMD_TASK_PREFS_EXTENSIONS, CMD_TASK_PREFS_VIEWERS, CMD_TASK_PREFS_SAVE_FILTERS,
+                             CMD_TASK_PREFS_SITEBOX_ICONS, CMD_TASK_PREFS_SERVERS});
 }
 
 // Exit is sent last: it ends the App.
 TEST_F(Dispatching, ExitEndsTheProgram) {
-    EVENT ev = Command(1187);
+    EVENT ev = Command(CMD_TASK_EXIT);
     CmdDispatchTaskMenu(app().task(), &ev);
     EXPECT_TRUE(app().destroyed());
 }
@@ -263,63 +287,96 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
     testsupport::TempFolder dir;
     kittest::print_to_pdf(dir / "job.pdf", 100);
     std::vector<std::pair<int, std::string>> lists;
-    for (long bar : {1012L, 1291L}) {
+    for (long bar : {MENU_BAR_PAGE, MENU_BAR_PAGE_SHORT}) {
+        // As a page a server answered (the reload of the first bar fails):
+        // Save stores it where it came from.
+        page.doc()->flags &= uint16_t(~DOC_FAILED);
         for (const auto& item : Items(bar)) {
-            if (item.first == 1088) app().script().page_setup(true);
-            if (item.first == 1075) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
+            if (item.first == CMD_PAGE_STYLE_SHEET) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
-            if (item.first == 1004 || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
+            if (item.first == CMD_OPEN || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
                 LIST_PREFS.count(item.first))
                 ScriptItem(app(), item.first, &lists);
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
             switch (id) {
-            case 1088:  // Print Setup offers the page setup dialog
+            case CMD_PAGE_PRINT_SETUP:  // Print Setup offers the page setup dialog
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_PAGE_SETUP);
                 return true;
-            case 1089:  // Print prints the page
+            case CMD_PAGE_PRINT:  // Print prints the page
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Printing done");
                 return true;
-            case 1003:  // Paste URL is Paste
+            case CMD_PASTE_URL:  // Paste URL is Paste
                 EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
                 return true;
-            case 1113:
-            case 1114:  // Back and Forward: the page is the window's only entry
+            case CMD_PAGE_BACK:
+            case CMD_PAGE_FORWARD:  // Back and Forward: the page is the window's only entry
                 EXPECT_EQ(out.beeps, 1) << id;
                 EXPECT_TRUE(out.notes.empty());
                 return true;
-            case 1081:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
+            case CMD_SAVE: {  // Save starts the page's store, locked meanwhile; it is dropped, quietly
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_TRUE(page.doc()->flags & DOC_LOCKED);
+                Crud* store = AppFindWindowRequest(page.view());
+                EXPECT_TRUE(store && store->done == SavePageDone && store->kind == CRUD_UPDATE);
+                size_t boxes = app().boxes().boxes().size();
+                for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
+                RunTasks();
+                EXPECT_FALSE(page.doc()->flags & DOC_LOCKED);
+                EXPECT_EQ(app().boxes().boxes().size(), boxes);
+                return true;
+            }
+            case CMD_PAGE_SAVE_AS:  // Save As asks where, in the file dialog for now; cancelled
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_FILE_SAVE);
+                EXPECT_EQ(app().script().shown().back().text, "Save As");
+                return true;
+            case CMD_PAGE_RELOAD:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
                 EXPECT_TRUE(out.notes.empty()) << (out.notes.empty() ? "" : out.notes[0]);
                 EXPECT_EQ(out.beeps, 0);
                 for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
                 RunTasks();
                 return true;
-            case 1232:  // Stop aborts the page's loads
+            case CMD_PAGE_STOP:  // Stop aborts the page's loads
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Aborted");
                 return true;
-            case 1138:  // Select All selects the page
+            case CMD_PAGE_SELECT_ALL:  // Select All selects the page
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_FALSE(page.view()->selection.start.flags & POS_COLLAPSED);
                 SelCollapse(page.view());
                 return true;
-            case 1149:  // Copy URL of a page with a URL
+            case CMD_COPY_URL:  // Copy URL of a page with a URL
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(kittest::clipboard_data("text/plain"), "http://test/page.html");
                 return true;
-            case 1125:  // Add To Hot List of a page with a URL: written at once
+            case CMD_PAGE_ADD_TO_HOTLIST:  // Add To Hot List of a page with a URL: written at once
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Added to hotlist");
                 EXPECT_NE(home_.Read("pelicart.ini").find("=http://test/page.html "), std::string::npos);
                 return true;
-            case 1075:  // Style Sheet asks the edit guard first: the served page is kept unedited
+            case CMD_PAGE_STYLE_SHEET:  // Style Sheet asks the edit guard first: the served page is kept unedited
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
                 return true;
-            case 1157: {
+            case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
+            case CMD_PAGE_HTML_ERRORS: {  // HTML Errors its error dialog, each kept in its slot
+                WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML ? &PageWinTools::sourceWindow : &PageWinTools::htmlErrorDialog;
+                WINDOW tool = page.view()->tools->*slot;
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_TRUE(tool && kittest::valid(tool)) << id;
+                // The short bar opens it afresh.
+                if (tool) xvt_vobj_destroy(tool);
+                app().run_pending();
+                EXPECT_EQ(page.view()->tools->*slot, NULL_WIN) << id;
+                return true;
+            }
+            case CMD_PAGE_BORDER: {
                 bool shown = page.view()->flags & VIEW_SHOW_BARS;
                 EXPECT_TRUE(page.view()->flags & VIEW_BARS_CHOSEN);
                 EXPECT_TRUE(out.notes.empty());
@@ -331,12 +388,13 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             }
         });
     }
-    ExpectCategories(lists, {1034, 1048, 1053, 1137, 1142});
+    ExpectCategories(lists, {CMD_PAGE_PREFS_EXTENSIONS, CMD_PAGE_PREFS_VIEWERS, CMD_PAGE_PREFS_SAVE_FILTERS,
+                             CMD_PAGE_PREFS_SITEBOX_ICONS, CMD_PAGE_PREFS_SERVERS});
 }
 
 TEST_F(Dispatching, ShowBorderTogglesTheBarsAndKeepsTheChoice) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
-    EVENT ev = Command(1157);
+    EVENT ev = Command(CMD_PAGE_BORDER);
     CmdDispatchPageMenu(page.frame(), &ev);
     EXPECT_EQ(page.view()->flags & (VIEW_SHOW_BARS | VIEW_BARS_CHOSEN), VIEW_SHOW_BARS | VIEW_BARS_CHOSEN);
     CmdDispatchPageMenu(page.frame(), &ev);
@@ -348,7 +406,7 @@ TEST_F(Dispatching, CloseTakesThePageWindowAway) {
     WINDOW frame = page.frame();
     // As every page window is from its creation: a window the registry does not know is not closed.
     WinRegisterPageWin(frame);
-    EVENT ev = Command(1082);
+    EVENT ev = Command(CMD_PAGE_CLOSE);
     CmdDispatchPageMenu(frame, &ev);
     app().run_pending();
     EXPECT_FALSE(kittest::valid(frame));
@@ -359,7 +417,7 @@ TEST_F(Dispatching, CloseTakesThePageWindowAway) {
 TEST_F(Dispatching, TaskIdsOfAPageWindowRunTheTasksCommand) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
     int docs = DocCount();
-    EVENT ev = Command(1219);
+    EVENT ev = Command(CMD_TASK_NEW_PAGE);
     CmdDispatchPageMenu(page.frame(), &ev);
     EXPECT_EQ(DocCount(), docs + 1);
     // An id no window knows does nothing anywhere.
@@ -376,7 +434,7 @@ TEST_F(Dispatching, CtrlDeleteChangesNothing) {
     size_t boxes = app().boxes().boxes().size();
     long beeps = kittest::beeps();
     size_t objects = kittest::live_objects();
-    EVENT ev = Command(32030);
+    EVENT ev = Command(CMD_DELETE_WORD);
     CmdDispatchPageMenu(page.frame(), &ev);
     CmdDispatchTaskMenu(app().task(), &ev);
     app().run_pending();
@@ -413,7 +471,7 @@ TEST_F(Dispatching, CtrlWReachesThePageOnlyFromItsDrawingWindow) {
         if (ev->type == E_CHAR) g_keys->push_back(ev->v.chr.ch);
         return 0;
     });
-    EVENT ev = Command(1076);
+    EVENT ev = Command(CMD_SITEBOX_CLEAN_UP);
     kittest::focus(page.frame());
     app().run_pending();
     CmdDispatchPageMenu(page.frame(), &ev);
@@ -434,20 +492,29 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
                                 reinterpret_cast<long>(&record));
     record.window = win;
     std::vector<std::pair<int, std::string>> lists;
-    for (long bar : {1031L, 1313L}) {
+    for (long bar : {MENU_BAR_SITEBOX, MENU_BAR_SITEBOX_SHORT}) {
         ScriptBar(app(), bar, &lists);
-        CheckBar(win, bar, CmdDispatchSiteboxMenu,
-                 [&](long id, const Outcome& out) { return CommonBuilt(id, out, app()); });
+        // The commands on a Sitebox's pages: without a Sitebox nothing
+        // happens but a beep, never a note.
+        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
+        CheckBar(win, bar, CmdDispatchSiteboxMenu, [&](long id, const Outcome& out) {
+            if (ON_PAGES.count(id)) {
+                EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
+                return true;
+            }
+            return CommonBuilt(id, out, app());
+        });
     }
-    ExpectCategories(lists, {1189, 1190, 1195, 1196, 1197});
+    ExpectCategories(lists, {CMD_SITEBOX_PREFS_EXTENSIONS, CMD_SITEBOX_PREFS_VIEWERS, CMD_SITEBOX_PREFS_SAVE_FILTERS,
+                             CMD_SITEBOX_PREFS_SITEBOX_ICONS, CMD_SITEBOX_PREFS_SERVERS});
     xvt_vobj_destroy(win);
 }
 
 TEST_F(Dispatching, SourceWindowBeepsForWhatItCannotEdit) {
     RCT rect{10, 10, 200, 300};
     WINDOW win = xvt_win_create(WIN_DOC, &rect, "Show HTML", 0, app().task(), 0, 0, kittest::ignore_events, 0);
-    SetBar(win, 1119);
-    for (long id : {32027L, 32029L, 1120L}) {
+    SetBar(win, MENU_BAR_SOURCE);
+    for (long id : {CMD_CUT, CMD_PASTE, CMD_SOURCE_CLEAR}) {
         long beeps = kittest::beeps();
         size_t boxes = app().boxes().boxes().size();
         EVENT ev = Command(id);
@@ -455,13 +522,17 @@ TEST_F(Dispatching, SourceWindowBeepsForWhatItCannotEdit) {
         EXPECT_EQ(kittest::beeps(), beeps + 1) << id;
         EXPECT_EQ(app().boxes().boxes().size(), boxes) << id;
     }
-    EVENT ev = Command(1084);
+    // Save As offers the save dialog.
+    app().script().file_save(FL_CANCEL);
+    EVENT ev = Command(CMD_SAVE);
     CmdDispatchSourceMenu(win, &ev);
-    EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE).back(), "Save As is not available yet.");
-    ev = Command(1214);  // the task window's About
+    ASSERT_FALSE(app().script().shown().empty());
+    EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(app().script().shown().back().text, "Save as file...");
+    ev = Command(CMD_TASK_ABOUT);  // the task window's About
     CmdDispatchSourceMenu(win, &ev);
     EXPECT_TRUE(kittest::find_by_res(310));
-    ev = Command(1049);
+    ev = Command(CMD_SOURCE_CLOSE);
     CmdDispatchSourceMenu(win, &ev);
     EXPECT_FALSE(kittest::valid(win));
 }
@@ -476,7 +547,7 @@ TEST_F(Dispatching, OpenLoadsTheChoiceAndCancelDoesNothing) {
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
     app().script().file_open(FL_CANCEL).file_open(FL_OK, file);
     int docs = DocCount();
-    EVENT ev = Command(1004);
+    EVENT ev = Command(CMD_OPEN);
     CmdDispatchPageMenu(page.frame(), &ev);
     EXPECT_EQ(DocCount(), docs);
     CmdDispatchPageMenu(page.frame(), &ev);

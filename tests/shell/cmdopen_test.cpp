@@ -12,6 +12,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/strings.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/programrun.h"
@@ -201,7 +202,7 @@ TEST(DeleteCommand, TheChooserStartsAtTheWindowsPageAndTakesAFolder) {
     const std::string sub = page.folder.MakeDir("sub");
     page.run.app().script().file_open(FL_IS_DIR, sub);
     testsupport::AnswerNextQuestion(page.run.app(), "Delete");
-    ASSERT_TRUE(kittest::choose(1041));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_DELETE));
     page.run.app().run_pending();
     const kittest::Shown& chooser = page.run.app().script().shown().at(0);
     EXPECT_EQ(chooser.kind, kittest::MODAL_FILE_OPEN);

@@ -6,32 +6,22 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/test_driver.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/tempfolder.h"
 
 using shelltest::ProgramRun;
+using shelltest::RetypeTitle;
 
 namespace {
 
 const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
-constexpr long MENU_UNDO = 32026;
 
 std::vector<WINDOW> PageWins() {
     int count = 0;
     WINDOW* wins = WinGetPageWins(&count);
     return std::vector<WINDOW>(wins, wins + count);
-}
-
-// The user replaces the title field's text and presses Enter.
-void RetypeTitle(kittest::App& app, WINDOW win, const char* title) {
-    WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
-    kittest::focus(field);
-    kittest::press_key(field, Qt::Key_End);
-    kittest::press_key(field, Qt::Key_Home, Qt::ShiftModifier);
-    kittest::type_text(field, title);
-    kittest::press_key(field, Qt::Key_Return);
-    app.run_pending();
 }
 
 }  // namespace
@@ -52,7 +42,7 @@ TEST(EditTitle, ANewTitleIsOneUndoStepInEveryWindowOfThePage) {
     }));
     WINDOW first = PageWins()[0];
     Doc* doc = PageWinViewOf(first)->doc;
-    EXPECT_FALSE(kittest::menu_item(first, MENU_UNDO).enabled);
+    EXPECT_FALSE(kittest::menu_item(first, CMD_PAGE_UNDO).enabled);
 
     PNT icon{60, 20};
     kittest::mouse(first, E_MOUSE_DOWN, icon);
@@ -70,7 +60,7 @@ TEST(EditTitle, ANewTitleIsOneUndoStepInEveryWindowOfThePage) {
     EXPECT_STREQ(doc->undo->data, "Old title");
     EXPECT_EQ(doc->undo->next, nullptr);
     EXPECT_TRUE(doc->undo->flags & UNDO_CLEAN_BEFORE);
-    for (WINDOW w : {first, second}) EXPECT_TRUE(kittest::menu_item(w, MENU_UNDO).enabled);
+    for (WINDOW w : {first, second}) EXPECT_TRUE(kittest::menu_item(w, CMD_PAGE_UNDO).enabled);
     EXPECT_EQ(kittest::text(xvt_win_get_ctl(second, PAGE_CTL_TITLE)), "New title");
 
     RetypeTitle(app, first, "Newer title");
@@ -78,6 +68,6 @@ TEST(EditTitle, ANewTitleIsOneUndoStepInEveryWindowOfThePage) {
     ASSERT_TRUE(doc->undo);
     EXPECT_STREQ(doc->undo->data, "Old title");
     EXPECT_EQ(doc->undo->next, nullptr);
-    for (WINDOW w : {first, second}) EXPECT_TRUE(kittest::menu_item(w, MENU_UNDO).enabled);
+    for (WINDOW w : {first, second}) EXPECT_TRUE(kittest::menu_item(w, CMD_PAGE_UNDO).enabled);
     EXPECT_TRUE(app.boxes().boxes().empty());
 }

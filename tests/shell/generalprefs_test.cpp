@@ -13,6 +13,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/strings.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/generalprefs.h"
 #include "shell/services.h"
@@ -295,7 +296,7 @@ TEST(GeneralPrefsMenus, ShortMenusSwitchEveryOpenWindowAtOk) {
             Click(dlg, GENERAL_PREFS_OK);
         },
         GENERAL_PREFS_DIALOG);
-    ASSERT_TRUE(kittest::choose(1016));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_PREFS_GENERAL));
     run.app().run_pending();
     for (WINDOW page : pages) EXPECT_EQ(kittest::menu_bar(page), 1291);
     EXPECT_EQ(kittest::menu_bar(run.app().task()), 1239);

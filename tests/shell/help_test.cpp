@@ -12,8 +12,10 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
 #include "tests/shell/prefshome.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/nginx.h"
@@ -166,29 +168,29 @@ TEST_F(ContextHelp, MenuItemsHaveTheTopicsOfTheirMenus) {
         const char* topic;
     };
     const Case cases[] = {
-        {page, 1004, "PageMenu.htm#File_Open"},
-        {page, 1106, "PageMenu.htm#Insert"},
-        {page, 1177, "PageMenu.htm#Insert_File"},
-        {page, 32026, "PageMenu.htm#Edit_Undo"},
-        {page, 1134, "PageMenu.htm#Edit_Redo"},
-        {page, 32027, "PageMenu.htm#Edit_Cut"},
-        {page, 32028, "PageMenu.htm#Edit_Copy"},
-        {page, 1149, "PageMenu.htm#Edit_CopyURL"},
-        {page, 32029, "PageMenu.htm#Edit_Paste"},
-        {page, 1125, "PageMenu.htm"},
+        {page, CMD_OPEN, "PageMenu.htm#File_Open"},
+        {page, CMD_PAGE_ELEMENT_MENU, "PageMenu.htm#Insert"},
+        {page, CMD_PAGE_IMPORT, "PageMenu.htm#Insert_File"},
+        {page, CMD_PAGE_UNDO, "PageMenu.htm#Edit_Undo"},
+        {page, CMD_PAGE_REDO, "PageMenu.htm#Edit_Redo"},
+        {page, CMD_CUT, "PageMenu.htm#Edit_Cut"},
+        {page, CMD_COPY, "PageMenu.htm#Edit_Copy"},
+        {page, CMD_COPY_URL, "PageMenu.htm#Edit_CopyURL"},
+        {page, CMD_PASTE, "PageMenu.htm#Edit_Paste"},
+        {page, CMD_PAGE_ADD_TO_HOTLIST, "PageMenu.htm"},
         {page, 3999, "PageMenu.htm"},
         {page, 4000, "PageMenu.htm#Go_Marker"},
         {page, 4999, "PageMenu.htm#Go_Marker"},
         {page, 5000, "PageMenu.htm#Window"},
         {page, 5999, "PageMenu.htm#Window"},
         // The Help menu's items are not the Window menu's.
-        {page, 32452, "PageMenu.htm"},
-        {sitebox, 1004, "WebMenu.htm"},
+        {page, CMD_HELP_CONTENTS, "PageMenu.htm"},
+        {sitebox, CMD_OPEN, "WebMenu.htm"},
         {sitebox, 4999, "WebMenu.htm"},
         {sitebox, 5000, "WebMenu.htm#Window"},
-        {sitebox, 32452, "WebMenu.htm"},
-        {hotlist, 1004, nullptr},
-        {nullptr, 1174, nullptr},
+        {sitebox, CMD_HELP_CONTENTS, "WebMenu.htm"},
+        {hotlist, CMD_OPEN, nullptr},
+        {nullptr, CMD_TASK_HOTLIST, nullptr},
     };
     for (const Case& c : cases) {
         auto topic = [&] { return Topic(HelpTopicForMenu(c.win ? c.win->win() : app().task(), c.command)); };
@@ -206,7 +208,7 @@ TEST_F(ContextHelp, ARequestOpensItsTopicInTheReferFolderAtItsAnchor) {
     };
     const Case cases[] = {
         {&page, kittest::help_event(page.win(), 0), "@HOME/help/Refer/keyboard.htm"},
-        {&page, kittest::help_event(NULL_WIN, 32026), "@HOME/help/Refer/PageMenu.htm#Edit_Undo"},
+        {&page, kittest::help_event(NULL_WIN, CMD_PAGE_UNDO), "@HOME/help/Refer/PageMenu.htm#Edit_Undo"},
         {&history, kittest::help_event(history.win(), 0), "@HOME/help/Refer/Refer.htm"},
         {&page, kittest::help_event(NULL_WIN, 0), "@HOME/help/Refer/Refer.htm"},
     };
@@ -220,7 +222,7 @@ TEST_F(ContextHelp, ARequestOpensItsTopicInTheReferFolderAtItsAnchor) {
     // Anything else goes on to the window: the Help menu's commands too.
     shelltest::EndRequests();
     DocReset();
-    EVENT command = kittest::command_event(32452);
+    EVENT command = kittest::command_event(CMD_HELP_CONTENTS);
     EXPECT_EQ(page.As([&] { return HelpContextHook(nullptr, page.win(), &command); }), 1);
     EXPECT_EQ(DocCount(), 0u);
     // A Help button: the window's topic.
@@ -335,7 +337,7 @@ TEST_F(KitHelpFrontEnd, TheFirstRequestFindsTheFileThenHandsTheKitTheQueuedBindi
     HandledWindow w(app(), kittest::ignore_events);
     HelpSetAssoc(w.win(), 0, 7, HELP_ASSOC_WINDOW);
     HelpSetAssoc(w.win(), 1, 8, HELP_ASSOC_CONTROL);
-    HelpSetAssoc(w.win(), 1125, 9, HELP_ASSOC_MENU);
+    HelpSetAssoc(w.win(), CMD_PAGE_ADD_TO_HOTLIST, 9, HELP_ASSOC_MENU);
     HelpSetAssoc(w.win(), 42, 10, HELP_ASSOC_CONTROL);  // no control 42: dropped
     HelpInstallKitHook();
     // Not a help request: left to the kit, no file looked for.
@@ -420,8 +422,8 @@ TEST(HelpRoad, TheHelpKeyOpensThePagesOfThePageWindowItsToolbarAndItsMenuItems) 
     app.run_pending();
     // Undo stays greyed until the page has something to undo, and a greyed
     // item takes no help key: Copy, whose section lies further down.
-    ASSERT_TRUE(kittest::menu_item(page, 32028).enabled);
-    ASSERT_TRUE(kittest::help_key_on_item(32028));
+    ASSERT_TRUE(kittest::menu_item(page, CMD_COPY).enabled);
+    ASSERT_TRUE(kittest::help_key_on_item(CMD_COPY));
     ASSERT_TRUE(shown("/help/Refer/PageMenu.htm")) << ::testing::PrintToString(OpenedSince(0));
     PageView* menus = nullptr;
     wins = WinGetPageWins(&count);

@@ -11,6 +11,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/strings.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
@@ -150,7 +151,7 @@ TEST(GlobalHistoryRoad, ListsTheOpenPagesNewestFirstAndFetchesOneIntoANewWindow)
     }));
     xvt_vobj_raise(PageWindows()[0]);
     app.run_pending();
-    ASSERT_TRUE(kittest::choose(1079));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_HISTORY));
     app.run_pending();
     ASSERT_TRUE(HistoryDialog);
     WINDOW list = xvt_win_get_ctl(HistoryDialog, HISTORY_LIST);

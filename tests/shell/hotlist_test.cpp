@@ -11,6 +11,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/crud.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
@@ -364,12 +365,30 @@ TEST_F(HotlistWin, AddingAnUntitledPageRunsSaveAsAndAddsNothing) {
     ASSERT_TRUE(page);
     PageView* view = PageWinViewOf(page);
     ASSERT_TRUE(view->doc->flags & DOC_UNTITLED);
+    // The user cancels the Save As: the page stays unnamed.
+    app().script().file_save(FL_CANCEL);
     HotlistAddPage(view);
-    // Save As is not built yet: it names itself in a note, and the page
-    // stays unnamed.
-    EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"Save is not available yet."});
+    ASSERT_EQ(app().script().shown().size(), 1u);
+    EXPECT_EQ(app().script().shown()[0].kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(app().script().shown()[0].text, "Save As");
+    EXPECT_TRUE(app().boxes().boxes().empty());
     EXPECT_TRUE(HotlistLoad().empty());
     EXPECT_EQ(home_.folder().Read("pelicart.ini"), "");
+}
+
+TEST_F(HotlistWin, AddingAnUntitledPageSavedUnderANameAddsThatName) {
+    testsupport::TempFolder local;
+    WINDOW page = DocNewPage(nullptr);
+    ASSERT_TRUE(page);
+    PageView* view = PageWinViewOf(page);
+    app().script().file_save(FL_OK, local / "named.htm");
+    HotlistAddPage(view);
+    EXPECT_TRUE(app().boxes().boxes().empty());
+    EXPECT_NE(local.Read("named.htm").find("<BODY"), std::string::npos);
+    std::vector<HotlistEntry> entries = HotlistLoad();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].url, local / "named.htm");
+    EXPECT_STREQ(view->statusText, "Added to hotlist");
 }
 
 TEST_F(HotlistWin, AFailedWriteOfAnAddedPageSaysSoAndKeepsTheOldFile) {
@@ -454,13 +473,13 @@ TEST(HotlistRoad, AddedLabelledAndMovedInOneRunListedAndFetchedInTheNext) {
         WINDOW page = PageWindows()[0];
         xvt_vobj_raise(page);
         app.run_pending();
-        ASSERT_TRUE(kittest::choose(1125));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_ADD_TO_HOTLIST));
         app.run_pending();
         EXPECT_STREQ(PageWinViewOf(page)->statusText, "Added to hotlist");
         EXPECT_NE(run.home().folder().Read("pelicart.ini").find("Title0=Kept Page"), std::string::npos)
             << "written at once";
 
-        ASSERT_TRUE(kittest::choose(1124));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_HOTLIST));
         app.run_pending();
         ASSERT_TRUE(HotlistWindow);
         WINDOW list = xvt_win_get_ctl(HotlistWindow, HOTLIST_LIST);
@@ -479,7 +498,7 @@ TEST(HotlistRoad, AddedLabelledAndMovedInOneRunListedAndFetchedInTheNext) {
 
         xvt_vobj_raise(page);
         app.run_pending();
-        ASSERT_TRUE(kittest::choose(1091));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
         ASSERT_TRUE(run.TickUntil([&] { return app.destroyed(); }));
         EXPECT_TRUE(app.boxes().boxes().empty());
         ini = run.home().folder().Read("pelicart.ini");
@@ -498,7 +517,7 @@ TEST(HotlistRoad, AddedLabelledAndMovedInOneRunListedAndFetchedInTheNext) {
 
     ProgramRun next({"-page"}, PREFS);
     next.home().folder().Write("pelicart.ini", ini);
-    ASSERT_TRUE(kittest::choose(1124));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_HOTLIST));
     next.app().run_pending();
     ASSERT_TRUE(HotlistWindow);
     WINDOW list = xvt_win_get_ctl(HotlistWindow, HOTLIST_LIST);

@@ -7,7 +7,9 @@
 #include "kit/image.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/gifwriter.h"
 #include "tests/support/jpegwriter.h"
@@ -19,8 +21,6 @@ using shelltest::ProgramRun;
 namespace {
 
 const char PREFS[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
-// The Stop item of the page window's menu.
-constexpr long MENU_STOP = 1232;
 
 // A page of the pictures, each by its absolute path.
 std::string PictureFiles(const testsupport::TempFolder& folder, const std::string& name, int count,
@@ -160,13 +160,13 @@ TEST(PictureDecoding, AManyScannedJpegIsDecodedBetweenTicksAndStopAbandonsIt) {
         ImageCacheEntry* entry = EntryOf(paths[0]);
         EXPECT_EQ(entry->image, ImagePendingIcon());
         EXPECT_TRUE(entry->flags & IMAGE_FETCHING);
-        EXPECT_TRUE(kittest::menu_item(browser.window(), MENU_STOP).enabled);
+        EXPECT_TRUE(kittest::menu_item(browser.window(), CMD_PAGE_STOP).enabled);
         app.advance(TICK_MILLIS);
         EXPECT_EQ(entry->image, ImagePendingIcon()) << "decoded in one tick";
         if (stop) {
             PageWinStop(browser.window());
             EXPECT_EQ(entry->flags & (IMAGE_FETCHING | IMAGE_LOADED), 0);
-            EXPECT_FALSE(kittest::menu_item(browser.window(), MENU_STOP).enabled);
+            EXPECT_FALSE(kittest::menu_item(browser.window(), CMD_PAGE_STOP).enabled);
             app.advance(40 * TICK_MILLIS);
             EXPECT_EQ(entry->image, ImagePendingIcon());
             continue;
@@ -182,7 +182,7 @@ TEST(PictureDecoding, AManyScannedJpegIsDecodedBetweenTicksAndStopAbandonsIt) {
         // Laid out again with its size.
         EXPECT_GT(browser.view()->docHeight, 2048);
         app.advance(TICK_MILLIS);
-        EXPECT_FALSE(kittest::menu_item(browser.window(), MENU_STOP).enabled);
+        EXPECT_FALSE(kittest::menu_item(browser.window(), CMD_PAGE_STOP).enabled);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/htmldump.h"
@@ -22,7 +24,10 @@
 
 namespace {
 
+using shelltest::ClickLink;
+using shelltest::LinkPoint;
 using shelltest::ProgramRun;
+using shelltest::ToolButton;
 using testsupport::NginxServer;
 
 const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
@@ -34,31 +39,6 @@ std::vector<std::string> AnsweredSince(const NginxServer& nginx, size_t mark) {
 }
 
 std::vector<std::string> Rows(WINDOW list) { return kittest::rows(list); }
-
-// The middle of the link area to the URL, in the drawing window's client
-// coordinates; {-1, -1} when the page has none.
-PNT LinkPoint(const PageView* view, const std::string& url) {
-    for (int32_t i = 0; i < view->hotspotCount; ++i) {
-        const Hotspot& h = view->hotspots[i];
-        if (h.url && url == h.url)
-            return PNT{short((h.top + h.bottom) / 2 - view->yOrigin), short((h.left + h.right) / 2 - view->xOrigin)};
-    }
-    return PNT{-1, -1};
-}
-
-// A click on the link to the URL, as the user makes it: false when the page
-// shows no link to it.
-bool ClickLink(const PageView* view, const std::string& url) {
-    PNT at = LinkPoint(view, url);
-    if (at.v < 0) return false;
-    kittest::mouse(view->viewWindow, E_MOUSE_DOWN, at);
-    kittest::mouse(view->viewWindow, E_MOUSE_UP, at);
-    return true;
-}
-
-WINDOW ToolButton(WINDOW win, long id) {
-    return toolbar_get_ctl_window(xvtcm_get_ctl_window(win, PAGE_CTL_TOOLBAR), id);
-}
 
 // A page of nginx's, linking on.
 std::string Page(const std::string& title, const std::string& body) {
@@ -159,7 +139,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     // The page changed on disk, then Reload Page: answered 200 with the new text.
     nginx.Put("c.html", Page("Page C", "<P>The second words of C. <A HREF=\"/jump\">Jump</A> <A HREF=\"gone.html\">Gone</A>"));
     mark = nginx.Answers().size();
-    ASSERT_TRUE(kittest::choose(1081));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_RELOAD));
     ASSERT_TRUE(tickUntil([&] {
         return view()->doc && HtmlDumpTree(view()->doc->root).find("second words") != std::string::npos;
     }));
@@ -207,7 +187,7 @@ TEST(MainRoad, BrowsesLocalAndServedPagesThroughHistoryReloadsAndRedirectsToTheE
     EXPECT_EQ(view()->yOrigin, scrolled);
 
     // Exit: the program ends without a box.
-    ASSERT_TRUE(kittest::choose(1091));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
     ASSERT_TRUE(tickUntil([&] { return app.destroyed(); }));
     EXPECT_TRUE(app.boxes().boxes().empty()) << app.boxes().boxes()[0].text;
 }

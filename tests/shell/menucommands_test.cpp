@@ -12,9 +12,11 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/lhtml/parser.h"
-#include "tests/support/htmldump.h"
+#include "res/menus.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
+#include "tests/support/htmldump.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ protected:
         for (WINDOW win : PageWindows()) {
             xvt_vobj_raise(win);
             app().run_pending();
-            ASSERT_TRUE(kittest::choose(1082));
+            ASSERT_TRUE(kittest::choose(CMD_PAGE_CLOSE));
             app().run_pending();
         }
         ASSERT_TRUE(PageWindows().empty());
@@ -97,7 +99,7 @@ protected:
 TEST_F(MenuCommands, NewPageOpensASecondUntitledPageWindow) {
     Start();
     ASSERT_EQ(kittest::shown_menu_owner(), page_);
-    ASSERT_TRUE(kittest::choose(1069));
+    ASSERT_TRUE(kittest::choose(CMD_NEW_PAGE));
     app().run_pending();
     std::vector<WINDOW> wins = PageWindows();
     ASSERT_EQ(wins.size(), 2u);
@@ -125,12 +127,12 @@ TEST_F(MenuCommands, CtrlNOpensANewPageFromAPageWindowAndFromTheTaskWindowAlone)
 
 TEST_F(MenuCommands, StopOfABusyPageShowsAbortedAndGreysItselfAgain) {
     Start();
-    PageWinSetBusy(view(), 1);
-    EXPECT_TRUE(kittest::menu_item(page_, 1232).enabled);
-    ASSERT_TRUE(kittest::choose(1232));
+    PageWinSetBusy(view(), true);
+    EXPECT_TRUE(kittest::menu_item(page_, CMD_PAGE_STOP).enabled);
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_STOP));
     app().run_pending();
     EXPECT_STREQ(view()->statusText, "Aborted");
-    EXPECT_FALSE(kittest::menu_item(page_, 1232).enabled);
+    EXPECT_FALSE(kittest::menu_item(page_, CMD_PAGE_STOP).enabled);
     EXPECT_TRUE(app().boxes().boxes().empty());
 }
 
@@ -138,15 +140,15 @@ TEST_F(MenuCommands, ShowBorderDrawsTheBarsAndTheItemThenReadsHideBorder) {
     Start();
     // The Format menu serves the page, not its fields.
     Focus(drawing());
-    EXPECT_EQ(kittest::shown_menu_text(1157), "Show &Border");
-    ASSERT_TRUE(kittest::choose(1157));
+    EXPECT_EQ(kittest::shown_menu_text(CMD_PAGE_BORDER), "Show &Border");
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_BORDER));
     app().run_pending();
     EXPECT_TRUE(view()->flags & VIEW_SHOW_BARS);
-    EXPECT_EQ(kittest::shown_menu_text(1157), "Hide &Border");
-    ASSERT_TRUE(kittest::choose(1157));
+    EXPECT_EQ(kittest::shown_menu_text(CMD_PAGE_BORDER), "Hide &Border");
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_BORDER));
     app().run_pending();
     EXPECT_FALSE(view()->flags & VIEW_SHOW_BARS);
-    EXPECT_EQ(kittest::shown_menu_text(1157), "Show &Border");
+    EXPECT_EQ(kittest::shown_menu_text(CMD_PAGE_BORDER), "Show &Border");
 }
 
 TEST_F(MenuCommands, CtrlWReachesThePagesKeysOnlyWhileThePageHasTheFocus) {
@@ -275,17 +277,17 @@ TEST_F(MenuCommands, CopyURLPutsThePagesLinkAndHeadsTheRecentLinksAndAnUntitledP
 
 TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes) {
     Start(1);
-    EXPECT_EQ(kittest::menu_bar(page_), 1291);
+    EXPECT_EQ(kittest::menu_bar(page_), MENU_BAR_PAGE_SHORT);
     EXPECT_EQ(kittest::shown_menu_owner(), page_);
-    EXPECT_FALSE(kittest::menu_item(page_, 1041).exists);
+    EXPECT_FALSE(kittest::menu_item(page_, CMD_PAGE_DELETE).exists);
     app().script().file_open(FL_CANCEL).file_open(FL_CANCEL);
-    ASSERT_TRUE(kittest::choose(1127));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_SHORT_DELETE));
     app().run_pending();
     CloseAllPages();
-    EXPECT_EQ(kittest::menu_bar(app().task()), 1239);
+    EXPECT_EQ(kittest::menu_bar(app().task()), MENU_BAR_TASK_SHORT);
     EXPECT_EQ(kittest::shown_menu_owner(), app().task());
-    EXPECT_FALSE(kittest::menu_item(app().task(), 1280).exists);
-    ASSERT_TRUE(kittest::choose(1073));
+    EXPECT_FALSE(kittest::menu_item(app().task(), CMD_TASK_DELETE).exists);
+    ASSERT_TRUE(kittest::choose(CMD_TASK_SHORT_DELETE));
     app().run_pending();
     // Each opens the Delete chooser.
     ASSERT_EQ(app().script().shown().size(), 2u);
@@ -295,7 +297,7 @@ TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes
 
 TEST_F(MenuCommands, ExitFromAPageWindowEndsTheProgram) {
     Start();
-    ASSERT_TRUE(kittest::choose(1091));
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
     app().run_pending();
     app().advance(TICK_MILLIS);
     EXPECT_TRUE(app().destroyed());
@@ -305,7 +307,7 @@ TEST_F(MenuCommands, ExitFromAPageWindowEndsTheProgram) {
 TEST_F(MenuCommands, ExitFromTheTaskWindowEndsTheProgram) {
     Start();
     CloseAllPages();
-    ASSERT_TRUE(kittest::choose(1187));
+    ASSERT_TRUE(kittest::choose(CMD_TASK_EXIT));
     app().run_pending();
     app().advance(TICK_MILLIS);
     EXPECT_TRUE(app().destroyed());

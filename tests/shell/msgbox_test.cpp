@@ -9,6 +9,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/strings.h"
+#include "shell/msgbox.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -133,9 +134,9 @@ TEST(MessageBoxButtons, KeepTheirNumbersAndTheFirstShownIsTheDefault) {
     };
     const Case cases[] = {
         // An absent first button with two after it: the later one leads.
-        {[] { return MsgAskIds(0, 0, 11, 393, 0, 0, 395); }, {"Proceed", "Cancel"}, "", 3},
-        {[] { return MsgAskIds(0, 0, 11, 393, 0, 0, 395); }, {"Proceed", "Cancel"}, "Proceed", 3},
-        {[] { return MsgAskIds(0, 0, 11, 393, 0, 0, 395); }, {"Proceed", "Cancel"}, "Cancel", 2},
+        {[] { return MsgAskIds(0, 0, STR_CANCEL, STR_PROCEED, 0, 0, STR_CANNOT_UNDO); }, {"Proceed", "Cancel"}, "", 3},
+        {[] { return MsgAskIds(0, 0, STR_CANCEL, STR_PROCEED, 0, 0, STR_CANNOT_UNDO); }, {"Proceed", "Cancel"}, "Proceed", 3},
+        {[] { return MsgAskIds(0, 0, STR_CANCEL, STR_PROCEED, 0, 0, STR_CANNOT_UNDO); }, {"Proceed", "Cancel"}, "Cancel", 2},
         {[] { return MsgAsk(nullptr, "Yes", "No", "Maybe", nullptr, nullptr, "Well?"); },
          {"Yes", "No", "Maybe"}, "", 1},
         {[] { return MsgAsk(nullptr, "Yes", "No", "Maybe", nullptr, nullptr, "Well?"); },
@@ -170,8 +171,8 @@ TEST(MessageBoxTitle, IsTheGivenOneOrPelicarte) {
     kittest::App app;
     auto answer = [](WINDOW dlg) { kittest::click(ButtonNamed(dlg, "Cancel")); };
     app.script().dialog(answer, MSG_BOX_DIALOG).dialog(answer, MSG_BOX_DIALOG).dialog(answer, MSG_BOX_DIALOG);
-    MsgAskIds(653, 11, 0, 0, 0, 0, 395);
-    MsgAskIds(0, 11, 0, 0, 0, 0, 395);
+    MsgAskIds(STR_INSERT_TEXT_FORMAT, STR_CANCEL, 0, 0, 0, 0, STR_CANNOT_UNDO);
+    MsgAskIds(0, STR_CANCEL, 0, 0, 0, 0, STR_CANNOT_UNDO);
     MsgAsk("Mine", "Cancel", nullptr, nullptr, nullptr, nullptr, "x");
     const auto& shown = app.script().shown();
     ASSERT_EQ(shown.size(), 3u);
@@ -305,9 +306,9 @@ TEST(MessageBoxes, APointerTrapIsReleasedBeforeEachBoxButTheLiteralError) {
         bool released;
     };
     const Case cases[] = {
-        {"note", [] { MsgNote(129); }, true},
-        {"error", [] { MsgError(129); }, true},
-        {"warning", [] { MsgWarning(129); }, true},
+        {"note", [] { MsgNote(STR_NO_ERRORS); }, true},
+        {"error", [] { MsgError(STR_NO_ERRORS); }, true},
+        {"warning", [] { MsgWarning(STR_NO_ERRORS); }, true},
         {"literal error", [] { MsgErrorf("%s", "kept"); }, false},
     };
     ResRegisterStrings();
@@ -325,7 +326,7 @@ TEST(MessageBoxes, APointerTrapIsReleasedBeforeEachBoxButTheLiteralError) {
     // The question boxes, the prompt among them.
     const std::function<void()> questions[] = {
         [] { MsgAsk(nullptr, "OK", nullptr, nullptr, nullptr, nullptr, "?"); },
-        [] { MsgAskIds(0, 11, 0, 0, 0, 0, 395); },
+        [] { MsgAskIds(0, STR_CANCEL, 0, 0, 0, 0, STR_CANNOT_UNDO); },
         [] {
             char buffer[8] = "";
             MsgPrompt("Name", "Name:", buffer, sizeof buffer);
@@ -345,4 +346,27 @@ TEST(MessageBoxes, APointerTrapIsReleasedBeforeEachBoxButTheLiteralError) {
         CloseTrappingWindow(page);
     }
     KitResClearStrings();
+}
+
+TEST(MessageBoxes, AQuestionNobodyCanAnswerIsSaidOnStderrAndAnswersNoButton) {
+    ResRegisterStrings();
+    kittest::App app;
+    MsgUnattended = true;
+    testing::internal::CaptureStderr();
+    int asked = MsgAsk("Create File", "OK", "Cancel", nullptr, nullptr, nullptr, "%s does not exist.  Create it?",
+                       "index.html");
+    int askedById = MsgAskIds(0, STR_CANCEL, 0, 0, 0, 0, STR_CANNOT_UNDO);
+    char buffer[8] = "kept";
+    char* prompted = MsgPrompt("Name", "Name:", buffer, sizeof buffer);
+    std::string said = testing::internal::GetCapturedStderr();
+    MsgUnattended = false;
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(askedById, 0);
+    EXPECT_EQ(prompted, nullptr);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_NE(said.find("pelicart: Create File: index.html does not exist.  Create it? (not asked)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("pelicart: Name: Name: (not asked)\n"), std::string::npos) << said;
+    EXPECT_EQ(app.script().unused(), 0u);
 }

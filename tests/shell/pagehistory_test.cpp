@@ -12,6 +12,7 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "res/resources.h"
+#include "shell/pagelinks.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"
@@ -129,7 +130,7 @@ TEST_F(PageHistoryTest, LinesByTitleNameAndLength) {
         Doc* doc = LoadedDoc(c.url, c.title);
         PageView* view = PageWinCreateView(doc);
         EXPECT_EQ(PageWinHistoryLine(view, c.k), c.line) << c.url.size();
-        PageWinFreeView(view, 0);
+        PageWinFreeView(view, false);
     }
 }
 
@@ -325,10 +326,12 @@ TEST_F(PageHistoryTest, CloseAsksForPagesOnlyThisWindowShows) {
     struct Case {
         const char* button;
         bool closed;
-    } cases[] = {{"Cancel", false}, {"Don't Save", true}, {"Save", false}};
+    } cases[] = {{"Cancel", false}, {"Don't Save", true}, {"Save", true}};
+    testsupport::TempFolder folder;
     for (const Case& c : cases) {
         asked.clear();
-        Doc* doc = LoadedDoc("/tmp/c.htm", "C");
+        folder.Write("c.htm", "old");
+        Doc* doc = LoadedDoc(folder / "c.htm", "C");
         doc->flags |= DOC_MODIFIED;
         WINDOW win = Open(doc);
         Answer(c.button);
@@ -336,6 +339,9 @@ TEST_F(PageHistoryTest, CloseAsksForPagesOnlyThisWindowShows) {
         app.run_pending();
         EXPECT_EQ(asked.size(), 1u) << c.button;
         EXPECT_EQ(WinIsRegistered(win), !c.closed) << c.button;
+        // Only "Save" writes the page before the window goes.
+        EXPECT_EQ(folder.Read("c.htm").find("<TITLE>C</TITLE>") != std::string::npos, c.button == std::string("Save"))
+            << c.button;
         if (!c.closed) {
             EXPECT_FALSE(PageWinViewOf(win)->state & VIEW_STATE_CLOSING);
             doc->flags &= uint16_t(~DOC_MODIFIED);

@@ -8,6 +8,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/lhtml/parser.h"
+#include "res/menus.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/questions.h"
 #include "res/resources.h"
@@ -69,7 +70,7 @@ bool Collapsed(const PageView* view) { return view->selection.start.flags & POS_
 // VParas for the page's Elems, as a layout would give them, in place of
 // those the window's own layout made.
 void Paras(PageView* view) {
-    ViewFreeVParaList(view->root, 0);
+    ViewFreeVParaList(view->root, false);
     view->root = nullptr;
     VPara** link = &view->root;
     for (Elem* e = view->doc->root; e; e = e->next) {
@@ -183,15 +184,15 @@ TEST_F(PageWinTest, BusyTwiceChangesStopOnce) {
     ASSERT_TRUE(stop);
     EXPECT_EQ(xvtcm_picbutton_get_state(stop), PB_DISABLED);
     app.record_draws(stop);
-    PageWinSetBusy(page.view(), 1);
+    PageWinSetBusy(page.view(), true);
     size_t once = app.draws().size();
-    PageWinSetBusy(page.view(), 1);
+    PageWinSetBusy(page.view(), true);
     EXPECT_EQ(app.draws().size(), once);
     EXPECT_EQ(xvtcm_picbutton_get_state(stop), PB_UP);
-    EXPECT_TRUE(kittest::menu_item(page.win, 1232).enabled);
-    PageWinSetBusy(page.view(), 0);
+    EXPECT_TRUE(kittest::menu_item(page.win, CMD_PAGE_STOP).enabled);
+    PageWinSetBusy(page.view(), false);
     EXPECT_EQ(xvtcm_picbutton_get_state(stop), PB_DISABLED);
-    EXPECT_FALSE(kittest::menu_item(page.win, 1232).enabled);
+    EXPECT_FALSE(kittest::menu_item(page.win, CMD_PAGE_STOP).enabled);
 }
 
 TEST_F(PageWinTest, ToolButtonHoverNamesGoByButtonId) {
@@ -220,7 +221,7 @@ TEST_F(PageWinTest, ToolButtonRunsOnlyOnAReleaseInside) {
     Page page = Open();
     WINDOW toolbar = xvtcm_get_ctl_window(page.win, PAGE_CTL_TOOLBAR);
     WINDOW stop = toolbar_get_ctl_window(toolbar, PAGE_BUTTON_STOP);
-    PageWinSetBusy(page.view(), 1);
+    PageWinSetBusy(page.view(), true);
     PageWinSetStatus(page.view(), "x");
     // Pressed, dragged out past 35 by 35, released: nothing.
     kittest::send(stop, kittest::mouse_event(E_MOUSE_DOWN, 10, 10));
@@ -249,15 +250,15 @@ TEST_F(PageWinTest, PasteUrlFollowsTheLinkFormat) {
     Page page = Open();
     WINDOW paste = toolbar_get_ctl_window(xvtcm_get_ctl_window(page.win, PAGE_CTL_TOOLBAR), PAGE_BUTTON_PASTE_URL);
     kittest::clipboard_clear();
-    PageWinUpdateMenus(page.view(), 1);
-    EXPECT_FALSE(kittest::menu_item(page.win, 1003).enabled);
+    PageWinUpdateMenus(page.view(), true);
+    EXPECT_FALSE(kittest::menu_item(page.win, CMD_PASTE_URL).enabled);
     EXPECT_EQ(xvtcm_picbutton_get_state(paste), PB_DISABLED);
     ASSERT_TRUE(xvt_cb_open(TRUE));
     const char link[] = "http://example.org/";
     xvt_cb_put_data(CB_APPL, "LINK", sizeof link, link);
     xvt_cb_close();
-    PageWinUpdateMenus(page.view(), 1);
-    EXPECT_TRUE(kittest::menu_item(page.win, 1003).enabled);
+    PageWinUpdateMenus(page.view(), true);
+    EXPECT_TRUE(kittest::menu_item(page.win, CMD_PASTE_URL).enabled);
     EXPECT_EQ(xvtcm_picbutton_get_state(paste), PB_UP);
 }
 
@@ -269,12 +270,12 @@ TEST_F(PageWinTest, BackStaysDisabledOnALockedPageWithHistory) {
     older->historyForward = view;
     PageWinUpdateNavButtons(view);
     WINDOW toolbar = xvtcm_get_ctl_window(page.win, PAGE_CTL_TOOLBAR);
-    EXPECT_TRUE(kittest::menu_item(page.win, 1113).enabled);
+    EXPECT_TRUE(kittest::menu_item(page.win, CMD_PAGE_BACK).enabled);
     EXPECT_EQ(xvtcm_picbutton_get_state(toolbar_get_ctl_window(toolbar, PAGE_BUTTON_BACK)), PB_UP);
-    EXPECT_FALSE(kittest::menu_item(page.win, 1114).enabled);
+    EXPECT_FALSE(kittest::menu_item(page.win, CMD_PAGE_FORWARD).enabled);
     page.doc->flags |= DOC_LOCKED;
     PageWinUpdateNavButtons(view);
-    EXPECT_FALSE(kittest::menu_item(page.win, 1113).enabled);
+    EXPECT_FALSE(kittest::menu_item(page.win, CMD_PAGE_BACK).enabled);
     EXPECT_EQ(xvtcm_picbutton_get_state(toolbar_get_ctl_window(toolbar, PAGE_BUTTON_BACK)), PB_DISABLED);
 }
 
@@ -282,11 +283,11 @@ TEST_F(PageWinTest, BorderItemReadsShowOrHide) {
     Page page = Open();
     PageView* view = page.view();
     view->flags |= VIEW_SHOW_BARS;
-    PageWinUpdateMenus(view, 1);
-    EXPECT_EQ(kittest::menu_item(page.win, 1157).text, "Hide &Border");
+    PageWinUpdateMenus(view, true);
+    EXPECT_EQ(kittest::menu_item(page.win, CMD_PAGE_BORDER).text, "Hide &Border");
     view->flags &= uint16_t(~VIEW_SHOW_BARS);
-    PageWinUpdateMenus(view, 1);
-    EXPECT_EQ(kittest::menu_item(page.win, 1157).text, "Show &Border");
+    PageWinUpdateMenus(view, true);
+    EXPECT_EQ(kittest::menu_item(page.win, CMD_PAGE_BORDER).text, "Show &Border");
 }
 
 TEST_F(PageWinTest, FocusInLocationFieldSwitchesTheEditMenus) {
@@ -298,7 +299,7 @@ TEST_F(PageWinTest, FocusInLocationFieldSwitchesTheEditMenus) {
     kittest::focus(location);
     app.run_pending();
     PageWinSyncFocus(location);
-    EXPECT_TRUE(kittest::menu_item(page.win, 1138).enabled);
+    EXPECT_TRUE(kittest::menu_item(page.win, CMD_PAGE_SELECT_ALL).enabled);
     for (long tag : {32026L, 1134L, 1140L, 1141L, 1106L, 1015L})
         EXPECT_FALSE(kittest::menu_item(page.win, tag).enabled) << tag;
     kittest::focus(page.drawing());
@@ -394,7 +395,7 @@ TEST_F(PageWinTest, SelectionDroppedSixAwayInsideCollapsesAtTheDropPoint) {
     TextPos there{};
     there.y = 35 + view->yOrigin;
     there.x = 106 + view->xOrigin;
-    ViewPointToPosition(view, &there, 1);
+    ViewPointToPosition(view, &there, true);
     EXPECT_EQ(view->caret.vpara, there.vpara);
     EXPECT_EQ(view->caret.offset, there.offset);
     EXPECT_EQ(view->caret.x, there.x);
@@ -551,7 +552,7 @@ TEST_F(PageWinTest, DemonstrationPicture) {
 // Test definitions of window 101: label texts whose widths differ, and a
 // 24-pixel title field.
 const WIN_DEF EQUAL_LABELS[] = {
-    {WIN_DOC, {0, 0, 420, 600}, "Page", 101, 0, 1012},
+    {WIN_DOC, {0, 0, 420, 600}, "Page", 101, 0, MENU_BAR_PAGE},
     {CTL_EDIT, {90, 70, 114, 596}, nullptr, 1, 0, 0},
     {CTL_TEXT, {86, 22, 106, 66}, "Abcdef", 2, 0, 0},
     {CTL_TEXT, {46, 8, 66, 66}, "Ghijkl", 4, 0, 0},
@@ -559,7 +560,7 @@ const WIN_DEF EQUAL_LABELS[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 const WIN_DEF WIDE_TITLE[] = {
-    {WIN_DOC, {0, 0, 420, 600}, "Page", 101, 0, 1012},
+    {WIN_DOC, {0, 0, 420, 600}, "Page", 101, 0, MENU_BAR_PAGE},
     {CTL_EDIT, {90, 70, 114, 596}, nullptr, 1, 0, 0},
     {CTL_TEXT, {86, 22, 106, 66}, "A long title:", 2, 0, 0},
     {CTL_TEXT, {46, 8, 66, 66}, "Loc:", 4, 0, 0},

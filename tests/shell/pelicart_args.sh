@@ -34,6 +34,12 @@ for c in "${cases[@]}"; do
 done
 
 # The program starts with these; stderr then holds the text (or nothing).
+# They run in the temporary folder, where the pages named exist: a New
+# Sitebox makes its folder there, and no question about a missing page can
+# come after the session's end, however slowly the start-up runs.
+cd "$work" || exit 1
+echo "<P>lower" > index.html
+echo "<P>mixed" > Index.HTML
 started=(
   "index.html|"
   "-page -load=both|"
@@ -57,7 +63,10 @@ for c in "${started[@]}"; do
   [ "$status" = 0 ] || fail "'$args' ended with $status: $(cat "$work/err")"
   if [ -n "$err" ]; then
     grep -qF -- "$err" "$work/err" || fail "'$args' said: $(cat "$work/err")"
-  elif grep -q 'pelicart:' "$work/err"; then
+  # A question the end of the session met (the missing page's Create File,
+  # when the machine is slow enough for its load to end first) is said and
+  # left unasked; anything else said is a fault.
+  elif grep 'pelicart:' "$work/err" | grep -vq '(not asked)$'; then
     fail "'$args' said: $(cat "$work/err")"
   fi
   rm -rf "$PELICARTE_HOME"

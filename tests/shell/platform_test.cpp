@@ -7,6 +7,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "plat/debug.h"
+#include "res/pictures.h"
 #include "shell/services.h"
 #include "tests/support/programhome.h"
 
@@ -107,8 +108,16 @@ TEST(PlatSetCursor, ShowsTheCursorOfEachKind) {
         int kind;
         CURSOR cursor;
     };
-    const Case cases[] = {{2, CURSOR_WAIT}, {3, CURSOR_LINK}, {4, 1400}, {5, 1401},
-                          {0, CURSOR_ARROW}, {1, CURSOR_ARROW}, {6, CURSOR_ARROW}, {-1, CURSOR_ARROW}};
+    const Case cases[] = {
+        {PLAT_CURSOR_WAIT, CURSOR_WAIT},
+        {PLAT_CURSOR_HAND, CURSOR_LINK},
+        {PLAT_CURSOR_LINK_HELD, CURSOR_RES_LINK_HELD},
+        {PLAT_CURSOR_LINK_FOLLOWED, CURSOR_RES_LINK_FOLLOWED},
+        {PLAT_CURSOR_ARROW, CURSOR_ARROW},
+        {1, CURSOR_ARROW},
+        {6, CURSOR_ARROW},
+        {-1, CURSOR_ARROW},
+    };
     for (const Case& c : cases) {
         PlatSetCursor(win, c.kind);
         EXPECT_EQ(kittest::cursor(win), c.cursor) << c.kind;

@@ -6,6 +6,7 @@
 
 #include "editor/services.h"
 #include "shell/services.h"
+#include "shell/winplace.h"
 #include "tests/support/programhome.h"
 
 namespace shelltest {

@@ -20,6 +20,7 @@
 #include "plat/debug.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/startup.h"
 #include "shell/task.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
@@ -123,6 +124,32 @@ private:
     std::unique_ptr<kittest::App> app_;
 };
 
+// The middle of the link area to the URL, in the drawing window's client
+// coordinates; {-1, -1} when the page has none.
+inline PNT LinkPoint(const PageView* view, const std::string& url) {
+    for (int32_t i = 0; i < view->hotspotCount; ++i) {
+        const Hotspot& h = view->hotspots[i];
+        if (h.url && url == h.url)
+            return PNT{short((h.top + h.bottom) / 2 - view->yOrigin), short((h.left + h.right) / 2 - view->xOrigin)};
+    }
+    return PNT{-1, -1};
+}
+
+// A click on the link to the URL, as the user makes it: false when the page
+// shows no link to it.
+inline bool ClickLink(const PageView* view, const std::string& url) {
+    PNT at = LinkPoint(view, url);
+    if (at.v < 0) return false;
+    kittest::mouse(view->viewWindow, E_MOUSE_DOWN, at);
+    kittest::mouse(view->viewWindow, E_MOUSE_UP, at);
+    return true;
+}
+
+// A button of the page window's toolbar.
+inline WINDOW ToolButton(WINDOW win, long id) {
+    return toolbar_get_ctl_window(xvtcm_get_ctl_window(win, PAGE_CTL_TOOLBAR), id);
+}
+
 // nginx serving a file of the size at a limited rate (nginx's limit_rate:
 // bytes a second, "k" and "m" allowed).
 struct SlowServer {
@@ -202,7 +229,7 @@ public:
         bool registryFrees = xvt_vobj_is_valid(win_) && PageWinViewOf(win_);
         WinUnregisterPageWin(win_);
         if (xvt_vobj_is_valid(win_)) xvt_vobj_destroy(win_);
-        if (!registryFrees) PageWinFreeView(view_, 0);
+        if (!registryFrees) PageWinFreeView(view_, false);
     }
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
@@ -216,5 +243,17 @@ private:
     PageView* view_ = nullptr;
     WINDOW win_ = NULL_WIN;
 };
+
+// The user replaces the title field of the page window with the text and
+// presses Enter.
+inline void RetypeTitle(kittest::App& app, WINDOW win, const char* title) {
+    WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
+    kittest::focus(field);
+    kittest::press_key(field, Qt::Key_End);
+    kittest::press_key(field, Qt::Key_Home, Qt::ShiftModifier);
+    kittest::type_text(field, title);
+    kittest::press_key(field, Qt::Key_Return);
+    app.run_pending();
+}
 
 }  // namespace shelltest

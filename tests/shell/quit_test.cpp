@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "kit/app.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "shell/quit.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
@@ -141,8 +144,25 @@ TEST(Quit, TheSessionsEndAbortsASlowLoadAtOnceAndAsksNothing) {
     EXPECT_EQ(DocFindById(modified->id), modified);
 }
 
+// The session ends before the load of a local page that does not exist has
+// ended: its end, in the session's last passes, asks nothing (no one could
+// answer) and creates nothing.
+TEST(Quit, TheSessionsEndCancelsTheQuestionOfALoadEndingInItsLastPasses) {
+    testsupport::TempFolder tmp;
+    std::string missing = tmp / "index.html";
+    ProgramRun run({missing}, PREFS);
+    ASSERT_NE(CrudRunQueue()->kind, CRUD_SENTINEL) << "the load ended at the start";
+    EXPECT_TRUE(run.app().quit(FALSE));
+    EXPECT_TRUE(run.app().destroyed());
+    EXPECT_EQ(CrudRunQueue()->kind, CRUD_SENTINEL);
+    EXPECT_TRUE(run.app().script().shown().empty());
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 // The session ends before a missing local page has been answered: its
-// "Create it?" question is not asked, nothing is said, and the program ends.
+// "Create it?" question is only said on standard error, marked as not asked,
+// no box waits, and the program ends.
 TEST(Quit, AQuestionWhenTheSessionEndsIsNotAskedAndAnswersNothing) {
     testsupport::TempFolder tmp;
     ProgramRun run({tmp.path() + "/missing.html"}, PREFS);
@@ -152,7 +172,9 @@ TEST(Quit, AQuestionWhenTheSessionEndsIsNotAskedAndAnswersNothing) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(run.app().destroyed());
     EXPECT_TRUE(run.app().script().shown().empty());
-    EXPECT_EQ(said.find("pelicart:"), std::string::npos) << said;
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    // Whatever is said of the question is said as not asked.
+    if (said.find("pelicart:") != std::string::npos) EXPECT_NE(said.find(" (not asked)"), std::string::npos) << said;
 }
 
 // SIGTERM arrives while a long page is being laid out: the layout stops at

@@ -104,5 +104,5 @@ TEST(PageWinInvalidateAll, PaintsTheViewsDrawingWindowAgainWhole) {
     RCT got = app.updates(drawing)[0];
     EXPECT_EQ((std::vector<int>{got.top, got.left, got.bottom, got.right}), (std::vector<int>{0, 0, 100, 160}));
     PageWinInvalidateAll(nullptr);
-    PageWinFreeView(view, 0);
+    PageWinFreeView(view, false);
 }

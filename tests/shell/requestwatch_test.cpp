@@ -164,7 +164,7 @@ TEST(RequestWaits, EachWaitsForItsOwnRequestsOnlyAndAWindowlessSiteboxForAll) {
     EXPECT_FALSE(CrudIsQueuedId(slow));
     EXPECT_EQ(CrudRunQueue()->kind, CRUD_SENTINEL);
     windows.sitebox->window = &windows.record;
-    PageWinFreeView(sameWindow, 0);
+    PageWinFreeView(sameWindow, false);
 }
 
 TEST(AppFindWindowRequest, FindsTheRequestsOfTheWindowByTheirCompletion) {
@@ -212,7 +212,7 @@ TEST(AppFindWindowRequest, FindsTheRequestsOfTheWindowByTheirCompletion) {
     PageLoad(page, Web("g.html"));
     EXPECT_EQ(AppFindWindowRequest(page), first);
     EndRequests();
-    PageWinFreeView(sameWindow, 0);
+    PageWinFreeView(sameWindow, false);
 }
 
 TEST(AppAbortViewLoads, EachModeSparesWhatItsCallersKeep) {
@@ -226,10 +226,10 @@ TEST(AppAbortViewLoads, EachModeSparesWhatItsCallersKeep) {
         std::vector<bool> aborted;  // by the requests above
     };
     const Case cases[] = {
-        {0, 1, {false, false, false, false, false, false, false}},
-        {1, 0, {true, true, true, false, true, false, false}},  // Stop
-        {2, 0, {true, false, true, false, true, false, false}},  // close, Back, Forward
-        {3, 0, {true, false, false, false, true, false, false}},  // a link followed in the window
+        {ABORT_TEST, 1, {false, false, false, false, false, false, false}},
+        {ABORT_ALL, 0, {true, true, true, false, true, false, false}},  // Stop
+        {ABORT_SPARE_FILE_COPIES, 0, {true, false, true, false, true, false, false}},  // close, Back, Forward
+        {ABORT_SPARE_COPIES_AND_NEW_WINDOWS, 0, {true, false, false, false, true, false, false}},  // a link followed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -258,8 +258,8 @@ TEST(AppAbortViewLoads, EachModeSparesWhatItsCallersKeep) {
     // The test mode finds nothing once only the spared load is left.
     LoadContext* own = nullptr;
     PageLoad(view, Web("own.html"), 0, nullptr, &own);
-    EXPECT_EQ(AppAbortViewLoads(view, 0, own), 0);
-    EXPECT_EQ(AppAbortViewLoads(view, 0, nullptr), 1);
+    EXPECT_EQ(AppAbortViewLoads(view, ABORT_TEST, own), 0);
+    EXPECT_EQ(AppAbortViewLoads(view, ABORT_TEST, nullptr), 1);
 }
 
 TEST(AppViewRequestStatus, OneRequestShowsItsTextAndNameAndMoreTheirCount) {

@@ -6,7 +6,9 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "shell/services.h"
+#include "shell/startup.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/nginx.h"
 
@@ -108,8 +110,8 @@ TEST(Startup, ShortMenusFromThePreferencesGiveTheTaskWindowItsShortBar) {
     for (int menuType : {0, 1}) {
         ProgramRun run(std::vector<std::string>{}, "1 1 0\nMenutype: " + std::to_string(menuType) + "\n\nCopyURLs 0\n\n");
         // "New Sitebox" is on the full bar only, the short bar's Delete has its own command.
-        EXPECT_EQ(kittest::menu_item(run.app().task(), 1009).exists, menuType == 0);
-        EXPECT_EQ(kittest::menu_item(run.app().task(), 1073).exists, menuType == 1);
+        EXPECT_EQ(kittest::menu_item(run.app().task(), CMD_NEW_SITEBOX).exists, menuType == 0);
+        EXPECT_EQ(kittest::menu_item(run.app().task(), CMD_TASK_SHORT_DELETE).exists, menuType == 1);
     }
 }
 
@@ -140,7 +142,7 @@ TEST(Startup, TheHelpKeyOpensTheReferencePageAndTheHelpMenuGoesToTheWindow) {
     EXPECT_EQ(Opened(run), std::vector<std::string>{"@HOME/help/Refer/Refer.htm"});
     DocReset();
     run.app().clear_events();
-    ASSERT_TRUE(kittest::choose(32452));
+    ASSERT_TRUE(kittest::choose(CMD_HELP_CONTENTS));
     run.app().run_pending();
     // Not taken by the help hook: the window's menu dispatch opens the
     // page of the item.

@@ -11,6 +11,7 @@
 #include "editor/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
@@ -150,8 +151,8 @@ TEST(StyleSheetCommand, ANewSheetMadeEditedAndAppliedDrawsBothWindowsOfThePageIn
     xvt_vobj_raise(program.second);
     kittest::focus(PageWinViewOf(program.second)->viewWindow);
     app.run_pending();
-    ASSERT_EQ(kittest::shown_menu_text(1075), "&Style Sheet... Ctrl+T");
-    ASSERT_TRUE(kittest::choose(1075));
+    ASSERT_EQ(kittest::shown_menu_text(CMD_PAGE_STYLE_SHEET), "&Style Sheet... Ctrl+T");
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_STYLE_SHEET));
     app.run_pending();
 
     EXPECT_EQ(app.script().unused(), 0u);

@@ -6,6 +6,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "shell/services.h"
+#include "shell/tick.h"
 #include "tests/shell/programrun.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "lib/mime.h"
 #include "shell/generalprefs.h"
 #include "shell/listprefs.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/questions.h"
@@ -53,7 +54,7 @@ TEST(UserPreferences, SetInTheDialogsTheyAreWrittenAtExitAndReadBackByTheNextRun
                 kittest::click(Ctl(dlg, PREF_LIST_DONE));
             },
             PREF_LIST_DIALOG);
-        ASSERT_TRUE(kittest::choose(1034));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_PREFS_EXTENSIONS));
         app.run_pending();
         EXPECT_TRUE(HasExtension(".xyz", "text/x-xyz"));
 
@@ -75,7 +76,7 @@ TEST(UserPreferences, SetInTheDialogsTheyAreWrittenAtExitAndReadBackByTheNextRun
                 kittest::click(Ctl(dlg, GENERAL_PREFS_OK));
             },
             GENERAL_PREFS_DIALOG);
-        ASSERT_TRUE(kittest::choose(1016));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_PREFS_GENERAL));
         app.run_pending();
         EXPECT_EQ(kittest::menu_bar(win), 1291);
         EXPECT_EQ(kittest::shown_menu_owner(), win);
@@ -84,12 +85,12 @@ TEST(UserPreferences, SetInTheDialogsTheyAreWrittenAtExitAndReadBackByTheNextRun
         // File > Delete... (the short bar's), the page chosen, Delete.
         app.script().file_open(FL_OK, page);
         testsupport::AnswerNextQuestion(app, "Delete");
-        ASSERT_TRUE(kittest::choose(1127));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_SHORT_DELETE));
         app.run_pending();
         EXPECT_TRUE(run.TickUntil([&] { return !std::filesystem::exists(page); }));
 
         // File > Exit writes the preferences.
-        ASSERT_TRUE(kittest::choose(1091));
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
         EXPECT_TRUE(run.TickUntil([&] { return app.destroyed(); }));
         written = run.home().Read();
     }

@@ -77,8 +77,9 @@ TEST(WebizeCommand, ThePagesOfAServedPlaceBecomeASiteboxWithItsBrokenLinks) {
     const std::string base = nginx.Url("/site");
     ASSERT_TRUE(run.TickUntil([&] { return SiteboxFind(base.c_str()) && Idle(); })) << nginx.Log();
 
-    // No Sitebox window yet: the run goes on without one.
-    EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR), std::vector<std::string>{"Can't open window"});
+    // The new Sitebox shows in a window of its own.
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
+    EXPECT_TRUE(kittest::find_by_res(102));
     // The manifest looked for, the listing, then the pages no window shows.
     EXPECT_EQ(Since(nginx.AnswersOnceLogged(mark + 4), mark),
               (std::vector<std::string>{"GET /site/ 200", "BROWSE /site/ 200", "GET /site/a.html 200",
@@ -99,10 +100,9 @@ TEST(WebizeCommand, ThePagesOfAServedPlaceBecomeASiteboxWithItsBrokenLinks) {
     EXPECT_EQ(SiteboxFindPage(box, "index.html")->document, home);
 
     // The title of the other open page typed into the home page's title field,
-    // Enter (the served page is protected: Edit; the box takes the focus from
-    // the field, whose edit then asks too), then the field left: one warning,
-    // and the Sitebox page follows.
-    testsupport::AnswerNextQuestion(app, "Edit");
+    // Enter (the served page is protected: Edit, asked once though the box
+    // takes the focus from the field), then the field left: one warning, and
+    // the Sitebox page follows.
     testsupport::AnswerNextQuestion(app, "Edit");
     WINDOW field = xvt_win_get_ctl(win, PAGE_CTL_TITLE);
     kittest::focus(field);

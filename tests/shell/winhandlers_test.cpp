@@ -6,7 +6,10 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/resources.h"
+#include "shell/about.h"
+#include "shell/cmddispatch.h"
 #include "shell/services.h"
+#include "shell/winhandlers.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 

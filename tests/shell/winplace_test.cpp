@@ -6,8 +6,10 @@
 
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "shell/winplace.h"
 #include "tests/shell/prefshome.h"
 
 namespace {
@@ -29,7 +31,7 @@ const WIN_DEF SMALL_DEF[] = {{WIN_DOC, {0, 0, 50, 100}, "Small", SMALL_WINDOW, 0
                              {WIN_NONE, {}, nullptr, 0, 0, 0}};
 const WIN_DEF PALETTE_DEF[] = {{WIN_DOC, {0, 0, 10, 10}, "Palette", PALETTE_WINDOW, 0, 0},
                                {WIN_NONE, {}, nullptr, 0, 0, 0}};
-const WIN_DEF PAGE_DEF[] = {{WIN_DOC, {0, 0, 60, 300}, "Page", 101, 0, 1012}, {WIN_NONE, {}, nullptr, 0, 0, 0}};
+const WIN_DEF PAGE_DEF[] = {{WIN_DOC, {0, 0, 60, 300}, "Page", 101, 0, MENU_BAR_PAGE}, {WIN_NONE, {}, nullptr, 0, 0, 0}};
 
 WIN_DEF Dialog(long id, RCT rct, long placement) {
     WIN_DEF def{WIN_MODAL, rct, "Dialog", id, 0, 0};
@@ -144,10 +146,10 @@ TEST(WindowPlacement, AWindowNearAnotherOpensOverItAndShortMenusChangeTheMenuBar
     EXPECT_NE(first, NULL_WIN);
 
     WINDOW full = WinCreate(101, app.task(), 0, kittest::ignore_events, 0);
-    EXPECT_EQ(kittest::menu_bar(full), 1012);
+    EXPECT_EQ(kittest::menu_bar(full), MENU_BAR_PAGE);
     PrefMenuType = 1;
     WINDOW brief = WinCreate(101, app.task(), 0, kittest::ignore_events, 0);
-    EXPECT_EQ(kittest::menu_bar(brief), 1291);
+    EXPECT_EQ(kittest::menu_bar(brief), MENU_BAR_PAGE_SHORT);
 }
 
 TEST(WindowPlacement, TheTwentySecondWindowIsRefused) {

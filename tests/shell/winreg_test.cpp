@@ -13,12 +13,14 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/tasks.h"
+#include "res/menus.h"
 #include "res/resources.h"
 #include "res/toolbars.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "tests/shell/prefshome.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/oncetask.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
@@ -193,8 +195,8 @@ TEST_F(Registry, TheMenuSwitchChangesEveryBarAndTheSiteboxButton) {
     a.view->tools->toolFlags |= TOOLS_FIELD_PALETTE;
     WinSwitchMenuSet(1);
     for (const Page& p : {a, b}) {
-        EXPECT_FALSE(kittest::menu_item(p.win, 1009).exists) << "New Sitebox is in the full bar only";
-        EXPECT_TRUE(kittest::menu_item(p.win, 1069).exists);
+        EXPECT_FALSE(kittest::menu_item(p.win, CMD_NEW_SITEBOX).exists) << "New Sitebox is in the full bar only";
+        EXPECT_TRUE(kittest::menu_item(p.win, CMD_NEW_PAGE).exists);
         EXPECT_TRUE(p.view->state & VIEW_STATE_SEL_CHANGED);
     }
     // List, heading, term and block marks none, Remove and Exit Format "none", Copy URL kept.
@@ -203,10 +205,10 @@ TEST_F(Registry, TheMenuSwitchChangesEveryBarAndTheSiteboxButton) {
     EXPECT_FALSE(a.view->tools->toolFlags & TOOLS_FIELD_PALETTE);
     EXPECT_FALSE(xvt_vobj_is_visible(buttonA));
     EXPECT_FALSE(xvt_vobj_is_visible(buttonB));
-    EXPECT_FALSE(kittest::menu_item(app().task(), 1009).exists);
+    EXPECT_FALSE(kittest::menu_item(app().task(), CMD_NEW_SITEBOX).exists);
 
     WinSwitchMenuSet(0);
-    EXPECT_TRUE(kittest::menu_item(a.win, 1009).exists);
+    EXPECT_TRUE(kittest::menu_item(a.win, CMD_NEW_SITEBOX).exists);
     EXPECT_TRUE(xvt_vobj_is_visible(buttonA));
     EXPECT_TRUE(xvt_vobj_is_visible(buttonB));
 
@@ -275,7 +277,7 @@ TEST_F(Registry, ShownPicturesNeverAge) {
     child->objects->kind = OBJ_IMAGE;
     child->objects->image = inline_;
     child->objectCount = child->objectCapacity = 1;
-    ViewFreeVParaList(page.view->root, 0);
+    ViewFreeVParaList(page.view->root, false);
     page.view->root = top;
     for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(WinTrimImageMemory(), 0);
     EXPECT_TRUE(inline_->flags & IMAGE_LOADED);
@@ -289,21 +291,7 @@ TEST_F(Registry, ShownPicturesNeverAge) {
     EXPECT_FALSE(background->flags & IMAGE_LOADED);
 }
 
-// A task whose step runs the body once, inside a pass over the task tree.
-struct OnceTask : Task {
-    explicit OnceTask(std::function<void()> body) : body_(std::move(body)) {}
-    int Step() override {
-        body_();
-        return TaskFinish(this, 0);
-    }
-    std::function<void()> body_;
-};
-
-// The tree deletes the finished task itself.
-void RunInPass(std::function<void()> body) {
-    new OnceTask(std::move(body));
-    TaskRunRound();
-}
+using testsupport::RunInPass;
 
 TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
     Page page = OpenPage(app(), "http://h/deferred.html");
@@ -318,17 +306,21 @@ TEST_F(Registry, ACloseDuringAPassWaitsForTheNextTick) {
 
 TEST_F(Registry, ADeferredSiteboxCloseRunsTheWindowsOwnClose) {
     Sitebox* sitebox = SiteboxNew("/tmp/deferred-box");
-    SiteboxWin record = SiteboxWinRecord(sitebox);
+    SiteboxWin& record = *SiteboxWinNew(sitebox);
     OpenSiteboxWin(app(), record);
+    WINDOW win = record.window;
+    // The deferred Save As asks where: the chooser is cancelled.
+    app().script().file_open(FL_CANCEL);
     sitebox->flags |= SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED;
     WinRunDeferredCloses();
     EXPECT_FALSE(sitebox->flags & (SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED));
-    EXPECT_TRUE(WinIsRegistered(record.window));
+    EXPECT_TRUE(WinIsRegistered(win));
     sitebox->flags |= SITEBOX_CLOSE_DEFERRED;
     WinRunDeferredCloses();
     app().run_pending();
     EXPECT_FALSE(sitebox->flags & SITEBOX_CLOSE_DEFERRED);
-    EXPECT_FALSE(WinIsRegistered(record.window));
+    EXPECT_FALSE(WinIsRegistered(win));
+    EXPECT_EQ(sitebox->window, nullptr);
     SiteboxFreeAll();
 }
 
@@ -338,7 +330,7 @@ TEST_F(Registry, TheBusyAnimationRunsThroughFramesOneToThirteen) {
     // Idle, the Stop button is disabled and the animation off.
     WinStepThrobber(page.view);
     EXPECT_EQ(page.view->tools->busy, -1);
-    PageWinSetBusy(page.view, 1);
+    PageWinSetBusy(page.view, true);
     std::vector<int> frames;
     for (int i = 0; i < 28; ++i) {
         WinStepThrobber(page.view);
@@ -352,7 +344,7 @@ TEST_F(Registry, TheBusyAnimationRunsThroughFramesOneToThirteen) {
 
 TEST_F(Registry, TheFrameStandsAtTheToolbarsEndWhenThereIsRoom) {
     Page page = OpenPage(app(), "http://h/busy.html");
-    PageWinSetBusy(page.view, 1);
+    PageWinSetBusy(page.view, true);
     WINDOW toolbar = xvtcm_get_ctl_window(page.win, 3);
     WINDOW stop = toolbar_get_ctl_window(toolbar, 22);
     ASSERT_NE(stop, NULL_WIN);
@@ -469,7 +461,7 @@ TEST_F(Registry, ToolDialogsShowHideAndFollowTheView) {
     tools->sourceWindow = Dialog("source");
     tools->imageMapEditor = Dialog("map");
     tools->checkLinkDialog = Dialog("check");
-    EXPECT_EQ(WinShowPageTools(tools, 0), 0);
+    EXPECT_EQ(WinShowPageTools(tools, false), 0);
     EXPECT_FALSE(xvt_vobj_is_visible(tools->findDialog));
     EXPECT_TRUE(xvt_vobj_is_visible(tools->fieldPalette)) << "not part of the shown set";
     EXPECT_TRUE(xvt_vobj_is_visible(tools->sourceWindow));
@@ -488,7 +480,7 @@ TEST_F(Registry, ToolDialogsShowHideAndFollowTheView) {
     EXPECT_EQ(tools->sourceWindow, NULL_WIN);
     EXPECT_EQ(xvt_vobj_get_data(tools->findDialog), reinterpret_cast<long>(other));
     EXPECT_EQ(xvt_vobj_get_data(tools->imageMapEditor), reinterpret_cast<long>(page.view));
-    PageWinFreeView(other, 0);
+    PageWinFreeView(other, false);
 }
 
 TEST_F(Registry, HotlistLinesAreAddedAndRemovedWithTheSelection) {

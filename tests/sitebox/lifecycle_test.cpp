@@ -65,7 +65,7 @@ TEST_F(SiteboxChanges, TheManifestsChangeMarksTheSiteboxModifiedOnce) {
 }
 
 TEST_F(SiteboxChanges, AModifiedPageAloneMarksTheSiteboxModified) {
-    DocSetModified(doc_, 1);
+    DocSetModified(doc_, true);
     EXPECT_EQ(Flags(SITEBOX_DIRTY | SITEBOX_MODIFIED), SITEBOX_MODIFIED);
     EXPECT_TRUE(SiteboxHasModifiedPages(box_));
     EXPECT_EQ(IndicatorRedraws(), 1);
@@ -73,7 +73,7 @@ TEST_F(SiteboxChanges, AModifiedPageAloneMarksTheSiteboxModified) {
     SiteboxMarkDirty(box_);
     SiteboxMarkSaved(box_);
     EXPECT_EQ(Flags(SITEBOX_DIRTY | SITEBOX_MODIFIED), SITEBOX_MODIFIED);
-    DocSetModified(doc_, 0);
+    DocSetModified(doc_, false);
     EXPECT_EQ(Flags(SITEBOX_MODIFIED), 0);
     EXPECT_FALSE(SiteboxHasModifiedPages(box_));
     EXPECT_EQ(IndicatorRedraws(), 1);

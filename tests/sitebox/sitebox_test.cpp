@@ -142,7 +142,7 @@ TEST_F(OpenSiteboxes, ALocalPathKeepsItsCaseUnlessNameTypeZeroAsksOtherwise) {
     EXPECT_STREQ(lowered->name, "contact.htm");
 }
 
-TEST_F(OpenSiteboxes, OpeningAWindowSaysItCannotYet) {
+TEST_F(OpenSiteboxes, OpeningAWindowWithoutItsDefinitionReportsIt) {
     kittest::App app;
     Sitebox* box = SiteboxNew("http://example.org/site");
     EXPECT_EQ(SiteboxOpenWindow(box, NULL_WIN), NULL_WIN);

@@ -155,8 +155,8 @@ TEST_F(Webize, AFolderBecomesASiteboxOfItsFilesWithTheBrokenLinksAsGhosts) {
         EXPECT_EQ(DocFirst(), nullptr) << "no fetched page is kept open";
         SiteboxDelete(box);
     }
-    // Until the Sitebox window exists, each run reports it cannot open one.
-    EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR), (std::vector<std::string>{"Can't open window", "Can't open window"}));
+    // Each run shows its Sitebox in a window.
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
     // The folder itself is asked for its manifest, then listed; every HTML
     // page is fetched once, in list order; the 401 is taken as the page's
     // answer while no credential prompt exists.

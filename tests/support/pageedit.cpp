@@ -5,6 +5,7 @@
 #include "document/services.h"
 #include "lib/memory.h"
 #include "tests/support/viewharness.h"
+#include "view/linkindex.h"
 #include "view/services.h"
 
 namespace testsupport {
@@ -65,7 +66,7 @@ void EditReplaceText(PageView* view, Elem* elem, int32_t offset, int32_t count, 
     doc->flags |= DOC_MODIFIED;
     Range(view, v, offset, v, offset + n);
     ViewRelayoutEdit(doc, &range);
-    ViewAfterEdit(doc, &range, 1);
+    ViewAfterEdit(doc, &range, true);
 }
 
 Elem* EditInsertParaAfter(PageView* view, Elem* prev, const std::string& text) {
@@ -96,7 +97,7 @@ Elem* EditInsertParaAfter(PageView* view, Elem* prev, const std::string& text) {
     doc->flags |= DOC_MODIFIED;
     Range(view, pv, prev->length, mine, e->length);
     ViewRelayoutEdit(doc, &range);
-    ViewAfterEdit(doc, &range, 1);
+    ViewAfterEdit(doc, &range, true);
     return e;
 }
 
@@ -116,7 +117,7 @@ void EditRemovePara(PageView* view, Elem* elem) {
         gone->next = nullptr;
         if (w->foundPara == gone) w->foundPara = nullptr;
         ViewRemoveLinksOf(w, elem);
-        ViewFreeVPara(gone, 0);
+        ViewFreeVPara(gone, false);
     }
     Elem** link = elem->parent ? &elem->parent->children : &doc->root;
     while (*link != elem) link = &(*link)->next;
@@ -127,7 +128,7 @@ void EditRemovePara(PageView* view, Elem* elem) {
     doc->flags |= DOC_MODIFIED;
     Range(view, pv, prev->length, pv, prev->length);
     ViewRelayoutEdit(doc, &range);
-    ViewAfterEdit(doc, &range, 1);
+    ViewAfterEdit(doc, &range, true);
 }
 
 }  // namespace testsupport

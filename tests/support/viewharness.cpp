@@ -6,22 +6,24 @@
 #include <cstring>
 #include <map>
 
+#include "document/docconvert.h"
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/attr.h"
+#include "kit/cursor.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
-#include "kit/cursor.h"
-#include "shell/services.h"
 #include "lib/lhtml/parser.h"
 #include "lib/memory.h"
 #include "shell/services.h"
 #include "tests/support/htmldump.h"
+#include "view/formcontrol.h"
 #include "view/geometry.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 namespace testsupport {
 
@@ -69,130 +71,6 @@ long ViewHarnessFrameHandler(WINDOW win, EVENT* ev) {
 
 namespace {
 
-int ClickCount(const PageView* view) { return (view->flags & VIEW_CLICK_COUNT) >> 1; }
-void SetClickCount(PageView* view, int count) {
-    view->flags = uint16_t((view->flags & ~VIEW_CLICK_COUNT) | ((std::min(count, 7) << 1) & VIEW_CLICK_COUNT));
-}
-int32_t Moved(const PageView* view, PNT where) {
-    return std::abs(view->clickX - (where.h + view->xOrigin)) + std::abs(view->clickY - (where.v + view->yOrigin));
-}
-
-// The page window's gestures on a mouse-down, a move and a release.
-void MouseDown(WINDOW win, PageView* view, const EVENT* ev) {
-    PNT where = ev->v.mouse.where;
-    int count = Moved(view, where) < VIEW_DRAG_THRESHOLD ? ClickCount(view) + 1 : 1;
-    SetClickCount(view, count);
-    view->clickX = where.h + view->xOrigin;
-    view->clickY = where.v + view->yOrigin;
-    view->flags |= VIEW_BUTTON_DOWN;
-    xvt_win_trap_pointer(win);
-    if (ev->v.mouse.shift || ev->v.mouse.button == MOUSE_RIGHT) {
-        SelExtendToPoint(view, where);
-    } else if (count == 1 && SelContainsPoint(view, where)) {
-        if (view->doc) {
-            view->flags |= VIEW_DRAGGING;
-            view->outlineMarker = -1;
-        } else {
-            xvt_scr_beep();
-        }
-    } else if (count == 1) {
-        SelCollapseQuiet(view);
-    }
-}
-
-void MouseUp(PageView* view, const EVENT* ev) {
-    PNT where = ev->v.mouse.where;
-    view->flags &= uint16_t(~VIEW_BUTTON_DOWN);
-    xvt_win_release_pointer();
-    // A click ends a typing burst, a drop excepted.
-    if (view->doc && !(view->flags & VIEW_DRAGGING)) UndoSeal(view->doc);
-    if (view->flags & VIEW_DRAGGING) {
-        if (view->flags & VIEW_OUTLINE_DRAWN) SelDrawDragOutline(view, view->outlineX, view->outlineY);
-        view->flags &= uint16_t(~VIEW_DRAGGING);
-        view->outlineMarker = -1;
-        if (Moved(view, where) > VIEW_DRAG_THRESHOLD && !SelContainsPoint(view, where)) {
-            EditDragDrop(view, const_cast<EVENT*>(ev));
-        } else {
-            // A release that drops nothing is a click there.
-            SelCollapse(view);
-            SelClickAt(view, where, true);
-        }
-        return;
-    }
-    int count = ClickCount(view);
-    if (Moved(view, where) > 5) {
-        SelClickAt(view, where, ev->v.mouse.button != MOUSE_MIDDLE);
-        SetClickCount(view, 0);
-        return;
-    }
-    if (count <= 1 && !FormPalConfirmDeselect(view)) return;
-    if (view->clickX <= 13) {
-        if (count <= 1) {
-            SelClickAt(view, where, false);
-            SelSelectLine(view);
-        } else if (count == 2) {
-            SelSelectParagraph(view);
-        } else {
-            SelSelectAll(view);
-        }
-    } else if (count <= 1) {
-        SelClickAt(view, where, true);
-    } else if (count == 2) {
-        SelSelectWord(view);
-    } else if (count == 3) {
-        SelSelectParagraph(view);
-    } else {
-        SelSelectAll(view);
-    }
-}
-
-}  // namespace
-
-long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev) {
-    PageView* view = PageWinViewOf(win);
-    if (!view || view->tag != PAGEVIEW_TAG) return 0;
-    switch (ev->type) {
-        case E_UPDATE: ViewOnUpdate(win, ev); break;
-        case E_VSCROLL: ViewScrollToY(view, ViewAddClamped(view->yOrigin, ViewVScrollAmount(view, ev))); break;
-        case E_HSCROLL: ViewScrollToX(view, ViewAddClamped(view->xOrigin, ViewHScrollAmount(view, ev))); break;
-        case E_SIZE:
-            view->clientWidth = ev->v.size.width;
-            view->clientHeight = ev->v.size.height;
-            SelInvalidateGeometry(view);
-            // Only once the page is laid out: a window being made has none.
-            if (view->root) ViewLayout(view);
-            break;
-        case E_MOUSE_DOWN:
-        case E_MOUSE_DBL: MouseDown(win, view, ev); break;
-        case E_MOUSE_MOVE:
-            if (!(view->flags & VIEW_BUTTON_DOWN)) break;
-            if (view->flags & VIEW_DRAGGING)
-                SelDragMove(view, ev->v.mouse.where);
-            else
-                SelExtendTo(view, ev->v.mouse.where);
-            break;
-        case E_MOUSE_UP:
-            if (view->flags & VIEW_BUTTON_DOWN) MouseUp(view, ev);
-            FormCtlClickImage(view, ev->v.mouse.where.h, ev->v.mouse.where.v);
-            break;
-        case E_CHAR: {
-            // A key of the page itself goes to the page; one that a form
-            // control handed on is the control's.
-            WINDOW focused = xvt_scr_get_focus_vobj();
-            if (focused != win)
-                FormCtlOnEvent(win, ev, focused);
-            else
-                ViewCursorKey(view, ev->v.chr.ch, ev->v.chr.shift, ev->v.chr.control);
-            break;
-        }
-        case E_CONTROL: FormCtlOnEvent(win, ev, ev->v.ctl.ci.win); break;
-        default: break;
-    }
-    return 0;
-}
-
-namespace {
-
 Doc* LoadedDoc(const std::string& html, const char* url) {
     HtmlDoc* parsed = HtmlParseBytes(html, url);
     Doc* doc = DocCreate(url, nullptr, nullptr, nullptr);
@@ -228,9 +106,13 @@ ViewPage::ViewPage(kittest::App& app, Doc* doc, short width, short height, bool 
     frame_ = xvt_win_create(WIN_DOC, &frame, "page", 0, app.task(), 0, 0, ViewHarnessFrameHandler,
                             reinterpret_cast<long>(view_));
     Pages()[frame_] = this;
+    // The view takes the size its window is made at first, as the page
+    // window's does: its first size event lays nothing out.
+    view_->clientWidth = width;
+    view_->clientHeight = height;
     RCT client{0, 0, outerHeight, outerWidth};
     drawing_ = xvt_win_create(WIN_PLAIN, &client, "", 0, frame_, WSF_VSCROLL | WSF_HSCROLL, 0,
-                              ViewHarnessDrawingHandler, reinterpret_cast<long>(view_));
+                              PageWinViewEventHandler, reinterpret_cast<long>(view_));
     view_->window = frame_;
     view_->viewWindow = view_->outputWindow = drawing_;
     view_->tools = PageWinCreateTools();
@@ -249,7 +131,7 @@ ViewPage::ViewPage(kittest::App& app, const std::string& html, const char* url, 
     if (!doc_->styleSheet) doc_->styleSheet = StyleDefault;
     view_->styleSheet = doc_->styleSheet;
     RCT frame{20, 20, short(20 + print.pageHeight), short(20 + print.width)};
-    frame_ = drawing_ = xvt_win_create(WIN_DOC, &frame, "print", 0, app.task(), 0, 0, ViewHarnessDrawingHandler,
+    frame_ = drawing_ = xvt_win_create(WIN_DOC, &frame, "print", 0, app.task(), 0, 0, PageWinViewEventHandler,
                                        reinterpret_cast<long>(view_));
     view_->window = view_->viewWindow = view_->outputWindow = frame_;
     view_->tools = PageWinCreateTools();
@@ -285,10 +167,10 @@ void ViewPage::Close() {
             for (PageView* v = view_->historyForward; v;) {
                 PageView* next = v->historyForward;
                 if (!tools) tools = v->tools;
-                PageWinFreeView(v, 0);
+                PageWinFreeView(v, false);
                 v = next;
             }
-            PageWinFreeView(view_, 0);
+            PageWinFreeView(view_, false);
             PageWinFreeTools(tools);
         }
         WINDOW frame = frame_;
@@ -344,7 +226,7 @@ std::string ElemMarker(int code, const std::string& payload) {
 std::string ElemEndMarker(int code) { return ElemMarker(TAG_END, std::string(1, char(code))); }
 
 VPara* ViewPage::MirrorParas() {
-    ViewFreeVParaList(view_->root, 0);
+    ViewFreeVParaList(view_->root, false);
     view_->root = nullptr;
     struct Pending {
         Elem* elem;
@@ -523,6 +405,8 @@ ViewHarness::ViewHarness(ViewHarnessOptions options) : options_(options) {
     kit.fixed_metrics = options.fixedMetrics;
     kit.attrs = options.attrs;
     app_ = std::make_unique<kittest::App>(nullptr, kit);
+    // The pages are the program's own: the view reaches it as it does there.
+    AppInstallViewHost();
     DocReset();
     StyleInit(nullptr);
     // Each harness measures the form controls in its own metrics.

@@ -2,7 +2,9 @@
 // each through a PageView in a page window of the kit on Qt's offscreen
 // platform, set up as the page window sets one up: a frame, a drawing child
 // of the chosen client size that is the view's view and output window, both
-// holding the view as their application data, and a tools record.
+// holding the view as their application data, and a tools record.  The
+// drawing child takes its events through the page window's own view handler
+// (PageWinViewEventHandler).
 //
 // It stands for the program's page window wherever the view engine is tried
 // apart from the rest: the tests of the view and the render tool lay pages
@@ -174,17 +176,5 @@ std::string PageBody(const Doc* doc);
 // text), and of the end marker of the code.
 std::string ElemMarker(int code, const std::string& payload = std::string());
 std::string ElemEndMarker(int code);
-
-// The handler of a harness page's drawing window: what the page window's
-// view handler does with the events of the view.  Updates are painted,
-// scroll-bar events scroll by their amounts, and a new size is taken and,
-// once the page is laid out, laid out again.  The mouse selects by the
-// page window's gestures (click counts without its 300 ms timer: a press
-// within 6 pixels of the last counts on; a release ends a typing burst, or
-// drops a dragged selection through the editor), a key of the page moves the
-// caret, a mouse-up may hit an image that submits a form, a key that a
-// focused control hands on and a control's notification go to the form.
-// Harness pages are registered page windows.
-long ViewHarnessDrawingHandler(WINDOW win, EVENT* ev);
 
 }  // namespace testsupport

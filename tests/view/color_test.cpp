@@ -86,7 +86,7 @@ TEST_F(Colors, ParseReadsNamesHexadecimalAndDecimalTexts) {
 }
 
 TEST_F(Colors, NamesAreTheStringTablesWords) {
-    const KitStringRes french[] = {{299, "rouge"}, {325, "blanc"}};
+    const KitStringRes french[] = {{STR_COLOR_RED, "rouge"}, {STR_COLOR_WHITE, "blanc"}};
     KitResRegisterStrings(french, 2);
     ColorReset();
     EXPECT_EQ(ColorParse("Rouge", true), COLOR_RED);

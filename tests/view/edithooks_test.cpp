@@ -265,7 +265,7 @@ TEST(EditHooks, AViewOutOfStepWithTheTreeIsLaidOutWhole) {
     VPara* before = other.ParaOf(NthText(page, 0));
     before->next = gone->next;
     gone->next = nullptr;
-    ViewFreeVPara(gone, 0);
+    ViewFreeVPara(gone, false);
     EditType(page.view(), two, 3, " more");
     ASSERT_NE(other.ParaOf(two), nullptr);
     EXPECT_EQ(ViewPage::ParaDump(other.ParaOf(NthText(page, 2))).substr(0, 8),

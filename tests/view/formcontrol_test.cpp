@@ -9,7 +9,10 @@
 #include "kit/vobj.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
 #include "view/services.h"
+#include "view/textarea.h"
 
 using testsupport::ElemEndMarker;
 using testsupport::ElemMarker;
@@ -70,7 +73,7 @@ TEST_F(FormControls, MetricsAreMeasuredOnControlsOfTheirOwn) {
     EXPECT_EQ(xvt_font_get_size(after), xvt_font_get_size(before));
     xvt_font_destroy(before);
     xvt_font_destroy(after);
-    PageWinFreeView(bare, 0);
+    PageWinFreeView(bare, false);
 }
 
 TEST_F(FormControls, ATextBreaksIntoParagraphsAtEachLineEnd) {

@@ -11,6 +11,9 @@
 #include "lib/memory.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
 #include "view/services.h"
 
 using testsupport::ViewPage;
@@ -425,11 +428,11 @@ TEST_F(FormObjects, APrintViewPicturesTheScreensFieldsAsGreyBoxes) {
     EXPECT_EQ(pictures[3]->height, 0);
     EXPECT_EQ(pictures[3]->picture, nullptr);
     EXPECT_STREQ(pictures[3]->value, "v");
-    PageWinFreeView(print, 0);
+    PageWinFreeView(print, false);
 
     // Fields the screen does not show are left off the paper.
-    PageWinClearView(screen, 0);
+    PageWinClearView(screen, false);
     print = PrintView(screen, paper.drawing());
     EXPECT_TRUE(formtest::Objects(print).empty());
-    PageWinFreeView(print, 0);
+    PageWinFreeView(print, false);
 }

@@ -13,6 +13,7 @@
 #include "lib/form.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
 #include "view/services.h"
 
 using testsupport::ViewPage;

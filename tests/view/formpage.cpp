@@ -6,6 +6,7 @@
 #include "document/services.h"
 #include "kit/textedit.h"
 #include "lib/memory.h"
+#include "view/inlineobj.h"
 
 namespace formtest {
 

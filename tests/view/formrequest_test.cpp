@@ -12,6 +12,8 @@
 #include "lib/form.h"
 #include "tests/support/viewharness.h"
 #include "tests/view/formpage.h"
+#include "view/formcontrol.h"
+#include "view/formctl.h"
 #include "view/services.h"
 
 using testsupport::ViewPage;
@@ -226,7 +228,7 @@ TEST_F(FormRequests, SavedValuesShowAgainInANewViewOfThePage) {
     EXPECT_EQ(kittest::selected_rows(field(back, "untouched")), std::vector<int>{0}) << "left without: the first";
     EXPECT_EQ(Dump(saved), Dump(view->pendingRequest)) << "the saved request is not changed";
     FormFree(saved);
-    PageWinFreeView(back, 0);
+    PageWinFreeView(back, false);
 }
 
 TEST_F(FormRequests, ACheckedRadioUnchecksItsWholeGroup) {

@@ -5,8 +5,12 @@
 
 #include "document/services.h"
 #include "lib/lhtml/elem.h"
+#include "tests/support/expectedfile.h"
 #include "tests/support/viewharness.h"
+#include "view/lineplace.h"
+#include "view/linkindex.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ViewPage;
 
@@ -61,20 +65,19 @@ TEST(PageLayout, VParasOfParagraphsThatWentAreFreed) {
         // Which Elem (by index in document order) the tree is cut after; -1
         // empties the page.
         int cutAfter;
-        const char* tree;
     } cases[] = {
-        {"the last paragraphs", "<P>a<P>b<P>c", 0, "P y0 h34 i0/0 s16 a0 n0 | 0 y16 12+6 w8 x1\n"},
-        {"the rest of a list", "<UL><LI>a<LI>b<LI>c</UL>", 1,
-         "UL y0 h34 i0/0 s16 a0 n0\n  LI y0 h34 i53/53 s16 a0 n0\n    P y0 h34 i53/53 s16 a0 n0 | 0 y16 12+6 w8 x1\n"},
-        {"everything: no root is left", "<P>a<UL><LI>b</UL>", -1, ""},
+        {"the last paragraphs", "<P>a<P>b<P>c", 0},
+        {"the rest of a list", "<UL><LI>a<LI>b<LI>c</UL>", 1},
+        {"everything: no root is left", "<P>a<UL><LI>b</UL>", -1},
     };
+    testsupport::ExpectedDumps dumps("layout/layout.txt");
     for (const Case& c : cases) {
         ViewPage& page = harness.Open(c.html);
         page.Layout();
         VPara* root = page.view()->root;
         CutAfter(page.doc(), c.cutAfter < 0 ? nullptr : page.Elems()[size_t(c.cutAfter)]);
         page.Layout();
-        EXPECT_EQ(page.TreeDump(), c.tree) << c.what;
+        dumps.Check(testsupport::ExpectedKey(c.what), page.TreeDump());
         if (c.cutAfter < 0) {
             EXPECT_EQ(page.view()->root, nullptr) << c.what;
             EXPECT_EQ(page.view()->docHeight, 0) << c.what;
@@ -95,7 +98,7 @@ TEST(PageLayout, AParagraphThatLostItsChildrenIsLaidOutAsALeaf) {
     page.Layout();
     // A leaf without text: one line's height, no lines; the paragraph after
     // it moves up.
-    EXPECT_EQ(page.TreeDump(), "UL y0 h34 i0/0 s16 a0 n0\nP y34 h34 i0/0 s16 a0 n0 | 0 y16 12+6 w40 x1\n");
+    testsupport::ExpectedDumps("layout/layout.txt").Check(testsupport::ExpectedKey("the page"), page.TreeDump());
     EXPECT_EQ(page.view()->root->firstChild, nullptr);
 }
 
@@ -122,7 +125,7 @@ TEST(PageLayout, AnchorsKeepTheOrderOfTheirRemovalsAndPlacings) {
     EXPECT_EQ(page.AnchorDump(), "b1 50 @0\nc1 84 @0\n");
     EXPECT_EQ(page.HotspotDump(), "");
     // Emptied with the view's layout records, then laid out again.
-    PageWinClearView(view, 0);
+    PageWinClearView(view, false);
     page.Layout();
     EXPECT_EQ(page.AnchorDump(), "a1 16 @0\na2 16 @19\nb1 50 @0\nc1 84 @0\n");
 }

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "document/services.h"
+#include "kit/attr.h"
 #include "kit/app.h"
 #include "kit/test_driver.h"
+#include "kit/vobj.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
@@ -123,7 +125,11 @@ TEST(ViewHarnessWindow, ASizeEventTakesTheNewSizeAndLaysOutAgain) {
     PageView* view = page.view();
     page.Layout();
     int32_t tall = view->docHeight;
-    kittest::send(page.drawing(), kittest::size_event(200, 300));
+    // Narrowed as the user narrows it: the client area less its bar.
+    short bar = short(xvt_vobj_get_attr(NULL_WIN, ATTR_VSCROLL_WIDTH));
+    RCT narrow{0, 0, 300, short(200 + bar)};
+    xvt_vobj_move(page.drawing(), &narrow);
+    harness.app().run_pending();
     EXPECT_EQ(view->clientWidth, 200);
     EXPECT_GT(view->docHeight, tall);
 }

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "document/services.h"
+#include "tests/support/expectedfile.h"
 #include "tests/support/viewharness.h"
+#include "view/lineplace.h"
+#include "view/linkindex.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ViewPage;
 
@@ -205,10 +209,8 @@ TEST_F(LinePlacement, PrintViewsMoveALineThatCrossesAPageToTheNextPagesTopMargin
     page.Layout();
     // From the margin at 36, line 8 would run from 196 to 214: it starts at
     // 200 + 36 instead, and the paragraph is 40 pixels taller.
-    EXPECT_EQ(ViewPage::ParaDump(page.ParaOf(page.FirstText())),
-              "y36 h236 i0/0 s16 a0 n0 | 0 y16 12+6 w152 x4 | 20 y34 12+6 w152 x4 | 40 y52 12+6 w152 x4"
-              " | 60 y70 12+6 w152 x4 | 80 y88 12+6 w152 x4 | 100 y106 12+6 w152 x4 | 120 y124 12+6 w152 x4"
-              " | 140 y142 12+6 w152 x4 | 160 y200 12+6 w152 x4 | 180 y218 12+6 w152 x4");
+    testsupport::ExpectedDumps("layout/lineplace.txt")
+        .Check(testsupport::ExpectedKey("the paragraph"), ViewPage::ParaDump(page.ParaOf(page.FirstText())));
     EXPECT_EQ(page.view()->docHeight, 36 + 236);
     // The same page on the screen moves nothing.
     ViewPage& screen = harness.Open("<P>" + words, "http://test/page.html", 200, 200);
@@ -226,11 +228,5 @@ TEST_F(LinePlacement, PrintViewsMoveAParagraphOrItsSpaceAcrossAPage) {
     // 200 (196 + 16), so its line starts at 210, 14 below the paragraph.
     ViewPage& page = harness.OpenPrint("<P>a<P>b<P>c<P>d<P>e<P>f", print);
     page.Layout();
-    EXPECT_EQ(page.TreeDump(),
-              "P y10 h34 i0/0 s16 a0 n0 | 0 y16 12+6 w8 x1\n"
-              "P y44 h34 i0/0 s16 a0 n0 | 0 y16 12+6 w8 x1\n"
-              "P y78 h50 i0/0 s16 a0 n0 | 0 y32 12+6 w8 x1\n"
-              "P y128 h34 i0/0 s16 a0 n0 | 0 y16 12+6 w8 x1\n"
-              "P y162 h34 i0/0 s16 a0 n0 | 0 y16 12+6 w8 x1\n"
-              "P y196 h32 i0/0 s16 a0 n0 | 0 y14 12+6 w8 x1\n");
+    testsupport::ExpectedDumps("layout/lineplace.txt").Check(testsupport::ExpectedKey("the page"), page.TreeDump());
 }

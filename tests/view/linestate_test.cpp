@@ -5,7 +5,10 @@
 
 #include "kit/dwin.h"
 #include "tests/support/viewharness.h"
+#include "view/inlinetag.h"
+#include "view/linestate.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ElemEndMarker;
 using testsupport::ElemMarker;

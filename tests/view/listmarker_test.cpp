@@ -10,7 +10,9 @@
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "tests/support/viewharness.h"
+#include "view/listmarker.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ViewPage;
 
@@ -180,20 +182,32 @@ TEST_F(ListMarkers, AnItemHoldingOnlyAListIsNumberedOnThatListsFirstLine) {
     struct Case {
         const char* html;
         std::vector<std::string> lines;
+        // The paragraphs that take room: one a line unless said.
+        size_t rows = 0;
     } cases[] = {
         {"<OL><LI>a<LI><OL><LI>x<LI>y</OL></LI><LI>b</OL>", {"1 a", "2 1 x", "2 y", "3 b"}},
         {"<OL><LI>a<LI><OL><LI>x<LI>y</OL><LI>b</OL>", {"1 a", "2 1 x", "2 y", "3 b"}},
         {"<OL><LI>a<LI><UL><LI>x</UL></LI><LI>b</OL>", {"1 a", "2 * x", "3 b"}},
         {"<UL><LI>a<LI><OL><LI>x<LI>y</OL></LI><LI>b</UL>", {"* a", "* 1 x", "2 y", "* b"}},
         {"<UL><LI>a<LI><UL><LI>x</UL><LI>b</UL>", {"* a", "* * x", "* b"}},
-        // A nested list after an item's own text is no item of its own.
-        {"<OL><LI>a<OL><LI>x</OL></LI><LI>b</OL>", {"1 a", "1 x", "2 b"}},
+        // A nested list after an item's own text is no item of its own; the
+        // item's end tag after that list makes a paragraph of its own.
+        {"<OL><LI>a<OL><LI>x</OL></LI><LI>b</OL>", {"1 a", "1 x", "2 b"}, 4},
         // End tags of items count no items.
         {"<OL><LI>a</LI><LI>b</LI><LI>c</LI></OL>", {"1 a", "2 b", "3 c"}},
+        // Items holding lists that hold lists: each marker on the one line.
+        {"<OL><LI><OL><LI><UL><LI>x</UL></OL><LI>b</OL>", {"1 1 * x", "2 b"}},
+        // An empty paragraph before the list, as the editor may leave an item.
+        {"<OL><LI>a<LI><P></P><OL><LI>x</OL><LI>b</OL>", {"1 a", "2 1 x", "3 b"}, 4},
     };
     for (const Case& c : cases) {
         ViewPage& page = Laid(c.html);
-        EXPECT_EQ(painted(page), c.lines) << c.html;
+        std::vector<std::string> lines = painted(page);
+        EXPECT_EQ(lines, c.lines) << c.html;
+        // No blank rows: every paragraph that takes room is a line with text.
+        size_t shown = 0;
+        for (VPara* v : Leaves(page)) shown += v->height > 0;
+        EXPECT_EQ(shown, c.rows ? c.rows : lines.size()) << c.html << "\n" << page.TreeDump();
         page.Close();
     }
 }

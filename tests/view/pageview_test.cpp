@@ -108,7 +108,7 @@ TEST_F(PageViews, ANewViewStartsWithItsDefaults) {
     EXPECT_EQ(print->doc, nullptr);
     EXPECT_EQ(print->nextView, nullptr);
     EXPECT_EQ(print->styleSheet, StyleDefault);
-    for (PageView* v : {view, second, print}) PageWinFreeView(v, 0);
+    for (PageView* v : {view, second, print}) PageWinFreeView(v, false);
     EXPECT_EQ(doc->views, nullptr);
 }
 
@@ -131,8 +131,8 @@ TEST_F(PageViews, UnlinkingKeepsTheOtherViewsInOrder) {
         EXPECT_EQ(gone->nextView, nullptr) << c.which;
         PageWinUnlinkView(gone);  // no longer listed: nothing changes
         EXPECT_EQ(Views(doc), views) << c.which;
-        PageWinFreeView(gone, 0);
-        for (PageView* view : views) PageWinFreeView(view, 0);
+        PageWinFreeView(gone, false);
+        for (PageView* view : views) PageWinFreeView(view, false);
         EXPECT_EQ(doc->views, nullptr) << c.which;
         DocClose(doc);
     }
@@ -144,9 +144,9 @@ TEST_F(PageViews, APrintViewIsNoMemberOfItsDocsViews) {
     PageView* print = PageWinCreateView(nullptr);
     print->doc = doc;
     print->nextView = screen;
-    PageWinFreeView(print, 1);
+    PageWinFreeView(print, true);
     EXPECT_EQ(Views(doc), std::vector<PageView*>{screen});
-    PageWinFreeView(screen, 0);
+    PageWinFreeView(screen, false);
 }
 
 TEST_F(PageViews, TheViewOfAWindowIsItsApplicationData) {
@@ -159,7 +159,7 @@ TEST_F(PageViews, TheViewOfAWindowIsItsApplicationData) {
     ASSERT_NE(win, NULL_WIN);
     EXPECT_EQ(PageWinViewOf(win), view);
     xvt_vobj_destroy(win);
-    PageWinFreeView(view, 0);
+    PageWinFreeView(view, false);
 }
 
 TEST_F(PageViews, FreeingTheCurrentWindowRecordForgetsIt) {
@@ -167,9 +167,9 @@ TEST_F(PageViews, FreeingTheCurrentWindowRecordForgetsIt) {
     PageView* current = PageWinCreateView(doc);
     PageView* other = PageWinCreateView(doc);
     CurrentWinRecord = current;
-    PageWinFreeView(other, 0);
+    PageWinFreeView(other, false);
     EXPECT_EQ(CurrentWinRecord, current);
-    PageWinFreeView(current, 0);
+    PageWinFreeView(current, false);
     EXPECT_EQ(CurrentWinRecord, nullptr);
 }
 
@@ -185,7 +185,7 @@ TEST_F(PageViews, ClearingEmptiesWhatLayoutBuiltAndKeepsTheControlIds) {
     view->caret.vpara = para;
     view->caret.y = 40;
     view->caret.x = 60;
-    PageWinClearView(view, 0);
+    PageWinClearView(view, false);
     EXPECT_EQ(view->fontStack, nullptr);
     EXPECT_EQ(view->fontDepth, 0);
     EXPECT_EQ(view->fontCapacity, 0);
@@ -215,8 +215,8 @@ TEST_F(PageViews, ClearingEmptiesWhatLayoutBuiltAndKeepsTheControlIds) {
     EXPECT_EQ(view->doc, doc);
     EXPECT_NE(view->pendingRequest, nullptr);
     EXPECT_STREQ(view->savedUrlField, "http://h/typed");
-    PageWinClearView(view, 0);  // twice is harmless
-    PageWinFreeView(view, 0);
+    PageWinClearView(view, false);  // twice is harmless
+    PageWinFreeView(view, false);
 }
 
 TEST_F(PageViews, NothingLeaksOnceTheDocIsClosedAndItsViewsFreed) {
@@ -238,8 +238,8 @@ TEST_F(PageViews, NothingLeaksOnceTheDocIsClosedAndItsViewsFreed) {
         EXPECT_EQ(view->nextView, nullptr);
     }
     PageWinFreeTools(first->tools);
-    PageWinFreeView(first, 0);
-    PageWinFreeView(second, 0);
+    PageWinFreeView(first, false);
+    PageWinFreeView(second, false);
     EXPECT_EQ(kittest::live_objects(), objects);  // the pixmap went with the tools
 }
 
@@ -248,7 +248,7 @@ TEST_F(PageViews, ASelectionChangeIsNotedForTheTick) {
     view->state = VIEW_STATE_FOCUS;
     EditNoteSelChange(view);
     EXPECT_EQ(view->state, VIEW_STATE_FOCUS | VIEW_STATE_SEL_CHANGED);
-    PageWinFreeView(view, 0);
+    PageWinFreeView(view, false);
 }
 
 TEST_F(PageViews, AResizeLeavesThePositionsToBeWorkedOutAgain) {
@@ -263,5 +263,5 @@ TEST_F(PageViews, AResizeLeavesThePositionsToBeWorkedOutAgain) {
     EXPECT_EQ(view->selection.start.flags, POS_PARA_VALID | POS_COLLAPSED);
     EXPECT_EQ(view->selection.end.flags, POS_PARA_VALID);
     EXPECT_EQ(view->anchor.flags, known);  // the Shift anchor is not one of them
-    PageWinFreeView(view, 0);
+    PageWinFreeView(view, false);
 }

@@ -42,6 +42,27 @@ bool FindRule(ViewPage& page, VPara** vpara, int32_t* line) {
     return false;
 }
 
+// The texts of the lines of every leaf that reach window rows top .. bottom.
+std::multiset<std::string> LinesReaching(ViewPage& page, int top, int bottom) {
+    PageView* view = page.view();
+    std::multiset<std::string> lines;
+    for (Elem* e : page.Elems()) {
+        VPara* v = page.ParaOf(e);
+        if (!v || v->firstChild) continue;
+        for (int32_t i = 0; i < v->lineCount; ++i) {
+            int from = v->y + v->lineY[i] - view->yOrigin;
+            int to = from + v->lineAscent[i] + v->lineDescent[i];
+            const char* start;
+            const char* end;
+            ViewLineRange(v, i, &start, &end);
+            std::string text(start, end);
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+            if (from < bottom && to > top) lines.insert(text);
+        }
+    }
+    return lines;
+}
+
 }  // namespace
 
 TEST(ViewRects, ClampEverySideToTheKitRange) {
@@ -89,29 +110,62 @@ TEST(ViewPaint, AStripAtTheBottomDrawsExactlyTheLinesReachingIntoIt) {
     PageView* view = page.view();
     ViewScrollToY(view, 5);
     for (int bottom : {300, 290, 1}) {
-        // Every line whose extent holds the strip's one row, whole.
-        std::set<std::string> expected;
-        for (Elem* e : page.Elems()) {
-            VPara* v = page.ParaOf(e);
-            if (!v || v->firstChild) continue;
-            for (int32_t i = 0; i < v->lineCount; ++i) {
-                int top = v->y + v->lineY[i] - view->yOrigin;
-                int next = top + v->lineAscent[i] + v->lineDescent[i];
-                const char* start;
-                const char* end;
-                ViewLineRange(v, i, &start, &end);
-                std::string text(start, end);
-                while (!text.empty() && text.back() == '\n') text.pop_back();
-                if (top <= bottom - 1 && next > bottom - 1) expected.insert(text);
-            }
-        }
+        // Every line whose extent holds the strip's one row, whole, once.
         harness.app().record_draws(page.drawing());
         ViewPaintRect(page.drawing(), RCT{short(bottom - 1), 0, short(bottom), 300}, true);
         std::vector<std::string> drawn = Texts(harness.app().draws());
-        EXPECT_EQ(std::set<std::string>(drawn.begin(), drawn.end()), expected) << bottom;
-        EXPECT_EQ(drawn.size(), expected.size());
+        EXPECT_EQ(std::multiset<std::string>(drawn.begin(), drawn.end()), LinesReaching(page, bottom - 1, bottom))
+            << bottom;
         harness.app().clear_draws();
     }
+}
+
+TEST(ViewPaint, AnyRectangleDrawsTheLinesReachingItWherePaintingWasBefore) {
+    ViewHarness harness;
+    std::string html;
+    for (int i = 0; i < 60; ++i)
+        html += i % 10 == 3 ? "<BLOCKQUOTE><P>Q" + std::to_string(i) + "<P>R" + std::to_string(i) + "</BLOCKQUOTE>"
+                            : "<P>P" + std::to_string(i);
+    ViewPage& page = harness.Open(html, "http://test/p.html", 300, 200);
+    page.Layout();
+    PageView* view = page.view();
+    // Down the page, back up, and a strip above the window's top row.
+    const int origins[] = {0, 700, 1400, 1200, 300, 0};
+    for (int origin : origins) {
+        view->yOrigin = origin;
+        for (RCT r : {RCT{0, 0, 200, 300}, RCT{60, 0, 61, 300}, RCT{150, 0, 200, 300}}) {
+            harness.app().record_draws(page.drawing());
+            ViewPaintRect(page.drawing(), r, true);
+            std::vector<std::string> drawn = Texts(harness.app().draws());
+            EXPECT_EQ(std::multiset<std::string>(drawn.begin(), drawn.end()), LinesReaching(page, r.top, r.bottom))
+                << origin << " " << r.top;
+            harness.app().clear_draws();
+        }
+    }
+    // Painted low on the page, then the page cut short: the paragraphs
+    // painted last are gone, and painting finds what is left.
+    view->yOrigin = 1400;
+    ViewRepaint(view);
+    Elem* keep = page.FirstText();
+    for (int i = 0; i < 5 && keep->next; ++i) keep = keep->next;
+    ElemFreeList(keep->next);
+    keep->next = nullptr;
+    page.Layout();
+    ASSERT_LT(view->docHeight, 700);
+    view->yOrigin = 0;
+    harness.app().clear_draws();
+    ViewRepaint(view);
+    std::vector<std::string> drawn = Texts(harness.app().draws());
+    EXPECT_EQ(std::multiset<std::string>(drawn.begin(), drawn.end()), LinesReaching(page, 0, 200));
+}
+
+TEST(ViewPaint, NoRunIsHandedToTheKitRightOfItsCoordinates) {
+    ViewHarness harness;
+    ViewPage& page = harness.Open("<PRE>" + std::string(2100, 'a') + " tail</PRE>", "http://test/p.html", 300, 200);
+    page.Layout();
+    harness.app().record_draws(page.drawing());
+    ViewRepaint(page.view());
+    EXPECT_EQ(Texts(harness.app().draws()), std::vector<std::string>{std::string(2100, 'a')});
 }
 
 TEST(ViewPaint, NothingButTheBackgroundWithoutContent) {

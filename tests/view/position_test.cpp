@@ -313,6 +313,25 @@ TEST_F(Positions, ParagraphsAreFoundByIndexWithAndWithoutAHint) {
     EXPECT_EQ(ViewFindVPara(view, nullptr, past), nullptr);
     EXPECT_EQ(ViewFindVPara(view, hint, past), nullptr);
     EXPECT_EQ(ViewFindElem(page.doc(), past), nullptr);
+    // In any order, from the paragraphs found lately.
+    for (auto it = elems.rbegin(); it != elems.rend(); ++it)
+        EXPECT_EQ(ViewFindVPara(view, nullptr, (*it)->index), page.ParaOf(*it)) << (*it)->index;
+    for (size_t i = 0; i < elems.size(); ++i) {
+        Elem* e = elems[(i * 5) % elems.size()];
+        EXPECT_EQ(ViewFindVPara(view, nullptr, e->index), page.ParaOf(e)) << e->index;
+    }
+    // The last paragraph, found last, goes with its Elem: it is not found.
+    Elem* last = elems.back();
+    ASSERT_EQ(ViewFindVPara(view, nullptr, last->index), page.ParaOf(last));
+    Elem* before = elems.front();
+    while (before->next && before->next != last) before = before->next;
+    ASSERT_EQ(before->next, last);
+    int32_t gone = last->index;
+    before->next = nullptr;
+    ElemFreeList(last);
+    page.Layout();
+    EXPECT_EQ(ViewFindVPara(view, nullptr, gone), nullptr);
+    EXPECT_EQ(ViewFindVPara(view, nullptr, elems[1]->index), page.ParaOf(elems[1]));
 }
 
 TEST_F(Positions, TheSelectionIsSavedAsIndexesInShownViews) {

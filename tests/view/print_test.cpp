@@ -71,7 +71,7 @@ void FreePrintView(PageView* p) {
     p->tools->backgroundPixmap = NULL_WIN;
     PageWinFreeTools(p->tools);
     p->tools = nullptr;
-    PageWinFreeView(p, 1);
+    PageWinFreeView(p, true);
 }
 
 }  // namespace

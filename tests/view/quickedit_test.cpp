@@ -6,7 +6,11 @@
 
 #include "document/services.h"
 #include "tests/support/viewharness.h"
+#include "view/inlinetag.h"
+#include "view/linestate.h"
+#include "view/quickedit.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ViewPage;
 

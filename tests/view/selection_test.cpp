@@ -330,7 +330,7 @@ TEST_F(Selections, DraggingSelectsAndLeavesNoStaleHighlight) {
     TextPos bottom{};
     bottom.y = view->yOrigin + 120;
     bottom.x = view->docWidth;
-    ViewPointToPosition(view, &bottom, 1);
+    ViewPointToPosition(view, &bottom, true);
     EXPECT_EQ(end.vpara, bottom.vpara);
     EXPECT_EQ(end.offset, bottom.offset);
 }

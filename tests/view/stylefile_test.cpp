@@ -18,6 +18,7 @@
 #include "tests/support/netprefs.h"
 #include "tests/support/nginx.h"
 #include "tests/support/programhome.h"
+#include "tests/support/questions.h"
 #include "tests/support/replies.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
@@ -542,9 +543,12 @@ TEST_F(StyleFiles, SavingWithImagesCopiesRelativeOnesFromTheServerBesideTheTarge
     EXPECT_NE(text.find("\nHR: 9 9 " + folder_ / "site/line.gif" + "\n"), std::string::npos) << text;
     EXPECT_TRUE(Errors().empty());
 
-    // Saved again beside the copies, nothing is copied over them.
+    // Saved again beside the copies: the one named from the server is asked
+    // about, and "Don't Save" copies nothing over it; the one the sheet names
+    // in its place already is no question at all.
     folder_.Write("site/dot.gif", "kept");
     SetUrl(sheet->bullets[0].imageUrl, "dot.gif");
+    testsupport::AnswerNextQuestion(app_, "Don't Save");
     w = StoreCreate(200, STYLE_MIME_TYPE);
     EXPECT_EQ(StyleSave(w, target.c_str(), sheet, SAVE_COPY_RELATIVE, nullptr), 1);
     StoreClose(StoreOpen(StoreFinish(w), nullptr));

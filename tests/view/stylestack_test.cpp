@@ -8,7 +8,9 @@
 #include "kit/dwin.h"
 #include "kit/font.h"
 #include "tests/support/viewharness.h"
+#include "view/inlinetag.h"
 #include "view/services.h"
+#include "view/stylestack.h"
 
 using testsupport::ElemEndMarker;
 using testsupport::ElemMarker;

@@ -7,7 +7,11 @@
 #include "kit/font.h"
 #include "kit/vobj.h"
 #include "tests/support/viewharness.h"
+#include "view/formctl.h"
+#include "view/inlineobj.h"
 #include "view/services.h"
+#include "view/stylestack.h"
+#include "view/textrun.h"
 
 using testsupport::ElemMarker;
 using testsupport::ViewPage;
@@ -140,7 +144,7 @@ TEST_F(TextRuns, MarkersOfFieldsAndImagesStandForTheirObjects) {
     ASSERT_EQ(markers.size(), 6u);
     // Each field or image is made once and then found; B stands for none.
     std::vector<int32_t> widths;
-    for (int mode : {VIEW_OBJ_CREATE, VIEW_OBJ_FIND, VIEW_OBJ_FIND_OR_CREATE}) {
+    for (ViewObjectMode mode : {VIEW_OBJ_CREATE, VIEW_OBJ_FIND, VIEW_OBJ_FIND_OR_CREATE}) {
         std::vector<int32_t> answered;
         for (const char* p : markers) {
             int32_t ascent = 5, descent = 2;

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "document/services.h"
+#include "kit/attr.h"
 #include "kit/dwin.h"
 #include "kit/font.h"
-#include "kit/attr.h"
 #include "kit/vobj.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
+#include "view/stylestack.h"
+#include "view/textrun.h"
 
 TEST(ViewHarnessPages, APageStandsInAPageWindowAsThePageWindowSetsOneUp) {
     testsupport::ViewHarness harness;

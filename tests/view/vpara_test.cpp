@@ -147,7 +147,7 @@ TEST_F(ViewParas, FreeingATreeFreesItsObjectsAndControls) {
     EXPECT_GT(kittest::live_objects(), objects);
     EXPECT_EQ(kittest::live_images(), images + 1);
     // Kept for a new layout: the controls stay, the rest goes.
-    ViewFreeVParaList(page.view()->root, 1);
+    ViewFreeVParaList(page.view()->root, true);
     page.view()->root = nullptr;
     EXPECT_TRUE(kittest::valid(kept.button));
     EXPECT_TRUE(kittest::valid(kept.area));
@@ -158,7 +158,7 @@ TEST_F(ViewParas, FreeingATreeFreesItsObjectsAndControls) {
 
     page.MirrorParas();
     Built freed = build();
-    PageWinClearView(page.view(), 0);
+    PageWinClearView(page.view(), false);
     EXPECT_FALSE(kittest::valid(freed.button));
     EXPECT_FALSE(kittest::valid(freed.area));
     EXPECT_EQ(kittest::live_objects(), objects);
@@ -171,12 +171,12 @@ TEST_F(ViewParas, FreeingAnObjectClearsWhatItOwned) {
     EmbeddedObj* obj = AddObject(page.view()->root, OBJ_PASSWORD);
     obj->password = StrDup("secret");
     obj->passwordCapacity = 16;
-    ViewFreeEmbeddedObj(obj, 0);
+    ViewFreeEmbeddedObj(obj, false);
     EXPECT_EQ(obj->name, nullptr);
     EXPECT_EQ(obj->value, nullptr);
     EXPECT_EQ(obj->password, nullptr);
     EXPECT_EQ(obj->element, nullptr);
-    ViewFreeEmbeddedObj(obj, 0);  // nothing left to free twice
+    ViewFreeEmbeddedObj(obj, false);  // nothing left to free twice
 }
 
 TEST_F(ViewParas, LongAndDeepTreesAreFreedWithoutRecursion) {
@@ -200,7 +200,7 @@ TEST_F(ViewParas, LongAndDeepTreesAreFreedWithoutRecursion) {
     for (int i = 0; i < 100000; ++i) last = last->next = make(nullptr);
     root->next->next = wide;
     page.view()->root = root;
-    PageWinClearView(page.view(), 0);
+    PageWinClearView(page.view(), false);
     EXPECT_EQ(page.view()->root, nullptr);
 }
 
