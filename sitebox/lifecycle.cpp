@@ -218,6 +218,14 @@ void SiteboxSave(Sitebox* box) {
         if (!(box = SiteboxFindById(id))) return;
     }
     box->flags &= uint16_t(~SITEBOX_SAVED);
+    // Its open member pages that are modified or new first, each stored at
+    // the base joined with its name, then the manifest.
+    if (box->base)
+        for (SiteboxPage* page = box->firstPage; page; page = page->next) {
+            Doc* doc = page->document;
+            if (!doc || !(doc->flags & (DOC_MODIFIED | DOC_IS_NEW)) || !(page->flags & SITEBOX_PAGE_MEMBER)) continue;
+            SavePage(doc, NameJoinString(box->base, page->name).c_str(), 0, 0, nullptr, 0);
+        }
     SaveSiteboxManifest(box, nullptr);
 }
 

@@ -17,7 +17,6 @@
 #include "lib/strings.h"
 #include "res/resources.h"
 #include "shell/services.h"
-#include "shell/tick.h"
 #include "sitebox/services.h"
 #include "tests/support/daemon.h"
 #include "tests/support/filesizelimit.h"
@@ -359,7 +358,9 @@ TEST_F(PageSaves, ARenameMovesTheDocBetweenSiteboxes) {
         EXPECT_EQ(doc->url, c.to) << c.what;
         EXPECT_EQ(doc->sitebox, c.after) << c.what;
         EXPECT_EQ(doc->siteboxUrl ? std::string(doc->siteboxUrl) : "", c.after ? c.after->base : "") << c.what;
-        if (c.before) {
+        if (c.before && c.newPage) {
+            EXPECT_EQ(SiteboxFindPage(c.before, "home.htm"), nullptr) << c.what << ": a new page leaves its old Sitebox";
+        } else if (c.before) {
             EXPECT_EQ(home->document, nullptr) << c.what << ": the old page forgets it";
         }
         if (c.after) {

@@ -310,7 +310,7 @@ TEST_F(Registry, ADeferredSiteboxCloseRunsTheWindowsOwnClose) {
     OpenSiteboxWin(app(), record);
     WINDOW win = record.window;
     // The deferred Save As asks where: the chooser is cancelled.
-    app().script().file_open(FL_CANCEL);
+    app().script().file_save(FL_CANCEL);
     sitebox->flags |= SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED;
     WinRunDeferredCloses();
     EXPECT_FALSE(sitebox->flags & (SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED));
