@@ -1,18 +1,21 @@
-// bench_edit: what an edit of a laid-out page costs through the edit hooks
-// against laying the whole page out again.  A local HTML page is laid out in
-// an offscreen page window of the kit with real fonts (the view harness) and
-// scrolled to a paragraph in its middle; then characters are typed one at a
-// time at the end of one of its words, and text a line long is added to
-// another paragraph again and again, each change between ViewBeforeEdit and
-// ViewAfterEdit as the editor makes it.  Processor time is counted for the
-// edits and for full layouts of the same page; the window's own repaint
-// events are handled after each edit, outside the count.  The editor's
-// readers of a selection are timed over the whole page selected (Select
-// All): its run and its text form, on the page and on the page given twice,
-// read in turn.
+// bench_edit: what an edit of a laid-out page costs against laying the whole
+// page out again.  A local HTML page is laid out in an offscreen page window
+// of the kit with real fonts (the view harness) and scrolled to a paragraph
+// in its middle; then the editor's own commands run there as the keys call
+// them: characters typed one at a time at the end of a word (EditTypeChar),
+// Return in the middle of a long paragraph (EditNewPara) and Backspace at
+// the new paragraph's start joining it back (ViewDeleteCharLeft).  The same
+// typing is also timed through the edit hooks alone (the change made by
+// hand between ViewBeforeEdit and ViewAfterEdit), and text a line long is
+// added to another paragraph again and again through them.  Processor time
+// is counted for the edits and for full layouts of the same page; the
+// window's own repaint events are handled after each edit, outside the
+// count.  The editor's readers of a selection are timed over the whole page
+// selected (Select All): its run and its text form, on the page and on the
+// page given twice, read in turn.
 //
 //   bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]
-//              [--layouts 5] [--reads 20] [--fixed-metrics]
+//              [--splits 1000] [--layouts 5] [--reads 20] [--fixed-metrics]
 //
 // PAGE defaults to the Rust book's print.html.
 
@@ -32,6 +35,7 @@
 #include "editor/services.h"
 #include "kit/test_driver.h"
 #include "lib/lhtml/parser.h"
+#include "shell/services.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/pageedit.h"
 #include "tests/support/viewharness.h"
@@ -61,8 +65,8 @@ struct Times {
 };
 
 // A paragraph of plain flowing text of at least minLines lines, nearest the
-// middle of the page and not the one to skip; null when the page has none.
-Elem* MiddleParagraph(PageView* view, int32_t minLines, const Elem* skip) {
+// middle of the page and none of those to skip; null when the page has none.
+Elem* MiddleParagraph(PageView* view, int32_t minLines, const std::vector<const Elem*>& skip) {
     int32_t middle = view->docHeight / 2;
     Elem* best = nullptr;
     int32_t bestDistance = INT32_MAX;
@@ -74,7 +78,7 @@ Elem* MiddleParagraph(PageView* view, int32_t minLines, const Elem* skip) {
         Elem* e = v->elem;
         // Element markers (0x7F) and preformatted lines (no flowing width)
         // are left alone.
-        bool plain = e && e != skip && e->text && e->length >= 40 && v->lineCount >= minLines &&
+        bool plain = e && std::find(skip.begin(), skip.end(), e) == skip.end() && e->text && e->length >= 40 && v->lineCount >= minLines &&
                      v->lineWidth[0] > 0 && !std::memchr(e->text, 0x7F, size_t(e->length));
         if (int32_t distance = std::abs(v->y - middle); plain && distance < bestDistance) {
             best = e;
@@ -126,7 +130,7 @@ struct ReaderTimes {
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]\n"
-                 "                  [--layouts 5] [--reads 20] [--fixed-metrics]\n");
+                 "                  [--splits 1000] [--layouts 5] [--reads 20] [--fixed-metrics]\n");
     return 2;
 }
 
@@ -134,7 +138,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string path;
-    int width = 1024, height = 768, chars = 1000, lines = 100, layouts = 5, reads = 20;
+    int width = 1024, height = 768, chars = 1000, lines = 100, splits = 1000, layouts = 5, reads = 20;
     bool fixed = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
         else if (a == "--height" && (v = next())) height = std::atoi(v);
         else if (a == "--chars" && (v = next())) chars = std::max(1, std::atoi(v));
         else if (a == "--lines" && (v = next())) lines = std::max(1, std::atoi(v));
+        else if (a == "--splits" && (v = next())) splits = std::max(1, std::atoi(v));
         else if (a == "--layouts" && (v = next())) layouts = std::max(1, std::atoi(v));
         else if (a == "--reads" && (v = next())) reads = std::max(1, std::atoi(v));
         else if (a == "--fixed-metrics") fixed = true;
@@ -204,9 +209,11 @@ int main(int argc, char** argv) {
     twicePage.Close();
     harness.app().run_pending();
 
-    Elem* typed = MiddleParagraph(view, 2, nullptr);
-    Elem* grown = MiddleParagraph(view, 2, typed);
-    if (!typed || !grown) {
+    Elem* typed = MiddleParagraph(view, 2, {});
+    Elem* grown = MiddleParagraph(view, 2, {typed});
+    Elem* keyed = MiddleParagraph(view, 2, {typed, grown});
+    Elem* split = MiddleParagraph(view, 4, {typed, grown, keyed});
+    if (!typed || !grown || !keyed || !split) {
         std::fprintf(stderr, "bench_edit: %s has no paragraph of flowing text to edit\n", path.c_str());
         return 1;
     }
@@ -241,6 +248,68 @@ int main(int argc, char** argv) {
     }
     int32_t typedLinesAfter = typedPara->lineCount;
 
+    // The same typing through the editor's command for a typed key, into a
+    // block it grows itself.
+    doc->flags |= DOC_EDITABLE;
+    VPara* keyedPara = page.ParaOf(keyed);
+    auto caretAt = [&](VPara* para, int32_t offset) {
+        view->yOrigin = std::max(0, para->y - view->clientHeight / 3);
+        ViewUpdateScrollBars(view);
+        ViewRepaint(view);
+        TextPos pos{};
+        pos.vpara = para;
+        pos.offset = offset;
+        pos.flags = POS_PARA_VALID;
+        ViewPositionToGeometry(view, &pos);
+        Selection empty{pos, pos};
+        empty.start.flags |= POS_COLLAPSED;
+        view->caret = pos;
+        SelSet(view, &empty);
+        harness.app().run_pending();
+    };
+    caretAt(keyedPara, WordEnd(keyed));
+    Times keys, keysEvents;
+    int keysQuick = 0;
+    int32_t keyedLinesBefore = keyedPara->lineCount;
+    for (int i = 0; i < chars; ++i) {
+        EVENT ev{};
+        ev.type = E_CHAR;
+        ev.v.chr.ch = static_cast<unsigned char>(sentence[size_t(i) % sentence.size()]);
+        double t0 = CpuSeconds();
+        EditTypeChar(view, &ev);
+        keys.Add(CpuSeconds() - t0);
+        keysQuick += (view->state & VIEW_STATE_QUICK_EDIT) != 0;
+        t0 = CpuSeconds();
+        harness.app().run_pending();
+        keysEvents.Add(CpuSeconds() - t0);
+    }
+    int32_t keyedLinesAfter = keyedPara->lineCount;
+
+    // Return at a word's start in the middle of a long paragraph, then
+    // Backspace at the new paragraph's start joining it back, again and again.
+    VPara* splitPara = page.ParaOf(split);
+    int32_t middle = split->length / 2;
+    while (middle < split->length && split->text[middle - 1] != ' ') ++middle;
+    const std::string splitText(split->text, size_t(split->length));
+    caretAt(splitPara, middle);
+    Times returns, backspaces, splitEvents;
+    for (int i = 0; i < splits; ++i) {
+        double t0 = CpuSeconds();
+        EditNewPara(view);
+        returns.Add(CpuSeconds() - t0);
+        t0 = CpuSeconds();
+        harness.app().run_pending();
+        splitEvents.Add(CpuSeconds() - t0);
+        t0 = CpuSeconds();
+        ViewDeleteCharLeft(view->window);
+        backspaces.Add(CpuSeconds() - t0);
+        t0 = CpuSeconds();
+        harness.app().run_pending();
+        splitEvents.Add(CpuSeconds() - t0);
+    }
+    const bool joinedBack = std::string(split->text, size_t(split->length)) == splitText &&
+                            view->caret.vpara == splitPara && view->caret.offset == middle;
+
     // A line added to a paragraph each time: its first line again at its end.
     view->yOrigin = std::max(0, grownPara->y - view->clientHeight / 3);
     ViewUpdateScrollBars(view);
@@ -269,13 +338,28 @@ int main(int argc, char** argv) {
                 fixed ? "fixed metrics" : "real fonts", view->docHeight);
     std::printf("full layout  %9.3f ms mean of %d (%.3f ms after the edits)\n", fullMean * 1e3, layouts,
                 fullAfter * 1e3);
-    std::printf("typing       %d characters at a word end at y %d: %d through the fast path, lines %d -> %d\n",
+    auto perCommand = [&](const char* name, const Times& t) {
+        std::printf("  %-10s %9.4f ms mean, %9.4f ms median, %9.4f ms worst; %.0f times cheaper than a full "
+                    "layout\n",
+                    name, t.Mean() * 1e3, t.Median() * 1e3, t.Worst() * 1e3, t.Mean() > 0 ? fullMean / t.Mean() : 0.0);
+    };
+    std::printf("typing       %d characters at a word end at y %d through the edit hooks: %d through the fast path, "
+                "lines %d -> %d\n",
                 chars, typedPara->y, quick, typedLinesBefore, typedLinesAfter);
-    std::printf("  per char   %9.4f ms mean, %9.4f ms median, %9.4f ms worst; %.0f times cheaper than a full "
-                "layout\n",
-                typing.Mean() * 1e3, typing.Median() * 1e3, typing.Worst() * 1e3,
-                typing.Mean() > 0 ? fullMean / typing.Mean() : 0.0);
+    perCommand("per char", typing);
     std::printf("  repaint    %9.4f ms mean of the window's events after each\n", typingEvents.Mean() * 1e3);
+    std::printf("typed keys   %d characters at a word end at y %d by EditTypeChar: %d through the fast path, "
+                "lines %d -> %d\n",
+                chars, keyedPara->y, keysQuick, keyedLinesBefore, keyedLinesAfter);
+    perCommand("per char", keys);
+    std::printf("  repaint    %9.4f ms mean of the window's events after each\n", keysEvents.Mean() * 1e3);
+    std::printf("splitting    %d times Return at offset %d of a paragraph of %d lines at y %d, then Backspace; "
+                "%s\n",
+                splits, middle, splitPara->lineCount, splitPara->y,
+                joinedBack ? "the paragraph joined back whole" : "THE PARAGRAPH CAME BACK OTHERWISE");
+    perCommand("Return", returns);
+    perCommand("Backspace", backspaces);
+    std::printf("  repaint    %9.4f ms mean of the window's events after each\n", splitEvents.Mean() * 1e3);
     std::printf("adding lines %d edits of %zu bytes at y %d, lines %d -> %d\n", lines, line.size(),
                 grownPara->y, grownLinesBefore, grownLinesAfter);
     std::printf("  per edit   %9.4f ms mean, %9.4f ms median, %9.4f ms worst; %.0f times cheaper than a full "

@@ -6,6 +6,7 @@
 
 #include "editor/runbuffer.h"
 #include "editor/services.h"
+#include "editor/shownviews.h"
 #include "editor/undo.h"
 #include "editor/viewentries.h"
 #include "lib/error.h"
@@ -47,6 +48,7 @@ void RemoveAt(Doc* doc, Elem* elem, Selection* sel, int32_t offset, int32_t coun
         MoveWithRemoval(sel->end, elem, offset, count);
         MoveWithRemoval(sel->start, elem, offset, count);
     }
+    EditShiftPositions(doc, elem, offset, count, 0, sel);
     EditDropRangeEntries(doc, elem, offset, count);
 }
 

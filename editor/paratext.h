@@ -16,7 +16,7 @@ struct Selection;
 
 // Removes count bytes at the offset of the Elem's text.  An end of the
 // selection in this paragraph after them moves back by count, one inside
-// them to the offset.  Bytes asked for beyond the text's end are the
+// them to the offset; so do the other positions of the page's shown views.  Bytes asked for beyond the text's end are the
 // internal error "tlen negative in RemoveAt"; what there is is removed.
 void RemoveAt(Doc* doc, Elem* elem, Selection* sel, int32_t offset, int32_t count, int side);
 // Removes the start marker at the offset together with the marker after it.

@@ -173,6 +173,12 @@ void EditRenumberElems(Doc* doc) {
     for (Elem* e = doc->root; e; e = NextInPreorder(e)) e->index = index++;
 }
 
+void EditRenumberElemsFrom(Elem* from) {
+    if (!from) return;
+    int32_t index = from->index;
+    for (Elem* e = from; e; e = NextInPreorder(e)) e->index = index++;
+}
+
 void InsertParaAfter(Elem* elem, Elem* prev, Doc* doc) {
     EditForEachShownView(doc, [&](PageView* view) {
         VPara* before = InsertionPoint(view, prev);
@@ -266,11 +272,13 @@ void EditFreeVPara(PageView* view, VPara** link, VPara* vpara, int notify, const
     TextPos place{};
     if (refuge) place = *refuge;
     place.flags = uint16_t((place.flags | POS_PARA_VALID) & ~(POS_GEOMETRY_VALID | POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
-    if (inside(view->anchor)) view->anchor = place;
     if (inside(view->caret) || inside(view->selection.start) || inside(view->selection.end)) {
         view->caret = view->selection.end = view->selection.start = place;
         view->selection.start.flags |= POS_COLLAPSED;
     }
+    EditForEachViewPos(view, [&](TextPos& p) {
+        if (inside(p)) p = place;
+    });
     for (VPara** hint : {&view->foundPara, &view->breakingPara, &view->lastFormPara})
         if (*hint && VParaIsAncestor(vpara, *hint)) *hint = nullptr;
     ViewFreeVPara(vpara, false);
@@ -291,7 +299,7 @@ void EditRemoveElemRange(Doc* doc, const Selection* sel) {
     bool first = true;
     EditForEachShownView(doc, [&](PageView* view) {
         view->foundPara = nullptr;
-        VPara* from = ViewFindVParaByElem(view, start);
+        VPara* from = EditVParaOf(view, start);
         if (!from) return;  // out of step with the tree: laid out whole
         TextPos refuge{};
         refuge.vpara = from;

@@ -16,6 +16,9 @@ struct VPara;
 Elem* ElemNewPara();
 // Numbers every Elem of the Doc in pre-order from 0 (Elem::index).
 void EditRenumberElems(Doc* doc);
+// The same from the Elem on, which keeps its number: for a change after it,
+// which leaves every Elem before it where it was.
+void EditRenumberElemsFrom(Elem* from);
 
 // In every shown view, a zeroed VPara for the new Elem (linked into the Elem
 // tree already) after the previous Elem's, with its parent and y.  A view

@@ -193,6 +193,7 @@ struct Builder {
     }
 
     Elem* Build() {
+        Elem* origin = current;
         for (;;) {
             Climb();
             if (run.AtEnd()) break;
@@ -217,13 +218,22 @@ struct Builder {
                 break;
             }
         }
-        return Finish();
+        return Finish(origin);
     }
 
-    Elem* Finish() {
-        if (!lastLeaf) {
-            if (!current && !parent && !doc->root) MakePara(nullptr, nullptr, 0);
-            else lastLeaf = current;
+    // The paragraph the tail goes to.  A run that made none (only end
+    // records) gives it back to the paragraph it was cut from: the
+    // containers its end records climbed to hold no text of their own.
+    Elem* Finish(Elem* origin) {
+        if (lastLeaf) return lastLeaf;
+        if (!current && !parent && !doc->root) {
+            MakePara(nullptr, nullptr, 0);
+        } else if (origin && !origin->children) {
+            lastLeaf = origin;
+        } else if (current && !current->children && current->code == TAG_P) {
+            lastLeaf = current;
+        } else {
+            MakePara(nullptr, nullptr, 0);
         }
         return lastLeaf;
     }

@@ -23,17 +23,20 @@
 // "Pelicarte font nesting is off") to itself.
 inline int NestingQuiet = 0;
 
-// Replaces the view's selection by the element-marked text (length bytes, its
-// NUL not counted) as one undoable change on the undo side (0) or the redo
-// side (1), typed or not, with the view engine's edit hooks around it.  For
-// now it changes nothing: no page is edited yet.
-inline void EditReplaceSel(PageView*, const char*, int32_t, int, int) {}
+// Replacing the selection by a run (EditReplaceSel), typing, the paragraph
+// keys, the delete keys, and drag and drop of a selection.
+#include "editor/deletekeys.h"
+#include "editor/dragdrop.h"
+#include "editor/replace.h"
+#include "editor/typing.h"
+
+// Before a replace puts the run in place of the view's selection: 0 when a
+// form field there may not take it (the guard's own message told why).
+// For now always 1: no form palette guards a field yet.
+inline int FormPalCheckInsert(PageView*, const char*, int32_t) { return 1; }
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
 inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }
-// Moves or copies the selection to the drop point of the mouse-release event
-// as one undo group.  For now nothing: no page is edited yet.
-inline void EditDragDrop(PageView*, EVENT*) {}
 // Before the selection leaves the element an open form palette edits: 0 when
 // the user keeps the selection (it is selected again), non-zero to go on.
 // For now always non-zero: no form palette exists.
@@ -65,21 +68,12 @@ inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
 
 // The commands and keys of a page window that change or move its text.  For
 // now the redo and find commands give the note that they are not available
-// yet, and the editing keys beep: no page is edited yet.
+// yet, and Shift+Return beeps: no line break is inserted yet.
 inline void UndoRedoCmd(WINDOW) { CmdNoteUnavailable("Redo"); }
 inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
 // Whether a search text was typed (Find Next can run).  For now never.
 inline bool FindHasSearchText() { return false; }
-// A typed character: 1 when it went into the page.  For now 0, never.
-inline int EditTypeChar(PageView*, EVENT*) { return 0; }
-inline void EditTab(PageView*) { xvt_scr_beep(); }
-inline void EditNewPara(PageView*) { xvt_scr_beep(); }
-inline void EditExitPara(PageView*) { xvt_scr_beep(); }
 inline void InsertLineBreak(PageView*) { xvt_scr_beep(); }
-inline void ViewDeleteCharRight(WINDOW) { xvt_scr_beep(); }
-inline void ViewDeleteCharLeft(WINDOW) { xvt_scr_beep(); }
-inline void ViewDeleteToLineStart(WINDOW) { xvt_scr_beep(); }
-inline void ViewDeleteWordLeft(WINDOW) { xvt_scr_beep(); }
 
 // After a change of the view's selection: the menus and palettes that follow
 // it.  For now nothing: no menu or palette follows the selection yet.

@@ -211,7 +211,10 @@ UndoRec* UndoWrapGroup(Doc* doc, int side, UndoMarker marker, bool always, int32
 }
 
 void UndoSeal(Doc* doc) {
-    if (doc && doc->undo) doc->undo->flags |= UNDO_SEALED;
+    if (!doc) return;
+    if (doc->undo) doc->undo->flags |= UNDO_SEALED;
+    // The no-break space typed before a blank stays once the burst ends.
+    doc->flags2 &= uint16_t(~DOC2_NBSP_PENDING);
 }
 
 void UndoDropLists(Doc* doc, UndoDropState state) {

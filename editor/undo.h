@@ -112,7 +112,8 @@ inline void UndoEndGroupSel(Doc* doc, int side, UndoMarker marker, int32_t para1
     UndoWrapGroup(doc, side, marker, true, para1, off1, para2, off2);
 }
 
-// Ends a typing burst: the newest undo record takes no more typing.
+// Ends a typing burst: the newest undo record takes no more typing, and the
+// provisional no-break space of a space typed before a blank is kept.
 void UndoSeal(Doc* doc);
 
 // How a page stands when its lists are dropped.

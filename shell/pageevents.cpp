@@ -136,7 +136,8 @@ void MouseUp(PageView* view, WINDOW win, EVENT* ev) {
     view->flags &= uint16_t(~VIEW_BUTTON_DOWN);
     int32_t distance = ClickDistance(view, where);
     if (view->flags & VIEW_DRAGGING) {
-        if (view->flags & VIEW_OUTLINE_DRAWN) view->flags &= uint16_t(~VIEW_OUTLINE_DRAWN);
+        // Drawn again in its place the outline is gone (it is inverted).
+        if (view->flags & VIEW_OUTLINE_DRAWN) SelDrawDragOutline(view, view->outlineX, view->outlineY);
         view->outlineMarker = -1;
         view->flags &= uint16_t(~VIEW_DRAGGING);
         PageWinUpdateCursor(view);

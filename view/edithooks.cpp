@@ -197,6 +197,10 @@ void ViewBeforeEdit(Doc* doc, Selection* range) {
         EditSnapshot& snap = v->editSnapshot;
         snap.heightChange = 0;
         snap.followingCount = 0;
+        // What waits to be painted is painted while the layout still
+        // matches the text: once the tree changes, a line table may point
+        // into a text block the edit has replaced.
+        xvt_dwin_update(v->viewWindow);
         Selection local = LocalRange(v, range);
         if (IsOwnRange(v, range)) CaretEnable(v->window, false);
         local.end.flags &= uint16_t(~POS_GEOMETRY_VALID);
@@ -258,7 +262,6 @@ void ViewRelayoutEdit(Doc* doc, Selection* range) {
             snap.laidOutWhole = 1;
             continue;
         }
-        xvt_dwin_update(v->viewWindow);
         int32_t fontDepth = v->fontDepth, emphDepth = v->emphDepth;
         int32_t e = IndexOf(range->end);
         VPara* q = ViewFindVPara(v, nullptr, IndexOf(range->start));

@@ -18,8 +18,9 @@ struct Selection;
 struct TextPos;
 struct VPara;
 
-// Before the tree changes: every live view of the Doc records the geometry
-// around the range (its EditSnapshot), and the editing view hides its caret.
+// Before the tree changes: every live view of the Doc paints what waits to
+// be painted, records the geometry around the range (its EditSnapshot), and
+// the editing view hides its caret.
 void ViewBeforeEdit(Doc* doc, Selection* range);
 // After it: every live view lays the paragraphs from the range's start to
 // its end out again (one line through the typing fast path when it can),

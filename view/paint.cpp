@@ -456,8 +456,10 @@ void ViewRepaintLine(PageView* view, VPara* v, int32_t offset, int32_t x) {
         RCT clip = RectClamp(ViewRect{top, bottom, x0, view->clientWidth});
         xvt_dwin_set_clip(win, &clip);
         ViewPaintBackground(view);
-        xvt_dwin_set_clip(win, nullptr);
+        // Only what was cleared is drawn again: smoothed glyphs drawn over
+        // themselves would darken at every key.
         ViewPaintLines(view, v, i);
+        xvt_dwin_set_clip(win, nullptr);
     }
     RedrawMarks(view);
 }

@@ -1,12 +1,17 @@
 // What the editor's tests build their cases from: pages shown through the
 // view harness, positions and selections in them, runs written as the bytes
-// of their records, and the Undo and Redo items of a page window's menu.
+// of their records, undo records as lines, the page's body as written, and
+// the Undo and Redo items of a page window's menu.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "document/services.h"
 #include "editor/services.h"
+#include "lib/lhtml/elemtext.h"
+#include "res/menus.h"
+#include "res/resources.h"
 #include "kit/menu.h"
 #include "kit/test_driver.h"
 #include "tests/support/htmldump.h"
@@ -17,8 +22,14 @@ namespace edittest {
 
 using testsupport::ViewPage;
 
-constexpr long MENU_UNDO = 32026;
-constexpr long MENU_REDO = 1134;
+// The program's resources (its strings: question boxes show them), made
+// before the harness that shows them.
+struct Resources {
+    Resources() { ResRegisterAll(); }
+};
+
+constexpr long MENU_UNDO = CMD_PAGE_UNDO;
+constexpr long MENU_REDO = CMD_PAGE_REDO;
 
 // A block or inline start record with its attribute text, and an end record.
 inline std::string Start(int kind, const std::string& attrs = "") { return testsupport::ElemMarker(kind, attrs); }
@@ -72,6 +83,72 @@ inline std::string ElemShape(const Elem* first) {
     return out;
 }
 
+// Element-marked text (a run, a paragraph's text) with its markers as tags:
+// "<B>", "</B>", "<P ALIGN=left>"; a no-break space as "~".
+inline std::string Readable(const std::string& bytes) {
+    std::string out;
+    for (size_t at = 0; at < bytes.size();) {
+        const char* p = bytes.data() + at;
+        size_t n = ElemItemLen(p, bytes.size() - at);
+        if (!n) break;
+        if (!ElemIsMarker(p)) {
+            out += static_cast<unsigned char>(*p) == 0xA0 ? std::string("~") : std::string(1, *p);
+        } else if (n > ELEM_MARKER_HEAD && ElemCode(p) == TAG_END) {
+            const char* name = HtmlTagName(static_cast<unsigned char>(p[ELEM_MARKER_HEAD]));
+            out += std::string("</") + (name ? name : "?") + ">";
+        } else {
+            const char* name = HtmlTagName(ElemCode(p));
+            out += std::string("<") + (name ? name : "?") + std::string(p + ELEM_MARKER_HEAD, n - ELEM_MARKER_HEAD) + ">";
+        }
+        at += n;
+    }
+    return out;
+}
+inline std::string Readable(const Elem* elem) {
+    return elem && elem->text ? Readable(std::string(elem->text, size_t(elem->length))) : std::string();
+}
+
+// A record's kind, range and data as one line: "1 0,0-0,3 \"ab\"", its run's
+// markers as tags.
+inline std::string UndoLine(const UndoRec* rec) {
+    if (!rec) return "none";
+    std::string out = std::to_string(rec->kind) + " " + std::to_string(rec->para1) + "," + std::to_string(rec->off1) +
+                      "-" + std::to_string(rec->para2) + "," + std::to_string(rec->off2);
+    if (rec->data) out += " \"" + Readable(std::string(rec->data, ElemTextLen(rec->data))) + "\"";
+    return out;
+}
+// The records of a list (or of a group's members), newest first.
+inline std::vector<std::string> UndoLines(const UndoRec* first) {
+    std::vector<std::string> out;
+    for (const UndoRec* r = first; r; r = r->next) out.push_back(UndoLine(r));
+    return out;
+}
+
+using testsupport::PageBody;
+// The page's body as written.
+inline std::string Body(const Doc* doc) { return PageBody(doc); }
+
+// The insertion point at the offset of the paragraph numbered index, the
+// selection empty there; or the selection from one place to another, the
+// caret at its end.
+inline void PutCaret(const ViewPage& page, int index, int32_t offset) {
+    PageView* view = page.view();
+    TextPos at = At(page, Nth(page, index), offset);
+    ViewPositionToGeometry(view, &at);
+    Selection empty{at, at};
+    empty.start.flags |= POS_COLLAPSED;
+    view->caret = at;
+    SelSet(view, &empty);
+}
+inline void PutSelection(const ViewPage& page, int a, int32_t offsetA, int b, int32_t offsetB) {
+    PageView* view = page.view();
+    Selection sel = Range(page, a, offsetA, b, offsetB);
+    ViewPositionToGeometry(view, &sel.start);
+    ViewPositionToGeometry(view, &sel.end);
+    view->caret = sel.end;
+    SelSet(view, &sel);
+}
+
 // Gives the page's frame an Edit menu with Undo and Redo, both greyed, as a
 // page window has.
 inline void GiveEditMenu(WINDOW frame) {
@@ -81,5 +158,17 @@ inline void GiveEditMenu(WINDOW frame) {
     xvt_menu_set_tree(frame, bar);
 }
 inline bool Enabled(WINDOW frame, long tag) { return kittest::menu_item(frame, tag).enabled; }
+
+// The page shown, editable, laid out and painted, its frame with an Edit
+// menu.
+inline ViewPage& OpenEditable(testsupport::ViewHarness& harness, const std::string& html) {
+    ViewPage& page = harness.Open(html);
+    page.doc()->flags |= DOC_EDITABLE;
+    page.Layout();
+    ViewRepaint(page.view());
+    GiveEditMenu(page.frame());
+    harness.app().run_pending();
+    return page;
+}
 
 }  // namespace edittest

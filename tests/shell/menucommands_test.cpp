@@ -154,17 +154,23 @@ TEST_F(MenuCommands, ShowBorderDrawsTheBarsAndTheItemThenReadsHideBorder) {
 TEST_F(MenuCommands, CtrlWReachesThePagesKeysOnlyWhileThePageHasTheFocus) {
     Start();
     Focus(drawing());
-    long beeps = kittest::beeps();
+    kittest::type_text(drawing(), "one two");
+    app().run_pending();
     Key(drawing(), Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(kittest::beeps(), beeps + 1) << "no word is deleted from a page that is not edited yet";
+    Elem* para = view()->doc->root;
+    ASSERT_TRUE(para);
+    EXPECT_EQ(std::string(para->text, size_t(para->length)), "one ") << "the word before the caret is deleted";
+    // What it deletes it copies first; the page's selection cannot be yet.
+    EXPECT_EQ(Notes(), std::vector<std::string>{"Copy is not available yet."});
     WINDOW location = field(PAGE_CTL_LOCATION);
     Focus(location);
     std::string shown = kittest::text(location);
-    beeps = kittest::beeps();
+    long beeps = kittest::beeps();
     Key(location, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(kittest::beeps(), beeps);
     EXPECT_EQ(kittest::text(location), shown);
-    EXPECT_TRUE(app().boxes().boxes().empty());
+    EXPECT_EQ(std::string(para->text, size_t(para->length)), "one ");
+    EXPECT_EQ(app().boxes().boxes().size(), 1u);
 }
 
 // The title is an edit field: the keys work at its selection.

@@ -447,8 +447,8 @@ TEST_F(PageWinTest, KeysOfThePage) {
     kittest::focus(page.drawing());
     app.run_pending();
     long beeps = kittest::beeps();
-    kittest::send(page.drawing(), kittest::char_event('a'));
-    EXPECT_EQ(kittest::beeps(), beeps + 1) << "a letter beeps";
+    kittest::send(page.drawing(), kittest::char_event(7, false, true));
+    EXPECT_EQ(kittest::beeps(), beeps + 1) << "a control key no command takes beeps";
     kittest::send(page.drawing(), kittest::char_event(K_FIND));
     std::vector<std::string> notes = app.boxes().texts(KIT_BOX_NOTE);
     ASSERT_EQ(notes.size(), 1u);

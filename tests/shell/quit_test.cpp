@@ -160,6 +160,23 @@ TEST(Quit, TheSessionsEndCancelsTheQuestionOfALoadEndingInItsLastPasses) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// The session ends before a missing local page has been answered: its
+// "Create it?" question is only said on standard error, marked as not asked,
+// no box waits, and the program ends.
+TEST(Quit, AQuestionWhenTheSessionEndsIsNotAskedAndAnswersNothing) {
+    testsupport::TempFolder tmp;
+    ProgramRun run({tmp.path() + "/missing.html"}, PREFS);
+    KitAppSignalSessionEnd();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run.app().quit(FALSE));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(run.app().destroyed());
+    EXPECT_TRUE(run.app().script().shown().empty());
+    EXPECT_TRUE(run.app().boxes().boxes().empty());
+    // Whatever is said of the question is said as not asked.
+    if (said.find("pelicart:") != std::string::npos) EXPECT_NE(said.find(" (not asked)"), std::string::npos) << said;
+}
+
 // SIGTERM arrives while a long page is being laid out: the layout stops at
 // once, nothing asks, and the quit the signal brings ends the program.
 TEST(Quit, ALayoutUnderWayWhenTheSessionEndsStopsAtOnce) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "document/docconvert.h"
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/attr.h"
@@ -200,6 +201,21 @@ void ViewPage::SetText(Elem* elem, const std::string& bytes) {
     std::memcpy(elem->text, bytes.data(), bytes.size());
     elem->length = int32_t(bytes.size());
     elem->capacity = int32_t(bytes.size() + 1);
+}
+
+std::string PageBody(const Doc* doc) {
+    std::string out;
+    DocWriteHtml(
+        doc, false, true,
+        [](void* context, int c) {
+            static_cast<std::string*>(context)->push_back(char(c));
+            return c;
+        },
+        &out);
+    size_t from = out.find("<BODY>");
+    from = from == std::string::npos ? 0 : from + 6;
+    size_t to = out.rfind("</BODY>");
+    return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
 std::string ElemMarker(int code, const std::string& payload) {

@@ -168,6 +168,10 @@ private:
     std::vector<std::unique_ptr<ViewPage>> pages_;
 };
 
+// The page's body as the HTML writer writes it (LF line ends), without the
+// HTML and BODY tags around it.
+std::string PageBody(const Doc* doc);
+
 // The bytes of a marker of the code with the payload (a start tag's attribute
 // text), and of the end marker of the code.
 std::string ElemMarker(int code, const std::string& payload = std::string());
