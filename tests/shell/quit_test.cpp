@@ -174,7 +174,9 @@ TEST(Quit, AQuestionWhenTheSessionEndsIsNotAskedAndAnswersNothing) {
     EXPECT_TRUE(run.app().script().shown().empty());
     EXPECT_TRUE(run.app().boxes().boxes().empty());
     // Whatever is said of the question is said as not asked.
-    if (said.find("pelicart:") != std::string::npos) EXPECT_NE(said.find(" (not asked)"), std::string::npos) << said;
+    if (said.find("pelicart:") != std::string::npos) {
+        EXPECT_NE(said.find(" (not asked)"), std::string::npos) << said;
+    }
 }
 
 // SIGTERM arrives while a long page is being laid out: the layout stops at
