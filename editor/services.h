@@ -2,9 +2,10 @@
 // element tree at a view's selection, undo and redo, the clipboard, and the
 // editing dialogs and palettes.  Of it the run buffer with the run and text
 // forms of a selection, the undo records, replacing the selection, typing,
-// the delete keys, drag and drop, the text-edit clipboard routines and the
-// style sheet dialogs stand so far; the other operations have their least
-// bodies here, each saying what it does now.
+// the delete keys, drag and drop, undo and redo, paragraph kind, wrap and
+// unwrap, the text-edit clipboard routines and the style sheet dialogs stand
+// so far; the other operations have their least bodies here, each saying
+// what it does now.
 #pragma once
 #include <cstdint>
 
@@ -67,9 +68,10 @@ inline int InsertParsedPage(PageView*, Doc*, int, int) { return 0; }
 // there is no image map editor yet.
 inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
 
-// Undoes one step of the window's page.  For now the note that it is not
-// available yet.
-inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
+// Undo and Redo of a page window's steps, and the structural changes of
+// paragraph kind, wrap and unwrap they replay.
+#include "editor/parawrap.h"
+#include "editor/undostep.h"
 
 // The style sheet dialogs: Styles Sheet and New Style, and Edit Style, whose
 // handlers (shell/winhandlers.cpp) route every event here.  The help
@@ -79,9 +81,8 @@ inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
 #include "editor/styledialogs.h"
 
 // The commands and keys of a page window that change or move its text.  For
-// now the redo and find commands give the note that they are not available
-// yet, and Shift+Return beeps: no line break is inserted yet.
-inline void UndoRedoCmd(WINDOW) { CmdNoteUnavailable("Redo"); }
+// now the find commands give the note that they are not available yet, and
+// Shift+Return beeps: no line break is inserted yet.
 inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
 // Whether a search text was typed (Find Next can run).  For now never.
 inline bool FindHasSearchText() { return false; }

@@ -285,6 +285,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case 1003:  // Paste URL is Paste
                 EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
                 return true;
+            case 32026:
+            case 1134:  // Undo and Redo: nothing was edited
             case 1113:
             case 1114:  // Back and Forward: the page is the window's only entry
                 EXPECT_EQ(out.beeps, 1) << id;
