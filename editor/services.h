@@ -3,9 +3,9 @@
 // editing dialogs and palettes.  Of it the run buffer with the run and text
 // forms of a selection, the undo records, replacing the selection, typing,
 // the delete keys, drag and drop, undo and redo, paragraph kind, wrap and
-// unwrap, the text-edit clipboard routines and the style sheet dialogs stand
-// so far; the other operations have their least bodies here, each saying
-// what it does now.
+// unwrap, type styles, the text-edit clipboard routines and the style sheet
+// dialogs stand so far; the other operations have their least bodies here,
+// each saying what it does now.
 #pragma once
 #include <cstdint>
 
@@ -73,6 +73,10 @@ inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
 #include "editor/parawrap.h"
 #include "editor/undostep.h"
 
+// Type styles and links applied, removed and left at the caret, Plain, and
+// the style menus' check marks.
+#include "editor/typestyle.h"
+
 // The style sheet dialogs: Styles Sheet and New Style, and Edit Style, whose
 // handlers (shell/winhandlers.cpp) route every event here.  The help
 // front-end closes Edit Style or New Style, with the Styles Sheet dialog
@@ -89,5 +93,6 @@ inline bool FindHasSearchText() { return false; }
 inline void InsertLineBreak(PageView*) { xvt_scr_beep(); }
 
 // After a change of the view's selection: the menus and palettes that follow
-// it.  For now nothing: no menu or palette follows the selection yet.
-inline void EditUpdateForSel(PageView*) {}
+// it.  For now the type style menus alone: no palette follows the selection
+// yet.
+inline void EditUpdateForSel(PageView* view) { EditStyleMenuState(view); }

@@ -293,13 +293,23 @@ TEST_F(UndoSteps, KindWrapAndUnwrapAreUndoneAndRedone) {
 // back the bytes written before the first, and as many Redos those after
 // the last, both views mirroring the tree after every step.
 TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed <= 16; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ViewPage& page = Open("<P>one <B>bold</B> two</P><UL><LI>item</UL><P>last</P>");
         ViewPage& other = Second(page);
         Doc* doc = page.doc();
         PageView* view = page.view();
         std::mt19937 random(seed);
+        // The offset of an item of the paragraph's text, the nth (modulo
+        // their number): a caret never stands inside a marker.
+        auto Boundary = [](const Elem* e, uint32_t nth) {
+            std::vector<int32_t> starts{0};
+            for (int32_t at = 0; at < e->length;) {
+                at += int32_t(ElemItemLen(e->text + at, size_t(e->length - at)));
+                starts.push_back(at);
+            }
+            return starts[nth % starts.size()];
+        };
         const std::string first = Body(doc);
         int steps = 0;
         for (int edit = 0; edit < 14; ++edit) {
@@ -309,10 +319,10 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 7) {
+            switch (random() % 9) {
                 case 0: PutCaret(page, e->index, 0); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, e->length); Press(page, "\r"); break;
-                case 2: PutCaret(page, e->index, e->length ? 1 : 0); Press(page, "\b"); break;
+                case 2: PutCaret(page, e->index, Boundary(e, 1)); Press(page, "\b"); break;
                 case 3: {
                     Elem* other = elems[random() % elems.size()];
                     while (other->children) other = other->children;
@@ -344,6 +354,17 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     if (k) ParaUnwrapInView(view, page.ParaOf(k), 0);
                     break;
                 }
+                case 7:
+                case 8: {
+                    // Bold or Plain over a part of the paragraph.
+                    const int32_t from = Boundary(e, random());
+                    PutSelection(page, e->index, from, e->index, e->length);
+                    if (e->length && random() % 2)
+                        EditToggleTypeStyleCode(view, TAG_B);
+                    else
+                        EditPlainStyle(view);
+                    break;
+                }
             }
             harness.app().run_pending();
             if (UndoMarkerOf(doc, 0) != before) ++steps;
@@ -366,7 +387,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
         EXPECT_EQ(doc->redo, nullptr);
         EXPECT_GE(recorded, 1);
         EXPECT_LE(recorded, steps);
-        EXPECT_TRUE(Errors().empty());
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
         other.Close();
         page.Close();
     }
