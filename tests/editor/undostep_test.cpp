@@ -392,3 +392,21 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
         page.Close();
     }
 }
+
+// Spaces typed before a blank turn into a space and a no-break space, the
+// next letter going between them or in the no-break space's place: the
+// burst is still one step.
+TEST_F(UndoSteps, ABurstTypedBeforeABlankIsOneStep) {
+    ViewPage& page = Open("<P>one two</P>");
+    PutCaret(page, 0, 3);
+    Press(page, " a  b c");
+    ASSERT_NE(Body(page.doc()), "<P>one two\n");
+    ASSERT_TRUE(page.doc()->undo);
+    EXPECT_EQ(page.doc()->undo->next, nullptr);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>one two\n");
+    EXPECT_EQ(edittest::Readable(Nth(page, 0)), "one two");
+    Redo(page);
+    Undo(page);
+    EXPECT_EQ(edittest::Readable(Nth(page, 0)), "one two");
+}
