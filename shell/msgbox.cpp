@@ -202,6 +202,9 @@ long MsgBoxEventHandler(WINDOW win, EVENT* ev) {
 }
 
 int MsgBox(const char* title, const char* const* buttons, const char* text, char* entry, int size) {
+    // Nobody would answer: the question is not asked and answers as a box
+    // closed without a choice (a question tells nothing worth keeping).
+    if (MsgUnattended || KitAppSessionEnding()) return 0;
     std::vector<std::string> lines = MsgBoxLines(text ? text : "");
     std::vector<MsgButton> row = MsgBoxButtons(buttons);
     long screenW = xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WIDTH);

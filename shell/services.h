@@ -66,7 +66,8 @@ void MsgTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // with the second, numbering still counting it), the text (at most five
 // lines) and, when entry is not null, a one-line field showing entry that
 // takes the user's text back (at most size - 1 bytes and a NUL).  Answers
-// the chosen button's number: its index in the array plus 1.
+// the chosen button's number: its index in the array plus 1; 0 when the box
+// was closed without a choice, or not shown since the session is ending.
 int MsgBox(const char* title, const char* const* buttons, const char* text, char* entry, int size);
 // A question box with up to five buttons (null for an absent one).
 int MsgAsk(const char* title, const char* button1, const char* button2, const char* button3,

@@ -141,6 +141,20 @@ TEST(Quit, TheSessionsEndAbortsASlowLoadAtOnceAndAsksNothing) {
     EXPECT_EQ(DocFindById(modified->id), modified);
 }
 
+// The session ends before a missing local page has been answered: its
+// "Create it?" question is not asked, nothing is said, and the program ends.
+TEST(Quit, AQuestionWhenTheSessionEndsIsNotAskedAndAnswersNothing) {
+    testsupport::TempFolder tmp;
+    ProgramRun run({tmp.path() + "/missing.html"}, PREFS);
+    KitAppSignalSessionEnd();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run.app().quit(FALSE));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(run.app().destroyed());
+    EXPECT_TRUE(run.app().script().shown().empty());
+    EXPECT_EQ(said.find("pelicart:"), std::string::npos) << said;
+}
+
 // SIGTERM arrives while a long page is being laid out: the layout stops at
 // once, nothing asks, and the quit the signal brings ends the program.
 TEST(Quit, ALayoutUnderWayWhenTheSessionEndsStopsAtOnce) {
