@@ -268,6 +268,9 @@ int main(int argc, char** argv) {
         harness.app().run_pending();
     };
     caretAt(keyedPara, WordEnd(keyed));
+    UndoSeal(doc);
+    UndoRec* const keyedMarkerRec = doc->undo;
+    const std::string keyedText(keyed->text, size_t(keyed->length));
     Times keys, keysEvents;
     int keysQuick = 0;
     int32_t keyedLinesBefore = keyedPara->lineCount;
@@ -284,6 +287,15 @@ int main(int argc, char** argv) {
         keysEvents.Add(CpuSeconds() - t0);
     }
     int32_t keyedLinesAfter = keyedPara->lineCount;
+
+    // The burst taken back by one Undo.
+    int burstRecords = 0;
+    for (UndoRec* r = doc->undo; r && r != keyedMarkerRec; r = r->next) ++burstRecords;
+    double undoTime = CpuSeconds();
+    UndoStep(view, true);
+    undoTime = CpuSeconds() - undoTime;
+    harness.app().run_pending();
+    const bool undoneWhole = std::string(keyed->text, size_t(keyed->length)) == keyedText;
 
     // Return at a word's start in the middle of a long paragraph, then
     // Backspace at the new paragraph's start joining it back, again and again.
@@ -353,6 +365,10 @@ int main(int argc, char** argv) {
                 chars, keyedPara->y, keysQuick, keyedLinesBefore, keyedLinesAfter);
     perCommand("per char", keys);
     std::printf("  repaint    %9.4f ms mean of the window's events after each\n", keysEvents.Mean() * 1e3);
+    std::printf("undo         %d undo record%s for the %d characters, taken back by one Undo in %.4f ms (%s); "
+                "%.0f times cheaper than a full layout\n",
+                burstRecords, burstRecords == 1 ? "" : "s", chars, undoTime * 1e3,
+                undoneWhole ? "the paragraph as before" : "THE PARAGRAPH DIFFERS", fullMean / undoTime);
     std::printf("splitting    %d times Return at offset %d of a paragraph of %d lines at y %d, then Backspace; "
                 "%s\n",
                 splits, middle, splitPara->lineCount, splitPara->y,

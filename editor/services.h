@@ -55,9 +55,14 @@ inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*)
 // there is no image map editor yet.
 inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
 
-// Undoes one step of the window's page.  For now the note that it is not
-// available yet.
-inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
+// Undo and Redo of a page window's steps, and the structural changes of
+// paragraph kind, wrap and unwrap they replay.
+#include "editor/parawrap.h"
+#include "editor/undostep.h"
+
+// Type styles and links applied, removed and left at the caret, Plain, and
+// the style menus' check marks.
+#include "editor/typestyle.h"
 
 // The style sheet dialogs: Styles Sheet and New Style, and Edit Style, whose
 // handlers (shell/winhandlers.cpp) route every event here.  The help
@@ -67,14 +72,14 @@ inline void UndoCmd(WINDOW) { CmdNoteUnavailable("Undo"); }
 #include "editor/styledialogs.h"
 
 // The commands and keys of a page window that change or move its text.  For
-// now the redo and find commands give the note that they are not available
-// yet, and Shift+Return beeps: no line break is inserted yet.
-inline void UndoRedoCmd(WINDOW) { CmdNoteUnavailable("Redo"); }
+// now the find commands give the note that they are not available yet, and
+// Shift+Return beeps: no line break is inserted yet.
 inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
 // Whether a search text was typed (Find Next can run).  For now never.
 inline bool FindHasSearchText() { return false; }
 inline void InsertLineBreak(PageView*) { xvt_scr_beep(); }
 
 // After a change of the view's selection: the menus and palettes that follow
-// it.  For now nothing: no menu or palette follows the selection yet.
-inline void EditUpdateForSel(PageView*) {}
+// it.  For now the type style menus alone: no palette follows the selection
+// yet.
+inline void EditUpdateForSel(PageView* view) { EditStyleMenuState(view); }

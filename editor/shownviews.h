@@ -12,6 +12,15 @@
 // The view is the one its window shows.
 bool EditViewIsShown(const PageView* view);
 
+// A position at the offset of the VPara, its geometry still to be found.
+inline TextPos EditPosAt(VPara* vpara, int32_t offset) {
+    TextPos p{};
+    p.vpara = vpara;
+    p.offset = offset;
+    p.flags = POS_PARA_VALID;
+    return p;
+}
+
 // Calls fn for every shown view of the Doc, in the order of its views.
 template <typename Fn>
 void EditForEachShownView(Doc* doc, Fn fn) {

@@ -97,9 +97,30 @@ UndoRec* UndoAddTyping(Doc* doc, int side, int32_t para1, int32_t off1, int32_t 
     UndoRec* n = NewestTyping(head);
     if (n && !(head->flags & UNDO_SEALED) && para1 == para2) {
         int64_t length = int64_t(DataLength(data));
-        // More typing where the typed text ends.
-        if (para1 == n->para2 && off1 == n->off2 && length == 0 && off2 != off1) {
+        // More typing where the typed text ends.  What it replaced there
+        // (the blank or no-break space a typed space turns into a pair)
+        // followed the typed text: it goes back after what the record
+        // gives back already.
+        if (para1 == n->para2 && off1 == n->off2 && off2 != off1 && (length == 0 || ElemIsPlain(data))) {
             n->off2 = off2;
+            if (length) {
+                size_t old = DataLength(n->data);
+                char* joined = EditTextAlloc(old + size_t(length) + 1);
+                if (old) std::memcpy(joined, n->data, old);
+                std::memcpy(joined + old, data, size_t(length));
+                MemFree(n->data);
+                n->data = joined;
+            }
+            MemFree(data);
+            return n;
+        }
+        // Typing inside or over typed text (a letter after a space, typed
+        // between the space and its no-break space or in its place): the
+        // typed text grows by the difference, and what the record gives
+        // back stays.
+        if (n->para1 == n->para2 && para1 == n->para2 && off2 != off1 && off1 >= n->off1 &&
+            off1 + length <= n->off2 && (length == 0 || ElemIsPlain(data))) {
+            n->off2 = int32_t(n->off2 + (off2 - off1) - length);
             MemFree(data);
             return n;
         }

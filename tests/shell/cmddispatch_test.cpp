@@ -335,6 +335,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_PASTE_URL:  // Paste URL is Paste
                 EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
                 return true;
+            case CMD_PAGE_UNDO:
+            case CMD_PAGE_REDO:  // Undo and Redo: nothing was edited
             case CMD_PAGE_BACK:
             case CMD_PAGE_FORWARD:  // Back and Forward: the page is the window's only entry
                 EXPECT_EQ(out.beeps, 1) << id;

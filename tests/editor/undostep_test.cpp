@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "document/services.h"
+#include "editor/paratree.h"
+#include "editor/services.h"
+#include "kit/test_driver.h"
+#include "lib/memory.h"
+#include "lib/strings.h"
+#include "shell/services.h"
+#include "tests/editor/editpage.h"
+#include "tests/support/viewharness.h"
+
+using edittest::Body;
+using edittest::Enabled;
+using edittest::MENU_REDO;
+using edittest::MENU_UNDO;
+using edittest::Nth;
+using edittest::PutCaret;
+using edittest::PutSelection;
+using edittest::Start;
+using testsupport::ViewPage;
+
+namespace {
+
+class UndoSteps : public ::testing::Test {
+protected:
+    ViewPage& Open(const std::string& html) { return edittest::OpenEditable(harness, html); }
+    // A second window onto the page's Doc, with its own Edit menu.
+    ViewPage& Second(ViewPage& page) {
+        ViewPage& other = harness.OpenView(page, 400, 300);
+        other.Layout();
+        edittest::GiveEditMenu(other.frame());
+        harness.app().run_pending();
+        return other;
+    }
+    // The keys as the page window's key chain takes them: printable
+    // characters are typed, "\r" is Return, "\b" Backspace.
+    void Press(ViewPage& page, const std::string& keys) {
+        for (char k : keys) {
+            EVENT ev{};
+            ev.type = E_CHAR;
+            ev.v.chr.ch = k == '\r' ? K_ENTER : static_cast<unsigned char>(k);
+            PageWinHandleKey(page.view(), &ev);
+            harness.app().run_pending();
+        }
+    }
+    void Undo(ViewPage& page) {
+        UndoStep(page.view(), true);
+        harness.app().run_pending();
+    }
+    void Redo(ViewPage& page) {
+        UndoStep(page.view(), false);
+        harness.app().run_pending();
+    }
+    std::vector<std::string> Errors() { return harness.app().boxes().texts(KIT_BOX_ERROR); }
+    // Every shown view's VPara tree has the shape of the Elem tree.
+    static void ExpectMirrored(const ViewPage& page) {
+        for (PageView* v = page.doc()->views; v; v = v->nextView)
+            EXPECT_EQ(edittest::VParaShape(v->root), edittest::ElemShape(page.doc()->root));
+    }
+    edittest::Resources resources;
+    testsupport::ViewHarness harness;
+};
+
+}  // namespace
+
+TEST_F(UndoSteps, AnEmptyListBeepsAndChangesNothing) {
+    ViewPage& page = Open("<P>one</P>");
+    PutCaret(page, 0, 1);
+    const long beeps = kittest::beeps();
+    Undo(page);
+    Redo(page);
+    EXPECT_EQ(kittest::beeps(), beeps + 2);
+    EXPECT_EQ(Body(page.doc()), "<P>one\n");
+    EXPECT_FALSE(page.doc()->flags & DOC_MODIFIED);
+    EXPECT_FALSE(Enabled(page.frame(), MENU_UNDO));
+    EXPECT_FALSE(Enabled(page.frame(), MENU_REDO));
+}
+
+TEST_F(UndoSteps, ATypedWordIsUndoneAndRedoneInBothWindows) {
+    ViewPage& page = Open("<P>one</P>");
+    ViewPage& other = Second(page);
+    PutCaret(page, 0, 3);
+    Press(page, " two");
+    ASSERT_EQ(Body(page.doc()), "<P>one two\n");
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>one\n");
+    EXPECT_EQ(page.view()->caret.offset, 3);
+    EXPECT_FALSE(page.doc()->flags & DOC_MODIFIED);
+    for (ViewPage* p : {&page, &other}) {
+        EXPECT_FALSE(Enabled(p->frame(), MENU_UNDO));
+        EXPECT_TRUE(Enabled(p->frame(), MENU_REDO));
+    }
+    Redo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>one two\n");
+    EXPECT_TRUE(page.doc()->flags & DOC_MODIFIED);
+    for (ViewPage* p : {&page, &other}) {
+        EXPECT_TRUE(Enabled(p->frame(), MENU_UNDO));
+        EXPECT_FALSE(Enabled(p->frame(), MENU_REDO));
+    }
+    ExpectMirrored(page);
+    // Undo again after the redo: the same bytes as before the typing.
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>one\n");
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UndoSteps, APasteOfThreeParagraphsComesBackWithItsSelection) {
+    ViewPage& page = Open("<P>one</P><P>two</P>");
+    const std::string before = Body(page.doc());
+    PutSelection(page, 0, 1, 1, 2);
+    PageView* view = page.view();
+    // As paste records it: one group that restores the selection it replaced.
+    UndoMarker marker = UndoMarkerOf(page.doc(), 0);
+    const std::string run = "A" + Start(TAG_P) + "B" + Start(TAG_P) + "C";
+    ASSERT_EQ(EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0), 1);
+    UndoEndGroupSel(page.doc(), 0, marker, 0, 1, 1, 2);
+    const std::string after = Body(page.doc());
+    ASSERT_EQ(after, "<P>oA\n<P>B\n<P>Co\n");
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    EXPECT_FALSE(view->selection.start.flags & POS_COLLAPSED);
+    EXPECT_EQ(view->selection.start.vpara, page.ParaOf(Nth(page, 0)));
+    EXPECT_EQ(view->selection.start.offset, 1);
+    EXPECT_EQ(view->selection.end.vpara, page.ParaOf(Nth(page, 1)));
+    EXPECT_EQ(view->selection.end.offset, 2);
+    ExpectMirrored(page);
+    Redo(page);
+    EXPECT_EQ(Body(page.doc()), after);
+    ExpectMirrored(page);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UndoSteps, ManyReplacementsInOneParagraphAreUndoneInOnePass) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "a ";
+    ViewPage& page = Open("<P>" + text + "</P>");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    PageView* view = page.view();
+    // As Replace All leaves them: each "a" became "bb", one record each.
+    UndoMarker marker = UndoMarkerOf(page.doc(), 0);
+    for (int i = 0; i < 300; ++i) {
+        ViewSelectRange(view, 0, i * 3, 0, i * 3 + 1);
+        ASSERT_EQ(EditReplaceSelCore(view, "bb", 2, 0, 0, 1, 1), 1);
+    }
+    UndoEndGroup(page.doc(), 0, marker);
+    const std::string after = Body(page.doc());
+    ASSERT_EQ(page.doc()->undo->kind, UNDO_GROUP);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    // The inverse is one group of as many plain replacements.
+    ASSERT_TRUE(page.doc()->redo);
+    int members = 0;
+    for (UndoRec* r = page.doc()->redo->members; r; r = r->next) {
+        EXPECT_EQ(r->kind, UNDO_REPLACE);
+        ++members;
+    }
+    EXPECT_EQ(members, 300);
+    EXPECT_EQ(view->caret.offset, 0);
+    EXPECT_EQ(testsupport::ViewPage::LineTableFault(other.ParaOf(Nth(other, 0))), "");
+    Redo(page);
+    EXPECT_EQ(Body(page.doc()), after);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UndoSteps, TheFirstStepAfterTheSavePointClearsTheModifiedMark) {
+    ViewPage& page = Open("<P>one</P>");
+    PutCaret(page, 0, 3);
+    Press(page, "x");
+    UndoSavePoint(page.doc());
+    DocSetModified(page.doc(), 0);
+    PutCaret(page, 0, 0);
+    Press(page, "y");
+    ASSERT_TRUE(page.doc()->flags & DOC_MODIFIED);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>onex\n");
+    EXPECT_FALSE(page.doc()->flags & DOC_MODIFIED);
+    Redo(page);
+    EXPECT_TRUE(page.doc()->flags & DOC_MODIFIED);
+    Undo(page);
+    EXPECT_FALSE(page.doc()->flags & DOC_MODIFIED);
+    // Past the save point the page differs from what is stored; redone
+    // back to it, it is as stored again.
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>one\n");
+    EXPECT_TRUE(page.doc()->flags & DOC_MODIFIED);
+    Redo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>onex\n");
+    EXPECT_FALSE(page.doc()->flags & DOC_MODIFIED);
+}
+
+TEST_F(UndoSteps, ATitleChangeIsUndoneAndRedone) {
+    ViewPage& page = Open("<TITLE>Old</TITLE><P>one</P>");
+    Doc* doc = page.doc();
+    UndoAddHeader(doc, 0, UNDO_HEADER, doc->title);
+    MemFree(doc->title);
+    doc->title = StrDup("New");
+    Undo(page);
+    EXPECT_STREQ(doc->title, "Old");
+    Redo(page);
+    EXPECT_STREQ(doc->title, "New");
+    Undo(page);
+    EXPECT_STREQ(doc->title, "Old");
+}
+
+TEST_F(UndoSteps, TheFirstParagraphOfAnEmptyPageIsUndoneAndRedone) {
+    ViewPage& page = Open("");
+    ViewPage& other = Second(page);
+    ASSERT_EQ(page.doc()->root, nullptr);
+    Press(page, "x");
+    ASSERT_EQ(Body(page.doc()), "<P>x\n");
+    const int steps = [&] {
+        int n = 0;
+        for (UndoRec* r = page.doc()->undo; r; r = r->next) ++n;
+        return n;
+    }();
+    for (int i = 0; i < steps; ++i) Undo(page);
+    EXPECT_EQ(page.doc()->root, nullptr);
+    EXPECT_EQ(page.view()->root, nullptr);
+    EXPECT_EQ(other.view()->root, nullptr);
+    EXPECT_EQ(Body(page.doc()), "");
+    for (int i = 0; i < steps; ++i) Redo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>x\n");
+    ExpectMirrored(page);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UndoSteps, AFormsAttributesComeBack) {
+    ViewPage& page = Open("<FORM ACTION=\"a.cgi\"><P>x</P></FORM>");
+    Elem* form = Nth(page, 0);
+    ASSERT_EQ(form->code, TAG_FORM);
+    UndoAddAttrs(page.doc(), 0, form->index, form->attributes);
+    form->attributes = StrDup(" ACTION=\"b.cgi\"");
+    const std::string changed = Body(page.doc());
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<FORM ACTION=\"a.cgi\">x\n</FORM>");
+    Redo(page);
+    EXPECT_EQ(Body(page.doc()), changed);
+}
+
+TEST_F(UndoSteps, KindWrapAndUnwrapAreUndoneAndRedone) {
+    struct Case {
+        const char* what;
+        const char* html;
+        const char* changed;
+    } cases[] = {
+        {"a UL made an OL", "<UL><LI>a<LI>b</UL>", "<OL><LI>a\n<LI>b\n</OL>"},
+        {"a BLOCKQUOTE of two paragraphs unwrapped", "<BLOCKQUOTE><P>a<P>b</BLOCKQUOTE><P>c",
+         "<P>a\n<P>b\n<P>c\n"},
+        {"a page's only paragraph wrapped", "<P>a", "<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        ViewPage& other = Second(page);
+        const std::string before = Body(page.doc());
+        PageView* view = page.view();
+        PutCaret(page, int(page.Elems().size()) - 1, 0);
+        Elem* first = Nth(page, 0);
+        if (first->code == TAG_UL) {
+            ParaSetKindInView(view, page.ParaOf(first), TAG_OL, 0);
+        } else if (first->code == TAG_BLOCKQUOTE) {
+            ParaUnwrapInView(view, page.ParaOf(first), 0);
+            // Numbered one after the other where the container stood.
+            EXPECT_EQ(Nth(page, 0)->index, 0);
+            EXPECT_EQ(Nth(page, 1)->index, 1);
+        } else {
+            ParaWrapInView(view, page.ParaOf(first), page.ParaOf(first), TAG_BLOCKQUOTE, 0, true);
+        }
+        EXPECT_EQ(Body(page.doc()), c.changed);
+        ExpectMirrored(page);
+        EXPECT_EQ(testsupport::ViewPage::LineTableFault(other.ParaOf(page.Elems().back())), "");
+        Undo(page);
+        EXPECT_EQ(Body(page.doc()), before);
+        ExpectMirrored(page);
+        Redo(page);
+        EXPECT_EQ(Body(page.doc()), c.changed);
+        ExpectMirrored(page);
+        EXPECT_TRUE(Errors().empty());
+        other.Close();
+        page.Close();
+    }
+}
+
+// The undo property: whatever edits were made, as many Undos as steps give
+// back the bytes written before the first, and as many Redos those after
+// the last, both views mirroring the tree after every step.
+TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
+    for (unsigned seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ViewPage& page = Open("<P>one <B>bold</B> two</P><UL><LI>item</UL><P>last</P>");
+        ViewPage& other = Second(page);
+        Doc* doc = page.doc();
+        PageView* view = page.view();
+        std::mt19937 random(seed);
+        // The offset of an item of the paragraph's text, the nth (modulo
+        // their number): a caret never stands inside a marker.
+        auto Boundary = [](const Elem* e, uint32_t nth) {
+            std::vector<int32_t> starts{0};
+            for (int32_t at = 0; at < e->length;) {
+                at += int32_t(ElemItemLen(e->text + at, size_t(e->length - at)));
+                starts.push_back(at);
+            }
+            return starts[nth % starts.size()];
+        };
+        const std::string first = Body(doc);
+        int steps = 0;
+        for (int edit = 0; edit < 14; ++edit) {
+            std::vector<Elem*> elems = page.Elems();
+            Elem* e = elems[random() % elems.size()];
+            // A leaf with text to stand in.
+            while (e->children) e = e->children;
+            UndoSeal(doc);
+            UndoMarker before = UndoMarkerOf(doc, 0);
+            switch (random() % 9) {
+                case 0: PutCaret(page, e->index, 0); Press(page, "xy"); break;
+                case 1: PutCaret(page, e->index, e->length); Press(page, "\r"); break;
+                case 2: PutCaret(page, e->index, Boundary(e, 1)); Press(page, "\b"); break;
+                case 3: {
+                    Elem* other = elems[random() % elems.size()];
+                    while (other->children) other = other->children;
+                    int a = std::min(e->index, other->index), b = std::max(e->index, other->index);
+                    PutSelection(page, a, 0, b, 0);
+                    const std::string run = "r" + Start(TAG_P) + "s";
+                    EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0);
+                    break;
+                }
+                case 4: {
+                    // The nearest list around the paragraph changes between
+                    // bulleted and numbered.
+                    Elem* list = e->parent;
+                    while (list && list->code != TAG_UL && list->code != TAG_OL) list = list->parent;
+                    if (list) ParaSetKindInView(view, page.ParaOf(list), list->code == TAG_UL ? TAG_OL : TAG_UL, 0);
+                    break;
+                }
+                case 5: {
+                    // A top-level paragraph and the one after it wrapped.
+                    Elem* top = e;
+                    while (top->parent) top = top->parent;
+                    Elem* last = top->next ? top->next : top;
+                    ParaWrapInView(view, page.ParaOf(top), page.ParaOf(last), TAG_BLOCKQUOTE, 0, true);
+                    break;
+                }
+                case 6: {
+                    Elem* k = e->parent;
+                    while (k && k->code != TAG_BLOCKQUOTE) k = k->parent;
+                    if (k) ParaUnwrapInView(view, page.ParaOf(k), 0);
+                    break;
+                }
+                case 7:
+                case 8: {
+                    // Bold or Plain over a part of the paragraph.
+                    const int32_t from = Boundary(e, random());
+                    PutSelection(page, e->index, from, e->index, e->length);
+                    if (e->length && random() % 2)
+                        EditToggleTypeStyleCode(view, TAG_B);
+                    else
+                        EditPlainStyle(view);
+                    break;
+                }
+            }
+            harness.app().run_pending();
+            if (UndoMarkerOf(doc, 0) != before) ++steps;
+            ExpectMirrored(page);
+        }
+        int recorded = 0;
+        for (UndoRec* r = doc->undo; r; r = r->next) ++recorded;
+        const std::string last = Body(doc);
+        for (int i = 0; i < recorded; ++i) {
+            Undo(page);
+            ExpectMirrored(page);
+        }
+        EXPECT_EQ(Body(doc), first);
+        EXPECT_EQ(doc->undo, nullptr);
+        for (int i = 0; i < recorded; ++i) {
+            Redo(page);
+            ExpectMirrored(page);
+        }
+        EXPECT_EQ(Body(doc), last);
+        EXPECT_EQ(doc->redo, nullptr);
+        EXPECT_GE(recorded, 1);
+        EXPECT_LE(recorded, steps);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        other.Close();
+        page.Close();
+    }
+}
+
+// Spaces typed before a blank turn into a space and a no-break space, the
+// next letter going between them or in the no-break space's place: the
+// burst is still one step.
+TEST_F(UndoSteps, ABurstTypedBeforeABlankIsOneStep) {
+    ViewPage& page = Open("<P>one two</P>");
+    PutCaret(page, 0, 3);
+    Press(page, " a  b c");
+    ASSERT_NE(Body(page.doc()), "<P>one two\n");
+    ASSERT_TRUE(page.doc()->undo);
+    EXPECT_EQ(page.doc()->undo->next, nullptr);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>one two\n");
+    EXPECT_EQ(edittest::Readable(Nth(page, 0)), "one two");
+    Redo(page);
+    Undo(page);
+    EXPECT_EQ(edittest::Readable(Nth(page, 0)), "one two");
+}
