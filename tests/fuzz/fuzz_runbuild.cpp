@@ -29,6 +29,7 @@
 #include "lib/lhtml/parser.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/htmlroundtrip.h"
+#include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
@@ -43,14 +44,8 @@ testsupport::ViewPage* g_page = nullptr;
 testsupport::ViewPage* g_other = nullptr;
 Elem* g_pristine = nullptr;  // the page's tree as parsed, copied afresh for each input
 
-void QuietBoxes(KitBoxKind, const char*) {}
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using fuzzpage::Check;
+using fuzzpage::QuietBoxes;
 
 using testsupport::ElemEndMarker;
 using testsupport::ElemMarker;
