@@ -109,7 +109,7 @@ void MenusFollowZoom(SiteboxWin* win) {
 }
 
 void Zoom(SiteboxWin* win, int32_t step) {
-    if (!win) return;
+    if (!win || !win->sitebox) return;
     int32_t old = Zoom(win);
     if ((step < 0 && old <= SITEBOX_ZOOM_MIN) || (step > 0 && old >= SITEBOX_ZOOM_MAX)) {
         xvt_scr_beep();

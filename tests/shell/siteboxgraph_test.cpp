@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/services.h"
+#include "kit/attr.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "res/menus.h"
@@ -127,4 +128,61 @@ TEST(SiteboxGraph, ANodeDraggedIsSavedWithItsPlaceZoomsOpensItsPageAndCleanUpPut
     EXPECT_FALSE(about->flags & SITEBOX_PAGE_FIXED);
     EXPECT_EQ(about->node.left, placed.left);
     EXPECT_EQ(about->node.top, placed.top);
+}
+
+TEST(SiteboxGraph, ANodeDraggedOutIsImportedIntoAnotherSiteboxOrOpensWhereNoWindowIs) {
+    testsupport::TempFolder folder;
+    folder.Write("site/document.qdx", kManifest);
+    folder.Write("site/index.htm", kHome);
+    folder.Write("site/about.htm", kAbout);
+    folder.Write("other/document.qdx",
+                 "pelidoc 1.0\ngraph=0\nnametype=1\ntitle=Other\nstyle=\ntemplate=\nPages:\n"
+                 "\"start.htm\" Up=\"\" Style=\"\" Title=\"Start\" 1\nGhosts:\nRefs:\n\"start.htm\"\n");
+    folder.Write("other/start.htm", kHome);
+    const std::string base = folder / "site", otherBase = folder / "other";
+    ProgramRun run({"-load=sbox", base}, kPrefs);
+    kittest::App& app = run.app();
+    ASSERT_TRUE(run.TickUntil([] { return kittest::find_by_res(SITEBOX_WIN_RES) != NULL_WIN; }));
+    WINDOW win = kittest::find_by_res(SITEBOX_WIN_RES);
+    Sitebox* other = SiteboxLoadSync(otherBase.c_str(), nullptr);
+    ASSERT_NE(other, nullptr);
+    WINDOW otherWin = SiteboxOpenWindow(other, NULL_WIN);
+    ASSERT_NE(otherWin, NULL_WIN);
+    // Side by side.
+    RCT left{0, 0, 470, 318}, right{0, 322, 470, 640};
+    xvt_vobj_move(win, &left);
+    xvt_vobj_move(otherWin, &right);
+    app.run_pending();
+    SiteboxWin* record = SiteboxWinRecord(win);
+    WINDOW graph = record->graph, otherGraph = other->window->graph;
+    SiteboxPage* about = SiteboxFindPage(record->sitebox, "about.htm");
+    ASSERT_NE(about, nullptr);
+    WINDOW screen = reinterpret_cast<WINDOW>(xvt_vobj_get_attr(NULL_WIN, ATTR_SCREEN_WINDOW));
+    auto dragTo = [&](PNT target) {
+        PNT grab{short(about->node.top + 8 - record->originY), short(about->node.left + 8 - record->originX)};
+        kittest::mouse(graph, E_MOUSE_DOWN, grab);
+        kittest::mouse(graph, E_MOUSE_MOVE, target, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton);
+        EXPECT_TRUE(record->pointerFlags & SITEBOX_POINTER_DRAGGING);
+        kittest::mouse(graph, E_MOUSE_UP, target);
+        app.run_pending();
+    };
+    // Onto the other Sitebox's graph: the page is imported there.
+    PNT inOther{40, 40};
+    xvt_vobj_translate_points(otherGraph, screen, &inOther, 1);
+    xvt_vobj_translate_points(screen, graph, &inOther, 1);
+    dragTo(inOther);
+    ASSERT_TRUE(run.TickUntil([&] { return SiteboxFindPage(other, "about.htm") != nullptr; }));
+    EXPECT_TRUE(SiteboxFindPage(other, "about.htm")->flags & SITEBOX_PAGE_MEMBER);
+    EXPECT_EQ(Read(otherBase + "/about.htm"), kAbout);
+    EXPECT_FALSE(about->flags & SITEBOX_PAGE_FIXED);
+
+    // Where no window is: the page opens in a page window.
+    PNT nowhere{460, 5};
+    xvt_vobj_translate_points(screen, graph, &nowhere, 1);
+    dragTo(nowhere);
+    ASSERT_TRUE(run.TickUntil([&] {
+        for (Doc* doc : shelltest::OpenDocs())
+            if (doc->url && std::string(doc->url) == base + "/about.htm" && doc->views) return true;
+        return false;
+    }));
 }

@@ -3,7 +3,6 @@
 // the pointer, the scroll bars and the zoom do.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <algorithm>
 #include <string>
 #include <vector>
