@@ -1,6 +1,7 @@
 #include "sitebox/graphpaint.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "document/services.h"
@@ -64,6 +65,29 @@ int DocState(const Sitebox* box, const SiteboxPage* page) {
 }
 
 bool Shown(const SiteboxWin* win) { return win && win->graph && xvt_vobj_is_valid(win->graph); }
+
+// The part of the segment a to b (window coordinates) inside the rectangle,
+// by Liang and Barsky; false when none is.  An end moved to the border says
+// so: its arrow head would stand at the border.
+bool ClipSegment(double& ax, double& ay, double& bx, double& by, const RCT& r, bool& aMoved, bool& bMoved) {
+    double t0 = 0, t1 = 1, dx = bx - ax, dy = by - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {ax - r.left, r.right - ax, ay - r.top, r.bottom - ay};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    aMoved = t0 > 0, bMoved = t1 < 1;
+    double x0 = ax + t0 * dx, y0 = ay + t0 * dy, x1 = ax + t1 * dx, y1 = ay + t1 * dy;
+    ax = x0, ay = y0, bx = x1, by = y1;
+    return true;
+}
 
 // A copy of the window's tools with opaque text, installed; the window's own
 // are put back by the destructor.
@@ -132,8 +156,10 @@ void GraphDrawEdge(SiteboxWin* win, SiteboxPage* a, SiteboxPage* b, int kind, CP
     GraphPoint ca = Centre(a->node), cb = Centre(b->node);
     GraphPoint start = GraphClipToTitle(ca, cb, GraphClipToIcon(ca, cb, a->node), a);
     GraphPoint end = GraphClipToTitle(cb, ca, GraphClipToIcon(cb, ca, b->node), b);
-    PNT from = GraphToWindow(win, start.x, start.y), to = GraphToWindow(win, end.x, end.y);
-    xvt_dwin_draw_set_pos(win->graph, from);
+    // Window coordinates, not held yet: the clip below keeps the line's slope.
+    int32_t d = Zoom(win);
+    double ax = double(start.x / d) - win->originX, ay = double(start.y / d) - win->originY;
+    double bx = double(end.x / d) - win->originX, by = double(end.y / d) - win->originY;
     bool changed = false;
     COLOR color = GraphEdgeColor(kind);
     if (!MonoDisplay && KitColorRgb(pen->color) != color) {
@@ -146,8 +172,23 @@ void GraphDrawEdge(SiteboxWin* win, SiteboxPage* a, SiteboxPage* b, int kind, CP
         changed = true;
     }
     if (changed) xvt_dwin_set_cpen(win->graph, pen);
-    if (from.v != to.v || from.h != to.h)
-        xvt_dwin_draw_aline(win->graph, to, kind == GRAPH_EDGE_LINK_BACK || kind == GRAPH_EDGE_UP_BACK, TRUE);
+    if (ax == bx && ay == by) return;
+    // Only the part that can show is drawn (a line of a large graph may run
+    // thousands of pixels beyond the window); the margin keeps the arrow
+    // heads of ends just outside.
+    RCT client{};
+    xvt_vobj_get_client_rect(win->graph, &client);
+    constexpr short MARGIN = 16;
+    RCT visible{short(client.top - MARGIN), short(client.left - MARGIN), short(client.bottom + MARGIN),
+                short(client.right + MARGIN)};
+    bool startCut = false, endCut = false;
+    if (!ClipSegment(ax, ay, bx, by, visible, startCut, endCut)) return;
+    PNT from{short(std::lround(ay)), short(std::lround(ax))}, to{short(std::lround(by)), short(std::lround(bx))};
+    xvt_dwin_draw_set_pos(win->graph, from);
+    bool arrowStart = (kind == GRAPH_EDGE_LINK_BACK || kind == GRAPH_EDGE_UP_BACK) && !startCut;
+    if (from.v == to.v && from.h == to.h) return;
+    if (arrowStart || !endCut) xvt_dwin_draw_aline(win->graph, to, arrowStart, !endCut);
+    else xvt_dwin_draw_line(win->graph, to);
 }
 
 void GraphDrawLinkEdge(SiteboxWin* win, SiteboxPage* page, SiteboxLink* link, CPEN* pen) {

@@ -418,3 +418,24 @@ TEST_F(GraphView, DoubleClicksMakeAGhostAMemberOpenAPageOrCopyItsAddress) {
     doubleClick(ghost, Qt::ControlModifier);
     EXPECT_EQ(kittest::clipboard_data("text/plain"), folder_ / "site/found.html");
 }
+
+TEST_F(GraphView, AnEdgeRunningFarOutsideIsDrawnOnlyWhereItCanShow) {
+    SiteboxPage* home = GraphPage(box_, "index.html");
+    SiteboxPage* far = GraphPage(box_, "far.html");
+    GraphLink(home, far, SITEBOX_LINK_BACK);
+    Open(SITEBOX_GRAPH_TREE);
+    home->node = Node(100, 100);
+    far->node = Node(90000, 60000);
+    far->titleRect = {60032, 90000, 60045, 90030};
+    auto lines = Calls(Repaint(), "draw_aline");
+    ASSERT_EQ(lines.size(), 1u);
+    RCT client{};
+    xvt_vobj_get_client_rect(graph(), &client);
+    const auto& l = lines[0].args;
+    EXPECT_LE(l[2], client.bottom + 16);
+    EXPECT_LE(l[3], client.right + 16);
+    // Along the line to the far node: 60000 down for 90000 across.
+    EXPECT_NEAR(double(l[2] - l[0]) / double(l[3] - l[1]), (60016.0 - 116) / (90016.0 - 132), 0.02);
+    EXPECT_EQ(l[4], 1);  // the head at the start shows
+    EXPECT_EQ(l[5], 0);  // the far end's is beyond the window
+}
