@@ -439,7 +439,10 @@ void Layout::PlaceRing(int32_t level, int32_t centre) {
     if (!first || count == 0) return;
     double angle = RING_START;
     if (level > 0) {
-        SiteboxPage* parent = first->upPage;
+        // Its Up page only when that stands on the ring outside: one
+        // elsewhere keeps the angle of an earlier layout, and the rings
+        // would turn from layout to layout.
+        SiteboxPage* parent = first->upPage && first->upPage->level == level - 1 ? first->upPage : nullptr;
         for (SiteboxLink* l = first->linksIn; l && !parent; l = l->next)
             if (l->page && l->page->level == level - 1) parent = l->page;
         if (parent) angle = parent->angle;
