@@ -130,7 +130,11 @@ void EnsureLeafStart(PageView* view, Doc* doc, Selection* sel, std::string_view&
         Elem* e = start->elem;
         if (!e) return;
         if (start->firstChild) {
+            // An insertion point on the container goes with it: the end
+            // left behind would make a range of the leaf's whole text.
+            const bool endToo = sel->end.vpara == start && sel->end.offset <= sel->start.offset;
             sel->start = PosAt(ViewFirstLeaf(start), 0);
+            if (endToo) sel->end = sel->start;
             continue;
         }
         // A container made a leaf by an edit may hold text of its own (an
@@ -218,6 +222,17 @@ void EditSnapToItem(TextPos* pos, bool up) {
     if (int32_t(at) == pos->offset) return;
     pos->offset = int32_t(at);
     pos->flags &= uint16_t(~POS_GEOMETRY_VALID);
+}
+
+void EditSnapSelection(PageView* view) {
+    if (!view) return;
+    Selection& sel = view->selection;
+    if (sel.start.flags & POS_COLLAPSED) {
+        EditSnapToItem(&view->caret, false);
+        return;
+    }
+    EditSnapToItem(&sel.start, false);
+    EditSnapToItem(&sel.end, true);
 }
 
 EditParaEnd EditReplaceInPara(Doc* doc, Selection* sel, const char* run, int32_t length, int typing) {
@@ -384,16 +399,8 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
     };
     if (empty) caretToEnds();
     SelHide(view, sel);
-    // A place inside a marker (an offset put there by hand) goes to the
-    // marker's edge: a range takes the markers it cuts whole, an insertion
-    // point stands before the marker.  Text never goes into a marker's bytes.
-    if (empty) {
-        EditSnapToItem(&view->caret, false);
-        caretToEnds();
-    } else {
-        EditSnapToItem(&sel->start, false);
-        EditSnapToItem(&sel->end, true);
-    }
+    EditSnapSelection(view);
+    if (empty) caretToEnds();
     if (!(doc->flags & DOC_REPLAYING)) EditAdjustEdges(sel, runCopy.data(), int32_t(runCopy.size()));
 
     char* saved = nullptr;

@@ -47,6 +47,11 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
 // its end; its geometry is then to be worked out again.  Offsets past the
 // text come back to its end.
 void EditSnapToItem(TextPos* pos, bool up);
+// The same for the view's insertion point or selection: a place inside a
+// marker (an offset put there by hand) goes to the marker's edge, a range
+// taking the markers it cuts whole, an insertion point standing before the
+// marker.  Text never goes into a marker's bytes.
+void EditSnapSelection(PageView* view);
 
 // Where an insertion ended: the end of the inserted text (paragraph number
 // and offset; an undo record's range ends there) and the caret's offset in

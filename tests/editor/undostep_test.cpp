@@ -311,6 +311,8 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
         {"Return at the end of an item's first paragraph", "<UL><LI><P>a<P>b</UL>", 0, 0, 2, 1, "\r",
          "<UL><LI>a\n<P>\n<P>b\n</UL>"},
         {"a paragraph made a heading joined to the one before", "<P>ab<P>cd", 1, TAG_H1, 1, 0, "\b", "<P>abcd\n"},
+        {"typing at a caret on a container", "<BLOCKQUOTE><P>x y</BLOCKQUOTE>", 0, 0, 0, 0, "ab",
+         "<BLOCKQUOTE>abx y\n</BLOCKQUOTE>"},
         {"a caret inside a marker at a paragraph's start", "<P>one<P><B>two</B>", 0, 0, 1, 1, "\b",
          "<P>one<B>two</B>\n"},
         {"a caret inside a marker within a paragraph", "<P>one<P>t<B>wo</B>", 0, 0, 1, 2, "\b",
@@ -342,6 +344,27 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
         other.Close();
         page.Close();
     }
+}
+
+// A link left open at a paragraph's end (a run's A never closed) goes with
+// the paragraph: the next layout names no freed paragraph.
+TEST_F(UndoSteps, AParagraphEndingInAnOpenLinkIsDeletedAndComesBack) {
+    ViewPage& page = Open("<P>zero<P>one<P>two");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    PutCaret(page, 1, 3);
+    const std::string run = "y" + Start(TAG_A, " HREF=x");
+    EditReplaceSel(page.view(), run.data(), int32_t(run.size()), 0, 0);
+    harness.app().run_pending();
+    PutSelection(page, 0, 4, 2, 0);
+    Press(page, "\b");
+    EXPECT_EQ(Body(page.doc()), "<P>zerotwo\n");
+    Undo(page);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    ExpectMirrored(page);
+    other.Close();
+    page.Close();
 }
 
 // The undo property: whatever edits were made, as many Undos as steps give
