@@ -380,6 +380,16 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
         std::mt19937 random(seed);
         // Any offset of the paragraph's text, inside a marker too.
         auto Anywhere = [&random](const Elem* e) { return int32_t(random() % (uint32_t(e->length) + 1)); };
+        // The offset of an item of the paragraph's text, the nth (modulo
+        // their number).
+        auto Boundary = [](const Elem* e, uint32_t nth) {
+            std::vector<int32_t> starts{0};
+            for (int32_t at = 0; at < e->length;) {
+                at += int32_t(ElemItemLen(e->text + at, size_t(e->length - at)));
+                starts.push_back(at);
+            }
+            return starts[nth % starts.size()];
+        };
         const std::string first = Body(doc);
         int steps = 0;
         for (int edit = 0; edit < 14; ++edit) {
@@ -389,7 +399,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 9) {
+            switch (random() % 12) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -440,6 +450,23 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                         EditToggleTypeStyleCode(view, TAG_B);
                     else
                         EditPlainStyle(view);
+                    break;
+                }
+                case 9:
+                case 10: {
+                    // Cut or Clear of the paragraph's text from an item on.
+                    PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
+                    if (edit % 2)
+                        ClipCut(page.frame(), 1);
+                    else
+                        ClipClear(page.frame());
+                    break;
+                }
+                case 11: {
+                    // Paste of what was cut last, or of two lines of text.
+                    if (random() % 2) kittest::clipboard_set({{"text/plain", "p\r\nq"}});
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    ClipPaste(page.frame(), true);
                     break;
                 }
             }
