@@ -30,10 +30,10 @@ inline int NestingQuiet = 0;
 #include "editor/replace.h"
 #include "editor/typing.h"
 
-// Before a replace puts the run in place of the view's selection: 0 when a
-// form field there may not take it (the guard's own message told why).
-// For now always 1: no form palette guards a field yet.
-inline int FormPalCheckInsert(PageView*, const char*, int32_t) { return 1; }
+// The form guard every replace passes first (FormPalCheckInsert), and the
+// elements at a view's selection: the image, field or link the user means.
+#include "editor/formguard.h"
+#include "editor/selelems.h"
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
 inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }
@@ -54,6 +54,13 @@ inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*)
 // when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
 // there is no image map editor yet.
 inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
+// Opens the image map editor (window 144) on the Sitebox's map page of the
+// name; false when its window could not be made.  For now its note: there
+// is no image map editor yet.
+inline bool MapEdOpenForPage(Sitebox*, const char*) {
+    CmdNoteUnavailable("Image Map Editor");
+    return true;
+}
 
 // Undo and Redo of a page window's steps, and the structural changes of
 // paragraph kind, wrap and unwrap they replay.

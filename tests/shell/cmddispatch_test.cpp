@@ -315,7 +315,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         page.doc()->flags &= uint16_t(~DOC_FAILED);
         for (const auto& item : Items(bar)) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
-            if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS)
+            if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
+                item.first == CMD_PASTE_URL)
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -333,8 +334,16 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Printing done");
                 return true;
-            case CMD_PASTE_URL:  // Paste URL is Paste
-                EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
+            case CMD_CUT:
+            case CMD_COPY:
+            case CMD_PAGE_CLEAR:  // Cut, Copy and Clear of an empty selection: nothing
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(out.beeps, 0) << id;
+                return true;
+            case CMD_PASTE:
+            case CMD_PASTE_URL:  // Paste (and Paste URL, the same) asks the edit guard first
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
             case CMD_PAGE_UNDO:
             case CMD_PAGE_REDO:  // Undo and Redo: nothing was edited
@@ -529,9 +538,10 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     std::vector<std::pair<int, std::string>> lists;
     for (long bar : {MENU_BAR_SITEBOX, MENU_BAR_SITEBOX_SHORT}) {
         ScriptBar(app(), bar, &lists);
-        // The commands on a Sitebox's pages: without a Sitebox nothing
-        // happens but a beep, never a note.
-        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
+        // The commands on a Sitebox's pages and its graph: without a
+        // Sitebox nothing happens but a beep, never a note.
+        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269,
+                                                1076, 1251, 1129};
         CheckBar(win, bar, CmdDispatchSiteboxMenu, [&](long id, const Outcome& out) {
             if (ON_PAGES.count(id)) {
                 EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
