@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "lib/form.h"
+#include "lib/lhtml/elemtext.h"
 #include "tests/support/pageedit.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -404,5 +408,39 @@ TEST(EditHooks, AnEditWithinAParagraphLeavesTheLinesAWholeLayoutGives) {
         EXPECT_EQ(page.TreeDump(), edited);
         page.Close();
         harness.app().run_pending();
+    }
+}
+
+// Many edits at random places of paragraphs with inline styles, each laid
+// out the short way and then whole: the same lines every time.
+TEST(EditHooks, RandomEditsWithinParagraphsLeaveTheLinesAWholeLayoutGives) {
+    ViewHarness harness;
+    std::string html = "<P>" + Words(0, 20) + "<B>" + Words(20, 15) + "<I>" + Words(35, 5) + "</I></B>" + Words(40, 25) +
+                       "<UL><LI>" + Words(70, 40) + "</UL><P>" + Words(120, 3);
+    ViewPage& page = harness.Open(html, "http://test/r.html", 420, 300);
+    page.Layout();
+    std::mt19937 random(7);
+    const char* const pieces[] = {"x", " ", "a few more words ", "averyveryverylongwordindeed", "  ", "no"};
+    for (int step = 0; step < 200; ++step) {
+        Elem* e = NthText(page, int(random() % 2));
+        ASSERT_NE(e, nullptr);
+        // Places between plain bytes only, never inside a marker.
+        std::vector<int32_t> places;
+        for (int32_t i = 0; i <= e->length;) {
+            places.push_back(i);
+            if (i == e->length) break;
+            i += int32_t(std::max<size_t>(1, ElemItemLen(e->text + i, size_t(e->length - i))));
+        }
+        int32_t at = places[random() % places.size()];
+        int32_t count = 0;
+        if (random() % 2)
+            while (at + count < e->length && count < 12 && !ElemIsMarker(e->text + at + count)) ++count;
+        std::string bytes = count && random() % 2 ? "" : pieces[random() % std::size(pieces)];
+        SCOPED_TRACE("step " + std::to_string(step) + ": at " + std::to_string(at) + " replacing " +
+                     std::to_string(count) + " with \"" + bytes + "\"");
+        EditReplaceText(page.view(), e, at, count, bytes);
+        std::string edited = page.TreeDump();
+        page.Layout();
+        ASSERT_EQ(page.TreeDump(), edited);
     }
 }
