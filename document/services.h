@@ -100,9 +100,4 @@ int LoadSaveLocally(const char* path, const char* url, const char* type, int16_t
 inline void DocJoinSitebox(Sitebox*) {}
 // The requests to the maker's servers and the Destination dialog.
 #include "document/server.h"
-// The links request of the page toolbar and the Tools menu.  For now it
-// gives the note that it is not available yet: no page store carries a page
-// to a server.  It is named as the menu and its dialog name it; the toolbar
-// button's "Smart Link" is only its hover name.
-inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
 

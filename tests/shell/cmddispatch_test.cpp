@@ -315,7 +315,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         page.doc()->flags &= uint16_t(~DOC_FAILED);
         for (const auto& item : Items(bar)) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
-            if (item.first == CMD_PAGE_STYLE_SHEET) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS)
+                testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
             if (item.first == CMD_OPEN || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
@@ -392,9 +393,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_NE(home_.Read("pelicart.ini").find("=http://test/page.html "), std::string::npos);
                 return true;
             case CMD_PAGE_STYLE_SHEET:  // Style Sheet asks the edit guard first: the served page is kept unedited
+            case CMD_PAGE_PELILINKS:    // and so does PeliLinks, which then asks for no server
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
+                EXPECT_FALSE(page.doc()->flags & DOC_LOCKED);
                 return true;
             case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
             case CMD_PAGE_HTML_ERRORS: {  // HTML Errors its error dialog, each kept in its slot
