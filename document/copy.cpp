@@ -141,10 +141,13 @@ Crud* LoadCopyStore(CopyContext* context) {
 int LoadCopyStoreDone(void* p, StoreId reply) {
     auto* context = static_cast<CopyContext*>(p);
     StoredDocInfo info;
-    StoreClose(StoreOpen(reply, &info));
+    StoreReader* reader = StoreOpen(reply, &info);
     int status = info.status;
+    // The Location lives in the reply, which goes when its reader closes.
+    std::string location = info.type ? info.type : "";
+    StoreClose(reader);
     if (status == 301 || status == 302) {
-        std::string next = StoreRedirect(context->storeUrl, info.type, context->redirects);
+        std::string next = StoreRedirect(context->storeUrl, location.c_str(), context->redirects);
         if (!next.empty()) {
             MemFree(context->storeUrl);
             context->storeUrl = StrDup(next.c_str());

@@ -325,15 +325,14 @@ TEST_F(Copies, WithEveryVariationTakenThePromptShowsTheLastAndCancelEndsTheCopy)
     NginxServer nginx;
     ASSERT_TRUE(nginx.running()) << nginx.Log();
     nginx.Put("src/Page.HTML", "<P>page");
-    // The name and all 37 of its variations.
-    std::vector<std::string> pages{"page.htm"};
-    std::string name = "page.htm";
-    std::set<std::string> seen{name};
-    for (int i = 0; i < 40; ++i) {
-        name = LoadValidNameCandidate(name.c_str(), 0, [&](const char* n) { return seen.count(n) > 0; });
-        if (!seen.insert(name).second) break;
-        pages.push_back(name);
-    }
+    // The name and all 37 of its variations, as the proposal tries them.
+    std::vector<std::string> pages;
+    std::string last = LoadValidNameCandidate("page.htm", 0, [&](const char* n) {
+        pages.push_back(n);
+        return true;
+    });
+    pages.push_back(last);
+    ASSERT_EQ(pages.size(), 38u);
     Sitebox* box = HandMadeSitebox("full", pages);
     std::string shown;
     testsupport::AnswerNextPrompt(*app_, "", "Cancel", &shown);
