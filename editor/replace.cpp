@@ -348,7 +348,8 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
     Doc* doc = view->doc;
     // The run may lie in the shared buffer, which the readers below reuse.
     std::string_view given(run ? run : "", run ? size_t(std::max(length, 0)) : 0);
-    const std::string runCopy(given.substr(0, WholeItems(given)));
+    // The form guard may give a pasted field a free name in this copy.
+    std::string runCopy(given.substr(0, WholeItems(given)));
     UndoMarker marker = UndoMarkerOf(doc, side);
     if (!FormPalCheckInsert(view, runCopy.data(), int32_t(runCopy.size()))) return 0;
 

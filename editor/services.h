@@ -30,10 +30,10 @@ inline int NestingQuiet = 0;
 #include "editor/replace.h"
 #include "editor/typing.h"
 
-// Before a replace puts the run in place of the view's selection: 0 when a
-// form field there may not take it (the guard's own message told why).
-// For now always 1: no form palette guards a field yet.
-inline int FormPalCheckInsert(PageView*, const char*, int32_t) { return 1; }
+// The form guard every replace passes first (FormPalCheckInsert), and the
+// elements at a view's selection: the image, field or link the user means.
+#include "editor/formguard.h"
+#include "editor/selelems.h"
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
 inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }

@@ -21,6 +21,7 @@ constexpr long STR_LOADING_SITEBOX = 69;    // "Loading Sitebox..."
 constexpr long STR_NO_ERRORS = 129;         // "No errors noticed."
 constexpr long STR_UNKNOWN_OPTION = 131;    // "Unknown option (ignored): %s"
 constexpr long STR_PREFS_READ_ONLY = 195;   // "No write access to preferences."
+constexpr long STR_RUN_TOO_BIG = 471;       // "This selection is too big, try only the last paragraph."
 
 // The display names of the style sheet's paragraph styles, type styles and
 // emphasis codes.
@@ -138,3 +139,11 @@ constexpr long STR_BAD_NAME_SERVER = 527;        // "Bad Name Server:  Must be 4
 constexpr long STR_NO_NAME_SERVER = 529;         // "A Name Server was not specified. The external references may not work.  Proceed?"
 constexpr long STR_PREF_ADD_TYPED = 533;         // "Add the new items you typed in?"
 constexpr long STR_DELETE = 551;                 // "Delete"
+
+// The form guard's messages and questions.
+constexpr long STR_FIELD_NAME_TAKEN = 107;    // "There is already a field with that name in the form."
+constexpr long STR_NO_FORM_HERE = 111;        // "Cannot create a form here."
+constexpr long STR_FIELD_TAKEN_PAIR = 537;    // "This form already has a field with this name (%.20s,%.20s).  Change it?"
+constexpr long STR_FIELD_TAKEN = 539;         // "This form already has a field with this name (%.30s).  Change it?"
+constexpr long STR_BUTTON_TAKEN = 541;        // "There is already a submit/reset button in the form."
+constexpr long STR_FIELD_OUTSIDE_FORM = 543;  // "Fields may only be inserted into forms."

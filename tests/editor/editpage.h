@@ -128,6 +128,20 @@ using testsupport::PageBody;
 // The page's body as written.
 inline std::string Body(const Doc* doc) { return PageBody(doc); }
 
+// The number (pre-order) of the first paragraph whose text holds the bytes,
+// -1 when none does; and where they stand in its text.
+inline int ParaWith(const ViewPage& page, const std::string& what) {
+    std::vector<Elem*> elems = page.Elems();
+    for (size_t i = 0; i < elems.size(); ++i)
+        if (elems[i]->text && std::string(elems[i]->text, size_t(elems[i]->length)).find(what) != std::string::npos)
+            return int(i);
+    return -1;
+}
+inline int32_t OffsetIn(const ViewPage& page, const std::string& what) {
+    const Elem* e = Nth(page, ParaWith(page, what));
+    return int32_t(std::string(e->text, size_t(e->length)).find(what));
+}
+
 // The insertion point at the offset of the paragraph numbered index, the
 // selection empty there; or the selection from one place to another, the
 // caret at its end.

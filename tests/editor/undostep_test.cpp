@@ -319,7 +319,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 9) {
+            switch (random() % 12) {
                 case 0: PutCaret(page, e->index, 0); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, e->length); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Boundary(e, 1)); Press(page, "\b"); break;
@@ -363,6 +363,23 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                         EditToggleTypeStyleCode(view, TAG_B);
                     else
                         EditPlainStyle(view);
+                    break;
+                }
+                case 9:
+                case 10: {
+                    // Cut or Clear of the paragraph's text from an item on.
+                    PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
+                    if (edit % 2)
+                        ClipCut(page.frame(), 1);
+                    else
+                        ClipClear(page.frame());
+                    break;
+                }
+                case 11: {
+                    // Paste of what was cut last, or of two lines of text.
+                    if (random() % 2) kittest::clipboard_set({{"text/plain", "p\r\nq"}});
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    ClipPaste(page.frame(), true);
                     break;
                 }
             }

@@ -315,7 +315,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         page.doc()->flags &= uint16_t(~DOC_FAILED);
         for (const auto& item : Items(bar)) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
-            if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS)
+            if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
+                item.first == CMD_PASTE_URL)
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -333,8 +334,16 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Printing done");
                 return true;
-            case CMD_PASTE_URL:  // Paste URL is Paste
-                EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
+            case CMD_CUT:
+            case CMD_COPY:
+            case CMD_PAGE_CLEAR:  // Cut, Copy and Clear of an empty selection: nothing
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(out.beeps, 0) << id;
+                return true;
+            case CMD_PASTE:
+            case CMD_PASTE_URL:  // Paste (and Paste URL, the same) asks the edit guard first
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
             case CMD_PAGE_UNDO:
             case CMD_PAGE_REDO:  // Undo and Redo: nothing was edited
