@@ -46,7 +46,17 @@ KitMemFuncs g_funcs = g_heap_funcs;
 // to grow, the heap itself) is a call out of the way.
 namespace {
 
+// gcc says so by __SANITIZE_ADDRESS__, clang by __has_feature; a kept
+// block would also hide a use after its free, and reading the word in front
+// of a block would read the sanitizer's red zone.
 #if defined(__SANITIZE_ADDRESS__)
+#define PEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(PEL_ADDRESS_SANITIZER)
 constexpr bool KEEP_BLOCKS = false;
 #else
 constexpr bool KEEP_BLOCKS = true;
