@@ -12,6 +12,7 @@
 #include "lib/strings.h"
 #include "shell/services.h"
 #include "tests/editor/editpage.h"
+#include "tests/support/questions.h"
 #include "tests/support/viewharness.h"
 
 using edittest::Body;
@@ -319,7 +320,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 9) {
+            switch (random() % 13) {
                 case 0: PutCaret(page, e->index, 0); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, e->length); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Boundary(e, 1)); Press(page, "\b"); break;
@@ -363,6 +364,23 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                         EditToggleTypeStyleCode(view, TAG_B);
                     else
                         EditPlainStyle(view);
+                    break;
+                }
+                case 9: PutCaret(page, e->index, Boundary(e, random())); InsertRule(view); break;
+                case 10: PutCaret(page, e->index, Boundary(e, random())); InsertLineBreak(view); break;
+                case 11:
+                case 12: {
+                    // A link or an anchor over the rest of the paragraph,
+                    // where no link is in the way (that would ask first).
+                    PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
+                    if (EditSelLinkFit(view) != 0) break;
+                    if (view->selection.start.flags & POS_COLLAPSED) break;
+                    if (edit % 2) {
+                        InsertLink(view, "l.html", "t", nullptr);
+                    } else {
+                        testsupport::AnswerNextPrompt(harness.app(), "n");
+                        InsertAnchor(view);
+                    }
                     break;
                 }
             }
