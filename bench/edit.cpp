@@ -127,6 +127,92 @@ struct ReaderTimes {
     }
 };
 
+// Pastes through the page window's Paste (ClipPaste) at a caret in the
+// middle of the page: 100 KB of plain text in 2,000 lines of the page's
+// own words, and a run of about 60 KB copied from the page (Copy) pasted
+// back; each taken back by one Undo afterwards.
+void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page, Elem* at) {
+    PageView* view = page.view();
+    view->lastFocus = view->viewWindow;
+    std::vector<std::string> words;
+    for (Elem* e : page.Elems()) {
+        if (!e->text || !ElemIsPlain(e->text)) continue;
+        std::string w;
+        for (int32_t i = 0; i <= e->length; ++i) {
+            char c = i < e->length ? e->text[i] : ' ';
+            if (c == ' ' || c == '\n' || c == '\t') {
+                if (!w.empty()) words.push_back(w);
+                w.clear();
+            } else {
+                w += c;
+            }
+        }
+    }
+    if (words.empty()) words.push_back("word");
+    std::string text;
+    for (size_t line = 0, next = 0; line < 2000; ++line) {
+        std::string l;
+        while (l.size() < 48) l += (l.empty() ? "" : " ") + words[next++ % words.size()];
+        text += l + "\r\n";
+    }
+    auto caret = [&](Elem* e, int32_t offset) {
+        TextPos pos{};
+        pos.vpara = page.ParaOf(e);
+        pos.offset = offset;
+        pos.flags = POS_PARA_VALID;
+        ViewPositionToGeometry(view, &pos);
+        Selection empty{pos, pos};
+        empty.start.flags |= POS_COLLAPSED;
+        view->caret = pos;
+        SelSet(view, &empty);
+    };
+    auto steps = [&] {
+        int n = 0;
+        for (UndoRec* r = view->doc->undo; r; r = r->next) ++n;
+        return n;
+    };
+    auto paste = [&](const char* what, size_t bytes) {
+        caret(at, 0);
+        int before = steps();
+        double t0 = CpuSeconds();
+        ClipPaste(page.frame(), true);
+        double took = CpuSeconds() - t0;
+        int added = steps() - before;
+        harness.app().run_pending();
+        UndoStep(view, true);
+        harness.app().run_pending();
+        std::printf("paste        %-12s %zu bytes: %9.3f ms, %d undo step%s\n", what, bytes, took * 1e3, added,
+                    added == 1 ? "" : "s");
+    };
+    kittest::clipboard_set({{"text/plain", text}});
+    paste("plain text", text.size());
+
+    // From the paragraph on, as far as a run of 60 KB reaches.
+    Selection sel{};
+    sel.start.vpara = page.ParaOf(at);
+    sel.start.flags = POS_PARA_VALID;
+    VPara* last = sel.start.vpara;
+    for (VPara* v = last; v; v = ViewNextLeaf(v)) {
+        Selection probe = sel;
+        probe.end.vpara = v;
+        probe.end.offset = v->elem ? v->elem->length : 0;
+        probe.end.flags = POS_PARA_VALID;
+        if (EditSelTooBig(view, &probe, 1, 60000)) break;
+        last = v;
+    }
+    sel.end.vpara = last;
+    sel.end.offset = last->elem ? last->elem->length : 0;
+    sel.end.flags = POS_PARA_VALID;
+    ViewPositionToGeometry(view, &sel.start);
+    ViewPositionToGeometry(view, &sel.end);
+    SelSet(view, &sel);
+    if (!ClipCopy(page.frame())) {
+        std::printf("paste        (the run could not be copied)\n");
+        return;
+    }
+    paste("HTML run", kittest::clipboard_data("application/x-pelikit-HTML").size());
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]\n"
@@ -393,5 +479,7 @@ int main(int argc, char** argv) {
     };
     reader("run", once.run, once.runBytes, doubled.run, doubled.runBytes);
     reader("text", once.text, once.textBytes, doubled.text, doubled.textBytes);
+    doc->flags |= DOC_EDITABLE;
+    PasteFigures(harness, page, split);
     return 0;
 }

@@ -84,14 +84,11 @@ int16_t LoadWaitURLExists(const char* url, int16_t* cancel) {
     if (!LoadExistsStart(url)) return 0;
     ExistsAwaitingCredentials = false;
     while (CrudIsQueuedId(ExistsPending) || (ExistsAwaitingCredentials && AuthIsPending())) {
-        if (CrudIsQueuedId(ExistsPending)) {
-            // A pass starts the request pump when none runs yet, and a pass
-            // that moved nothing sleeps on the sockets instead of spinning.
-            if (!CrudRunPass()) CrudWaitIdle(CRUD_WAIT_MILLIS);
-        } else {
-            AuthRaiseDialog();
-            CrudWaitIdle(CRUD_WAIT_MILLIS);
-        }
+        if (!CrudIsQueuedId(ExistsPending)) AuthRaiseDialog();
+        // A pass starts the request pump when none runs yet, and a pass that
+        // moved nothing sleeps on the sockets instead of spinning.  Passes
+        // go on while the prompt waits, so that other requests do too.
+        if (!CrudRunPass()) CrudWaitIdle(CRUD_WAIT_MILLIS);
         xvt_app_process_pending_events();
         if (AppHasExited()) return 0;
         if (cancel && *cancel) {

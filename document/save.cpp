@@ -47,6 +47,16 @@ void SaveManifestFailed(Sitebox* sitebox) {
 
 Crud* RetryManifestStore(void* context) { return SaveManifestStore(static_cast<ManifestContext*>(context)); }
 
+// A manifest store that ended without its reply (stopped, or its login
+// cancelled) failed: a Save As waiting on it ends, or the Sitebox would
+// count as saved by it at its next save.
+void ManifestStoreRelease(void* context) {
+    if (!context) return;
+    if (Sitebox* sitebox = SiteboxFindById(static_cast<ManifestContext*>(context)->siteboxId))
+        SaveManifestFailed(sitebox);
+    ManifestContextRelease(context);
+}
+
 // The Location a store may follow: resolved against the target, on the
 // target's own scheme, host and port, within the redirect limit; "" when it
 // may not.
@@ -155,7 +165,7 @@ int SaveSiteboxManifest(Sitebox* sitebox, const char* base) {
 
 Crud* SaveManifestStore(ManifestContext* context) {
     Crud* request = CrudNewUpdate(context->url, nullptr, StoreReaderId(context->body));
-    request->release = ManifestContextRelease;
+    request->release = ManifestStoreRelease;
     return LoadStart(request, SaveManifestDone, context);
 }
 
@@ -169,7 +179,7 @@ int SaveManifestDone(void* p, StoreId reply) {
         SaveManifestStore(context);
         return 0;
     }
-    if (status == 401 && AuthQueueRetry(context->url, RetryManifestStore, context, ManifestContextRelease)) {
+    if (status == 401 && AuthQueueRetry(context->url, RetryManifestStore, context, ManifestStoreRelease)) {
         StoreClose(reader);
         return 0;
     }
@@ -264,6 +274,13 @@ void SettleFailure(SaveContext* context, void* view, bool quiet) {
     if (Doc* asked = DocFindById(context->copiedDocId); asked && !quiet) DocAskSaveElsewhere(asked, context->url);
 }
 
+// A page sent for link suggestions keeps its window busy until its store
+// has ended; the store ending now no longer counts.
+void SettleLinkStore(SaveContext* context, void* view) {
+    if ((context->flags & SAVE_AS_FORM) && LoadIsPageView(view))
+        PageWinSetBusy(view, AppAbortViewLoads(view, ABORT_TEST, context) != 0);
+}
+
 // A store that succeeded: a copy has done its work and goes.
 void SettleSuccess(SaveContext* context) {
     Doc* doc = DocFindById(context->docId);
@@ -337,7 +354,9 @@ Crud* SavePageStore(SaveContext* context) {
 void SavePageRelease(void* p) {
     auto* context = static_cast<SaveContext*>(p);
     if (!context) return;
-    SettleFailure(context, SaveContextView(context), true);
+    void* view = SaveContextView(context);
+    SettleFailure(context, view, true);
+    SettleLinkStore(context, view);
     SaveContextRelease(context);
 }
 
@@ -370,6 +389,14 @@ int SavePageDone(void* p, StoreId reply) {
             PageWinUpdateDocNavButtons(doc);
         }
         LinkSuggestOpen(reader, LoadIsPageView(view) ? static_cast<PageView*>(view) : nullptr);
+        SettleLinkStore(context, view);
+    } else if (IsSuccess(status) && (context->flags & SAVE_AS_FORM)) {
+        // Sent for suggestions and answered with anything else: the server
+        // stored nothing of the page, which is no more saved than before
+        // (taken as saved it would be renamed to the server's address).
+        LoadShowReplyH1(reader, view, doc);
+        SettleFailure(context, view, true);
+        SettleLinkStore(context, view);
     } else if (IsSuccess(status)) {
         if (status == 202) {
             std::string results = StringOf(STRING_SAVE_RESULTS);
@@ -390,6 +417,7 @@ int SavePageDone(void* p, StoreId reply) {
             WinSetStatusText(ReplyTextWindow(view, doc), StringOf(STRING_SAVE_FAILED).c_str());
         }
         SettleFailure(context, view, (context->flags & SAVE_AS_FORM) != 0);
+        SettleLinkStore(context, view);
     }
     StoreClose(reader);
     SaveContextRelease(context);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "document/load.h"
+#include "document/save.h"
 #include "kit/dm.h"
 #include "kit/list.h"
 #include "kit/res.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr int32_t SERVER_BUFFER = 500;
 constexpr long STRING_SAVE_AS = 581;
 constexpr long STRING_NO_PERMISSIONS = 635;
+constexpr long STRING_WAITING_FOR_SUGGESTIONS = 367;
 constexpr const char* NOT_LOCAL = "This is not applicable to local files";
 
 // One run of the Destination dialog.
@@ -253,5 +255,41 @@ Crud* ServerPermPriceForm(WINDOW win, int16_t form, int16_t method) {
 Crud* ServerPermissions(WINDOW win, int16_t method) { return ServerPermPriceForm(win, 1, method); }
 
 Crud* ServerPricing(WINDOW win, int16_t method) { return ServerPermPriceForm(win, 0, method); }
+
+void ServerRequestLinks(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (!view || view->tag != PAGEVIEW_TAG || !view->doc) {
+        xvt_scr_beep();
+        return;
+    }
+    // A page already out for suggestions (or being saved) says so quietly:
+    // the edit guard's warning box would say the same louder.
+    if (view->doc->flags & DOC_LOCKED) {
+        PageWinSetStatus(view, "Wait for operation to finish");
+        xvt_scr_beep();
+        return;
+    }
+    if (PageWinEditRefused(view)) return;
+    if (view->doc->flags2 & DOC2_TITLE_EDITING) PageWinCommitTitle(win);
+    int64_t docId = view->doc->id;
+    std::string server = Pick(SERVER_PURPOSE_LINKS);
+    if (server.empty()) return;
+    // The dialog was modal, but the page it was asked for may have gone
+    // meanwhile (a reply shown in the window, the Doc closed).
+    if (!xvt_vobj_is_valid(win) || PageWinViewOf(win) != view || !view->doc || view->doc->id != docId) return;
+    Doc* doc = view->doc;
+    if (doc->flags & DOC_LOCKED) {
+        PageWinSetStatus(view, "Wait for operation to finish");
+        xvt_scr_beep();
+        return;
+    }
+    doc->flags |= DOC_LOCKED;
+    PageWinUpdateDocNavButtons(doc);
+    PageWinUpdateCursor(view);
+    // A page that cannot be written has been unlocked again, its failure shown.
+    if (!SavePageWith(doc, Operation(server.c_str(), "PeliLink").c_str(), 0, view, 1, nullptr)) return;
+    PageWinSetStatus(view, StringText(STRING_WAITING_FOR_SUGGESTIONS).c_str());
+    PageWinSetBusy(view, true);
+}
 
 void ServerReset() { g_chosen = 0; }

@@ -1,6 +1,7 @@
 // Requests to the maker's Merrowgate servers: the version archive of a page,
 // the search form, the description forms of a page or a Sitebox, the
-// administration page and the cost and permission forms, each under "/MG/"
+// administration page, the cost and permission forms and the link
+// suggestions for a page, each under "/MG/"
 // at the server's root, with the Destination dialog that asks which server.
 #pragma once
 #include <cstdint>
@@ -52,6 +53,11 @@ Crud* ServerAdmin(WINDOW win);
 Crud* ServerPermPriceForm(WINDOW win, int16_t form, int16_t method);
 Crud* ServerPermissions(WINDOW win, int16_t method);
 Crud* ServerPricing(WINDOW win, int16_t method);
+// Link suggestions for the page window's page: after the chosen server, the
+// page goes there as a store with the field "Url"; the page stays locked and
+// the window busy (Stop aborts it) until the reply is handled.  A page
+// locked already shows "Wait for operation to finish" with a beep.
+void ServerRequestLinks(WINDOW win);
 // The page URL of a page or Sitebox window ("" for none).
 const char* ServerWindowPage(WINDOW win);
 // The remembered choice back at the first server (tests).

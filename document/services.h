@@ -84,9 +84,4 @@ void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
 inline void DocJoinSitebox(Sitebox*) {}
 // The requests to the maker's servers and the Destination dialog.
 #include "document/server.h"
-// The links request of the page toolbar and the Tools menu.  For now it
-// gives the note that it is not available yet: no page store carries a page
-// to a server.  It is named as the menu and its dialog name it; the toolbar
-// button's "Smart Link" is only its hover name.
-inline void ServerRequestLinks(WINDOW) { CmdNoteUnavailable("PeliLinks"); }
 

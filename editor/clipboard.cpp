@@ -5,7 +5,9 @@
 #include <string>
 
 #include "editor/controltext.h"
+#include "editor/edges.h"
 #include "editor/services.h"
+#include "editor/shownviews.h"
 #include "kit/clipboard.h"
 #include "kit/ctl.h"
 #include "kit/event.h"
@@ -14,6 +16,10 @@
 #include "kit/textedit.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "lib/lhtml/elemtext.h"
+#include "lib/lhtml/tags.h"
+#include "lib/url.h"
+#include "lib/xlocal/names.h"
 #include "res/strings.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
@@ -109,7 +115,14 @@ void ClipPasteTextEdit(WINDOW win, TXEDIT tx) {
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        SendChar(win, c == '\n' ? KEY_RETURN : c);
+        if (c == '\r' || c == '\n') {
+            SendChar(win, KEY_RETURN);
+            continue;
+        }
+        // Another control byte would arrive as a key: 22 is the edit's own
+        // paste key, which would paste again without end.
+        if ((c < 32 && c != '\t') || c == ELEM_MARK) continue;
+        SendChar(win, c);
     }
 }
 
@@ -136,11 +149,33 @@ const char* ClipAddRecentLink(const char* url, const char* title) {
     return g_recent[0].title.c_str();
 }
 
+namespace {
+
+// The URL with the password of its user part left out ("ftp://u:pw@h/" as
+// "ftp://u@h/"): the preferences file is plain text.
+std::string WithoutPassword(const std::string& url) {
+    size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    size_t from = scheme + 3;
+    size_t authorityEnd = url.find_first_of("/?#", from);
+    if (authorityEnd == std::string::npos) authorityEnd = url.size();
+    size_t at = url.rfind('@', authorityEnd);
+    if (at == std::string::npos || at < from) return url;
+    size_t colon = url.find(':', from);
+    if (colon == std::string::npos || colon > at) return url;
+    return url.substr(0, colon) + url.substr(at);
+}
+
+}  // namespace
+
 void ClipWriteCopyURLs(FILE* file) {
     std::fprintf(file, "CopyURLs %d\n", g_recentCount);
     for (int i = g_recentCount - 1; i >= 0; --i) {
-        PrefPutLine(file, g_recent[i].url.c_str());
-        PrefPutLine(file, g_recent[i].title.c_str());
+        const RecentLink& link = g_recent[i];
+        std::string url = WithoutPassword(link.url);
+        PrefPutLine(file, url.c_str());
+        // A title defaulted to the URL would carry the password too.
+        PrefPutLine(file, link.title == link.url ? url.c_str() : link.title.c_str());
     }
     std::fputc('\n', file);
 }
@@ -225,6 +260,139 @@ void ClearField(WINDOW field, FieldKind kind, TXEDIT tx) {
     }
 }
 
+// A page selection as plain text (its text form) and as "HTML" (its run
+// with the styles open at its start, and its NUL).  0 for an empty
+// selection, one too big (471) or a clipboard that cannot be had.
+int CopyPage(PageView* view, const Selection& sel) {
+    if (sel.start.flags & POS_COLLAPSED) return 0;
+    if (EditSelTooBig(view, &sel, 1, EDIT_RUN_LIMIT)) {
+        MsgError(STR_RUN_TOO_BIG);
+        return 0;
+    }
+    const std::string text = EditSelToText(view, &sel, 0, 0);
+    const char* built = EditSelToRun(view, &sel, 1);
+    const std::string run(built, ElemTextLen(built));
+    if (run.empty()) return 0;
+    if (!xvt_cb_open(TRUE)) {
+        xvt_scr_beep();
+        return 0;
+    }
+    bool put = xvt_cb_put_data(CB_TEXT, nullptr, long(text.size() + 1), text.c_str()) &&
+               xvt_cb_put_data(CB_APPL, "HTML", long(run.size() + 1), run.c_str());
+    xvt_cb_close();
+    if (!put) {
+        xvt_scr_beep();
+        return 0;
+    }
+    PageWinUpdateMenus(view, false);
+    return 1;
+}
+
+bool IsRecordCode(int code) {
+    return code == TAG_COMMENT || code == TAG_END || code == TAG_UNKNOWN || code == TAG_ERROR ||
+           HtmlTagByCode(code) != nullptr;
+}
+
+// An "HTML" block's run: any program may offer the type, so the block is
+// walked within its size.  The bytes before the NUL that ends the run, or
+// false when a marker runs past the block, a code is none of ours, an end
+// record carries other than one code, or no NUL ends the run.
+bool CheckedRun(const char* block, size_t size, std::string* run) {
+    for (size_t at = 0; at < size;) {
+        const char* p = block + at;
+        if (*p == '\0') {
+            run->assign(block, at);
+            return true;
+        }
+        size_t n = 1;
+        if (ElemIsMarker(p)) {
+            if (size - at < ELEM_MARKER_HEAD) return false;
+            n = ELEM_MARKER_HEAD + ElemPayloadLen(p);
+            if (n > size - at) return false;
+            int code = static_cast<unsigned char>(ElemCode(p));
+            if (!IsRecordCode(code)) return false;
+            if (code == TAG_END && (n != ELEM_MARKER_HEAD + 1 ||
+                                    !IsRecordCode(static_cast<unsigned char>(p[ELEM_MARKER_HEAD]))))
+                return false;
+        }
+        at += n;
+    }
+    return false;
+}
+
+// Plain text for a page: NUL and 0x7F would read as markers, and go.
+std::string PlainForPage(const char* text, size_t size) {
+    std::string out;
+    out.reserve(size);
+    for (size_t i = 0; i < size; ++i)
+        if (text[i] != '\0' && static_cast<unsigned char>(text[i]) != ELEM_MARK) out += text[i];
+    return out;
+}
+
+// Plain text in place of the selection: each line as it stands, each line
+// end a new paragraph of the kind Return makes there; one undo step.
+int PastePlain(PageView* view, const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos)
+        return EditReplaceSel(view, text.data(), int32_t(text.size()), 0, 0);
+    Doc* doc = view->doc;
+    const UndoMarker marker = UndoMarkerOf(doc, 0);
+    const EditHeldView held = EditHoldView(view);
+    int done = 0;
+    for (size_t at = 0; at <= text.size();) {
+        size_t stop = text.find_first_of("\r\n", at);
+        size_t lineEnd = stop == std::string::npos ? text.size() : stop;
+        if (lineEnd > at || !(view->selection.start.flags & POS_COLLAPSED))
+            done = EditReplaceSel(view, text.data() + at, int32_t(lineEnd - at), 0, 0);
+        if (!EditHeldViewStands(view, held, false)) return 0;
+        if (stop == std::string::npos) break;
+        EditNewPara(view);
+        if (!EditHeldViewStands(view, held, false)) return 0;
+        done = 1;
+        at = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+        if (at == text.size()) break;
+    }
+    UndoEndGroup(doc, 0, marker);
+    return done;
+}
+
+// A "LINK" (or "XLNK") block's title and URL, read within it.
+bool ReadLinkBlock(const char* block, size_t size, std::string* title, std::string* url) {
+    const char* end = block + size;
+    const char* nul = static_cast<const char*>(std::memchr(block, '\0', size));
+    if (!nul || nul + 1 >= end) return false;
+    title->assign(block, size_t(nul - block));
+    url->assign(nul + 1, strnlen(nul + 1, size_t(end - nul - 1)));
+    return !url->empty();
+}
+
+int PastePage(PageView* view) {
+    if (PageWinEditRefused(view) || !xvt_cb_open(FALSE)) return 0;
+    long size = 0;
+    std::string run, title, url, text;
+    bool isRun = false, isLink = false;
+    if (const char* html = xvt_cb_get_data(CB_APPL, "HTML", &size); html && size > 0)
+        isRun = CheckedRun(html, size_t(size), &run);
+    if (!isRun)
+        if (const char* link = xvt_cb_get_data(CB_APPL, "LINK", &size); link && size > 0)
+            isLink = ReadLinkBlock(link, size_t(size), &title, &url);
+    if (!isRun && !isLink)
+        if (const char* plain = xvt_cb_get_data(CB_TEXT, nullptr, &size); plain && size > 0)
+            text = PlainForPage(plain, size_t(size));
+    xvt_cb_free_data();
+    xvt_cb_close();
+    if (isRun) return EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0);
+    if (isLink) {
+        const char* page = view->doc->url;
+        if (page && NameIsUrl(page) && !NameIsUrl(url.c_str())) {
+            MsgErrorf("You may not make a link from a remote page to a local one");
+            return 0;
+        }
+        return InsertLink(view, url.c_str(), title.c_str(), title.c_str());
+    }
+    if (text.empty()) return 0;
+    return PastePlain(view, text);
+}
+
 }  // namespace
 
 int ClipCopySelection(WINDOW win) {
@@ -232,10 +400,7 @@ int ClipCopySelection(WINDOW win) {
     WINDOW field;
     TXEDIT tx;
     FieldKind kind = FocusedField(view, &field, &tx);
-    if (kind == FIELD_NONE) {
-        CmdNoteUnavailable("Copy");
-        return 0;
-    }
+    if (kind == FIELD_NONE) return view ? CopyPage(view, view->selection) : 0;
     int copied = 0;
     if (kind == FIELD_TEXTAREA) {
         copied = ClipCopyTextEdit(field, tx) ? 1 : 0;
@@ -258,8 +423,14 @@ int ClipCut(WINDOW win, int) {
     TXEDIT tx;
     FieldKind kind = FocusedField(view, &field, &tx);
     if (kind == FIELD_NONE) {
-        CmdNoteUnavailable("Cut");
-        return 0;
+        // Nothing to cut: the edit guard is not asked.
+        if (!view || (view->selection.start.flags & POS_COLLAPSED) || PageWinEditRefused(view)) return 0;
+        // With blanks on both sides the cut takes the following one too, as
+        // the replace below will.
+        Selection sel = view->selection;
+        EditAdjustEdges(&sel, "", 0);
+        if (!CopyPage(view, sel)) return 0;
+        return EditReplaceSel(view, "", 0, 0, 0);
     }
     if (!ClipCopySelection(win)) return 0;
     ClearField(field, kind, tx);
@@ -272,8 +443,8 @@ int ClipClear(WINDOW win) {
     TXEDIT tx;
     FieldKind kind = FocusedField(view, &field, &tx);
     if (kind == FIELD_NONE) {
-        CmdNoteUnavailable("Clear");
-        return 0;
+        if (!view || (view->selection.start.flags & POS_COLLAPSED) || PageWinEditRefused(view)) return 0;
+        return EditReplaceSel(view, "", 0, 0, 0);
     }
     ClearField(field, kind, tx);
     return 0;
@@ -285,10 +456,12 @@ int ClipPaste(WINDOW win, bool) {
     TXEDIT tx;
     FieldKind kind = FocusedField(view, &field, &tx);
     switch (kind) {
-    case FIELD_NONE:
-        CmdNoteUnavailable("Paste");
-        if (view) PlatFocus(view->viewWindow);
-        return 0;
+    case FIELD_NONE: {
+        if (!view) return 0;
+        int done = PastePage(view);
+        PlatFocus(view->viewWindow);
+        return done;
+    }
     case FIELD_TEXTAREA:
         // The menu's Paste too: nothing but this routine types into a kit
         // text edit here, so a TEXTAREA would otherwise take no paste from it.
@@ -321,14 +494,72 @@ void ClipPasteField(WINDOW field, bool) {
     PlatSelectionChanged(field);
 }
 
+namespace {
+
+bool PageUnsaved(const Doc* doc) { return (doc->flags & DOC_UNTITLED) || !doc->url || !*doc->url; }
+
+// A reference of the page resolved whole, its fragment after a "#".
+std::string Resolved(const Doc* doc, const std::string& link) {
+    std::string url, fragment;
+    if (!UrlResolveString(link.c_str(), doc->url, doc->baseHref, url, &fragment) || url.empty()) url = link;
+    if (!fragment.empty()) url += "#" + fragment;
+    return url;
+}
+
+}  // namespace
+
 int ClipCopyURL(WINDOW win) {
     PageView* view = ViewOfWindow(win);
     if (!view || !view->doc) return 0;
-    if ((view->doc->flags & DOC_UNTITLED) || !view->doc->url || !*view->doc->url) {
+    Doc* doc = view->doc;
+    char* marker = nullptr;
+    char* end = nullptr;
+    if (!(view->selection.start.flags & POS_COLLAPSED) && view->selection.start.vpara) {
+        const Elem* elem = view->selection.start.vpara->elem;
+        auto rest = [&] { return size_t(elem->text + ElemTextLimit(elem) - marker); };
+        if (EditFindSelElem(view, TAG_A, nullptr, &marker, &end)) {
+            bool href = false, named = false, titled = false;
+            std::string link = EditMarkerAttr(marker, "HREF", rest(), &href);
+            if (href) {
+                std::string title = EditMarkerAttr(marker, "TITLE", rest(), &titled);
+                return ClipCopyLink(view, Resolved(doc, link).c_str(), titled ? title.c_str() : nullptr, false);
+            }
+            std::string name = EditMarkerAttr(marker, "NAME", rest(), &named);
+            if (!named) {
+                xvt_scr_beep();
+                return 0;
+            }
+            if (PageUnsaved(doc)) {
+                MsgNote(STR_UNSAVED_PAGE);
+                return 0;
+            }
+            std::string url = doc->url;
+            if (!name.empty()) url += "#" + name;
+            return ClipCopyLink(view, url.c_str(), doc->title, false);
+        }
+        if (EditFindSelElem(view, TAG_IMG, nullptr, &marker, &end)) {
+            bool src = false;
+            std::string image = EditMarkerAttr(marker, "SRC", rest(), &src);
+            if (!src) {
+                xvt_scr_beep();
+                return 0;
+            }
+            return ClipCopyLink(view, Resolved(doc, image).c_str(), nullptr, false);
+        }
+    }
+    if (PageUnsaved(doc)) {
         MsgNote(STR_UNSAVED_PAGE);
         return 0;
     }
-    return ClipCopyLink(view, view->doc->url, view->doc->title, false);
+    return ClipCopyLink(view, doc->url, doc->title, false);
+}
+
+bool ClipIsLastLink(const char* url, const char* name) {
+    if (!url || g_recentCount == 0) return false;
+    const char* newest = g_recent[0].url.c_str();
+    if (NameCompare(url, newest) == 0) return true;
+    if (!name || !*name) return false;
+    return NameCompare(NameJoinString(url, name).c_str(), newest) == 0;
 }
 
 int ClipCopyLink(void* record, const char* url, const char* title, bool xlnk) {

@@ -9,9 +9,11 @@
 
 // The page window's clipboard commands, for whichever of its fields has the
 // input: the title and location fields, a form field of the page or a
-// TEXTAREA's text edit.  A field's text is read whole; a paste keeps a
-// field's text within CLIP_FIELD_LIMIT characters.  For now the page's own
-// selection gives the note of a command not built yet.
+// TEXTAREA's text edit, else the page's selection.  A field's text is read
+// whole; a paste keeps a field's text within CLIP_FIELD_LIMIT characters.
+// A page selection is copied as its text form and as an "HTML" run; a paste
+// into the page takes "HTML", else a "LINK" (a link made around the
+// selection), else the plain text, each paste one undo step.
 constexpr size_t CLIP_FIELD_LIMIT = 499;
 // Copy: 1 when something was copied.
 int ClipCopy(WINDOW win);
@@ -26,13 +28,19 @@ int ClipPaste(WINDOW win, bool fromMenu);
 // of the edit field's selection (of the whole text of a list-edit), the
 // caret after it.
 void ClipPasteField(WINDOW field, bool isTitleField);
-// Copy URL: the page's URL and title as a link; on a page not saved under a
-// name of the user's the note 595.
+// Copy URL: a selected link's resolved HREF (and fragment) with its TITLE,
+// a selected named anchor's place on the page, a selected image's SRC,
+// else the page's URL and title; on a page not saved under a name of the
+// user's the note 595.
 int ClipCopyURL(WINDOW win);
 // Puts the link on the clipboard as text and as a "LINK" block (or "XLNK"
 // when xlnk is set), in front of the recent links, and refreshes the menus
 // of the record (a PageView, a SiteboxWin or null).  1 when it was put.
 int ClipCopyLink(void* record, const char* url, const char* title, bool xlnk);
+
+// Whether the URL, or the URL joined with the name (the name may be null),
+// is the newest recently copied link's.
+bool ClipIsLastLink(const char* url, const char* name);
 
 // How many recently copied links are kept.
 constexpr int CLIP_RECENT_LINKS = 7;
@@ -49,9 +57,9 @@ bool ClipCopyTextEdit(WINDOW win, TXEDIT tx);
 // edit.  Nothing when nothing is selected.
 void ClipClearTextEdit(WINDOW win, TXEDIT tx);
 // Types the clipboard's text into the edit, one character event to the
-// window for each byte: the URL of a "LINK" entry, else the plain text; CR LF
-// and a lone LF become one Return (13).  An empty clipboard clears the
-// selection instead.
+// window for each byte: the URL of a "LINK" entry, else the plain text; CR LF,
+// a lone CR and a lone LF become one Return (13), other control bytes go.
+// An empty clipboard clears the selection instead.
 void ClipPasteTextEdit(WINDOW win, TXEDIT tx);
 // Fills the list control with the titles of the recently copied links,
 // newest first; the old items go.
@@ -66,7 +74,8 @@ const char* ClipLinkURLByTitle(const char* text);
 const char* ClipAddRecentLink(const char* url, const char* title);
 // The links' section of the preferences file: "CopyURLs" and the count, then
 // the URL and title of each link on lines of their own, oldest first, then
-// an empty line.
+// an empty line.  A URL's password is not written ("ftp://u:pw@h/" as
+// "ftp://u@h/"); the list keeps it for this run.
 void ClipWriteCopyURLs(FILE* file);
 // How many links are kept (0 to 7).
 int ClipRecentLinkCount();

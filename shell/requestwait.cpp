@@ -20,12 +20,13 @@ bool OutsidePasses() {
 }
 
 // One turn of waiting for the user's credentials: the prompt brought
-// forward (when asked), the kit's events, then a sleep, since nothing else
-// moves until the user answers.
+// forward (when asked), the kit's events, then a pass over the task tree,
+// since the other requests go on while the user answers, and a sleep when
+// it moved nothing.
 void WaitForCredentials(bool raise) {
     if (raise) AuthRaiseDialog();
     xvt_app_process_pending_events();
-    CrudWaitIdle(CRUD_WAIT_MILLIS);
+    if (!CrudRunPass()) CrudWaitIdle(CRUD_WAIT_MILLIS);
 }
 
 bool SiteboxIsOpen(const Sitebox* sitebox) {

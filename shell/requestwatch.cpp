@@ -107,7 +107,7 @@ int AppAbortViewLoads(void* record, int mode, const void* sparedContext) {
             if (mode == ABORT_SPARE_COPIES_AND_NEW_WINDOWS && (load->flags & LOAD_NEW_WINDOW)) continue;
         } else if (c->done == SavePageDone) {
             auto* save = static_cast<SaveContext*>(c->context);
-            if (!record || save->view != record || !IsLinkSuggestionStore(save)) continue;
+            if (save == sparedContext || !record || save->view != record || !IsLinkSuggestionStore(save)) continue;
             if (mode == ABORT_TEST) return 1;
         } else {
             continue;

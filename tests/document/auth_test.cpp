@@ -16,11 +16,15 @@
 #include "lib/credential.h"
 #include "lib/crudtask.h"
 #include "lib/sock.h"
+#include "lib/strings.h"
 #include "res/resources.h"
 #include "shell/services.h"
+#include "sitebox/services.h"
 #include "tests/support/debuglog.h"
 #include "tests/support/netprefs.h"
 #include "tests/support/nginx.h"
+#include "tests/support/oncetask.h"
+#include "tests/support/questions.h"
 #include "tests/support/scriptedserver.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
@@ -75,8 +79,10 @@ protected:
         CrudFreeCredentials();
     }
     void TearDown() override {
+        *answering_ = false;
         AuthReset();
         RunTasks();
+        SiteboxFreeAll();
         windows_.clear();
         app_.reset();
         DocReset();
@@ -110,6 +116,19 @@ protected:
         kittest::type_text(Field(dlg, AUTH_PASSWORD), QString::fromLatin1(password.c_str()));
         kittest::click(Field(dlg, AUTH_OK));
     }
+    // The prompt answered once it shows, from inside a pass over the task
+    // tree, as the user answers it while a modal wait runs.  A task not yet
+    // run when the test ends does nothing.
+    void AnswerWhenAsked(std::function<void(WINDOW)> answer) {
+        std::shared_ptr<bool> live = answering_;
+        new testsupport::UntilTask([live, answer] {
+            if (!*live) return true;
+            WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
+            if (!dlg) return false;
+            answer(dlg);
+            return true;
+        });
+    }
     static bool ShowsPage(PageView* view, const std::string& url) {
         PageView* shown = Shown(view);
         return shown->doc && shown->doc->url && url == shown->doc->url && (shown->doc->flags & DOC_LOADED) &&
@@ -124,6 +143,7 @@ protected:
     TempFolder folder_;
     std::unique_ptr<kittest::App> app_;
     std::vector<WINDOW> windows_;
+    std::shared_ptr<bool> answering_ = std::make_shared<bool>(true);
 };
 
 TEST_F(AuthPrompt, OkSendsTheCredentialsToTheDirectoryAndNowhereElse) {
@@ -393,6 +413,195 @@ TEST_F(AuthPrompt, AStoreRefusedForWantOfALoginRunsAgainOnceAnswered) {
     EXPECT_EQ(answers.back().rfind("PUT /secret/saved.htm 20", 0), 0u) << answers.back();
     EXPECT_EQ(users.back(), "ann");
     RunTasks();
+}
+
+}  // namespace
+
+namespace {
+
+std::string ManifestText(Sitebox* box) {
+    std::string out;
+    ManifestWrite(
+        box, [](void* context, int c) { return static_cast<std::string*>(context)->push_back(char(c)), c; }, &out);
+    return out;
+}
+
+bool Served(const NginxServer& nginx, const std::string& name) {
+    return std::filesystem::exists(nginx.root() + "/" + name);
+}
+
+TEST_F(AuthPrompt, TheCloseBoxEndsAWaitingStoreLeavingThePageModifiedAndUnlocked) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("open.html", "<TITLE>Open</TITLE>kept words");
+    PageView* view = NewView();
+    SubmitURL(nginx.Url("/open.html").c_str(), view, 0, 0, 0, "title");
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, nginx.Url("/open.html")); }));
+    Doc* doc = Shown(view)->doc;
+    DocSetModified(doc, 1);
+
+    SavePage(doc, nginx.Url("/secret/saved.htm").c_str(), 0, 0, Shown(view), 0);
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    EXPECT_TRUE(doc->flags & DOC_LOCKED) << "no edit while the store waits";
+    kittest::close_box(dlg);
+    app_->run_pending();
+    EXPECT_FALSE(kittest::valid(dlg));
+    EXPECT_FALSE(AuthIsPending());
+    // Quietly: no question where else to save it.
+    EXPECT_EQ(doc->flags & (DOC_LOCKED | DOC_MODIFIED), DOC_MODIFIED);
+    EXPECT_FALSE(doc->flags2 & DOC2_SAVED);
+    EXPECT_EQ(doc->url, nginx.Url("/open.html"));
+    RunTasks();
+    EXPECT_FALSE(Served(nginx, "secret/saved.htm"));
+    EXPECT_EQ(nginx.AnswersOnceLogged(2),
+              (std::vector<std::string>{"GET /open.html 200", "PUT /secret/saved.htm 401"}));
+}
+
+TEST_F(AuthPrompt, SaveAskedBeforeClosingWaitsForTheLoginAndSavesAfterOk) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/page.html", "<TITLE>Members</TITLE>inside");
+    const std::string url = nginx.Url("/secret/page.html");
+    PageView* view = NewView();
+    SubmitURL(url.c_str(), view, 0, 0, 0, "title");
+    WINDOW dlg = Prompt();
+    ASSERT_NE(dlg, NULL_WIN);
+    Answer(dlg, "ann", "opensesame");
+    ASSERT_TRUE(RunUntil([&] { return ShowsPage(view, url); }));
+    Doc* doc = Shown(view)->doc;
+    MemFree(doc->title);
+    doc->title = StrDup("Changed");
+    DocSetModified(doc, 1);
+    // The login is forgotten (as after a memory purge): the store is refused.
+    CrudFreeCredentials();
+    AuthReset();
+
+    testsupport::AnswerNextQuestion(*app_, "Save");
+    bool asked = false;
+    AnswerWhenAsked([&](WINDOW prompt) {
+        asked = true;
+        Answer(prompt, "ann", "opensesame");
+    });
+    EXPECT_TRUE(DocAskSave(doc, Shown(view)));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(AuthIsPending());
+    EXPECT_EQ(doc->flags & (DOC_LOCKED | DOC_MODIFIED), 0);
+    EXPECT_NE(nginx.Read("secret/page.html").find("Changed"), std::string::npos) << nginx.Read("secret/page.html");
+    std::vector<std::string> answers = nginx.AnswersOnceLogged(4);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[2], "PUT /secret/page.html 401");
+    EXPECT_EQ(answers[3].rfind("PUT /secret/page.html 20", 0), 0u) << answers[3];
+    EXPECT_EQ(nginx.UsersOnceLogged(4).back(), "ann");
+}
+
+TEST_F(AuthPrompt, AManifestStoreWaitsForTheLoginAndEndsAsAFailureWithoutOne) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/site/index.htm", "<P>home");
+    struct Case {
+        const char* what;
+        bool ok;
+    };
+    for (const Case& c : {Case{"closed", false}, Case{"answered", true}}) {
+        SCOPED_TRACE(c.what);
+        CrudFreeCredentials();
+        AuthReset();
+        Sitebox* box = SiteboxNew(nginx.Url("/secret/site").c_str());
+        SiteboxAddPage(box, "index.htm", nullptr, nullptr);
+        SiteboxMarkDirty(box);
+        // As a Save As to this place leaves it.
+        box->flags |= SITEBOX_SAVE_AS_STARTED;
+        SaveSiteboxManifest(box, nullptr);
+        WINDOW dlg = Prompt();
+        ASSERT_NE(dlg, NULL_WIN);
+        EXPECT_EQ(kittest::text(Field(dlg, AUTH_CAPTION)), "Security for " + nginx.Url("/secret/site/document.qdx"));
+        if (c.ok)
+            Answer(dlg, "ann", "opensesame");
+        else
+            kittest::close_box(dlg);
+        RunTasks();
+        const uint16_t marks = SITEBOX_DIRTY | SITEBOX_SAVED | SITEBOX_SAVE_AS_STARTED;
+        if (c.ok) {
+            EXPECT_EQ(nginx.Read("secret/site/document.qdx"), ManifestText(box));
+            EXPECT_EQ(box->flags & marks, SITEBOX_SAVED | SITEBOX_SAVE_AS_STARTED);
+        } else {
+            EXPECT_FALSE(Served(nginx, "secret/site/document.qdx"));
+            EXPECT_EQ(box->flags & marks, SITEBOX_DIRTY) << "its Save As ended, unsaved";
+        }
+        SiteboxDelete(box);
+    }
+}
+
+TEST_F(AuthPrompt, ABundleAsksForTheLoginOfItsTargetOrOfAPageAndGoesOn) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    for (const char* folder : {"open/site/", "secret/site/"}) {
+        nginx.Put(std::string(folder) + "a.htm", "<P>page a");
+        nginx.Put(std::string(folder) + "b.htm", "<P>page b");
+    }
+    struct Case {
+        const char* what;
+        std::string base, target, asked;
+    };
+    const Case cases[] = {
+        {"the target", "/open/site", "/secret/one.wad", "/secret/one.wad"},
+        {"a page", "/secret/site", "/open/two.wad", "/secret/site/a.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CrudFreeCredentials();
+        AuthReset();
+        Sitebox* box = SiteboxNew(nginx.Url(c.base).c_str());
+        SiteboxAddPage(box, "a.htm", nullptr, nullptr);
+        SiteboxAddPage(box, "b.htm", nullptr, nullptr);
+        SiteboxMarkDirty(box);
+        SaveSiteboxBundle(box, nginx.Url(c.target).c_str(), 1);
+        WINDOW dlg = Prompt();
+        ASSERT_NE(dlg, NULL_WIN);
+        EXPECT_EQ(kittest::text(Field(dlg, AUTH_CAPTION)), "Security for " + nginx.Url(c.asked));
+        Answer(dlg, "ann", "opensesame");
+        RunTasks();
+        EXPECT_EQ(kittest::find_by_res(AUTH_DIALOG), NULL_WIN) << "asked once";
+        std::string bundle = nginx.Read(c.target.substr(1));
+        size_t a = bundle.find("Content-Name: a.htm\r\n"), b = bundle.find("Content-Name: b.htm\r\n"),
+               manifest = bundle.find("Content-Name: document.qdx\r\n");
+        EXPECT_TRUE(a != std::string::npos && a < b && b != std::string::npos && b < manifest &&
+                    manifest != std::string::npos)
+            << bundle;
+        EXPECT_NE(bundle.find("<P>page a"), std::string::npos);
+        EXPECT_FALSE(box->flags & SITEBOX_DIRTY);
+        SiteboxDelete(box);
+    }
+}
+
+TEST_F(AuthPrompt, TheExistenceTestOfAProtectedUrlWaitsForThePrompt) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/here.html", "here");
+    struct Case {
+        const char* what;
+        long button;
+        int16_t answer;
+    };
+    const Case cases[] = {{"OK", AUTH_OK, 1}, {"Cancel", AUTH_CANCEL, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CrudFreeCredentials();
+        AuthReset();
+        bool asked = false;
+        AnswerWhenAsked([&](WINDOW dlg) {
+            asked = true;
+            kittest::type_text(Field(dlg, AUTH_NAME), "ann");
+            kittest::type_text(Field(dlg, AUTH_PASSWORD), "opensesame");
+            kittest::click(Field(dlg, c.button));
+        });
+        int16_t cancel = 0;
+        EXPECT_EQ(LoadWaitURLExists(nginx.Url("/secret/here.html").c_str(), &cancel), c.answer);
+        EXPECT_TRUE(asked);
+        EXPECT_FALSE(AuthIsPending());
+        EXPECT_EQ(kittest::find_by_res(AUTH_DIALOG), NULL_WIN);
+    }
 }
 
 }  // namespace

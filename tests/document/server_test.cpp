@@ -12,10 +12,12 @@
 #include "kit/win.h"
 #include "lib/crudtask.h"
 #include "lib/memory.h"
+#include "lib/strings.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/support/merrowgate.h"
 #include "tests/support/netprefs.h"
+#include "tests/support/scriptedserver.h"
 #include "tests/support/tempfolder.h"
 #include "view/services.h"
 
@@ -84,6 +86,15 @@ protected:
             if (!CrudRunPass()) CrudWaitIdle(5);
         RunTasks();
         return server.Requests();
+    }
+    // A page window of an editable page of the URL titled "Linked".
+    WINDOW EditablePage(const std::string& url) {
+        WINDOW win = PageOf(url);
+        Doc* doc = PageWinViewOf(win)->doc;
+        doc->flags |= DOC_EDITABLE;
+        MemFree(doc->title);
+        doc->title = StrDup("Linked");
+        return win;
     }
     static int PageWindows() {
         int count = 0;
@@ -278,6 +289,91 @@ TEST_F(ServerRequests, TheDialogSaysWhatTheServerIsFor) {
     char small[12];
     EXPECT_EQ(ServerPickDestination(SERVER_PURPOSE_SEARCH, small, sizeof small), 1);
     EXPECT_STREQ(small, "http://merr");
+}
+
+TEST_F(ServerRequests, PeliLinksSendsThePageAndKeepsItLockedUntilTheReply) {
+    MerrowgateServer server("0,0,4,1.0,http://x/\n\n\n");
+    PrefAddServer(server.Base().c_str());
+    const std::string page = "http://pages.example/dir/page.html";
+    WINDOW win = EditablePage(page);
+    PageView* view = PageWinViewOf(win);
+    Doc* doc = view->doc;
+    DocSetModified(doc, 1);
+
+    // Out, then asked again while it waits, then stopped before it is sent.
+    std::string title;
+    Destination(nullptr, true, nullptr, &title);
+    ServerRequestLinks(win);
+    EXPECT_EQ(title, "Pelilinks");
+    EXPECT_TRUE(doc->flags & DOC_LOCKED);
+    EXPECT_EQ(view->tools->busy, 0) << "Stop is offered";
+    EXPECT_STREQ(view->statusText, "Waiting for suggestions...");
+    long beeps = kittest::beeps();
+    ServerRequestLinks(win);
+    EXPECT_EQ(kittest::beeps(), beeps + 1);
+    EXPECT_STREQ(view->statusText, "Wait for operation to finish");
+    EXPECT_EQ(app_->script().shown().size(), 1u) << "no server asked for the second";
+    PageWinStop(win);
+    RunTasks();
+    EXPECT_FALSE(doc->flags & DOC_LOCKED);
+    EXPECT_EQ(view->tools->busy, -1);
+    // Whether or not it reached the server, its reply is not taken.
+    EXPECT_TRUE(app_->boxes().texts(KIT_BOX_NOTE).empty());
+
+    // Sent whole: the reply's suggestions unlock the page, which is not saved by it.
+    MemFree(doc->title);
+    doc->title = StrDup("Sent");
+    Destination(nullptr, true);
+    ServerRequestLinks(win);
+    const MerrowgateRequest* sent = nullptr;
+    std::vector<MerrowgateRequest> got;
+    for (int i = 0; i < 4000 && !sent; ++i) {
+        if (!CrudRunPass()) CrudWaitIdle(5);
+        got = server.Requests();
+        for (const MerrowgateRequest& r : got)
+            if (r.body.find("<TITLE>Sent</TITLE>") != std::string::npos) sent = &r;
+    }
+    RunTasks();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->method, "PUT");
+    EXPECT_EQ(sent->path, "/MG/PeliLink");
+    EXPECT_EQ(sent->query, "Url=" + page);
+    EXPECT_EQ(app_->boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"PeliLinks is not available yet."});
+    EXPECT_EQ(doc->flags & (DOC_LOCKED | DOC_MODIFIED), DOC_MODIFIED);
+    EXPECT_EQ(view->tools->busy, -1);
+    EXPECT_EQ(doc->url, page);
+}
+
+TEST_F(ServerRequests, PeliLinksAnsweredWithoutSuggestionsLeavesThePageAsItWas) {
+    struct Case {
+        const char* what;
+        std::string reply;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a page", "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<P>No links found", "No links found"},
+        {"a refusal", "HTTP/1.0 500 Oops\r\nContent-Type: text/html\r\n\r\n<P>Server trouble", "Server trouble"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScriptedServer server(c.reply);
+        const std::string page = "http://pages.example/" + std::to_string(&c - cases) + ".html";
+        WINDOW win = EditablePage(page);
+        PageView* view = PageWinViewOf(win);
+        DocSetModified(view->doc, 1);
+        std::string typed = server.Url("");
+        Destination(&typed, true);
+        ServerRequestLinks(win);
+        RunTasks();
+        EXPECT_NE(server.LastRequest().find("PUT /MG/PeliLink?Url="), std::string::npos) << server.LastRequest();
+        Doc* doc = PageWinViewOf(win)->doc;
+        EXPECT_EQ(doc->url, page) << "not renamed to the server";
+        EXPECT_EQ(doc->flags & (DOC_LOCKED | DOC_MODIFIED), DOC_MODIFIED);
+        EXPECT_FALSE(doc->flags2 & DOC2_SAVED);
+        EXPECT_EQ(view->tools->busy, -1);
+        EXPECT_STREQ(view->statusText, c.shown.c_str());
+    }
+    EXPECT_TRUE(app_->boxes().texts(KIT_BOX_NOTE).empty());
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ TEST_F(TextEditClipboard, PasteTypesTheClipboardsTextIntoTheEdit) {
         {"a LINK entry gives its URL", {{"application/x-pelikit-LINK", link}, {"text/plain", "ignored"}},
          {"ahttp://example.org/pha", "beta", "gamma"}},
         {"an empty clipboard clears the selection", {}, {"apha", "beta", "gamma"}},
+        {"control bytes go: 22 is the edit's own paste key",
+         {{"text/plain", "a\x16" "b\r\nc\x01"}},
+         {"aab", "cpha", "beta", "gamma"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,12 +120,18 @@ TEST_F(ClipFields, CopyURLOfAnUntitledPageGivesTheNote) {
     EXPECT_EQ(ClipRecentLinkCount(), 0);
 }
 
-TEST_F(ClipFields, ThePageSelectionGivesTheNote) {
+TEST_F(ClipFields, WithThePageFocusedThePageSelectionIsCopied) {
+    Show("field text", 0, 5);
     page_->view()->lastFocus = page_->view()->viewWindow;
-    ClipCopy(frame());
-    ClipPaste(frame(), true);
-    EXPECT_EQ(harness_.app().boxes().texts(KIT_BOX_NOTE),
-              (std::vector<std::string>{"Copy is not available yet.", "Paste is not available yet."}));
+    page_->Layout();
+    Selection sel{};
+    sel.start.vpara = sel.end.vpara = page_->ParaOf(page_->FirstText());
+    sel.start.flags = sel.end.flags = POS_PARA_VALID;
+    sel.end.offset = 1;
+    SelSet(page_->view(), &sel);
+    EXPECT_EQ(ClipCopy(frame()), 1);
+    EXPECT_EQ(kittest::clipboard_data("text/plain"), "x");
+    EXPECT_TRUE(harness_.app().boxes().texts(KIT_BOX_NOTE).empty());
 }
 
 }  // namespace

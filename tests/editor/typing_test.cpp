@@ -9,6 +9,7 @@
 #include "kit/test_driver.h"
 #include "shell/services.h"
 #include "tests/editor/editpage.h"
+#include "tests/support/clipboardtext.h"
 #include "tests/support/viewharness.h"
 
 using edittest::Body;
@@ -153,8 +154,8 @@ TEST_F(Typing, CtrlUAtALineStartDeletesTheLineBefore) {
     Press(page, "\x15");
     EXPECT_EQ(Body(page.doc()), "<P>" + std::string(40, 'b') + " end\n");
     EXPECT_EQ(page.view()->caret.offset, 0);
-    // The copy the key makes first: the page's selection cannot be copied yet.
-    EXPECT_EQ(harness.app().boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"Copy is not available yet."});
+    // The key copies what it deletes first.
+    EXPECT_EQ(testsupport::ClipboardText(), std::string(40, 'a') + " ");
 }
 
 TEST_F(Typing, TypingAndBackspacesInOneBurstAreOneUndoStep) {

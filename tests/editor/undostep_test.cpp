@@ -320,7 +320,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 13) {
+            switch (random() % 16) {
                 case 0: PutCaret(page, e->index, 0); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, e->length); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Boundary(e, 1)); Press(page, "\b"); break;
@@ -366,10 +366,27 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                         EditPlainStyle(view);
                     break;
                 }
-                case 9: PutCaret(page, e->index, Boundary(e, random())); InsertRule(view); break;
-                case 10: PutCaret(page, e->index, Boundary(e, random())); InsertLineBreak(view); break;
-                case 11:
-                case 12: {
+                case 9:
+                case 10: {
+                    // Cut or Clear of the paragraph's text from an item on.
+                    PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
+                    if (edit % 2)
+                        ClipCut(page.frame(), 1);
+                    else
+                        ClipClear(page.frame());
+                    break;
+                }
+                case 11: {
+                    // Paste of what was cut last, or of two lines of text.
+                    if (random() % 2) kittest::clipboard_set({{"text/plain", "p\r\nq"}});
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    ClipPaste(page.frame(), true);
+                    break;
+                }
+                case 12: PutCaret(page, e->index, Boundary(e, random())); InsertRule(view); break;
+                case 13: PutCaret(page, e->index, Boundary(e, random())); InsertLineBreak(view); break;
+                case 14:
+                case 15: {
                     // A link or an anchor over the rest of the paragraph,
                     // where no link is in the way (that would ask first).
                     PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);

@@ -42,6 +42,34 @@ inline void Check(bool ok, const char* what) {
     }
 }
 
+// Each view's VPara tree mirrors the Doc's Elem tree, node for node.
+inline void CheckMirrors(const Elem* root, const std::vector<PageView*>& views) {
+    for (PageView* view : views) {
+        const Elem* e = root;
+        const VPara* v = view->root;
+        while (e || v) {
+            Check(e && v && v->elem == e, "the VPara tree mirrors the Elem tree");
+            if (e->children || v->firstChild) {
+                Check(e->children && v->firstChild && v->firstChild->parent == v, "the same children");
+                e = e->children;
+                v = v->firstChild;
+                continue;
+            }
+            while (e && !e->next) {
+                Check(v && !v->next, "the same last siblings");
+                e = e->parent;
+                v = v->parent;
+                Check(!e == !v && (!e || v->elem == e), "the same parents");
+            }
+            if (e) {
+                Check(v && v->next, "the same siblings");
+                e = e->next;
+                v = v->next;
+            }
+        }
+    }
+}
+
 // The input as the texts of the page's two paragraphs: its first byte
 // chooses where the rest is split.  The page's VParas are freed first, so
 // that no object of the last input is found again.  Answers the two

@@ -315,7 +315,9 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         page.doc()->flags &= uint16_t(~DOC_FAILED);
         for (const auto& item : Items(bar)) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
-            if (item.first == CMD_PAGE_STYLE_SHEET) testsupport::AnswerNextQuestion(app(), "Don't Edit");
+            if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
+                item.first == CMD_PASTE_URL)
+                testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
             if (item.first == CMD_OPEN || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
@@ -332,8 +334,16 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_STREQ(page.view()->statusText, "Printing done");
                 return true;
-            case CMD_PASTE_URL:  // Paste URL is Paste
-                EXPECT_EQ(out.notes, std::vector<std::string>{"Paste is not available yet."});
+            case CMD_CUT:
+            case CMD_COPY:
+            case CMD_PAGE_CLEAR:  // Cut, Copy and Clear of an empty selection: nothing
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(out.beeps, 0) << id;
+                return true;
+            case CMD_PASTE:
+            case CMD_PASTE_URL:  // Paste (and Paste URL, the same) asks the edit guard first
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
             case CMD_PAGE_UNDO:
             case CMD_PAGE_REDO:  // Undo and Redo: nothing was edited
@@ -392,9 +402,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_NE(home_.Read("pelicart.ini").find("=http://test/page.html "), std::string::npos);
                 return true;
             case CMD_PAGE_STYLE_SHEET:  // Style Sheet asks the edit guard first: the served page is kept unedited
+            case CMD_PAGE_PELILINKS:    // and so does PeliLinks, which then asks for no server
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 EXPECT_FALSE(kittest::find_by_res(STYLES_SHEET_DIALOG));
+                EXPECT_FALSE(page.doc()->flags & DOC_LOCKED);
                 return true;
             case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
             case CMD_PAGE_HTML_ERRORS: {  // HTML Errors its error dialog, each kept in its slot

@@ -160,8 +160,9 @@ TEST_F(MenuCommands, CtrlWReachesThePagesKeysOnlyWhileThePageHasTheFocus) {
     Elem* para = view()->doc->root;
     ASSERT_TRUE(para);
     EXPECT_EQ(std::string(para->text, size_t(para->length)), "one ") << "the word before the caret is deleted";
-    // What it deletes it copies first; the page's selection cannot be yet.
-    EXPECT_EQ(Notes(), std::vector<std::string>{"Copy is not available yet."});
+    // What it deletes it copies first.
+    EXPECT_EQ(kittest::clipboard_data("text/plain"), "two");
+    EXPECT_TRUE(Notes().empty());
     WINDOW location = field(PAGE_CTL_LOCATION);
     Focus(location);
     std::string shown = kittest::text(location);
@@ -170,7 +171,7 @@ TEST_F(MenuCommands, CtrlWReachesThePagesKeysOnlyWhileThePageHasTheFocus) {
     EXPECT_EQ(kittest::beeps(), beeps);
     EXPECT_EQ(kittest::text(location), shown);
     EXPECT_EQ(std::string(para->text, size_t(para->length)), "one ");
-    EXPECT_EQ(app().boxes().boxes().size(), 1u);
+    EXPECT_TRUE(app().boxes().boxes().empty());
 }
 
 // The title is an edit field: the keys work at its selection.
@@ -239,12 +240,16 @@ TEST_F(MenuCommands, PasteKeysTakeALinksURLAndKeepTheFieldWithinItsLimit) {
     EXPECT_TRUE(app().boxes().boxes().empty());
 }
 
-TEST_F(MenuCommands, APasteOnThePageGivesTheNoteAndTheInputBackToThePage) {
+TEST_F(MenuCommands, APasteOnThePageGoesInAndGivesTheInputBackToThePage) {
     Start();
     Focus(drawing());
     Focus(page_);
+    kittest::clipboard_set({{"text/plain", "pasted"}});
     Key(page_, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Notes(), std::vector<std::string>{"Paste is not available yet."});
+    Elem* para = view()->doc->root;
+    ASSERT_TRUE(para);
+    EXPECT_EQ(std::string(para->text, size_t(para->length)), "pasted");
+    EXPECT_TRUE(Notes().empty());
     EXPECT_EQ(kittest::focused(), drawing());
 }
 

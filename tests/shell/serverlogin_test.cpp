@@ -1,5 +1,6 @@
-// A user's road through a protected page and a Merrowgate server's search:
-// the program as the kit starts it, driven through its windows and dialogs.
+// A user's road through a protected page, a Merrowgate server's search and
+// its link suggestions: the program as the kit starts it, driven through its
+// windows and dialogs.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
 #include "lib/credential.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/merrowgate.h"
@@ -109,4 +111,34 @@ TEST(ServerLogin, SearchServerShowsTheServersSearchPageAndKeepsTheServer) {
     ASSERT_TRUE(kittest::choose(1091));
     ASSERT_TRUE(run.TickUntil([&] { return run.app().destroyed(); }));
     EXPECT_NE(run.home().Read().find(server.Base()), std::string::npos) << run.home().Read();
+}
+
+TEST(ServerLogin, PeliLinksSendsTheShownPageToTheChosenServer) {
+    testsupport::MerrowgateServer server("0,0,5,1.0,http://x/\n\n\n");
+    testsupport::TempFolder folder;
+    const std::string start = folder.Write("start.html", "<TITLE>Start</TITLE><P>Start words.");
+    ProgramRun run({start}, kPrefs);
+    WINDOW win = run.TickUntilPageShown();
+    ASSERT_NE(win, NULL_WIN);
+    run.app().script().dialog(
+        [&](WINDOW dlg) {
+            EXPECT_EQ(kittest::text(dlg), "Pelilinks");
+            kittest::type_text(xvt_win_get_ctl(dlg, DESTINATION_SERVER), QString::fromStdString(server.Base()));
+            kittest::click(xvt_win_get_ctl(dlg, DESTINATION_OK));
+        },
+        DESTINATION_DIALOG);
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_PELILINKS));
+    PageView* view = PageWinViewOf(win);
+    EXPECT_TRUE(view->doc->flags & DOC_LOCKED);
+    ASSERT_TRUE(run.TickUntil([&] { return !server.Requests().empty() && !(PageWinViewOf(win)->doc->flags & DOC_LOCKED); }));
+    std::vector<testsupport::MerrowgateRequest> got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "PUT");
+    EXPECT_EQ(got[0].path, "/MG/PeliLink");
+    EXPECT_EQ(got[0].query.rfind("Url=", 0), 0u) << got[0].query;
+    EXPECT_NE(got[0].body.find("Start words."), std::string::npos) << got[0].body;
+    EXPECT_EQ(run.app().boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"PeliLinks is not available yet."});
+    EXPECT_EQ(ShownUrl(win), start) << "the page stays where it is";
+    ASSERT_TRUE(kittest::choose(1091));
+    ASSERT_TRUE(run.TickUntil([&] { return run.app().destroyed(); }));
 }

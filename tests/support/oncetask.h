@@ -17,6 +17,15 @@ struct OnceTask : Task {
     std::function<void()> body_;
 };
 
+// A task that runs the body at each pass until it answers true: what a
+// user does while a modal wait runs passes (answering a prompt the wait
+// keeps open).  The tree deletes it once finished.
+struct UntilTask : Task {
+    explicit UntilTask(std::function<bool()> body) : body_(std::move(body)) {}
+    int Step() override { return body_() ? TaskFinish(this, 0) : TaskWait(this, 0); }
+    std::function<bool()> body_;
+};
+
 // Runs the body in one pass; the tree deletes the finished task itself.
 inline void RunInPass(std::function<void()> body) {
     new OnceTask(std::move(body));

@@ -1,0 +1,150 @@
+// Any bytes on the clipboard, pasted at a caret of a page shown in two
+// laid-out windows as the page window's Paste does: offered as "HTML" (as
+// they stand, or spelled out item by item into block records, styles,
+// blanks and letters), as a "LINK" block or as plain text.  The first bytes
+// pick the caret and the kind.
+// - Nothing is read past the block or a text (the sanitizers).
+// - Each view's VPara tree mirrors the Elem tree.
+// - A page of spelled or plain text written and read back writes the same
+//   bytes again.
+// - One Undo gives back the page's bytes as they were before the paste.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/services.h"
+#include "editor/paratree.h"
+#include "editor/services.h"
+#include "kit/test_driver.h"
+#include "lib/lhtml/elemtext.h"
+#include "tests/fuzz/fuzzpage.h"
+#include "tests/support/htmlroundtrip.h"
+#include "tests/support/viewharness.h"
+#include "view/services.h"
+
+namespace {
+
+const char* const PAGE =
+    "<P>one <B>two</B> three<UL><LI>four<LI>fi<I>ve</I></UL><DL><DT>six<DD>seven</DL>"
+    "<PRE>eight\nnine</PRE><H2>ten</H2><P>eleven";
+
+testsupport::ViewHarness* g_harness = nullptr;
+testsupport::ViewPage* g_page = nullptr;
+testsupport::ViewPage* g_other = nullptr;
+Elem* g_pristine = nullptr;
+
+using fuzzpage::Check;
+
+int StringSink(void* context, int c) {
+    static_cast<std::string*>(context)->push_back(static_cast<char>(c));
+    return c;
+}
+
+std::string Written(const Doc* doc) {
+    std::string out;
+    DocWriteHtml(doc, false, false, StringSink, &out);
+    return out;
+}
+
+std::string Spell(const uint8_t* data, size_t size) {
+    static const int blocks[] = {TAG_P, TAG_UL, TAG_LI, TAG_DL, TAG_DT, TAG_DD, TAG_PRE, TAG_H2, TAG_BLOCKQUOTE};
+    static const int styles[] = {TAG_B, TAG_I, TAG_A};
+    std::string run;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t b = data[i];
+        int kind = blocks[(b >> 3) % (sizeof blocks / sizeof *blocks)];
+        int style = styles[(b >> 3) % 3];
+        switch (b & 7) {
+            case 0: run += testsupport::ElemMarker(kind); break;
+            case 1: run += testsupport::ElemEndMarker(kind); break;
+            case 2: run += testsupport::ElemMarker(style, style == TAG_A ? " HREF=x" : ""); break;
+            case 3: run += testsupport::ElemEndMarker(style); break;
+            case 4: run += ' '; break;
+            default: run += char('a' + b % 26); break;
+        }
+    }
+    return run + '\0';
+}
+
+// A caret at an item boundary of a leaf picked by two bytes.
+TextPos Pick(testsupport::ViewPage& page, uint8_t which, uint8_t where) {
+    std::vector<Elem*> leaves;
+    for (Elem* e : page.Elems())
+        if (e->text) leaves.push_back(e);
+    Elem* at = leaves[which % leaves.size()];
+    std::vector<int32_t> bounds{0};
+    for (int32_t pos = 0; pos < at->length;) {
+        int32_t n = int32_t(ElemItemSpan(at->text + pos, ElemTextLimit(at) - size_t(pos)));
+        if (!n) break;
+        bounds.push_back(pos += n);
+    }
+    TextPos pos{};
+    pos.vpara = page.ParaOf(at);
+    pos.offset = bounds[where % bounds.size()];
+    pos.flags = POS_PARA_VALID;
+    return pos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_harness = new testsupport::ViewHarness();
+    g_page = &g_harness->Open(PAGE, "http://test/fuzz.html", 300, 200);
+    g_other = &g_harness->OpenView(*g_page, 200, 200);
+    g_page->doc()->flags |= DOC_EDITABLE;
+    g_pristine = DocCopyElemTree(g_page->doc()->root, nullptr);
+    KitSetBoxPresenter(fuzzpage::QuietBoxes);
+    NestingQuiet = 1;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    testsupport::ViewPage& page = *g_page;
+    testsupport::ViewPage& other = *g_other;
+    Doc* doc = page.doc();
+    UndoDropLists(doc, UNDO_DROP_CLEAN);
+    for (PageView* v : {page.view(), other.view()}) {
+        PageWinClearView(v, 0);
+        v->selection = Selection{};
+        v->caret = v->anchor = TextPos{};
+        v->widthCacheLine = nullptr;
+        v->yOrigin = v->xOrigin = 0;
+    }
+    ElemFreeList(doc->root);
+    doc->root = DocCopyElemTree(g_pristine, nullptr);
+    EditRenumberElems(doc);
+    page.Layout();
+    other.Layout();
+    page.view()->foundPara = other.view()->foundPara = nullptr;
+
+    TextPos at = Pick(page, data[0], data[1]);
+    Selection sel{at, at};
+    sel.start.flags |= POS_COLLAPSED;
+    page.view()->caret = at;
+    SelSet(page.view(), &sel);
+    page.view()->lastFocus = page.view()->viewWindow;
+
+    const std::string bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const int kind = data[2] % 4;
+    switch (kind) {
+        case 0: kittest::clipboard_set({{"application/x-pelikit-HTML", bytes}}); break;
+        case 1: kittest::clipboard_set({{"application/x-pelikit-HTML", Spell(data + 3, size - 3)}}); break;
+        case 2: kittest::clipboard_set({{"application/x-pelikit-LINK", bytes}, {"text/plain", "text"}}); break;
+        default: kittest::clipboard_set({{"text/plain", bytes}}); break;
+    }
+    const std::string before = Written(doc);
+    int pasted = ClipPaste(page.frame(), true);
+    fuzzpage::CheckMirrors(doc->root, {page.view(), other.view()});
+    if (kind == 1 || kind == 3) {
+        HtmlRoundTrip trip = HtmlRunRoundTrip(Written(doc), "http://test/fuzz.html");
+        Check(trip.TextsEqual(), "the page read back writes the same bytes again");
+    }
+    if (pasted) {
+        UndoStep(page.view(), true);
+        Check(Written(doc) == before, "one Undo gives back the page as it was");
+        fuzzpage::CheckMirrors(doc->root, {page.view(), other.view()});
+    }
+    return 0;
+}
