@@ -58,6 +58,13 @@ inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*)
 // when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
 // there is no image map editor yet.
 inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
+// Opens the image map editor (window 144) on the Sitebox's map page of the
+// name; false when its window could not be made.  For now its note: there
+// is no image map editor yet.
+inline bool MapEdOpenForPage(Sitebox*, const char*) {
+    CmdNoteUnavailable("Image Map Editor");
+    return true;
+}
 
 // Undo and Redo of a page window's steps, and the structural changes of
 // paragraph kind, wrap and unwrap they replay.

@@ -311,6 +311,9 @@ void SiteboxNewPage(WINDOW win) {
 void SiteboxCloseCmd(WINDOW win) { SiteboxWinClose(SiteboxWinOf(win)); }
 void SiteboxSaveCmd(WINDOW win) { SiteboxWinSave(SiteboxWinOf(win)); }
 void SiteboxSaveAsCmd(WINDOW win) { SiteboxWinSaveAs(SiteboxWinOf(win)); }
+void SiteboxCleanUpCmd(WINDOW win) { GraphCleanUpCommand(SiteboxWinOf(win), -1); }
+void SiteboxZoomInCmd(WINDOW win) { GraphZoomIn(SiteboxWinOf(win)); }
+void SiteboxZoomOutCmd(WINDOW win) { GraphZoomOut(SiteboxWinOf(win)); }
 
 // The Sitebox window's bar and its short bar.
 const CmdRow SITEBOX_TABLE[] = {
@@ -335,9 +338,9 @@ const CmdRow SITEBOX_TABLE[] = {
     {CMD_SITEBOX_SET_STATIONERY, "Set Stationery", SiteboxWinSetStationery},
     // Ctrl+T: its key table gives the Sitebox window's Set Stationery.
     {CMD_PAGE_STYLE_SHEET, "Set Stationery", SiteboxWinSetStationery},
-    {CMD_SITEBOX_CLEAN_UP, "Clean Up", nullptr},
-    {CMD_SITEBOX_ZOOM_IN, "Zoom In", nullptr},
-    {CMD_SITEBOX_ZOOM_OUT, "Zoom Out", nullptr},
+    {CMD_SITEBOX_CLEAN_UP, "Clean Up", SiteboxCleanUpCmd},
+    {CMD_SITEBOX_ZOOM_IN, "Zoom In", SiteboxZoomInCmd},
+    {CMD_SITEBOX_ZOOM_OUT, "Zoom Out", SiteboxZoomOutCmd},
     {CMD_SITEBOX_DESCRIBE_SITEBOX, "Describe Sitebox", DescribeSitebox},
     {CMD_SITEBOX_SEARCH_SERVER, "Search Server", SearchUnowned},
     {CMD_SITEBOX_ADMIN_SERVER, "Administer Server", Admin},

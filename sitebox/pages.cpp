@@ -9,6 +9,7 @@
 #include "lib/strings.h"
 #include "lib/xlocal/namerules.h"
 #include "lib/xlocal/names.h"
+#include "sitebox/graphlayout.h"
 #include "sitebox/lifecycle.h"
 #include "sitebox/links.h"
 #include "sitebox/services.h"
@@ -88,6 +89,8 @@ void SiteboxRemovePage(Sitebox* box, SiteboxPage* page, int free) {
         if (SiteboxWin* w = box->window) {
             if (w->selected == page) w->selected = nullptr;
             if (w->pointerPage == page) w->pointerPage = nullptr;
+            // Its chains would still lead to the page.
+            GraphForgetChains(w);
         }
         SiteboxPageFree(page);
     }

@@ -281,6 +281,7 @@ void SiteboxClearHeader(Sitebox* box) {
             w->levelCursors[level] = nullptr;
         }
         w->selected = w->pointerPage = nullptr;
+        w->layoutWhole = true;
     }
 }
 
@@ -339,6 +340,8 @@ void SiteboxFreeAll() {
 void SiteboxWinFree(Sitebox* box) {
     SiteboxWin* w = box ? box->window : nullptr;
     if (!w) return;
+    // The graph child names the record too: its last events find none.
+    if (w->graph && xvt_vobj_is_valid(w->graph)) xvt_vobj_set_data(w->graph, 0);
     MemFree(w->levelHeads);
     MemFree(w->levelCursors);
     MemFree(w->levelCounts);

@@ -183,6 +183,7 @@ struct SiteboxWin {
     SiteboxPage* unplacedChain;
     int32_t unplacedCount;
     int32_t contentWidth, contentHeight;  // extent of the laid-out graph
+    bool layoutWhole;  // the chains were dropped (a page was freed): the next placement lays out whole
     int32_t originY, originX;             // scroll origin, in screen units (content / zoom)
     int32_t zoom;                         // divisor, SITEBOX_ZOOM_MIN to SITEBOX_ZOOM_MAX
     SiteboxPage* selected;
@@ -257,7 +258,8 @@ SiteboxWin* SiteboxWinNew(Sitebox* box);
 void SiteboxPageFreeLinks(SiteboxPage* page);
 void SiteboxPageFree(SiteboxPage* page);
 // Frees the title and style and empties the page list; the window forgets
-// its chains, level heads, selection and pointer page.
+// its chains, level heads, selection and pointer page, and lays out whole
+// next time.
 void SiteboxClearHeader(Sitebox* box);
 // Every page's links freed, its listed and member bits cleared (before a
 // folder is scanned again).

@@ -538,9 +538,10 @@ TEST_F(Dispatching, EverySiteboxItemRunsOrNamesItsNote) {
     std::vector<std::pair<int, std::string>> lists;
     for (long bar : {MENU_BAR_SITEBOX, MENU_BAR_SITEBOX_SHORT}) {
         ScriptBar(app(), bar, &lists);
-        // The commands on a Sitebox's pages: without a Sitebox nothing
-        // happens but a beep, never a note.
-        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269};
+        // The commands on a Sitebox's pages and its graph: without a
+        // Sitebox nothing happens but a beep, never a note.
+        static const std::set<long> ON_PAGES = {1084, 1042, 1146, 32027, 32028, 32029, 1003, 1071, 1149, 1269,
+                                                1076, 1251, 1129};
         CheckBar(win, bar, CmdDispatchSiteboxMenu, [&](long id, const Outcome& out) {
             if (ON_PAGES.count(id)) {
                 EXPECT_TRUE(out.notes.empty()) << id << (out.notes.empty() ? "" : out.notes[0]);
