@@ -15,9 +15,11 @@
 // page given twice, read in turn.
 //
 //   bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]
-//              [--splits 1000] [--layouts 5] [--reads 20] [--fixed-metrics]
+//              [--splits 1000] [--layouts 5] [--reads 20] [--copies 1] [--fixed-metrics]
 //
-// PAGE defaults to the Rust book's print.html.
+// PAGE defaults to the Rust book's print.html.  --copies N edits the page
+// given N times over, one copy after the other, in the first copy: what an
+// edit costs should not grow with what lies after it.
 
 #include <algorithm>
 #include <cstdio>
@@ -65,9 +67,10 @@ struct Times {
 };
 
 // A paragraph of plain flowing text of at least minLines lines, nearest the
-// middle of the page and none of those to skip; null when the page has none.
-Elem* MiddleParagraph(PageView* view, int32_t minLines, const std::vector<const Elem*>& skip) {
-    int32_t middle = view->docHeight / 2;
+// middle of the page (of its first copy, when given several times) and none
+// of those to skip; null when the page has none.
+Elem* MiddleParagraph(PageView* view, int copies, int32_t minLines, const std::vector<const Elem*>& skip) {
+    int32_t middle = view->docHeight / (2 * copies);
     Elem* best = nullptr;
     int32_t bestDistance = INT32_MAX;
     for (VPara* v = view->root; v;) {
@@ -216,7 +219,7 @@ void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]\n"
-                 "                  [--splits 1000] [--layouts 5] [--reads 20] [--fixed-metrics]\n");
+                 "                  [--splits 1000] [--layouts 5] [--reads 20] [--copies 1] [--fixed-metrics]\n");
     return 2;
 }
 
@@ -224,7 +227,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string path;
-    int width = 1024, height = 768, chars = 1000, lines = 100, splits = 1000, layouts = 5, reads = 20;
+    int width = 1024, height = 768, chars = 1000, lines = 100, splits = 1000, layouts = 5, reads = 20, copies = 1;
     bool fixed = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
         else if (a == "--splits" && (v = next())) splits = std::max(1, std::atoi(v));
         else if (a == "--layouts" && (v = next())) layouts = std::max(1, std::atoi(v));
         else if (a == "--reads" && (v = next())) reads = std::max(1, std::atoi(v));
+        else if (a == "--copies" && (v = next())) copies = std::clamp(std::atoi(v), 1, 64);
         else if (a == "--fixed-metrics") fixed = true;
         else if (!a.empty() && a[0] != '-' && path.empty()) path = a;
         else return Usage();
@@ -261,6 +265,16 @@ int main(int argc, char** argv) {
     Doc* doc = DocCreate(url.c_str(), nullptr, nullptr, nullptr);
     DocFromHtmlDoc(doc, parsed);
     HtmlDocFree(parsed);
+    if (copies > 1) {
+        std::vector<Elem*> made;
+        for (int i = 1; i < copies; ++i) made.push_back(DocCopyElemTree(doc->root, nullptr));
+        Elem* last = doc->root;
+        for (Elem* copy : made) {
+            while (last && last->next) last = last->next;
+            if (last) last->next = copy;
+        }
+        EditRenumberElems(doc);
+    }
     doc->flags |= DOC_LOADED;
     testsupport::ViewPage& page = harness.Show(doc, short(width), short(height));
     PageView* view = page.view();
@@ -295,10 +309,10 @@ int main(int argc, char** argv) {
     twicePage.Close();
     harness.app().run_pending();
 
-    Elem* typed = MiddleParagraph(view, 2, {});
-    Elem* grown = MiddleParagraph(view, 2, {typed});
-    Elem* keyed = MiddleParagraph(view, 2, {typed, grown});
-    Elem* split = MiddleParagraph(view, 4, {typed, grown, keyed});
+    Elem* typed = MiddleParagraph(view, copies, 2, {});
+    Elem* grown = MiddleParagraph(view, copies, 2, {typed});
+    Elem* keyed = MiddleParagraph(view, copies, 2, {typed, grown});
+    Elem* split = MiddleParagraph(view, copies, 4, {typed, grown, keyed});
     if (!typed || !grown || !keyed || !split) {
         std::fprintf(stderr, "bench_edit: %s has no paragraph of flowing text to edit\n", path.c_str());
         return 1;
@@ -431,7 +445,7 @@ int main(int argc, char** argv) {
     double fullAfter = CpuSeconds() - t0;
 
     double fullMean = full.Mean();
-    std::printf("page         %s\n", path.c_str());
+    std::printf("page         %s%s\n", path.c_str(), copies > 1 ? (" given " + std::to_string(copies) + " times").c_str() : "");
     std::printf("window       %d x %d, %s; page %d px high\n", view->clientWidth, view->clientHeight,
                 fixed ? "fixed metrics" : "real fonts", view->docHeight);
     std::printf("full layout  %9.3f ms mean of %d (%.3f ms after the edits)\n", fullMean * 1e3, layouts,

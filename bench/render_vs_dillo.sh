@@ -18,7 +18,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 render=${1:-$root/build/bench/bench/bench_render}
 out=${2:-$root/build/bench/render-shots}
 mkdir -p "$out"
-pages=(/usr/share/doc/rust-doc/html/book/print.html /usr/share/doc/rust-doc/html/reference/print.html)
+pages=(/usr/share/doc/rust-doc/html/book/print.html /usr/share/doc/rust-doc/html/reference/print.html
+       /usr/share/doc/python3/html/library/os.html /usr/share/doc/python3/html/genindex-all.html)
 [ -x "$render" ] || { echo "no $render: build it first (cmake --build build/bench --target bench_render)"; exit 2; }
 [ -x /usr/bin/time ] || { echo "no /usr/bin/time (Debian's time package)"; exit 2; }
 have_dillo=1
@@ -98,10 +99,29 @@ dillo_once() {
 
 [ "$have_dillo" = 1 ] && start_xvfb
 
+# The small pages, whose costs are those of a page before its first word:
+# one paragraph, and a page of 106 lines (a heading, paragraphs and a list).
+mkdir -p "$tmp/paragraph" "$tmp/lines106"
+printf '<HTML><HEAD><TITLE>One paragraph</TITLE></HEAD><BODY>\n<P>One paragraph of plain text.</P>\n</BODY></HTML>\n' \
+  > "$tmp/paragraph/page.html"
+{
+  printf '<HTML><HEAD><TITLE>A page of 106 lines</TITLE></HEAD><BODY>\n<H1>A page of 106 lines</H1>\n'
+  for i in $(seq 1 12); do
+    printf '<P>Paragraph %d: the words of a short page, with <B>bold</B> and <I>italic</I> runs,\n' "$i"
+    printf 'a <A HREF="other%d.html">link</A> and enough text to wrap across the width of\n' "$i"
+    printf 'the window at least once, as a page of notes or a small home page would hold.</P>\n'
+    printf '<UL><LI>one item</LI>\n<LI>another item</LI></UL>\n'
+  done
+  for i in $(seq 1 43); do printf 'line %d of plain text\n' "$i"; done
+  printf '</BODY></HTML>\n'
+} > "$tmp/lines106/page.html"
+pages=("$tmp/paragraph/page.html" "$tmp/lines106/page.html" "${pages[@]}")
+
 printf '%-12s %10s %10s %10s %10s %8s %8s\n' page "our cpu s" "our KB" "dillo s" "dillo KB" "cpu x" "mem x"
 for page in "${pages[@]}"; do
   [ -f "$page" ] || { echo "skipped: $page is missing"; continue; }
   name=$(basename "$(dirname "$page")")
+  case $page in */genindex-all.html) name=genindex ;; */library/os.html) name=os ;; esac
   cpu=() mem=()
   for i in 1 2 3; do
     png=()
@@ -126,7 +146,7 @@ for page in "${pages[@]}"; do
   printf '%-12s %10s %10s %10s %10s %8s %8s\n' "$name" "$oc" "$om" "$dc" "$dm" "$rc" "$rm"
 done
 
-book=${pages[0]}
+book=${pages[2]}
 if [ -f "$book" ]; then
   echo
   echo "growth of the book's page (layout cpu s, peak KB):"

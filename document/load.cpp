@@ -83,8 +83,14 @@ bool IsNetworkName(const char* url) { return url && !UrlIsLocal(url); }
 // What a redirect of a reply to a request for url may not do: an error text,
 // or "" when it may be followed.
 std::string RedirectRefusal(const LoadContext* context, const char* from, const char* target) {
+    return LoadRedirectRefusal(context->redirects, from, target);
+}
+
+}  // namespace
+
+std::string LoadRedirectRefusal(int32_t followed, const char* from, const char* target) {
     if (!target || !*target) return "Redirect without a location";
-    if (context->redirects >= LOAD_MAX_REDIRECTS) return "Too many redirects";
+    if (followed >= LOAD_MAX_REDIRECTS) return "Too many redirects";
     // From the network a reply may lead only to the network's own schemes: a
     // page must not open the user's files or mail, or a built-in page.
     if (IsNetworkName(from) && !StrIPrefix("http://", target) && !StrIPrefix("ftp://", target)) {
@@ -94,6 +100,8 @@ std::string RedirectRefusal(const LoadContext* context, const char* from, const 
     }
     return std::string();
 }
+
+namespace {
 
 // The Doc's load view while a page window shows it; a view freed with its
 // window is never read.
@@ -276,7 +284,7 @@ int HandleReply(LoadContext* context, const char* url, StoreReader* reader, Stor
         return 0;
     }
     if (StrIPrefix("image/", type) &&
-        (kind == LOAD_KIND_HTML || (kind == LOAD_KIND_DEFAULT && !LoadFindViewer(type))))
+        (kind == LOAD_KIND_HTML || (kind == LOAD_KIND_DEFAULT && LoadFindViewer(type) < 0)))
         return ShowImagePage(context, url, reader, info, view);
     if (kind == LOAD_KIND_HTML || kind == LOAD_KIND_TEXT || (kind == LOAD_KIND_DEFAULT && StrIPrefix("text/", type)))
         return ShowPage(context, url, reader, info, view);

@@ -5,6 +5,7 @@
 // on its status and type.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "kit/types.h"
 #include "lib/store.h"
@@ -104,6 +105,10 @@ Crud* LoadStart(Crud* request, int (*done)(void*, StoreId), void* context);
 // The view's busy state: busy while a page load other than the given
 // context's is outstanding for its window.
 void LoadSetViewBusy(void* view, const LoadContext* leaveOut = nullptr);
+// What a redirect of a reply to a request for from may not do, after
+// followed redirects: an error text, or "" when it may be followed.  From the
+// network a reply may lead only to the network's own schemes.
+std::string LoadRedirectRefusal(int32_t followed, const char* from, const char* target);
 // A new retrieve of the context's URL and form list with LoadPageDone.
 Crud* LoadRestart(void* context);
 // The partial-data routine of a foreground page load: a small HTML or text

@@ -57,9 +57,8 @@ void ManifestStoreRelease(void* context) {
     ManifestContextRelease(context);
 }
 
-// The Location a store may follow: resolved against the target, on the
-// target's own scheme, host and port, within the redirect limit; "" when it
-// may not.
+}  // namespace
+
 std::string StoreRedirect(const char* target, const char* location, int32_t followed) {
     if (followed >= LOAD_MAX_REDIRECTS || !location || !*location) return std::string();
     char* resolved = LoadResolveRef(target, location);
@@ -68,6 +67,8 @@ std::string StoreRedirect(const char* target, const char* location, int32_t foll
     if (next.empty() || !NameIsUrl(target) || LoadOrigin(next.c_str()) != LoadOrigin(target)) return std::string();
     return next;
 }
+
+namespace {
 
 // Follows a store's redirect when it may: the context's target becomes the
 // Location.  False, changing nothing, when it may not.

@@ -127,6 +127,10 @@ void SavePageRelease(void* context);
 void LoadShowReplyH1(StoreReader* reader, void* view, Doc* doc);
 // That text of the rest of the reply.
 std::string LoadReplyText(StoreReader* reader);
+// The Location a store may follow: resolved against the target, on the
+// target's own scheme, host and port, within the redirect limit (followed
+// so far); "" when it may not.
+std::string StoreRedirect(const char* target, const char* location, int32_t followed);
 // Reads an H1 heading (the reader stands after "<H1") into the text held
 // (size bytes, position the length held) and answers the new length: after
 // a text held (a title) a blank follows, then the heading unless that text

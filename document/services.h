@@ -8,6 +8,7 @@
 // transfers.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "document/doc.h"
 #include "document/docconvert.h"
@@ -27,9 +28,7 @@ struct LoadContext;
 // input filters and Save As filters (file format name and filter), each a
 // list of rows ended by a row whose first text is null.  Each starts as an
 // empty built-in table; a setter takes over the rows it is given with their
-// texts and frees the rows it replaces, and null empties the list.  Nothing
-// runs a viewer or a filter yet: the tables only keep what the preferences
-// file holds.
+// texts and frees the rows it replaces, and null empties the list.
 const PrefPair* LoadGetViewers();
 void LoadSetViewers(PrefPair* rows);
 const PrefPair* LoadGetInputFilters();
@@ -68,17 +67,34 @@ struct Sitebox;
 // run outside a pass over the task tree.  For now none is ever queued.
 inline void ChooserRunQueued() {}
 
-// External viewers and input filters.  For now no viewer or filter is ever
-// found, and running a viewer only writes its trace line.
-inline const char* LoadFindViewer(const char*) { return nullptr; }
-inline int LoadApplyInputFilter(LoadContext*, StoreReader*, const StoredDocInfo*) { return 0; }
-void LoadRunViewer(const char* type, const char* path, const char* url, int16_t kind);
-// A fetched resource stored into the Sitebox of a copy.  For now nothing.
-inline void LoadCopyIntoSitebox(const StoredDocInfo*, StoreReader*, LoadContext*) {}
-// A missing page the user asked to create, made from the failed load's
-// context and reply, and shown; the load ends with it.  For now a page
-// outside a Sitebox: an empty editable page, new and not modified.
-void LoadNewPage(LoadContext* context, const StoredDocInfo* info);
+// External viewers and input filters.
+// The index of the first viewer row whose MIME type is the type exactly
+// (with case), or -1.
+int32_t LoadFindViewer(const char* type);
+// Applies no filter (none is known to run) and answers 0: the caller handles
+// the reply by its type.
+int LoadApplyInputFilter(LoadContext* context, StoreReader* reader, const StoredDocInfo* info);
+// The reply the program cannot show (its stored file at path): unless the
+// kind is LOAD_KIND_SAVE, the first viewer row of its type gets its own copy
+// of the file in the private temporary folder, as one argument after the
+// row's command split at blanks, and no shell runs.  A type without a row,
+// a viewer that does not start and the save kind go to LoadSaveLocally.
+// Answers 1, or what LoadSaveLocally answers.
+int LoadRunViewer(const char* type, const char* path, const char* url, int16_t kind);
+// The extension the viewer's copy takes: the URL's last component's (before
+// any '?'), else the first extension table row's for the type; "" for none.
+// Only a dot and up to 15 letters or digits count.
+std::string LoadViewerCopyExt(const char* url, const char* type);
+// Offers to save the reply's file (unless the kind is LOAD_KIND_SAVE, after
+// "Unknown file type"): the kit's save dialog proposes the URL's last
+// component ("ftp.ftp" without a URL); an existing file asks Save, Cancel or
+// NewName.  The bytes are copied whole through a new file renamed over the
+// target, so a failed copy leaves an old file as it was.  Answers 0 after a
+// read or write error (told to the user), else 1.
+int LoadSaveLocally(const char* path, const char* url, const char* type, int16_t kind);
+// A missing page the user asked to create, with the fetches of its Sitebox
+// and stationery.
+#include "document/newpage.h"
 // The Docs of the Sitebox's pages that are open learn their Sitebox.  For
 // now nothing.
 inline void DocJoinSitebox(Sitebox*) {}

@@ -29,6 +29,8 @@ void Delete(WINDOW win, const DeleteKey& key) {
     if (!range) {
         TextPos from = view->caret;
         from.flags &= uint16_t(~(POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
+        // From inside a marker the keys reach as from the marker's start.
+        EditSnapToItem(&from, false);
         sel.start = sel.end = from;
         switch (key.reach) {
             case Reach::CHAR_BACK: ViewPosPrevChar(view, &sel.start); break;

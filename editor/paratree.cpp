@@ -265,7 +265,16 @@ void EditFreeElem(Doc* doc, Elem* prevSibling, Elem* elem) {
 void EditFreeVPara(PageView* view, VPara** link, VPara* vpara, int notify, const TextPos* refuge) {
     if (!vpara) return;
     if (link && *link == vpara) *link = vpara->next;
-    for (VPara* v = vpara; v; v = NextInSubtree(v, vpara, VParaChildren)) EditDropVParaEntries(view, v, notify);
+    for (VPara* v = vpara; v; v = NextInSubtree(v, vpara, VParaChildren)) {
+        EditDropVParaEntries(view, v, notify);
+        // A link left open at a paragraph's end (an A never closed) must not
+        // name the paragraph's Elem at the next layout: it goes with it.
+        if (v->elem && v->elem == view->openLinkElem) {
+            ViewCloseLink(view, view->openLinkX, true);
+            view->openLinkElem = nullptr;
+            view->openLinkMarker = nullptr;
+        }
+    }
     auto inside = [&](const TextPos& p) { return p.vpara && VParaIsAncestor(vpara, p.vpara); };
     // A position cannot stay in text that is gone: it goes to the refuge,
     // and the selection collapses there.

@@ -130,12 +130,17 @@ void EnsureLeafStart(PageView* view, Doc* doc, Selection* sel, std::string_view&
         Elem* e = start->elem;
         if (!e) return;
         if (start->firstChild) {
+            // An insertion point on the container goes with it: the end
+            // left behind would make a range of the leaf's whole text.
+            const bool endToo = sel->end.vpara == start && sel->end.offset <= sel->start.offset;
             sel->start = PosAt(ViewFirstLeaf(start), 0);
+            if (endToo) sel->end = sel->start;
             continue;
         }
         // A container made a leaf by an edit may hold text of its own (an
-        // item holding its text): that text stays its paragraph.
-        if (!IsContainerKind(e->code) || e->children || (e->text && e->length > 0)) return;
+        // item holding its text): that text stays its paragraph, emptied
+        // too, so that no child comes that no undo record names.
+        if (!IsContainerKind(e->code) || e->children || e->text) return;
         int kind = e->code == TAG_DL ? TAG_DT : e->code >= TAG_DL - 1 && e->code <= TAG_UL ? TAG_LI : TAG_P;
         char* attrs = nullptr;
         if (HeadIsBlockStart(run)) {
@@ -198,6 +203,37 @@ void ReserveText(Elem* p, int64_t length) {
 }
 
 }  // namespace
+
+void EditSnapToItem(TextPos* pos, bool up) {
+    const Elem* e = pos && pos->vpara ? pos->vpara->elem : nullptr;
+    if (!e || !e->text) return;
+    const size_t limit = ElemTextLimit(e);
+    const size_t target = size_t(std::clamp<int64_t>(pos->offset, 0, int64_t(limit)));
+    size_t at = 0;
+    while (at < target) {
+        size_t n = ElemItemSpan(e->text + at, limit - at);
+        if (!n) break;
+        if (at + n > target) {
+            if (up) at += n;
+            break;
+        }
+        at += n;
+    }
+    if (int32_t(at) == pos->offset) return;
+    pos->offset = int32_t(at);
+    pos->flags &= uint16_t(~POS_GEOMETRY_VALID);
+}
+
+void EditSnapSelection(PageView* view) {
+    if (!view) return;
+    Selection& sel = view->selection;
+    if (sel.start.flags & POS_COLLAPSED) {
+        EditSnapToItem(&view->caret, false);
+        return;
+    }
+    EditSnapToItem(&sel.start, false);
+    EditSnapToItem(&sel.end, true);
+}
 
 EditParaEnd EditReplaceInPara(Doc* doc, Selection* sel, const char* run, int32_t length, int typing) {
     EditParaEnd out{};
@@ -364,6 +400,8 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
     };
     if (empty) caretToEnds();
     SelHide(view, sel);
+    EditSnapSelection(view);
+    if (empty) caretToEnds();
     if (!(doc->flags & DOC_REPLAYING)) EditAdjustEdges(sel, runCopy.data(), int32_t(runCopy.size()));
 
     char* saved = nullptr;

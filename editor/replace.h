@@ -21,6 +21,7 @@
 struct Doc;
 struct PageView;
 struct Selection;
+struct TextPos;
 
 // Set while a typed character goes in: an insertion into one paragraph then
 // takes the view engine's one-line re-layout.
@@ -40,6 +41,17 @@ int EditReplaceSel(PageView* view, const char* run, int32_t length, int side, in
 // whether to go on without undo: "Proceed" drops both undo lists.
 int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side, int typing, int relayout,
                        int saveUndo);
+
+// Moves a position that falls inside an item of its paragraph's text (a
+// marker's bytes, a form control's span) to the item's start, or with up to
+// its end; its geometry is then to be worked out again.  Offsets past the
+// text come back to its end.
+void EditSnapToItem(TextPos* pos, bool up);
+// The same for the view's insertion point or selection: a place inside a
+// marker (an offset put there by hand) goes to the marker's edge, a range
+// taking the markers it cuts whole, an insertion point standing before the
+// marker.  Text never goes into a marker's bytes.
+void EditSnapSelection(PageView* view);
 
 // Where an insertion ended: the end of the inserted text (paragraph number
 // and offset; an undo record's range ends there) and the caret's offset in

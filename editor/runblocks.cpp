@@ -22,6 +22,8 @@ bool IsItemKind(int kind) { return kind == TAG_DD || kind == TAG_DT || kind == T
 // The kinds that make a parent a list for the choice of item kinds: '0' to '5'.
 bool IsListKind(int kind) { return kind >= '0' && kind <= '5'; }
 bool IsContainerKind(int kind) { return kind != TAG_P; }
+// A leaf container (a paragraph made a heading) holds text of its own.
+bool HoldsOwnText(const Elem* e) { return e->text && !e->children; }
 
 // A cursor over the run.
 struct RunCursor {
@@ -94,8 +96,10 @@ struct Builder {
     }
 
     // A P of the bytes (empty: a block of 10 bytes); it becomes current.
-    void MakePara(char* attrs, const char* text, size_t length) {
-        Elem* e = Make(TAG_P, attrs);
+    void MakePara(char* attrs, const char* text, size_t length) { MakeLeaf(TAG_P, attrs, text, length); }
+    // The same for a leaf of any kind: a container holding text of its own.
+    void MakeLeaf(int kind, char* attrs, const char* text, size_t length) {
+        Elem* e = Make(kind, attrs);
         if (length) {
             e->text = EditTextDup(text, length);
             e->length = int32_t(length);
@@ -145,7 +149,15 @@ struct Builder {
             *attrs = nullptr;
             bool consumed = false, climbed = false;
             int kind;
-            if (parent && IsItemKind(parent->code) && current) {
+            // A replayed run was read from the page as it stood, so its start
+            // records are taken as they are: an item holding two paragraphs
+            // comes back as that, not as a second item, and a paragraph
+            // standing in a list as a paragraph.
+            const bool literal = (doc->flags & DOC_REPLAYING) && run.StartRecord();
+            // Only from an item's last paragraph: the paragraphs after it
+            // would otherwise stay behind, between the split paragraph and
+            // what the run makes, and the change would not be one range.
+            if (parent && IsItemKind(parent->code) && current && !current->next && !literal) {
                 kind = TAG_LI;
                 current = parent;
                 parent = parent->parent;
@@ -160,7 +172,7 @@ struct Builder {
             } else {
                 kind = TAG_P;
             }
-            if (parent && IsListKind(parent->code) && !IsListKind(kind)) {
+            if (parent && IsListKind(parent->code) && !IsListKind(kind) && !literal) {
                 if (parent->code != TAG_DL) {
                     kind = TAG_LI;
                 } else if (kind != TAG_DD && kind != TAG_DT) {
@@ -198,7 +210,8 @@ struct Builder {
             Climb();
             if (run.AtEnd()) break;
             // Only a container is gone on inside: a paragraph holds none.
-            if (current && current->next && IsContainerKind(current->next->code) && StartMatches(current->next)) {
+            if (current && current->next && IsContainerKind(current->next->code) && !HoldsOwnText(current->next) &&
+                StartMatches(current->next)) {
                 Enter(current->next);
                 continue;
             }
@@ -206,13 +219,17 @@ struct Builder {
             for (;;) {
                 char* attrs;
                 int kind = ChooseKind(&attrs);
-                if (IsContainerKind(kind)) {
+                // A replayed container record followed by text or by its end
+                // record stood for a container holding text of its own (a
+                // paragraph made a heading): it comes back as that leaf.
+                const bool ownText = (doc->flags & DOC_REPLAYING) && !run.AtEnd() && !run.StartRecord();
+                if (IsContainerKind(kind) && !ownText) {
                     parent = Make(kind, attrs);
                     current = nullptr;
                     continue;
                 }
                 size_t length = TextLength();
-                MakePara(attrs, run.p, length);
+                MakeLeaf(kind, attrs, run.p, length);
                 run.p += length;
                 if (!run.AtEnd() && !run.Record()) run.p = run.end;  // a marker cut off
                 break;

@@ -440,6 +440,7 @@ void EditToggleTypeStyle(PageView* view, const std::string& marker, int side) {
     const UndoMarker group = UndoMarkerOf(doc, side);
     const bool empty = view->selection.start.flags & POS_COLLAPSED;
     if (empty) EditEnsureInsertPoint(view);
+    EditSnapSelection(view);
     Selection sel = view->selection;
     if (empty) {
         sel.start = sel.end = view->caret;
@@ -448,8 +449,9 @@ void EditToggleTypeStyle(PageView* view, const std::string& marker, int side) {
     SelDescendToLeaves(&sel);
     if (!sel.start.vpara || !sel.start.vpara->elem) return;
     int32_t p1, o1, p2, o2;
-    NoteGroup(view, &p1, &o1, &p2, &o2);
     SelHide(view, &view->selection);
+    EditSnapSelection(view);
+    NoteGroup(view, &p1, &o1, &p2, &o2);
     Elem* first = sel.start.vpara->elem;
     const int32_t limit = sel.end.vpara == sel.start.vpara ? sel.end.offset : int32_t(LengthOf(first));
     const int32_t at = StepOverMarkers(first, sel.start.offset, limit);
@@ -504,8 +506,9 @@ void EditPlainStyle(PageView* view) {
     Doc* doc = view->doc;
     const UndoMarker group = UndoMarkerOf(doc, 0);
     int32_t p1, o1, p2, o2;
-    NoteGroup(view, &p1, &o1, &p2, &o2);
     SelHide(view, &view->selection);
+    EditSnapSelection(view);
+    NoteGroup(view, &p1, &o1, &p2, &o2);
     auto isStyle = [](const Open& o) { return IsCharacterStyle(o.code); };
     if (view->selection.start.flags & POS_COLLAPSED) {
         ExitAt(view, isStyle, 0);

@@ -1,9 +1,11 @@
 #include "editor/undo.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "document/services.h"
+#include "editor/runblocks.h"
 #include "editor/runbuffer.h"
 #include "kit/menu.h"
 #include "lib/error.h"
@@ -100,8 +102,11 @@ UndoRec* UndoAddTyping(Doc* doc, int side, int32_t para1, int32_t off1, int32_t 
         // More typing where the typed text ends.  What it replaced there
         // (the blank or no-break space a typed space turns into a pair)
         // followed the typed text: it goes back after what the record
-        // gives back already.
-        if (para1 == n->para2 && off1 == n->off2 && off2 != off1 && (length == 0 || ElemIsPlain(data))) {
+        // gives back already, unless that closes paragraphs (the typing
+        // replaced a range across them): it would land after their end.
+        const bool blocks = length && RunFirstBlockRecord(std::string_view(n->data ? n->data : "",
+                                                                            DataLength(n->data))) >= 0;
+        if (para1 == n->para2 && off1 == n->off2 && off2 != off1 && (length == 0 || ElemIsPlain(data)) && !blocks) {
             n->off2 = off2;
             if (length) {
                 size_t old = DataLength(n->data);

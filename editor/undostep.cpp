@@ -21,17 +21,12 @@
 #include "lib/error.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/memory.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
 #include "view/services.h"
 
-
-
-
 namespace {
-
-constexpr long MENU_UNDO = 32026;
-constexpr long MENU_REDO = 1134;
 
 int32_t DataLength(const char* data) { return data ? int32_t(ElemTextLen(data)) : 0; }
 
@@ -42,8 +37,8 @@ bool Collapsed(const PageView* view) { return view->selection.start.flags & POS_
 // Undo and Redo in every window showing the page, as its lists stand.
 void SetMenus(Doc* doc) {
     EditForEachShownView(doc, [&](PageView* v) {
-        xvt_menu_set_item_enabled(v->window, MENU_UNDO, doc->undo ? TRUE : FALSE);
-        xvt_menu_set_item_enabled(v->window, MENU_REDO, doc->redo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(v->window, CMD_PAGE_UNDO, doc->undo ? TRUE : FALSE);
+        xvt_menu_set_item_enabled(v->window, CMD_PAGE_REDO, doc->redo ? TRUE : FALSE);
     });
 }
 

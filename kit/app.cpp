@@ -178,6 +178,10 @@ KIT_APP_ARG* xvt_app_get_file(int index) {
     return &g_arg_records[static_cast<size_t>(index)];
 }
 
+void KitAppDeletePending() {
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void xvt_app_process_pending_events() {
     if (!QCoreApplication::instance()) return;
     QCoreApplication::processEvents(QEventLoop::AllEvents);

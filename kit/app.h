@@ -33,6 +33,9 @@ KIT_APP_ARG* xvt_app_get_file(int index);
 // Dispatches every queued event (posted events, due timers, pending updates)
 // without waiting, then returns.  Re-entrant.
 void xvt_app_process_pending_events();
+// Deletes now the windows destroyed since the event loop last ran, whose
+// widgets wait for it to go (nothing else is dispatched).
+void KitAppDeletePending();
 
 // True from the moment the session's end is signalled (SIGTERM) until the
 // application is gone: the quit it brings waits for the event loop, so

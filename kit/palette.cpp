@@ -1,6 +1,7 @@
 #include "kit/palette.h"
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 
@@ -160,10 +161,25 @@ int KitPaletteNearest(COLOR rgb, const COLOR* colors, int count) {
     return best;
 }
 
+namespace {
+
+bool DisplayQuantises(long display) { return display >= DISPLAY_GRAY_16 && display <= DISPLAY_COLOR_256; }
+
+}  // namespace
+
+void KitSurfacePaint(QPainter& painter, const KitSurface& s, const QRect& rect) {
+    // In true colour the screen shows the image itself: it is drawn from
+    // where it lies, with no copy of the part made at every paint.
+    if (!DisplayQuantises(xvt_vobj_get_attr(NULL_WIN, ATTR_DISPLAY_TYPE)))
+        painter.drawImage(rect.topLeft(), s.image, rect);
+    else
+        painter.drawImage(rect.topLeft(), KitSurfaceShown(s, rect));
+}
+
 QImage KitSurfaceShown(const KitSurface& s, const QRect& rect) {
     QImage part = s.image.copy(rect);
     long display = xvt_vobj_get_attr(NULL_WIN, ATTR_DISPLAY_TYPE);
-    if (display < DISPLAY_GRAY_16 || display > DISPLAY_COLOR_256) return part;
+    if (!DisplayQuantises(display)) return part;
     std::vector<COLOR> colors = ShownColors(display, s.palette);
     bool grey = display == DISPLAY_GRAY_16 || display == DISPLAY_GRAY_256;
     for (int y = 0; y < part.height(); ++y) {

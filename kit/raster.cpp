@@ -13,12 +13,21 @@ inline QRgb Apply(QRgb dst, QRgb rgb, KitRop rop) {
 }  // namespace
 
 void KitRasterFill(QImage& image, const QRegion& clip, const QRect& rect, QRgb rgb, KitRop rop) {
+    // The raster op is chosen once a fill, not once a pixel: a copy fills
+    // whole rows, the other op turns each pixel over by the same mask.
+    const QRgb fill = 0xFF000000u | rgb;
+    const QRgb flip = ~rgb & 0x00FFFFFFu;
     for (const QRect& c : clip) {
         QRect r = rect.intersected(c).intersected(image.rect());
         if (r.isEmpty()) continue;
+        const int left = r.left(), width = r.width();
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = r.left(); x <= r.right(); ++x) line[x] = Apply(line[x], rgb, rop);
+            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + left;
+            if (rop == KitRop::Copy) {
+                std::fill_n(line, width, fill);
+            } else {
+                for (int x = 0; x < width; ++x) line[x] = 0xFF000000u | (line[x] ^ flip);
+            }
         }
     }
 }

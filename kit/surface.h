@@ -15,6 +15,8 @@
 #include "kit/typeface.h"
 #include "kit/types.h"
 
+class QPainter;
+
 struct KitSurface {
     WINDOW owner = NULL_WIN;
     QImage image;  // RGB32, device pixel ratio 1; never shared with a copy
@@ -91,3 +93,5 @@ void KitDrawRecord(const KitSurface& s, const char* call, std::initializer_list<
 // What the screen shows of the image inside rect: the image itself, or on
 // display types 1 to 4 the image quantised to the window's palette (palette.cpp).
 QImage KitSurfaceShown(const KitSurface& s, const QRect& rect);
+// Paints what the screen shows of the image inside rect at the same place.
+void KitSurfacePaint(QPainter& painter, const KitSurface& s, const QRect& rect);

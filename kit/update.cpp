@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kit/dwin.h"
@@ -102,12 +102,17 @@ void xvt_dwin_scroll_rect(WINDOW win, const RCT* rct, int dx, int dy) {
     QRect r = KitRectToQt(*rct).intersected(s.image.rect());
     if (r.isEmpty() || (dx == 0 && dy == 0)) return;
     KitDrawRecord(s, "scroll_rect", {rct->top, rct->left, rct->bottom, rct->right, dx, dy});
-    QImage part = s.image.copy(r);
-    {
-        QPainter p(&s.image);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.setClipRect(r);
-        p.drawImage(r.topLeft() + QPoint(dx, dy), part);
+    // The pixels move inside the image, row by row in the order that reads
+    // each row before it is written over: no copy of the part is made.
+    QRect to = r.translated(dx, dy).intersected(r);
+    if (!to.isEmpty()) {
+        const size_t bytes = size_t(to.width()) * sizeof(QRgb);
+        for (int i = 0; i < to.height(); ++i) {
+            int y = dy > 0 ? to.bottom() - i : to.top() + i;
+            auto* dst = reinterpret_cast<QRgb*>(s.image.scanLine(y)) + to.left();
+            const auto* src = reinterpret_cast<const QRgb*>(s.image.constScanLine(y - dy)) + (to.left() - dx);
+            std::memmove(dst, src, bytes);
+        }
     }
     s.Touched(r);
     QRegion inside = obj->invalid & r;

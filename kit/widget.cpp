@@ -39,7 +39,7 @@ void KitCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     for (const QRect& r : event->region()) {
         QRect part = r.intersected(obj->surface->image.rect());
-        if (!part.isEmpty()) p.drawImage(part.topLeft(), KitSurfaceShown(*obj->surface, part));
+        if (!part.isEmpty()) KitSurfacePaint(p, *obj->surface, part);
     }
 }
 

@@ -107,8 +107,11 @@ bool IsLineSpace(unsigned char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
 }
 
+// Lines are masked only for a trace that takes them: with none, every
+// header line would be copied and scanned for nothing.
 void Echo(const ConnTask* c, const char* line, bool sent = false) {
-    if (c->mode & CONN_ECHO) StoreTrace("%s\n", SockMaskLine(line, sent && (c->mode & CONN_SECRET)).c_str());
+    if ((c->mode & CONN_ECHO) && StoreTracing())
+        StoreTrace("%s\n", SockMaskLine(line, sent && (c->mode & CONN_SECRET)).c_str());
 }
 
 // A connection waits for its peer while it reads and the peer has not

@@ -89,6 +89,15 @@ void StreamCloseFile(StoreStream* stream) {
     stream->file = nullptr;
 }
 
+// Forgets the block read ahead, putting the file back at the reader's
+// position, so that a read of the file itself goes on from there.
+void ReaderDropBlock(StoreReader* reader) {
+    bool ahead = reader->blockNext < reader->blockEnd;
+    reader->blockNext = reader->blockEnd = nullptr;
+    if (ahead && reader->file && std::fseek(reader->file, static_cast<long>(reader->position), SEEK_SET) != 0)
+        StreamCloseFile(reader);
+}
+
 // The writer lets go of its document, which stays where it is.
 void WriterDetach(StoreWriter* writer) {
     StreamCloseFile(writer);
@@ -265,7 +274,10 @@ StoreId StoreDocId(const StoredDoc* doc) { return doc ? doc->id : 0; }
 
 // Readers.
 
-StoreReader::~StoreReader() { StoreReaderCloseUser(this); }
+StoreReader::~StoreReader() {
+    StoreReaderCloseUser(this);
+    delete[] block;
+}
 
 bool StoreReaderOpenId(StoreReader* reader, StoreId id) {
     if (!reader) return false;
@@ -285,6 +297,7 @@ void StoreReaderRewind(StoreReader* reader) {
     if (!reader || !reader->open) return;
     reader->position = 0;
     // The next read opens the file again at its start.
+    reader->blockNext = reader->blockEnd = nullptr;
     StreamCloseFile(reader);
 }
 
@@ -293,21 +306,24 @@ uint32_t StoreReaderRemaining(const StoreReader* reader) {
     return reader->position < reader->doc->length ? reader->doc->length - reader->position : 0;
 }
 
-int StoreReaderGetc(StoreReader* reader) {
-    if (!StoreReaderRemaining(reader)) return -1;
+// Bytes read ahead from the file stay the document's whatever the writer
+// does since: a body only grows, and moves from memory to a file whole.
+int StoreReaderRefill(StoreReader* reader) {
+    uint32_t left = StoreReaderRemaining(reader);
+    if (!left) return -1;
     StoredDoc* doc = reader->doc;
-    int c;
-    // The storage is asked at every byte: the writer may move the body to a
-    // file between two reads, and the reader then follows it there.
-    if (doc->storage == STORE_IN_MEMORY) {
-        c = doc->buffer[reader->position];
-    } else {
-        if (!reader->file && !ReaderOpenFile(reader)) return -1;
-        c = std::fgetc(reader->file);
-        if (c == EOF) return -1;
-    }
+    // The storage is asked at every byte taken from memory: the writer may
+    // move the body to a file between two reads, and the reader then
+    // follows it there.
+    if (doc->storage == STORE_IN_MEMORY) return doc->buffer[reader->position++];
+    if (!reader->file && !ReaderOpenFile(reader)) return -1;
+    if (!reader->block) reader->block = new unsigned char[StoreReader::BLOCK];
+    size_t got = std::fread(reader->block, 1, left < StoreReader::BLOCK ? left : StoreReader::BLOCK, reader->file);
+    if (!got) return -1;
+    reader->blockNext = reader->block + 1;
+    reader->blockEnd = reader->block + got;
     ++reader->position;
-    return c;
+    return reader->block[0];
 }
 
 int32_t StoreReaderRead(StoreReader* reader, int32_t count, void* buf) {
@@ -320,6 +336,7 @@ int32_t StoreReaderRead(StoreReader* reader, int32_t count, void* buf) {
     if (doc->storage == STORE_IN_MEMORY) {
         std::memcpy(buf, doc->buffer + reader->position, n);
     } else {
+        ReaderDropBlock(reader);
         if (!reader->file && !ReaderOpenFile(reader)) return 0;
         n = static_cast<uint32_t>(std::fread(buf, 1, n, reader->file));
     }
@@ -355,6 +372,7 @@ int64_t StoreReaderCopyTo(StoreReader* reader, FILE* out) {
         reader->position += static_cast<uint32_t>(put);
         return put < left ? -1 : int64_t(left);
     }
+    ReaderDropBlock(reader);
     if (!reader->file && !ReaderOpenFile(reader)) return -1;
     unsigned char block[256];
     int64_t copied = 0;
@@ -391,12 +409,14 @@ const char* StoreReaderSpill(StoreReader* reader) {
             return nullptr;
         }
     }
+    ReaderDropBlock(reader);
     if (!reader->file) ReaderOpenFile(reader);
     return doc->file.c_str();
 }
 
 void StoreReaderCloseUser(StoreReader* reader) {
     if (!reader) return;
+    reader->blockNext = reader->blockEnd = nullptr;
     StreamCloseFile(reader);
     StoredDoc* doc = reader->doc;
     reader->doc = nullptr;
@@ -629,7 +649,6 @@ StoreReader* StoreOpen(StoreId id, StoredDocInfo* info) {
 
 void StoreClose(StoreReader* reader) { delete reader; }
 StoreId StoreReaderId(const StoreReader* reader) { return StoreStreamDocId(reader); }
-int StoreGetc(StoreReader* reader) { return StoreReaderGetc(reader); }
 int32_t StoreReadLine(StoreReader* reader, char* buf, int32_t size) {
     return StoreReaderReadLine(reader, size, buf);
 }
@@ -664,6 +683,8 @@ StoreTraceHook StoreSetTraceHook(StoreTraceHook hook) {
     g_traceHook = hook;
     return previous;
 }
+
+bool StoreTracing() { return g_traceHook != nullptr; }
 
 int StoreTrace(const char* format, ...) {
     if (!g_traceHook) return 0;

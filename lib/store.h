@@ -105,6 +105,13 @@ struct StoreStream : MemObject {
 struct StoreReader : StoreStream {
     StoreReader() = default;
     ~StoreReader();
+
+    // Bytes of a body in a file are taken a block at a time: the bytes from
+    // next to end follow position, and the file stands at end's byte.
+    static constexpr uint32_t BLOCK = 16384;
+    unsigned char* block = nullptr;  // owned, made at the first block
+    const unsigned char* blockNext = nullptr;
+    const unsigned char* blockEnd = nullptr;
 };
 
 // A writer builds one document at a time and holds no reference on it.
@@ -166,8 +173,18 @@ StoreId StoreDocId(const StoredDoc* doc);
 bool StoreReaderOpenId(StoreReader* reader, StoreId id);
 void StoreReaderRewind(StoreReader* reader);
 uint32_t StoreReaderRemaining(const StoreReader* reader);
-// The next byte (0 to 255), or -1 at the end or when not open.
-int StoreReaderGetc(StoreReader* reader);
+// The next byte where none is read ahead: from memory, or the first of the
+// next block of the file; -1 at the end or when not open.
+int StoreReaderRefill(StoreReader* reader);
+// The next byte (0 to 255), or -1 at the end or when not open.  The parser
+// takes a page byte by byte through here: a byte read ahead costs no call.
+inline int StoreReaderGetc(StoreReader* reader) {
+    if (reader && reader->blockNext < reader->blockEnd) {
+        ++reader->position;
+        return *reader->blockNext++;
+    }
+    return StoreReaderRefill(reader);
+}
 // Up to count bytes into buf; the number read, -1 when not open.
 int32_t StoreReaderRead(StoreReader* reader, int32_t count, void* buf);
 // The next line without its newline and trailing white space, cut to size - 1
@@ -234,7 +251,7 @@ StoreId StoreStreamDocId(const StoreStream* stream);
 StoreReader* StoreOpen(StoreId id, StoredDocInfo* info);
 void StoreClose(StoreReader* reader);
 StoreId StoreReaderId(const StoreReader* reader);
-int StoreGetc(StoreReader* reader);
+inline constexpr auto& StoreGetc = StoreReaderGetc;
 int32_t StoreReadLine(StoreReader* reader, char* buf, int32_t size);
 const char* StoreLocalPath(StoreReader* reader);
 // A new writer, begun with the status and type.
@@ -252,3 +269,5 @@ StoreTraceHook StoreSetTraceHook(StoreTraceHook hook);
 // Formats the text and passes it to the hook; answers the hook's result, or
 // 0 without a hook.
 int StoreTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// True while a trace hook is installed (a trace would take lines now).
+bool StoreTracing();

@@ -14,6 +14,7 @@
 #include "document/services.h"
 #include "kit/dwin.h"
 #include "kit/vobj.h"
+#include "lib/crud.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 #include "lib/tasks.h"
@@ -431,6 +432,60 @@ bool SiteboxDeletePageFile(Sitebox* box, SiteboxPage* page) {
     SiteboxMarkDirty(box);
     GraphRelayout(box);
     if (box->window && box->window->window) SiteboxWinFillPageList(box->window->window);
+    return true;
+}
+
+namespace {
+
+// The DELETE of a served member page: the page leaves its Sitebox only once
+// the server has deleted its file.
+struct ServedDelete {
+    uint32_t siteboxId;
+    std::string name;
+    std::string url;
+};
+
+void ServedDeleteRelease(void* context) { delete static_cast<ServedDelete*>(context); }
+
+Crud* ServedDeleteStart(void* context);
+
+int ServedDeleteDone(void* p, StoreId reply) {
+    auto* context = static_cast<ServedDelete*>(p);
+    StoredDocInfo info;
+    StoreClose(StoreOpen(reply, &info));
+    if (info.status == 401 &&
+        AuthQueueRetry(context->url.c_str(), ServedDeleteStart, context, ServedDeleteRelease))
+        return 0;
+    if (info.status < 200 || info.status > 299) {
+        MsgErrorf("Cannot delete %.100s.", context->url.c_str());
+    } else {
+        StoreFlush(context->url.c_str());
+        Sitebox* box = SiteboxFindById(context->siteboxId);
+        SiteboxPage* page = box ? SiteboxFindPage(box, context->name.c_str()) : nullptr;
+        if (page && IsMemberFile(page)) {
+            if (box->window && box->window->selected == page) box->window->selected = nullptr;
+            SiteboxRemovePage(box, page, 1);
+            SiteboxMarkDirty(box);
+            GraphRelayout(box);
+            if (box->window && box->window->window) SiteboxWinFillPageList(box->window->window);
+        }
+    }
+    delete context;
+    return 1;
+}
+
+Crud* ServedDeleteStart(void* p) {
+    auto* context = static_cast<ServedDelete*>(p);
+    Crud* request = CrudNewDelete(context->url.c_str());
+    request->release = ServedDeleteRelease;
+    return LoadStart(request, ServedDeleteDone, context);
+}
+
+}  // namespace
+
+bool SiteboxDeleteServedPage(Sitebox* box, SiteboxPage* page) {
+    if (!box || !page || !box->base || IsLocal(box->base) || !IsMemberFile(page)) return false;
+    ServedDeleteStart(new ServedDelete{box->id, page->name, NameJoinString(box->base, page->name)});
     return true;
 }
 

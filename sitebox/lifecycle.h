@@ -75,6 +75,10 @@ int SiteboxCloseAll();
 // Deletes the file of a saved member page in a local folder and takes the
 // page off the Sitebox; false, with the page kept, when the file stays.
 bool SiteboxDeletePageFile(Sitebox* box, SiteboxPage* page);
+// Sends the DELETE of a saved member page of a served Sitebox; once the
+// server answers 2xx the page leaves the Sitebox, else "Cannot delete" says
+// so and it stays.  False when the page has no file there to delete.
+bool SiteboxDeleteServedPage(Sitebox* box, SiteboxPage* page);
 // Copies a local file whole; a failure leaves no part of the target.
 bool SiteboxCopyLocalFile(const char* from, const char* to);
 // The pending New Sitebox forgotten (for tests).

@@ -197,7 +197,8 @@ void ShowStatus(SiteboxWin* record, const char* text) {
 }
 
 // Clear: a new untitled page's Doc closes and its page goes; a saved
-// page's file goes for good after the Delete command's question.
+// page's file goes for good after the Delete command's question (a served
+// one by a DELETE, the page going once the server has deleted it).
 void ClearPage(WINDOW win) {
     SiteboxWin* record = RecordAbove(win);
     Sitebox* box = record ? record->sitebox : nullptr;
@@ -235,7 +236,9 @@ void ClearPage(WINDOW win) {
         if (doc) DocClose(doc);
         if ((box = SiteboxFindById(id)) && StillThere(box, page)) SiteboxDeletePageFile(box, page);
     } else {
-        CmdNoteUnavailable("Clear");
+        if (box->window && box->window->selected == page) box->window->selected = nullptr;
+        if (doc) DocClose(doc);
+        if ((box = SiteboxFindById(id)) && StillThere(box, page)) SiteboxDeleteServedPage(box, page);
     }
     if ((box = SiteboxFindById(id)) && box->window) SiteboxWinUpdateMenus(box->window);
 }

@@ -85,8 +85,25 @@ void ToNextLeafStart(PageView* view, TextPos* pos) {
     if (next) MoveTo(pos, next, 0);
 }
 
+// ViewPrevLeaf without its walk from the first sibling (a list of thousands
+// of paragraphs would be passed at every Backspace at a paragraph's start):
+// the leaf just before in document order holds the Elem index before that
+// of the paragraph it precedes, found from the view's look-up hints and
+// checked by the tree's own links; the walk where they disagree.
+VPara* PrevLeafOf(PageView* view, VPara* v) {
+    VPara* top = v;
+    while (top && top->parent && top->parent->firstChild == top) top = top->parent;
+    if (top && top->elem && top->elem->index > 0) {
+        VPara* before = ViewFindVPara(view, nullptr, top->elem->index - 1);
+        VPara* up = before && !before->firstChild ? before : nullptr;
+        while (up && up->next != top) up = up->next ? nullptr : up->parent;
+        if (up) return before;
+    }
+    return ViewPrevLeaf(view->root, v);
+}
+
 void ToPrevLeafEnd(PageView* view, TextPos* pos) {
-    if (VPara* prev = pos->vpara ? ViewPrevLeaf(view->root, pos->vpara) : nullptr) MoveTo(pos, prev, TextLength(prev));
+    if (VPara* prev = pos->vpara ? PrevLeafOf(view, pos->vpara) : nullptr) MoveTo(pos, prev, TextLength(prev));
 }
 
 // To the place found before the offset, or without one to the end of the

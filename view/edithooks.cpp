@@ -197,6 +197,7 @@ void ViewBeforeEdit(Doc* doc, Selection* range) {
         EditSnapshot& snap = v->editSnapshot;
         snap.heightChange = 0;
         snap.followingCount = 0;
+        snap.rangePara = nullptr;
         // What waits to be painted is painted while the layout still
         // matches the text: once the tree changes, a line table may point
         // into a text block the edit has replaced.
@@ -223,6 +224,27 @@ void ViewBeforeEdit(Doc* doc, Selection* range) {
         }
         VPara* ve = local.end.vpara;
         if (!ve) continue;
+        if (const Elem* e = ve->elem; ve == vs && e && e->text && ve->lineStart && ve->lineCount > 0 &&
+                                      local.start.offset >= 0 && local.start.offset <= local.end.offset &&
+                                      local.end.offset <= e->length) {
+            snap.rangePara = ve;
+            snap.rangeElem = e;
+            snap.rangeParent = e->parent;
+            snap.rangeCode = e->code;
+            snap.rangeParentCode = e->parent ? e->parent->code : -1;
+            snap.rangeText = uintptr_t(e->text);
+            snap.rangeLength = e->length;
+            if (e->length >= snap.rangeCopyCapacity) {
+                snap.rangeCopyCapacity = e->length + 64;
+                snap.rangeCopy = static_cast<char*>(myrealloc(snap.rangeCopy, size_t(snap.rangeCopyCapacity)));
+            }
+            std::memcpy(snap.rangeCopy, e->text, size_t(e->length));
+            snap.rangeStart = local.start.offset;
+            snap.rangeEnd = local.end.offset;
+            const char* replaced = e->text + local.start.offset;
+            size_t count = size_t(local.end.offset - local.start.offset);
+            snap.rangePlain = !std::memchr(replaced, ELEM_MARK, count) && !std::memchr(replaced, '\0', count);
+        }
         snap.endSpaceAbove = ve->spaceAbove;
         snap.endAlignment = ve->alignment;
         snap.endFirstIndent = ve->firstIndent;
@@ -281,7 +303,8 @@ void ViewRelayoutEdit(Doc* doc, Selection* range) {
                 q = q->firstChild;
                 continue;
             }
-            ViewLayoutLeaf(v, q, q->elem, y, VIEW_OBJ_FIND_OR_CREATE);
+            if (q->elem->index != e || !ViewRebreakFromLine(v, q, q->elem, snap, range->start.offset, range->end.offset))
+                ViewLayoutLeaf(v, q, q->elem, y, VIEW_OBJ_FIND_OR_CREATE);
             y = ViewAddClamped(q->y, q->height);
             while (q && !q->next) {
                 PopStyleOf(v, q);

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+struct Elem;
+struct VPara;
+
 // Owned by its view; the array is reused by every later edit.
 struct EditSnapshot {
     // For each line after the one holding the range's end: its start offset
@@ -32,4 +35,22 @@ struct EditSnapshot {
     // Set by the re-layout of a view out of step with the tree, which laid it
     // out whole: the view is then painted whole.
     int32_t laidOutWhole;
+    // The range within one paragraph as it stood: which paragraph, its kind
+    // and its parent's, its text block's address (its line starts point
+    // into it), a copy of its text, the range's offsets, and whether the
+    // bytes replaced held no marker and no NUL.  The re-layout breaks such a
+    // paragraph again only from the line the range touches
+    // (ViewRebreakFromLine).
+    const VPara* rangePara;
+    const Elem* rangeElem;
+    const Elem* rangeParent;
+    int32_t rangeCode;
+    int32_t rangeParentCode;
+    uintptr_t rangeText;
+    char* rangeCopy;  // rangeLength bytes
+    int32_t rangeCopyCapacity;
+    int32_t rangeLength;
+    int32_t rangeStart;
+    int32_t rangeEnd;
+    int32_t rangePlain;
 };

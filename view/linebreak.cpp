@@ -1,18 +1,22 @@
 #include "view/linebreak.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "kit/font.h"
 #include "kit/image.h"
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
+#include "view/editsnapshot.h"
 #include "view/embeddedobj.h"
 #include "view/geometry.h"
 #include "view/imagecache.h"
 #include "view/inlineobj.h"
 #include "view/inlinetag.h"
 #include "view/lineplace.h"
+#include "view/linkindex.h"
 #include "view/linestate.h"
 #include "view/linewalk.h"
 #include "view/listmarker.h"
@@ -228,12 +232,17 @@ void BreakPreformatted(PageView* view, VPara* v, const char* p, const char* end,
     }
 }
 
-void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y, int32_t* n,
-                  int32_t* lineY, bool* grew) {
+// Flowing text from p on, opening line *n at *lineY.  Before each line after
+// the first, stop (when given) may end the walk there: it answers whether the
+// lines from that start on stand as they are.
+template <typename Stop>
+void BreakFlowingUntil(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y,
+                       int32_t* n, int32_t* lineY, bool* grew, Stop stop) {
     bool forced = false;
     p = ViewSkipBlanks(p, end);
     LineBreaker breaker{view, v, mode, end, n, lineY, &forced};
-    while (p < end || forced) {
+    for (bool firstLine = true; p < end || forced; firstLine = false) {
+        if (!firstLine && stop(p, *n, *lineY)) return;
         int32_t ascent, descent;
         ViewLineMetrics(view, &ascent, &descent);
         ViewOpenLine(v, *n, p, *lineY, ascent, descent);
@@ -251,7 +260,133 @@ void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, View
     }
 }
 
+void BreakFlowing(PageView* view, VPara* v, const char* p, const char* end, ViewObjectMode mode, int32_t y, int32_t* n,
+                  int32_t* lineY, bool* grew) {
+    BreakFlowingUntil(view, v, p, end, mode, y, n, lineY, grew, [](const char*, int32_t, int32_t) { return false; });
+}
+
+// A line of the table as it stood before an edit, its start as an offset.
+struct OldLine {
+    int64_t start;
+    int32_t y;
+    int32_t ascent;
+    int32_t descent;
+    int32_t width;
+    int32_t words;
+};
+
+// Whether the edit the snapshot recorded can be laid out by breaking the
+// paragraph again from the line it touched: a flowing paragraph on screen
+// whose replaced and new bytes hold no marker and no NUL, without objects,
+// link areas, anchors or CENTER, its old line table intact.  Changes nothing.
+bool RebreakApplies(PageView* view, const VPara* v, const Elem* e, const EditSnapshot& snap, int32_t start,
+                    int32_t end) {
+    if (snap.rangePara != v || snap.rangeElem != e || !snap.rangePlain || !e->text || !v->lineStart ||
+        v->lineCount <= 0 || v->firstChild)
+        return false;
+    int32_t delta = e->length - snap.rangeLength;
+    if (start != snap.rangeStart || int64_t(end) - delta != snap.rangeEnd || start < 0 || end < start ||
+        end > e->length)
+        return false;
+    if (e->code != snap.rangeCode || e->parent != snap.rangeParent ||
+        (e->parent ? e->parent->code : -1) != snap.rangeParentCode)
+        return false;
+    // Only the range changed: the text before it and after it is as it was.
+    if (std::memcmp(e->text, snap.rangeCopy, size_t(start)) != 0 ||
+        std::memcmp(e->text + end, snap.rangeCopy + snap.rangeEnd, size_t(e->length - end)) != 0)
+        return false;
+    if (ViewPageHeight(view) != 0 || ElemIsPreformatted(e) || (v->flags & VPARA_HAS_CENTER) || v->objectCount ||
+        view->openLinkUrl || ViewHasLinksOf(view, e) || ElemHoldsOnlyRawText(e))
+        return false;
+    for (int32_t k = start; k < end; ++k)
+        if (ElemIsMarker(e->text + k) || e->text[k] == '\0') return false;
+    return true;
+}
+
 }  // namespace
+
+bool ViewRebreakFromLine(PageView* view, VPara* v, Elem* e, const EditSnapshot& snap, int32_t start, int32_t end) {
+    if (!RebreakApplies(view, v, e, snap, start, end)) return false;
+    const char* text = e->text;
+    const char* walkEnd = ViewTextWalkEnd(e);
+    if (walkEnd != text + e->length) return false;
+    int32_t delta = e->length - snap.rangeLength;
+    int32_t oldCount = v->lineCount;
+    // The line before the one the edit starts in breaks again too: a word
+    // the edit shortened may now fit at its end.
+    int32_t first = std::clamp(snap.startLine - 1, 0, oldCount - 1);
+    std::vector<OldLine> old;
+    old.reserve(size_t(oldCount - first));
+    int64_t previous = -1;
+    for (int32_t j = first; j < oldCount; ++j) {
+        int64_t at = int64_t(uintptr_t(v->lineStart[j]) - snap.rangeText);
+        if (at < previous || at > snap.rangeLength) return false;
+        previous = at;
+        old.push_back({at, v->lineY[j], v->lineAscent[j], v->lineDescent[j], v->lineWidth[j], v->lineWords[j]});
+    }
+    if (old[0].start > start) return false;
+    // The lines kept point into the text as it stands now.
+    for (int32_t j = 0; j < first; ++j)
+        v->lineStart[j] = text + (uintptr_t(v->lineStart[j]) - snap.rangeText);
+    v->lineStart[first] = text + old[0].start;
+
+    int32_t fontDepth = view->fontDepth, emphDepth = view->emphDepth;
+    int32_t oldHeight = v->height;
+    ViewForgetLineState(view, v);
+    int32_t ascent, descent;
+    ViewLineMetrics(view, &ascent, &descent);
+    v->firstIndent = ViewAddClamped(v->firstIndent, ViewListMarker(view, v, ascent));
+    view->centerDepth = 0;
+    // A paragraph formatted otherwise than before is broken whole.
+    if (v->spaceAbove != snap.startSpaceAbove || v->firstIndent != snap.startFirstIndent ||
+        v->otherIndent != snap.startOtherIndent || v->alignment != snap.startAlignment) {
+        first = 0;
+        old.clear();
+    }
+    int32_t n = first;
+    int32_t lineY = first == 0 ? v->spaceAbove : old[0].y;
+    const char* from = first == 0 ? text : v->lineStart[first];
+    if (first > 0) ViewRestoreLineState(view, v, first);
+    // Once a line starts where an old line after the edit started, the
+    // lines from there on are the old ones, moved by what the edit added.
+    size_t k = 1;
+    int32_t synced = -1;
+    auto stop = [&](const char* p, int32_t next, int32_t y) {
+        int64_t at = int64_t(p - text) - delta;
+        while (k < old.size() && old[k].start < at) ++k;
+        if (k >= old.size() || old[k].start != at || old[k].start < snap.rangeEnd) return false;
+        int32_t dy = ViewClamp32(int64_t(y) - old[k].y);
+        int32_t count = int32_t(old.size() - k);
+        ViewGrowLines(next + count - 1, v);
+        for (int32_t t = 0; t < count; ++t) {
+            const OldLine& o = old[k + size_t(t)];
+            int32_t j = next + t;
+            v->lineStart[j] = text + o.start + delta;
+            v->lineY[j] = ViewAddClamped(o.y, dy);
+            v->lineAscent[j] = o.ascent;
+            v->lineDescent[j] = o.descent;
+            v->lineWidth[j] = o.width;
+            v->lineWords[j] = o.words;
+        }
+        synced = next;
+        lineY = ViewAddClamped(oldHeight, dy);
+        return true;
+    };
+    bool grew = false;
+    BreakFlowingUntil(view, v, from, walkEnd, VIEW_OBJ_FIND_OR_CREATE, v->y, &n, &lineY, &grew, stop);
+    int32_t broken = synced >= 0 ? synced : n;
+    if (synced >= 0) n = synced + int32_t(old.size() - k);
+    if (n == 0) {
+        ViewOpenLine(v, 0, text, lineY, ascent, descent);
+        n = broken = 1;
+    }
+    if (!grew) lineY = ViewAddClamped(lineY, int64_t(ascent) + descent);
+    v->lineCount = n;
+    v->height = lineY;
+    ViewUnwindStacks(view, fontDepth, emphDepth, synced < 0);
+    for (int32_t j = first; j < broken; ++j) ViewPlaceLines(view, v, e, j, 0);
+    return true;
+}
 
 void ViewLineMetrics(const PageView* view, int32_t* ascent, int32_t* descent) {
     int leading = 0, a = 0, d = 0;
@@ -262,7 +397,12 @@ void ViewLineMetrics(const PageView* view, int32_t* ascent, int32_t* descent) {
 
 const char* ViewTextWalkEnd(const Elem* elem) {
     if (!elem->text) return nullptr;
-    return ElemTextEnd(elem->text, ElemTextLimit(elem));
+    // Without a NUL byte there is no NUL item: the walk runs to the limit
+    // (every item's span is bounded by it), found without stepping item by
+    // item through a long paragraph.
+    size_t limit = ElemTextLimit(elem);
+    if (!std::memchr(elem->text, '\0', limit)) return elem->text + limit;
+    return ElemTextEnd(elem->text, limit);
 }
 
 int32_t ViewPageHeight(const PageView* view) {

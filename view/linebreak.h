@@ -14,6 +14,7 @@
 
 #include "view/inlineobj.h"
 
+struct EditSnapshot;
 struct Elem;
 struct PageView;
 struct VPara;
@@ -43,6 +44,14 @@ void ViewLayoutLeaf(PageView* view, VPara* vpara, Elem* elem, int32_t y, ViewObj
 // the lines.  The stacks stand as for the paragraph (its style pushed); a
 // mismatch after it is reported once and repaired.
 void ViewBreakLines(PageView* view, VPara* vpara, Elem* elem, int32_t y, ViewObjectMode mode);
+// In place of ViewLayoutLeaf after an edit within the leaf's text (the new
+// bytes from start to end, the snapshot taken before): breaks it again only
+// from the line before the one the edit touched, up to the first line that
+// starts where an old line after the edit did, and keeps the rest of the old
+// table, moved.  The table is the one a whole break gives.  Answers false,
+// having changed nothing, for the edits it does not take (see RebreakApplies).
+bool ViewRebreakFromLine(PageView* view, VPara* vpara, Elem* elem, const EditSnapshot& snap, int32_t start,
+                         int32_t end);
 // Breaks flowing line *lineCount (1-based, already opened at p) and answers
 // where the next line starts (after the white space that ends this one).
 // An HR on the line ends it and opens its rule line, raising *lineCount and

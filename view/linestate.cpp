@@ -1,6 +1,7 @@
 #include "view/linestate.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kit/dwin.h"
@@ -95,7 +96,12 @@ void CacheMiss(PageView* view, VPara* vpara, int32_t line, const char* lineStart
     for (const char* p = elem->text; p < lineStart;) {
         // Only markers change the stacks: the characters between are passed
         // at once, up to a NUL, which ends the walk.
-        while (p < stop && *p && !ElemIsMarker(p)) ++p;
+        if (p < stop) {
+            const void* mark = std::memchr(p, ELEM_MARK, size_t(stop - p));
+            const char* next = mark ? static_cast<const char*>(mark) : stop;
+            const void* nul = std::memchr(p, '\0', size_t(next - p));
+            p = nul ? static_cast<const char*>(nul) : next;
+        }
         if (p >= lineStart) break;
         const char* next = ViewApplyTag(view, p, size_t(stop - p));
         if (next <= p) break;

@@ -143,6 +143,10 @@ void ViewEditAnchorsOf(PageView* view, const Elem* elem, const std::function<boo
     Edit<AnchorArray>(view, elem, keep);
 }
 
+bool ViewHasLinksOf(PageView* view, const Elem* elem) {
+    return Current<HotspotArray>(view).byElem.count(elem) || Current<AnchorArray>(view).byElem.count(elem);
+}
+
 void ViewRemoveLinksOf(PageView* view, const Elem* elem) {
     Edit<HotspotArray>(view, elem, [](Hotspot&) { return false; });
     Edit<AnchorArray>(view, elem, [](AnchorEntry&) { return false; });

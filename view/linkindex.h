@@ -35,6 +35,8 @@ void ViewLinkIndexAddedAnchor(PageView* view);
 // changed.
 void ViewEditHotspotsOf(PageView* view, const Elem* elem, const std::function<bool(Hotspot&)>& keep);
 void ViewEditAnchorsOf(PageView* view, const Elem* elem, const std::function<bool(AnchorEntry&)>& keep);
+// Whether the Elem has a link area or an anchor.
+bool ViewHasLinksOf(PageView* view, const Elem* elem);
 // Removes every link area and anchor of the Elem (one that goes from the page).
 void ViewRemoveLinksOf(PageView* view, const Elem* elem);
 // Frees every link area's strings and empties the array, keeping its storage

@@ -106,6 +106,9 @@ void PageWinClearView(PageView* view, bool keepControls) {
     view->openLinkMarker = nullptr;
     ViewRelease(view->editSnapshot.following);
     view->editSnapshot.followingCount = view->editSnapshot.followingCapacity = 0;
+    ViewRelease(view->editSnapshot.rangeCopy);
+    view->editSnapshot.rangeCopyCapacity = 0;
+    view->editSnapshot.rangePara = nullptr;
     ViewFreeStacks(view);
     ViewRelease(view->armedLink);
     view->lastFormPara = nullptr;

@@ -46,6 +46,29 @@ void ViewRebreakLine(PageView* view, VPara* v, Elem* e, int32_t start, int32_t e
     int32_t paraFonts = view->fontDepth, paraEmphs = view->emphDepth;
     const char* edit = e->text + start;
     int32_t i = ViewLineAtOffset(view, v, edit);
+    // A refused edit leaves the table as it was (but for the width the page
+    // grew to), for the re-layout that follows to break from: the line broken
+    // again, and the next, which a rule on it would open anew.
+    struct Line {
+        const char* start;
+        int32_t y, ascent, descent, width, words;
+    };
+    auto lineOf = [v](int32_t j) {
+        return Line{v->lineStart[j], v->lineY[j], v->lineAscent[j], v->lineDescent[j], v->lineWidth[j], v->lineWords[j]};
+    };
+    auto putBack = [v](int32_t j, const Line& l) {
+        v->lineStart[j] = l.start;
+        v->lineY[j] = l.y;
+        v->lineAscent[j] = l.ascent;
+        v->lineDescent[j] = l.descent;
+        v->lineWidth[j] = l.width;
+        v->lineWords[j] = l.words;
+    };
+    const int32_t lineCount = v->lineCount;
+    const Line edited = lineOf(i);
+    const Line after = i + 1 < lineCount ? lineOf(i + 1) : Line{};
+    // The lines after start past the edit (i is the last starting at or
+    // before it): each moves by the insertion.
     for (int32_t j = i + 1; j < v->lineCount; ++j)
         if (v->lineStart[j] > edit) v->lineStart[j] += delta;
     const char* expected = i + 1 < v->lineCount ? v->lineStart[i + 1] : e->text + e->length;
@@ -66,6 +89,11 @@ void ViewRebreakLine(PageView* view, VPara* v, Elem* e, int32_t start, int32_t e
     if (same) {
         view->state |= VIEW_STATE_QUICK_EDIT;
         ViewPlaceLines(view, v, e, i, delta);
+    } else {
+        for (int32_t j = i + 2; j < lineCount; ++j) v->lineStart[j] -= delta;
+        putBack(i, edited);
+        if (i + 1 < lineCount) putBack(i + 1, after);
+        v->lineCount = lineCount;
     }
     ViewUnwindStacks(view, fontDepth, emphDepth, false);
 }

@@ -19,4 +19,5 @@ bool ViewQuickLineEdit(PageView* view, VPara* vpara, Elem* elem, int32_t start, 
 // starts of the lines after the edit, breaks the edited line again and, when
 // it still ends where it did (moved by the insertion), with its height and
 // the line count unchanged, sets the quick-edit flag and places that line.
+// Otherwise the line table is left as it was, its starts before the edit.
 void ViewRebreakLine(PageView* view, VPara* vpara, Elem* elem, int32_t start, int32_t end);

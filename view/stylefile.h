@@ -48,8 +48,9 @@ StyleSheet* StyleReadFile(FILE* file, const char* name, WINDOW dialog, StyleShee
 // bullet image and then the rule image is first carried to the target's
 // place as SaveTargetName decides: a resource it gives a new name is copied
 // there (CopyURLToFilePlain, from its URL resolved against the sheet's name)
-// and the sheet names the copy from then on.  A copy that fails ends the save
-// with its answer (0 or less) before anything is written.  Answers 1 and
+// and the sheet names the copy from then on.  The copy runs beside the save
+// and tells the user when it fails; one that cannot be started ends the
+// save with its answer (0 or less) before anything is written.  Answers 1 and
 // clears STYLE_MODIFIED; 0 when the writer failed.
 int StyleSave(StoreWriter* writer, const char* target, StyleSheet* sheet, int mode, Sitebox* context);
 // Stores the current sheet at its name, copying its relative images beside

@@ -118,7 +118,7 @@ struct ViewHost {
     void (*loadImageDecoded)(ImageCacheEntry* entry, PageView* view, IMAGE image, bool background);
     void (*loadStyleSheet)(StyleSheet* sheet, PageView* view, const char* referrer);        // LoadStyleSheet
     // The sheet stored at the URL, the pictures it names by a relative
-    // reference copied beside it (SaveStyleSheetToURL); answers 1 on success.
+    // reference copied beside it (SaveStyleSheetToURL); answers 1 once started.
     int (*saveStyleSheetToURL)(StyleSheet* sheet, const char* url);
     // The name a resource takes beside a saved one, and a copy of a
     // resource to it.

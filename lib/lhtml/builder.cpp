@@ -543,13 +543,21 @@ void HeadItem(HtmlCtx* ctx, int code, size_t len) {
     }
 }
 
+// Can the next items be read straight from input held in memory?  Nothing
+// waits to be read again or is pushed back, and neither raw text nor the
+// text of a SCRIPT or STYLE is being read.  Reading text and inline tags in
+// place changes none of these.
+inline bool WindowPlain(const HtmlCtx* ctx) {
+    return !HtmlItemsWaiting(ctx) && !ctx->pushed_back && !ctx->raw && !ctx->raw_end_name && ctx->window;
+}
+
 // Plain characters straight from input held in memory, as many as come
 // before the next item that needs the tokenizer (a tag, a reference, a byte
 // to replace, a line end in verbatim text), with the same rules as the item
 // loop below: white space runs collapse to one space unless the text keeps
-// them, and the soft and hard limits hold before every character.
+// them, and the soft and hard limits hold before every character.  Only
+// where the window is plain (WindowPlain).
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
-    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || ctx->raw_end_name || !ctx->window) return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     if (ctx->paragraph_max < reserve + 2) return v;
     size_t last = std::min(ParaSoft(ctx), ctx->paragraph_max - 2 - reserve);  // v before a character
@@ -589,10 +597,9 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // stands: an inline start tag, or the end tag of the innermost inline
 // element.  The steps are the tokenizer's and the loop's for such a tag,
 // without the item stack.  Answers false, having read nothing, for any other.
+// Only where the window is plain (WindowPlain), which it leaves so.
 bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
-    if (HtmlItemsWaiting(ctx) || ctx->pushed_back || ctx->raw || ctx->raw_end_name || !ctx->window ||
-        ctx->window >= ctx->window_end || *ctx->window != '<')
-        return false;
+    if (ctx->window >= ctx->window_end || *ctx->window != '<') return false;
     HtmlWindowTag tag;
     if (!HtmlPeekWindowTag(ctx, &tag)) return false;
     TagCode code = static_cast<TagCode>(tag.code);
@@ -795,12 +802,14 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             break;
         }
         bool collapse;
+        bool plain = WindowPlain(ctx);
         do {
             collapse = !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA;
             int inner_now = HtmlInnermost(ctx);
-            v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
-                        last_space);
-        } while (WindowTagIntoText(ctx, v, level) && !(last_space = false));
+            if (plain)
+                v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
+                            last_space);
+        } while (plain && WindowTagIntoText(ctx, v, level) && !(last_space = false));
         c = Next(ctx);
         if (collapse && c >= 0 && HtmlIsSpace(c)) {
             // A run of white space is one space, and none after a space the

@@ -109,22 +109,24 @@ inline Signs AsSigns(Bytes v) {
     return s;
 }
 
+// The bytes of v from first up to first + count - 1, each compared once: the
+// range shifted to the bottom of the signed bytes.
+inline Signs InRange(Bytes v, unsigned char first, int count) {
+    return AsSigns(v + static_cast<unsigned char>(0x80 - first)) < static_cast<signed char>(-128 + count);
+}
+
 // A tag name of fewer than sixteen letters and digits at p (sixteen bytes
 // readable): its bytes folded to upper case and zero-padded into two words,
 // and where it ends.  False, having set nothing, for a longer name.
 bool FoldName16(const unsigned char* p, uint64_t* lo, uint64_t* hi, const unsigned char** after) {
-    constexpr Bytes Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    constexpr Signs Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     Bytes v;
     std::memcpy(&v, p, 16);
-    Bytes up = v & 0xDF;
-    Signs letter = (up >= 'A') & (up <= 'Z');
-    Signs name = letter | ((v >= '0') & (v <= '9'));
+    Signs lower = InRange(v, 'a', 26);
+    Signs name = lower | InRange(v, 'A', 26) | InRange(v, '0', 10);
     size_t n = FirstOf(~name);
     if (n == 16) return false;
-    Signs keep = Iota < static_cast<unsigned char>(n);
-    Bytes folded;
-    Signs mixed = ((AsSigns(up) & letter) | (AsSigns(v) & ~letter)) & keep;
-    std::memcpy(&folded, &mixed, 16);
+    Signs folded = (AsSigns(v) - (lower & 0x20)) & (Iota < static_cast<signed char>(n));
     std::memcpy(lo, &folded, 8);
     std::memcpy(hi, reinterpret_cast<const char*>(&folded) + 8, 8);
     *after = p + n;

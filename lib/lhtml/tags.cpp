@@ -100,25 +100,13 @@ unsigned char Folded(char c) {
     return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
-bool g_tables_built = false;
 const TagEntry* g_tag_by_code[256];
 
-// Names are looked up folded to upper case and zero-padded to 16 bytes, as
-// two words: one multiply finds the slot, two compares the row.
 constexpr size_t NAME_BYTES = 16;
+constexpr size_t TAG_SLOTS = sizeof TagNames.by_slot;
 struct FoldedName {
     uint64_t lo, hi;
 };
-FoldedName g_row_name[TAG_TABLE_ROWS];
-size_t g_name_len[TAG_TABLE_ROWS];
-
-// The rows by folded name, each slot the row + 1 (0 empty).  The multiplier
-// is chosen when the tables are built so that no two names share a slot: a
-// lookup reads one slot, whatever the name, and never walks a chain.
-constexpr int SLOT_BITS = 10;
-constexpr size_t TAG_SLOTS = size_t{1} << SLOT_BITS;
-int8_t g_tag_slots[TAG_SLOTS];
-uint64_t g_slot_multiplier = 0;
 
 FoldedName Fold(const char* name, size_t len) {
     unsigned char up[NAME_BYTES] = {};
@@ -129,27 +117,23 @@ FoldedName Fold(const char* name, size_t len) {
     return f;
 }
 
-inline size_t NameSlot(uint64_t lo, uint64_t hi, uint64_t multiplier) {
-    return static_cast<size_t>((lo ^ hi) * multiplier >> (64 - SLOT_BITS));
-}
-
 // Places every row's name in a slot of its own with the first multiplier
 // (of a fixed sequence of odd numbers) that allows it; the first row with a
 // name wins.
 void BuildSlots() {
     for (uint64_t m = 0xFF51AFD7ED558CCDull;; m = m * 6364136223846793005ull + 1442695040888963407ull) {
         uint64_t multiplier = m | 1;
-        std::memset(g_tag_slots, 0, sizeof g_tag_slots);
+        std::memset(TagNames.by_slot, 0, TAG_SLOTS);
         bool clash = false;
         for (int i = 0; TagTable[i].name && !clash; ++i) {
-            size_t slot = NameSlot(g_row_name[i].lo, g_row_name[i].hi, multiplier);
-            if (!g_tag_slots[slot])
-                g_tag_slots[slot] = static_cast<int8_t>(i + 1);
+            size_t slot = HtmlTagNameSlot(TagNames.rows[i].lo, TagNames.rows[i].hi, multiplier);
+            if (!TagNames.by_slot[slot])
+                TagNames.by_slot[slot] = static_cast<int8_t>(i + 1);
             else
-                clash = std::strcmp(TagTable[g_tag_slots[slot] - 1].name, TagTable[i].name) != 0;
+                clash = std::strcmp(TagTable[TagNames.by_slot[slot] - 1].name, TagTable[i].name) != 0;
         }
         if (!clash) {
-            g_slot_multiplier = multiplier;
+            TagNames.multiplier = multiplier;
             return;
         }
     }
@@ -160,15 +144,18 @@ int NormalCode(int code) { return (code >= -128 && code < 0) ? code + 256 : code
 
 }  // namespace
 
+HtmlTagNames TagNames;
+
 void HtmlInitTables() {
-    if (g_tables_built) return;
-    g_tables_built = true;
+    if (TagNames.built) return;
+    TagNames.built = true;
     EntityBuildCharTextTable();
     // Later rows win: code 53 ends as UL.
     for (const TagEntry* t = TagTable; t->name; ++t) g_tag_by_code[t->code] = t;
     for (int i = 0; TagTable[i].name; ++i) {
-        g_name_len[i] = std::strlen(TagTable[i].name);
-        g_row_name[i] = Fold(TagTable[i].name, g_name_len[i]);
+        size_t len = std::strlen(TagTable[i].name);
+        FoldedName f = Fold(TagTable[i].name, len);
+        TagNames.rows[i] = {f.lo, f.hi, len};
     }
     BuildSlots();
 }
@@ -183,14 +170,6 @@ int HtmlFindTagN(const char* name, size_t len) {
     return HtmlFindTagFolded(f.lo, f.hi, len);
 }
 
-int HtmlFindTagFolded(uint64_t lo, uint64_t hi, size_t len) {
-    if (!g_tables_built) HtmlInitTables();
-    int row = g_tag_slots[NameSlot(lo, hi, g_slot_multiplier)] - 1;
-    if (row < 0 || len == 0 || g_row_name[row].lo != lo || g_row_name[row].hi != hi || g_name_len[row] != len)
-        return -1;
-    return row;
-}
-
 int HtmlTagCode(const char* name) {
     if (!name) return TAG_UNKNOWN;
     if (name[0] == '!') return TAG_COMMENT;
@@ -200,7 +179,7 @@ int HtmlTagCode(const char* name) {
 }
 
 const TagEntry* HtmlTagByCode(int code) {
-    if (!g_tables_built) HtmlInitTables();
+    if (!TagNames.built) HtmlInitTables();
     code = NormalCode(code);
     if (code < 0 || code > 255) return nullptr;
     return g_tag_by_code[code];

@@ -57,10 +57,38 @@ void HtmlTermTables();
 int HtmlFindTag(const char* name);    // row, without regard to case; -1 when unknown
 // The same for the len bytes at name, which need no NUL after them.
 int HtmlFindTagN(const char* name, size_t len);
+// The lookup tables by name that HtmlInitTables builds.  Names are looked up
+// folded to upper case and zero-padded to 16 bytes, as two words: one
+// multiply finds the slot, two compares the row.  The multiplier is chosen
+// when the tables are built so that no two names share a slot: a lookup
+// reads one slot, whatever the name, and never walks a chain.
+struct HtmlTagNames {
+    static constexpr int SLOT_BITS = 10;
+    struct Row {
+        uint64_t lo, hi;
+        size_t len;
+    };
+    bool built;
+    uint64_t multiplier;
+    Row rows[TAG_TABLE_ROWS];
+    int8_t by_slot[size_t{1} << SLOT_BITS];  // each the row + 1, 0 when empty
+};
+extern HtmlTagNames TagNames;
+
+inline size_t HtmlTagNameSlot(uint64_t lo, uint64_t hi, uint64_t multiplier) {
+    return static_cast<size_t>((lo ^ hi) * multiplier >> (64 - HtmlTagNames::SLOT_BITS));
+}
+
 // The same for a name already folded to upper case, its 16 bytes padded with
 // zeros held in two words as they stand in memory (names of more than 16
-// bytes are no tags).
-int HtmlFindTagFolded(uint64_t lo, uint64_t hi, size_t len);
+// bytes are no tags).  Inline: the tokenizer looks up every tag's name.
+inline int HtmlFindTagFolded(uint64_t lo, uint64_t hi, size_t len) {
+    if (!TagNames.built) HtmlInitTables();
+    int row = TagNames.by_slot[HtmlTagNameSlot(lo, hi, TagNames.multiplier)] - 1;
+    if (row < 0 || len == 0) return -1;
+    const HtmlTagNames::Row& r = TagNames.rows[row];
+    return r.lo == lo && r.hi == hi && r.len == len ? row : -1;
+}
 int HtmlTagCode(const char* name);    // 32 for "!..."; 254 when unknown
 // Codes -128 to -1 count as 128 to 255 (a code read through a signed char).
 const char* HtmlTagName(int code);    // null outside 0..255 or without a tag

@@ -191,6 +191,7 @@ TEST_F(EditStyle, ChoicesGoIntoTheSheetAtOnce) {
         kittest::click(Ctl(dlg, EDIT_STYLE_OK));
     });
     EXPECT_EQ(sheet_->para[STYLE_PARA_ADDRESS].alignment, STYLE_ALIGN_RIGHT);
+    RunTasks();  // the sheet's store
     std::string saved = folder_.Read("edited.stl");
     EXPECT_NE(saved.find("\n3: 2 3\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nAddress: \"times\" 12 0x2 24 24 12 2 \"-\"\n"), std::string::npos) << saved;
@@ -242,6 +243,7 @@ TEST_F(EditStyle, NumbersTakeTheirLeadingDigitsAndTheNearerLimit) {
         kittest::click(Ctl(dlg, EDIT_STYLE_OK));
     });
     EXPECT_EQ(sheet_->para[STYLE_PARA_NORMAL].firstIndent, 32767);
+    RunTasks();  // the sheet's store
     std::string saved = folder_.Read("edited.stl");
     EXPECT_NE(saved.find("\nLists: 40 50 12 3\nHR: 4 4\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nNormal: \"times\" 12 0x0 32767 0 12 0 \"-\"\n"), std::string::npos) << saved;
@@ -375,6 +377,7 @@ TEST_F(EditStyle, TheFontDialogSetsTheStylesFontAndWarnsOncePerSheet) {
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[1].text, "system") << "a style without a font starts from a new one";
     EXPECT_EQ(shown[4].text, "times");
+    RunTasks();  // the sheet's store
     std::string saved = folder_.Read("edited.stl");
     EXPECT_NE(saved.find("\nB: \"-\" \"Fixed\" 14 0x11\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("\nSample: \"-\" 0x0\n"), std::string::npos) << saved;

@@ -302,6 +302,7 @@ TEST_F(StyleDialogs, NewEditsACopyOfTheCurrentSheetAndKeepsOnlyWhatOkKeeps) {
         EXPECT_EQ(base->ruleSpaceAbove, 9) << "the copied sheet is left as it was";
         kittest::click(Ctl(dlg, STYLE_DLG_DONE));
     }, inner);
+    RunTasks();  // the sheets' stores
     EXPECT_NE(folder_.Read("replaced.stl").find("\nHR: 30 30\n"), std::string::npos) << folder_.Read("replaced.stl");
     EXPECT_EQ(folder_.Read("base.stl"), "STYLE\n");
 }
@@ -385,6 +386,7 @@ TEST_F(StyleDialogs, DoneAfterAnEditLaysOutAgainEveryWindowThatUsesTheSheet) {
     }
     EXPECT_FALSE(drawn.count(apart.drawing())) << "a window of another sheet is left alone";
     EXPECT_EQ(a.doc()->styleSheet, shared) << "Done attaches nothing";
+    RunTasks();  // the sheet's store
     EXPECT_NE(folder_.Read("shared.stl").find("Normal: \"times\" 12 0x0 0 0 40 0 \"-\""), std::string::npos)
         << "saved when the dialog closed";
 }
@@ -406,5 +408,6 @@ TEST_F(StyleDialogs, HelpInEditStyleClosesBothDialogsAndKeepsTheEdits) {
     EXPECT_FALSE(kittest::find_by_res(EDIT_STYLE_DIALOG));
     EXPECT_EQ(sheet->listItemSpace, 105) << "the edit stays, as after OK";
     EXPECT_EQ(StyleCurrent, sheet);
+    RunTasks();  // the sheet's store
     EXPECT_NE(folder_.Read("kept.stl").find("\nLists: 40 40 12 105\n"), std::string::npos);
 }

@@ -62,7 +62,7 @@ TEST_F(TypeStyles, EachCommandKeepsTheMarkupNestedAndIsUndoneAndRedone) {
     struct Case {
         const char* what;
         const char* html;
-        int32_t from, to;  // in the first paragraph
+        int32_t from, to;  // in the first paragraph (to at most its length)
         int command;       // a style code, or 0 for Plain
         const char* body;
     } cases[] = {
@@ -74,7 +74,7 @@ TEST_F(TypeStyles, EachCommandKeepsTheMarkupNestedAndIsUndoneAndRedone) {
         {"bold off in the middle of a bold word", "<P><B>abcdef</B>", 6, 8, TAG_B,
          "<P><B>ab</B>cd<B>ef</B>\n"},
         {"plain over B, I and EM inside a link", "<P><A HREF=\"u.html\">a<B>b<I>c</I></B><EM>d</EM></A>", 0,
-         50, 0, "<P><A HREF=\"u.html\">abcd</A>\n"},
+         99, 0, "<P><A HREF=\"u.html\">abcd</A>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +124,26 @@ TEST_F(TypeStyles, BoldAtACaretInBoldTextLeavesItForWhatIsTyped) {
     harness.app().run_pending();
     EXPECT_EQ(Body(page.doc()), "<P><B>ab</B>x<B>cd</B>\n");
     EXPECT_TRUE(harness.app().boxes().texts(KIT_BOX_ERROR).empty());
+}
+
+// A caret put inside a marker's bytes (offset 9 lies in the </B> at 7):
+// the command works from the marker's start and every marker stays whole.
+TEST_F(TypeStyles, ACaretInsideAMarkerLeavesTheMarkersWhole) {
+    for (int code : {0, int(TAG_B)}) {
+        SCOPED_TRACE(code ? "Bold" : "Plain");
+        ViewPage& page = Open("<P><B>udx</B>ttk");
+        const std::string before = Body(page.doc());
+        PutCaret(page, 0, 9);
+        if (code)
+            EditToggleTypeStyleCode(page.view(), code);
+        else
+            EditPlainStyle(page.view());
+        EXPECT_EQ(edittest::Readable(Nth(page, 0)), code ? "<B>udx</B>ttk" : "<B>udx</B><B></B>ttk");
+        Undo(page);
+        EXPECT_EQ(Body(page.doc()), before);
+        EXPECT_TRUE(harness.app().boxes().texts(KIT_BOX_ERROR).empty());
+        page.Close();
+    }
 }
 
 TEST_F(TypeStyles, ALinkAppliedShowsInBothWindows) {

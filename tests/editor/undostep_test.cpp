@@ -290,19 +290,99 @@ TEST_F(UndoSteps, KindWrapAndUnwrapAreUndoneAndRedone) {
     }
 }
 
+// Keys that change the page's structure: Undo gives back the bytes and the
+// tree the page had, Redo those the keys left, each view mirroring.
+TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
+    // The page, a paragraph's kind changed first (0: none), the caret and
+    // the keys pressed there, and the bytes they leave.
+    struct Case {
+        const char* what;
+        const char* html;
+        int kindPara;
+        int kind;
+        int para;
+        int32_t offset;
+        const char* keys;
+        const char* edited;
+    } cases[] = {
+        {"the second paragraph of an item joined to the first", "<UL><LI><P>a<P>b</UL>", 0, 0, 3, 0, "\b",
+         "<UL><LI>ab\n</UL>"},
+        {"a heading's own text deleted", "<P>abc<P>d", 0, TAG_H1, 0, 3, "\b\b\b", "<H1>\n</H1><P>d\n"},
+        {"an item's own text deleted", "<UL><P>item</UL>", 1, TAG_LI, 1, 4, "\b\b\b\b", "<UL><LI>\n</UL>"},
+        {"Return at the end of an item's first paragraph", "<UL><LI><P>a<P>b</UL>", 0, 0, 2, 1, "\r",
+         "<UL><LI>a\n<P>\n<P>b\n</UL>"},
+        {"a paragraph made a heading joined to the one before", "<P>ab<P>cd", 1, TAG_H1, 1, 0, "\b", "<P>abcd\n"},
+        {"typing at a caret on a container", "<BLOCKQUOTE><P>x y</BLOCKQUOTE>", 0, 0, 0, 0, "ab",
+         "<BLOCKQUOTE>abx y\n</BLOCKQUOTE>"},
+        {"a caret inside a marker at a paragraph's start", "<P>one<P><B>two</B>", 0, 0, 1, 1, "\b",
+         "<P>one<B>two</B>\n"},
+        {"a caret inside a marker within a paragraph", "<P>one<P>t<B>wo</B>", 0, 0, 1, 2, "\b",
+         "<P>one\n<P><B>wo</B>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        ViewPage& other = Second(page);
+        const std::string before = Body(page.doc());
+        const std::string tree = edittest::Tree(page);
+        if (c.kind) ParaSetKindInView(page.view(), page.ParaOf(Nth(page, c.kindPara)), c.kind, 0);
+        PutCaret(page, c.para, c.offset);
+        Press(page, c.keys);
+        EXPECT_EQ(Body(page.doc()), c.edited);
+        const std::string editedTree = edittest::Tree(page);
+        ExpectMirrored(page);
+        int recorded = 0;
+        for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+        for (int i = 0; i < recorded; ++i) Undo(page);
+        EXPECT_EQ(Body(page.doc()), before);
+        EXPECT_EQ(edittest::Tree(page), tree);
+        ExpectMirrored(page);
+        for (int i = 0; i < recorded; ++i) Redo(page);
+        EXPECT_EQ(Body(page.doc()), c.edited);
+        EXPECT_EQ(edittest::Tree(page), editedTree);
+        ExpectMirrored(page);
+        EXPECT_TRUE(Errors().empty());
+        other.Close();
+        page.Close();
+    }
+}
+
+// A link left open at a paragraph's end (a run's A never closed) goes with
+// the paragraph: the next layout names no freed paragraph.
+TEST_F(UndoSteps, AParagraphEndingInAnOpenLinkIsDeletedAndComesBack) {
+    ViewPage& page = Open("<P>zero<P>one<P>two");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    PutCaret(page, 1, 3);
+    const std::string run = "y" + Start(TAG_A, " HREF=x");
+    EditReplaceSel(page.view(), run.data(), int32_t(run.size()), 0, 0);
+    harness.app().run_pending();
+    PutSelection(page, 0, 4, 2, 0);
+    Press(page, "\b");
+    EXPECT_EQ(Body(page.doc()), "<P>zerotwo\n");
+    Undo(page);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    ExpectMirrored(page);
+    other.Close();
+    page.Close();
+}
+
 // The undo property: whatever edits were made, as many Undos as steps give
 // back the bytes written before the first, and as many Redos those after
 // the last, both views mirroring the tree after every step.
 TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
-    for (unsigned seed = 1; seed <= 16; ++seed) {
+    for (unsigned seed = 1; seed <= 32; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ViewPage& page = Open("<P>one <B>bold</B> two</P><UL><LI>item</UL><P>last</P>");
         ViewPage& other = Second(page);
         Doc* doc = page.doc();
         PageView* view = page.view();
         std::mt19937 random(seed);
+        // Any offset of the paragraph's text, inside a marker too.
+        auto Anywhere = [&random](const Elem* e) { return int32_t(random() % (uint32_t(e->length) + 1)); };
         // The offset of an item of the paragraph's text, the nth (modulo
-        // their number): a caret never stands inside a marker.
+        // their number).
         auto Boundary = [](const Elem* e, uint32_t nth) {
             std::vector<int32_t> starts{0};
             for (int32_t at = 0; at < e->length;) {
@@ -321,32 +401,39 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
             switch (random() % 16) {
-                case 0: PutCaret(page, e->index, 0); Press(page, "xy"); break;
-                case 1: PutCaret(page, e->index, e->length); Press(page, "\r"); break;
-                case 2: PutCaret(page, e->index, Boundary(e, 1)); Press(page, "\b"); break;
+                case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
+                case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
+                case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
                 case 3: {
                     Elem* other = elems[random() % elems.size()];
                     while (other->children) other = other->children;
-                    int a = std::min(e->index, other->index), b = std::max(e->index, other->index);
-                    PutSelection(page, a, 0, b, 0);
+                    Elem* a = e->index <= other->index ? e : other;
+                    Elem* b = a == e ? other : e;
+                    int32_t from = Anywhere(a), to = Anywhere(b);
+                    if (a == b && to < from) std::swap(from, to);
+                    PutSelection(page, a->index, from, b->index, to);
                     const std::string run = "r" + Start(TAG_P) + "s";
                     EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0);
                     break;
                 }
                 case 4: {
-                    // The nearest list around the paragraph changes between
-                    // bulleted and numbered.
-                    Elem* list = e->parent;
-                    while (list && list->code != TAG_UL && list->code != TAG_OL) list = list->parent;
-                    if (list) ParaSetKindInView(view, page.ParaOf(list), list->code == TAG_UL ? TAG_OL : TAG_UL, 0);
+                    // A list changes between bulleted and numbered, a
+                    // paragraph between its kinds.
+                    Elem* k = elems[random() % elems.size()];
+                    static const int kinds[] = {TAG_P, TAG_H1, TAG_PRE, TAG_ADDRESS};
+                    if (k->code == TAG_UL || k->code == TAG_OL)
+                        ParaSetKindInView(view, page.ParaOf(k), k->code == TAG_UL ? TAG_OL : TAG_UL, 0);
+                    else if (k->code != TAG_LI && k->code != TAG_BLOCKQUOTE)
+                        ParaSetKindInView(view, page.ParaOf(k), kinds[random() % std::size(kinds)], 0);
                     break;
                 }
                 case 5: {
-                    // A top-level paragraph and the one after it wrapped.
-                    Elem* top = e;
-                    while (top->parent) top = top->parent;
-                    Elem* last = top->next ? top->next : top;
-                    ParaWrapInView(view, page.ParaOf(top), page.ParaOf(last), TAG_BLOCKQUOTE, 0, true);
+                    // A paragraph and the sibling after it wrapped, where a
+                    // quotation may stand: not among a list's items.
+                    Elem* first = elems[random() % elems.size()];
+                    Elem* last = first->next ? first->next : first;
+                    if (!first->parent || (first->parent->code != TAG_UL && first->parent->code != TAG_OL))
+                        ParaWrapInView(view, page.ParaOf(first), page.ParaOf(last), TAG_BLOCKQUOTE, 0, true);
                     break;
                 }
                 case 6: {
@@ -358,7 +445,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                 case 7:
                 case 8: {
                     // Bold or Plain over a part of the paragraph.
-                    const int32_t from = Boundary(e, random());
+                    const int32_t from = Anywhere(e);
                     PutSelection(page, e->index, from, e->index, e->length);
                     if (e->length && random() % 2)
                         EditToggleTypeStyleCode(view, TAG_B);

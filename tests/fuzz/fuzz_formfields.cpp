@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     testsupport::ViewPage::SetText(g_elem, text);
-    // Fresh paragraphs each time: the last input's controls go with them.
+    // Fresh paragraphs each time.
     g_page->MirrorParas();
     PageView* view = g_page->view();
     VPara* vpara = g_page->ParaOf(g_elem);
@@ -131,5 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FormCtlReset(form);
     FormCtlBuildRequest(form, nullptr, 0, 0, view);
     Check(view->pendingRequest && view->pendingRequest->count <= fields + rows, "one entry a field or a row");
+    FormFree(view->pendingRequest);
+    view->pendingRequest = nullptr;
+    fuzzpage::EndInput(g_page);
     return 0;
 }

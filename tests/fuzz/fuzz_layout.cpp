@@ -114,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "scrolled to the last half window");
     ViewScrollToX(view, INT32_MAX);
     Paint(view);
-    page.Close();
+    // The input ends with the heap as it began: the page and its windows go.
+    g_harness->Close(page);
     return 0;
 }

@@ -111,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     Check(view->fontDepth == fonts && view->emphDepth == emphs, "geometry leaves the stacks as they were");
+    fuzzpage::EndInput(g_page);
     return 0;
 }

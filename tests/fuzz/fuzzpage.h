@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/services.h"
+#include "kit/app.h"
 #include "kit/dm.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -88,6 +89,16 @@ inline std::vector<Elem*> SetTwoTexts(testsupport::ViewPage* page, const uint8_t
     testsupport::ViewPage::SetText(texts[0], rest.substr(0, split));
     testsupport::ViewPage::SetText(texts[1], rest.substr(split));
     return texts;
+}
+
+// Ends an input with the heap as it began (else the fuzzer scans the whole
+// heap for leaks after it): the page's VParas and the controls on them go,
+// and the widgets of windows destroyed meanwhile are deleted now.
+inline void EndInput(testsupport::ViewPage* page) {
+    PageView* view = page->view();
+    if (view->root) ViewFreeVParaList(view->root, false);
+    view->root = nullptr;
+    KitAppDeletePending();
 }
 
 }  // namespace fuzzpage

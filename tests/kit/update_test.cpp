@@ -110,6 +110,48 @@ TEST(KitUpdates, ScrollRectShiftsPixelsAndInvalidatesTheStrip) {
     EXPECT_EQ(app.updates(win)[0].right, 15);
 }
 
+// Each way the pixels move reads every row and column before it is written
+// over: up and to the left as much as down and to the right.
+TEST(KitUpdates, ScrollRectMovesEveryPixelOnceInEachDirection) {
+    struct Case {
+        int dx, dy;
+    } cases[] = {{0, -7}, {0, 7}, {-9, 0}, {9, 0}, {6, 5}, {-5, -4}, {5, -6}, {-6, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "by " << c.dx << ", " << c.dy);
+        kittest::App app;
+        WINDOW win = Canvas(app, 60, 50, kWhite);
+        CPEN none{1, PAT_HOLLOW, P_SOLID, 0};
+        xvt_dwin_set_cpen(win, &none);
+        // Stripes a pixel wide each way, so that a row or column read after
+        // it was written over shows.
+        for (short i = 0; i < 20; ++i) {
+            CBRUSH brush{PAT_SOLID, i % 2 ? kRed : kBlue};
+            xvt_dwin_set_cbrush(win, &brush);
+            RCT row{short(15 + i), 15, short(16 + i), 45};
+            xvt_dwin_draw_rect(win, &row);
+        }
+        CBRUSH green{PAT_SOLID, kGreen};
+        xvt_dwin_set_cbrush(win, &green);
+        for (short x = 15; x < 45; x += 2) {
+            RCT column{15, x, 35, short(x + 1)};
+            xvt_dwin_draw_rect(win, &column);
+        }
+        std::vector<COLOR> before;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x) before.push_back(kittest::pixel(win, x, y));
+        RCT area{0, 0, 50, 60};
+        xvt_dwin_scroll_rect(win, &area, c.dx, c.dy);
+        int wrong = 0;
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 60; ++x) {
+                int fx = x - c.dx, fy = y - c.dy;
+                if (fx < 0 || fx >= 60 || fy < 0 || fy >= 50) continue;  // uncovered: repainted later
+                wrong += kittest::pixel(win, x, y) != before[size_t(fy * 60 + fx)];
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(KitUpdates, ResizeKeepsThePixelsAndInvalidatesOnlyTheNewPart) {
     kittest::App app;
     WINDOW win = Canvas(app, 60, 40, kRed);

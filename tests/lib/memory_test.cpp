@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <malloc.h>
@@ -82,4 +83,35 @@ TEST(Memory, BlocksFreedAndAskedForAgainAreWholeAndZeroFilled) {
     EXPECT_EQ(xvt_mem_alloc(32), nullptr);
     EXPECT_EQ(xvt_mem_zalloc(32), nullptr);
     KitHeapFailNever();
+}
+
+// A page's tree frees thousands of blocks of a size at once: each comes back
+// once, whole, before the heap is asked for more, and blocks given back by
+// another thread serve that thread's requests.
+TEST(Memory, ThousandsOfBlocksFreedTogetherComeBackOnceEach) {
+    constexpr size_t COUNT = 3000;
+    for (size_t size : {24, 40, 200}) {
+        std::vector<unsigned char*> first;
+        for (size_t i = 0; i < COUNT; ++i) {
+            auto* p = static_cast<unsigned char*>(xvt_mem_alloc(size));
+            ASSERT_NE(p, nullptr);
+            std::memset(p, static_cast<int>(i & 0xFF), size);
+            first.push_back(p);
+        }
+        for (unsigned char* p : first) xvt_mem_free(p);
+        std::vector<unsigned char*> again;
+        for (size_t i = 0; i < COUNT; ++i) {
+            auto* p = static_cast<unsigned char*>(myalloc(size));
+            for (size_t j = 0; j < size; ++j) ASSERT_EQ(p[j], 0u) << "size " << size << " block " << i;
+            std::memset(p, 0x5A, size);
+            again.push_back(p);
+        }
+        std::vector<unsigned char*> sorted = again;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a block handed out twice";
+        std::thread([&] {
+            for (unsigned char* p : again) MemFree(p);
+            for (size_t i = 0; i < COUNT; ++i) MemFree(myalloc(size));
+        }).join();
+    }
 }

@@ -421,6 +421,49 @@ TEST_F(Store, BlockReadsStopAtTheLastFlushInMemoryAndInAFile) {
     }
 }
 
+// Bytes taken one at a time from a file come a block ahead; every other way
+// of reading goes on from the byte after the last one taken.
+TEST_F(Store, ByteReadsFromAFileMixWithBlockReadsLinesCopiesAndRewinds) {
+    std::string body = Binary(100000);
+    for (size_t i = 1000; i < body.size(); i += 997) body[i] = '\n';
+    StoreId id = WriteDoc(body, 200, "application/octet-stream");
+    StoreReader* r = StoreOpen(id, nullptr);
+    ASSERT_EQ(StoreFindById(id)->storage, STORE_IN_FILE);
+    std::string got;
+    auto take = [&](size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            int c = StoreGetc(r);
+            ASSERT_NE(c, -1) << got.size();
+            got += static_cast<char>(c);
+        }
+    };
+    take(10);
+    std::string block(30000, '\0');  // across the block read ahead
+    ASSERT_EQ(StoreReaderRead(r, 30000, block.data()), 30000);
+    got += block;
+    take(20000);
+    char line[2048];
+    int32_t n = StoreReaderReadLine(r, sizeof line, line);
+    ASSERT_GE(n, 0);
+    size_t end = body.find('\n', got.size());
+    ASSERT_NE(end, std::string::npos);
+    got = body.substr(0, end + 1);  // the line's trailing space is not given back: go on after it
+    take(5);
+    EXPECT_EQ(got, body.substr(0, got.size()));
+    EXPECT_EQ(StoreReaderRemaining(r), uint32_t(body.size() - got.size()));
+    std::string path = testing::TempDir() + "store_copy.bin";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(StoreReaderCopyTo(r, out), int64_t(body.size() - got.size()));
+    std::fclose(out);
+    EXPECT_EQ(got + FileText(path), body);
+    std::remove(path.c_str());
+    EXPECT_EQ(StoreGetc(r), -1);
+    StoreReaderRewind(r);
+    EXPECT_EQ(ReadAll(r), body);
+    StoreClose(r);
+}
+
 TEST_F(Store, ALocalPathAskedOfAPartialBodyLetsTheWriterGoOnInTheFile) {
     std::string body = Pattern(3000);
     StoreWriter w;

@@ -5,6 +5,7 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/test_driver.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/tempfolder.h"
@@ -15,7 +16,6 @@ using shelltest::ProgramRun;
 namespace {
 
 const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
-constexpr long MENU_UNDO = 32026;
 
 }  // namespace
 
@@ -31,18 +31,10 @@ TEST(PageTyping, AUserTypesSplitsAndJoinsAParagraph) {
     PageView* view = PageWinViewOf(win);
     Doc* doc = view->doc;
     ASSERT_TRUE(doc->flags & DOC_EDITABLE);
-    EXPECT_FALSE(kittest::menu_item(win, MENU_UNDO).enabled);
+    EXPECT_FALSE(kittest::menu_item(win, CMD_PAGE_UNDO).enabled);
 
     // Just after "Hello", halfway down its line.
-    TextPos at{};
-    at.vpara = view->root;
-    at.offset = 5;
-    at.flags = POS_PARA_VALID;
-    ViewPositionToGeometry(view, &at);
-    PNT click{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
-    kittest::mouse(view->viewWindow, E_MOUSE_DOWN, click);
-    kittest::mouse(view->viewWindow, E_MOUSE_UP, click);
-    app.run_pending();
+    shelltest::ClickAtOffset(app, view, 5);
     ASSERT_EQ(view->caret.offset, 5);
 
     kittest::focus(view->viewWindow);
@@ -62,7 +54,7 @@ TEST(PageTyping, AUserTypesSplitsAndJoinsAParagraph) {
     app.run_pending();
     EXPECT_EQ(testsupport::PageBody(doc), "<P>Hello big world\n");
     EXPECT_TRUE(doc->flags & DOC_MODIFIED);
-    EXPECT_TRUE(kittest::menu_item(win, MENU_UNDO).enabled);
+    EXPECT_TRUE(kittest::menu_item(win, CMD_PAGE_UNDO).enabled);
     EXPECT_EQ(kittest::beeps(), 0);
 }
 
@@ -77,14 +69,7 @@ TEST(PageTyping, AUserDragsAWordToTheStartOfItsParagraph) {
     WINDOW win = run.TickUntilPageShown();
     ASSERT_TRUE(win);
     PageView* view = PageWinViewOf(win);
-    auto pointAt = [view](int32_t offset) {
-        TextPos at{};
-        at.vpara = view->root;
-        at.offset = offset;
-        at.flags = POS_PARA_VALID;
-        ViewPositionToGeometry(view, &at);
-        return PNT{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
-    };
+    auto pointAt = [view](int32_t offset) { return shelltest::TextPoint(view, offset); };
     WINDOW drawing = view->viewWindow;
     PNT word = pointAt(8);
     kittest::mouse(drawing, E_MOUSE_DOWN, word);

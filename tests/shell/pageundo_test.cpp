@@ -5,6 +5,7 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/test_driver.h"
+#include "res/menus.h"
 #include "shell/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/tempfolder.h"
@@ -15,8 +16,6 @@ using shelltest::ProgramRun;
 namespace {
 
 const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
-constexpr long MENU_UNDO = 32026;
-constexpr long MENU_REDO = 1134;
 
 void Type(WINDOW drawing, const std::string& text) {
     for (char c : text) {
@@ -43,15 +42,7 @@ TEST(PageUndo, AUserUndoesAndRedoesThreeStepsThroughTheEditMenu) {
     ASSERT_EQ(first, "<P>one\n");
 
     // Just after "one", halfway down its line.
-    TextPos at{};
-    at.vpara = view->root;
-    at.offset = 3;
-    at.flags = POS_PARA_VALID;
-    ViewPositionToGeometry(view, &at);
-    PNT click{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
-    kittest::mouse(view->viewWindow, E_MOUSE_DOWN, click);
-    kittest::mouse(view->viewWindow, E_MOUSE_UP, click);
-    app.run_pending();
+    shelltest::ClickAtOffset(app, view, 3);
     ASSERT_EQ(view->caret.offset, 3);
 
     kittest::focus(view->viewWindow);
@@ -66,27 +57,27 @@ TEST(PageUndo, AUserUndoesAndRedoesThreeStepsThroughTheEditMenu) {
     EXPECT_EQ(steps, 3);
 
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(kittest::choose(MENU_UNDO)) << i;
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_UNDO)) << i;
         app.run_pending();
     }
     EXPECT_EQ(testsupport::PageBody(doc), first);
     EXPECT_FALSE(doc->flags & DOC_MODIFIED);
-    EXPECT_TRUE(kittest::menu_item(win, MENU_REDO).enabled);
-    EXPECT_FALSE(kittest::menu_item(win, MENU_UNDO).enabled);
+    EXPECT_TRUE(kittest::menu_item(win, CMD_PAGE_REDO).enabled);
+    EXPECT_FALSE(kittest::menu_item(win, CMD_PAGE_UNDO).enabled);
 
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(kittest::choose(MENU_REDO)) << i;
+        ASSERT_TRUE(kittest::choose(CMD_PAGE_REDO)) << i;
         app.run_pending();
     }
     EXPECT_EQ(testsupport::PageBody(doc), edited);
-    EXPECT_FALSE(kittest::menu_item(win, MENU_REDO).enabled);
-    EXPECT_TRUE(kittest::menu_item(win, MENU_UNDO).enabled);
+    EXPECT_FALSE(kittest::menu_item(win, CMD_PAGE_REDO).enabled);
+    EXPECT_TRUE(kittest::menu_item(win, CMD_PAGE_UNDO).enabled);
 
     kittest::focus(view->viewWindow);
     kittest::press_key(view->viewWindow, Qt::Key_Z, Qt::ControlModifier);
     app.run_pending();
     EXPECT_EQ(testsupport::PageBody(doc), "<P>one two\n<P>\n");
-    EXPECT_TRUE(kittest::menu_item(win, MENU_REDO).enabled);
+    EXPECT_TRUE(kittest::menu_item(win, CMD_PAGE_REDO).enabled);
     EXPECT_EQ(kittest::beeps(), 0);
     EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
 }

@@ -145,6 +145,25 @@ inline bool ClickLink(const PageView* view, const std::string& url) {
     return true;
 }
 
+// The point at an offset of the VPara's text (the view's first paragraph
+// when none is given), halfway down its line, in the drawing window's
+// client coordinates.
+inline PNT TextPoint(PageView* view, int32_t offset, VPara* vpara = nullptr) {
+    TextPos at{};
+    at.vpara = vpara ? vpara : view->root;
+    at.offset = offset;
+    at.flags = POS_PARA_VALID;
+    ViewPositionToGeometry(view, &at);
+    return PNT{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
+}
+// A click there, as the user makes it, its events run.
+inline void ClickAtOffset(kittest::App& app, PageView* view, int32_t offset, VPara* vpara = nullptr) {
+    PNT click = TextPoint(view, offset, vpara);
+    kittest::mouse(view->viewWindow, E_MOUSE_DOWN, click);
+    kittest::mouse(view->viewWindow, E_MOUSE_UP, click);
+    app.run_pending();
+}
+
 // A button of the page window's toolbar.
 inline WINDOW ToolButton(WINDOW win, long id) {
     return toolbar_get_ctl_window(xvtcm_get_ctl_window(win, PAGE_CTL_TOOLBAR), id);

@@ -14,6 +14,7 @@
 #include "sitebox/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/daemon.h"
+#include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 
 namespace {
@@ -159,6 +160,8 @@ TEST(RequestWaits, EachWaitsForItsOwnRequestsOnlyAndAWindowlessSiteboxForAll) {
         EXPECT_TRUE(CrudIsQueuedId(slow)) << "another window's load goes on";
     }
     // A Sitebox without a window waits for every request of the program.
+    // The slow file is no page the program shows: it is offered for saving.
+    testsupport::AnswerNextQuestion(app, "No");
     windows.sitebox->window = nullptr;
     RunTasksForSitebox(windows.sitebox);
     EXPECT_FALSE(CrudIsQueuedId(slow));

@@ -15,6 +15,9 @@
 #include "res/resources.h"
 #include "shell/services.h"
 #include "sitebox/services.h"
+#include "lib/crudtask.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 
@@ -206,4 +209,48 @@ TEST_F(SiteboxWindowRecord, ClearOfANewUntitledPageClosesItsDocWithoutAQuestion)
     app_.run_pending();
     EXPECT_EQ(SiteboxFindPage(box_, name.c_str()), nullptr);
     EXPECT_FALSE(kittest::valid(page));
+}
+
+// A Sitebox at a server: Clear of a saved page sends its DELETE, and the
+// page leaves the Sitebox only once the server deleted it.
+TEST(SiteboxServedClear, ClearOfAServedPageDeletesItThereAndThenDropsIt) {
+    ResRegisterAll();
+    testsupport::NetworkPrefs prefs;
+    testsupport::NginxServer nginx("location /ro/ { dav_methods off; }\n");
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    kittest::App app;
+    struct Case {
+        const char* base;
+        bool deleted;
+    };
+    const Case cases[] = {{"/site", true}, {"/ro", false}};
+    size_t logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        nginx.Put(std::string(c.base + 1) + "/gone.html", "<P>gone");
+        Sitebox* box = SiteboxNew(nginx.Url(c.base).c_str());
+        SiteboxPage* page = SiteboxAddPage(box, "gone.html", "text/html", nullptr);
+        WINDOW win = SiteboxOpenWindow(box, NULL_WIN);
+        app.run_pending();
+        box->flags &= uint16_t(~SITEBOX_DIRTY);
+        box->window->selected = page;
+        testsupport::AnswerNextQuestion(app, "Delete");
+        SiteboxWinDelete(win);
+        RunTasks();
+        for (int i = 0; i < 4000 && CrudActiveCount() != 0; ++i)
+            if (!CrudRunPass()) CrudWaitIdle(5);
+        RunTasks();
+        EXPECT_EQ(app.script().unused(), 0u);
+        std::string status = c.deleted ? " 204" : " 405";
+        EXPECT_EQ(nginx.AnswersOnceLogged(++logged).back(), "DELETE " + std::string(c.base) + "/gone.html" + status);
+        EXPECT_EQ(SiteboxFindPage(box, "gone.html") == nullptr, c.deleted);
+        EXPECT_EQ((box->flags & SITEBOX_DIRTY) != 0, c.deleted);
+        EXPECT_EQ(nginx.Read(std::string(c.base + 1) + "/gone.html").empty(), c.deleted);
+        if (!c.deleted) {
+            EXPECT_EQ(app.boxes().texts(KIT_BOX_ERROR).back(),
+                      "Cannot delete " + nginx.Url(c.base) + "/gone.html.");
+        }
+    }
+    SiteboxFreeAll();
+    DocReset();
 }

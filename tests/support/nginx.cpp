@@ -29,7 +29,7 @@ NginxServer::NginxServer(const std::string& serverLines) {
             conf += std::string("  ") + temp + "_temp_path " + d + "/tmp/" + temp + ";\n";
         conf +=
             "  types { text/html html htm; text/plain txt; image/gif gif; image/png png; image/jpeg jpg;\n"
-            "          image/x-xbitmap xbm; application/x-pelistyle stl; application/x-pelidoc qdx; }\n"
+            "          image/x-xbitmap xbm; application/x-pelistyle stl; application/x-pelidoc qdx; video/mpeg mpg mpeg; }\n"
             "  default_type application/octet-stream;\n"
             "  server {\n    listen 127.0.0.1:" + std::to_string(port_) + ";\n    root " + root() + ";\n"
             "    if_modified_since before;\n"

@@ -1,6 +1,6 @@
 // nginx (Debian nginx-light) on 127.0.0.1 and a free port, with a generated
 // configuration in a temporary folder: static files under root(), PUT,
-// DELETE and MKCOL through the WebDAV module anywhere, 304 for a copy
+// DELETE and MKCOL through the WebDAV module anywhere, movies as video/mpeg, 304 for a copy
 // modified at or before If-Modified-Since, and whatever the test adds to the
 // server block.
 #pragma once

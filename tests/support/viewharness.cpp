@@ -9,6 +9,7 @@
 #include "document/docconvert.h"
 #include "document/services.h"
 #include "editor/services.h"
+#include "kit/app.h"
 #include "kit/attr.h"
 #include "kit/cursor.h"
 #include "kit/dwin.h"
@@ -443,6 +444,16 @@ ViewPage& ViewHarness::OpenView(ViewPage& shown, short width, short height) {
 ViewPage& ViewHarness::OpenPrint(const std::string& html, const ViewPrintOptions& print, const char* url) {
     pages_.push_back(std::make_unique<ViewPage>(*app_, html, url, print));
     return *pages_.back();
+}
+
+void ViewHarness::Close(ViewPage& page) {
+    page.Close();
+    for (auto it = pages_.begin(); it != pages_.end(); ++it)
+        if (it->get() == &page) {
+            pages_.erase(it);
+            break;
+        }
+    KitAppDeletePending();
 }
 
 }  // namespace testsupport

@@ -161,6 +161,9 @@ public:
     // Shows the page through a print view.
     ViewPage& OpenPrint(const std::string& html, const ViewPrintOptions& print = ViewPrintOptions(),
                         const char* url = "http://test/page.html");
+    // Closes the page and lets go of it: its windows' widgets are deleted at
+    // once, so that nothing of it outlives the call.
+    void Close(ViewPage& page);
 
 private:
     ViewHarnessOptions options_;

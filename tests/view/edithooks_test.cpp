@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "lib/form.h"
+#include "lib/lhtml/elemtext.h"
 #include "tests/support/pageedit.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
@@ -357,4 +361,86 @@ TEST(EditHooks, ABulletImageArrivingRelaysEveryWindowOnItsSheet) {
     EXPECT_EQ(page.ParaOf(NthText(page, 0))->lineCount, 1);
     EXPECT_EQ(other.ParaOf(NthText(other, 0))->lineCount, 1) << "the same sheet";
     sheet->bullets[0].image = nullptr;
+}
+
+// An edit within one paragraph breaks it again only from the line it
+// touches; the line table must be the one a whole layout gives, whatever
+// moves between lines.
+TEST(EditHooks, AnEditWithinAParagraphLeavesTheLinesAWholeLayoutGives) {
+    struct Case {
+        const char* what;
+        std::string html;
+        int paragraph;  // of those with text
+        int offset;     // from the text's end when negative
+        int count;      // bytes replaced
+        std::string bytes;
+    };
+    const std::string words = Words(0, 30);
+    const std::string bold = "<P>" + Words(0, 12) + "<B>" + Words(12, 12) + "</B>" + Words(24, 8);
+    const Case cases[] = {
+        {"a line added at the end", "<P>" + words, 0, -1, 0, " " + Words(40, 8)},
+        {"the first word of a later line shortened", "<P>" + words, 0, 134, 4, ""},
+        {"a long word in the middle", "<P>" + words, 0, 120, 0, "averyveryverylongwordthatmoves "},
+        {"words deleted across a line boundary", "<P>" + words, 0, 30, 40, ""},
+        {"typed in bold text on a later line", bold, 0, 150, 0, "bolder "},
+        {"a blank typed at a line's start", "<P>" + words, 0, 48, 0, " "},
+        {"typed in a numbered item", "<OL><LI>" + words + "<LI>" + Words(50, 3) + "</OL>", 0, 20, 0, "more words "},
+        {"everything after the first word deleted", "<P>" + words, 0, 5, int(words.size()) - 6, ""},
+    };
+    ViewHarness harness;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = harness.Open(c.html + "<P>after it", "http://test/e.html", 400, 300);
+        page.Layout();
+        Elem* e = NthText(page, c.paragraph);
+        ASSERT_NE(e, nullptr);
+        int32_t offset = c.offset < 0 ? e->length + 1 + c.offset : c.offset;
+        ASSERT_LE(offset + c.count, e->length);
+        VPara* v = page.ParaOf(e);
+        ASSERT_NE(v, nullptr);
+        ASSERT_GE(v->lineCount, 3);
+        EditReplaceText(page.view(), e, offset, c.count, c.bytes);
+        std::string edited = page.TreeDump();
+        std::string lines = ViewPage::ParaDump(v);
+        page.Layout();
+        ASSERT_EQ(page.ParaOf(e), v);
+        EXPECT_EQ(ViewPage::ParaDump(v), lines);
+        EXPECT_EQ(page.TreeDump(), edited);
+        page.Close();
+        harness.app().run_pending();
+    }
+}
+
+// Many edits at random places of paragraphs with inline styles, each laid
+// out the short way and then whole: the same lines every time.
+TEST(EditHooks, RandomEditsWithinParagraphsLeaveTheLinesAWholeLayoutGives) {
+    ViewHarness harness;
+    std::string html = "<P>" + Words(0, 20) + "<B>" + Words(20, 15) + "<I>" + Words(35, 5) + "</I></B>" + Words(40, 25) +
+                       "<UL><LI>" + Words(70, 40) + "</UL><P>" + Words(120, 3);
+    ViewPage& page = harness.Open(html, "http://test/r.html", 420, 300);
+    page.Layout();
+    std::mt19937 random(7);
+    const char* const pieces[] = {"x", " ", "a few more words ", "averyveryverylongwordindeed", "  ", "no"};
+    for (int step = 0; step < 200; ++step) {
+        Elem* e = NthText(page, int(random() % 2));
+        ASSERT_NE(e, nullptr);
+        // Places between plain bytes only, never inside a marker.
+        std::vector<int32_t> places;
+        for (int32_t i = 0; i <= e->length;) {
+            places.push_back(i);
+            if (i == e->length) break;
+            i += int32_t(std::max<size_t>(1, ElemItemLen(e->text + i, size_t(e->length - i))));
+        }
+        int32_t at = places[random() % places.size()];
+        int32_t count = 0;
+        if (random() % 2)
+            while (at + count < e->length && count < 12 && !ElemIsMarker(e->text + at + count)) ++count;
+        std::string bytes = count && random() % 2 ? "" : pieces[random() % std::size(pieces)];
+        SCOPED_TRACE("step " + std::to_string(step) + ": at " + std::to_string(at) + " replacing " +
+                     std::to_string(count) + " with \"" + bytes + "\"");
+        EditReplaceText(page.view(), e, at, count, bytes);
+        std::string edited = page.TreeDump();
+        page.Layout();
+        ASSERT_EQ(page.TreeDump(), edited);
+    }
 }

@@ -10,6 +10,8 @@
 #include "document/services.h"
 #include "kit/font.h"
 #include "kit/test_driver.h"
+#include "lib/crud.h"
+#include "lib/crudtask.h"
 #include "lib/memory.h"
 #include "lib/store.h"
 #include "lib/strings.h"
@@ -38,8 +40,14 @@ protected:
         StyleInit(nullptr);
     }
     void TearDown() override {
+        Settle();
         StyleFreeAll();
         StyleFontMapReset();
+    }
+    // Copies and stores run as requests: every one ended.
+    static void Settle() {
+        for (int i = 0; i < 4000 && (CrudActiveCount() != 0 || CrudRunQueue()->kind != CRUD_SENTINEL); ++i)
+            if (!CrudRunPass()) CrudWaitIdle(5);
     }
 
     std::vector<std::string> Errors() const { return app_.boxes().texts(KIT_BOX_ERROR); }
@@ -533,6 +541,7 @@ TEST_F(StyleFiles, SavingWithImagesCopiesRelativeOnesFromTheServerBesideTheTarge
     StoreWriter* w = StoreCreate(200, STYLE_MIME_TYPE);
     EXPECT_EQ(StyleSave(w, target.c_str(), sheet, SAVE_COPY_RELATIVE, nullptr), 1);
     std::string text = testsupport::ReadReply(StoreFinish(w)).body;
+    Settle();
     EXPECT_EQ(folder_.Read("site/dot.gif"), "GIF89a dot");
     EXPECT_EQ(folder_.Read("site/line.gif"), "GIF89a line");
     EXPECT_EQ(Text(sheet->bullets[0].imageUrl), folder_ / "site/dot.gif") << "the sheet names the copy";
@@ -571,6 +580,7 @@ TEST_F(StyleFiles, SavingWithImagesCopiesLocalOnesBesideTheTarget) {
     folder_.MakeDir("site");
     std::string target = folder_ / "site/mine.stl";
     EXPECT_EQ(SaveStyleSheetToURL(sheet, target.c_str(), SAVE_COPY_RELATIVE, nullptr, nullptr), 1);
+    Settle();
     EXPECT_EQ(folder_.Read("site/near.gif"), "GIF89a near");
     EXPECT_EQ(folder_.Read("site/far.gif"), "GIF89a far");
     EXPECT_EQ(Text(sheet->bullets[0].imageUrl), folder_ / "site/near.gif");
@@ -579,7 +589,7 @@ TEST_F(StyleFiles, SavingWithImagesCopiesLocalOnesBesideTheTarget) {
     EXPECT_TRUE(Errors().empty());
 }
 
-TEST_F(StyleFiles, AFailingImageCopyStopsTheSaveBeforeAnythingIsWritten) {
+TEST_F(StyleFiles, AFailingImageCopyIsToldWhenItsFetchEnds) {
     testsupport::NetworkPrefs prefs;
     testsupport::NginxServer nginx;
     ASSERT_TRUE(nginx.running()) << nginx.Log();
@@ -591,16 +601,14 @@ TEST_F(StyleFiles, AFailingImageCopyStopsTheSaveBeforeAnythingIsWritten) {
     folder_.MakeDir("site");
     std::string target = folder_.Write("site/house.stl", "old sheet");
 
-    StoreWriter* w = StoreCreate(200, STYLE_MIME_TYPE);
-    EXPECT_EQ(StyleSave(w, target.c_str(), sheet, SAVE_COPY_RELATIVE, nullptr), 0);
-    EXPECT_EQ(testsupport::ReadReply(StoreFinish(w)).body, "") << "nothing written";
-    EXPECT_EQ(SaveStyleSheetToURL(sheet, target.c_str(), SAVE_COPY_RELATIVE, nullptr, nullptr), 0);
-    EXPECT_EQ(folder_.Read("site/house.stl"), "old sheet");
+    // The copy runs beside the sheet's own store; the sheet names where the
+    // copy was to go.
+    EXPECT_EQ(SaveStyleSheetToURL(sheet, target.c_str(), SAVE_COPY_RELATIVE, nullptr, nullptr), 1);
+    Settle();
+    EXPECT_EQ(folder_.Read("site/house.stl"), Written(sheet));
     EXPECT_EQ(folder_.Read("site/missing.gif"), "");
-    EXPECT_EQ(Text(sheet->bullets[1].imageUrl), "missing.gif");
-    std::string missing = nginx.Url("/styles/missing.gif");
-    EXPECT_EQ(Errors(), (std::vector<std::string>{Message("Cannot read %.60s.", missing),
-                                                  Message("Cannot read %.60s.", missing)}));
+    EXPECT_EQ(Text(sheet->bullets[1].imageUrl), folder_ / "site/missing.gif");
+    EXPECT_EQ(Errors(), std::vector<std::string>{Message("Cannot read %.60s.", nginx.Url("/styles/missing.gif"))});
 }
 
 TEST_F(StyleFiles, SaveCurrentWritesAnUnnamedSheetToTheHomesDefaultFile) {
@@ -624,6 +632,7 @@ TEST_F(StyleFiles, SaveCurrentWritesAnUnnamedSheetToTheHomesDefaultFile) {
         xvt_font_set_size(sheet->para[STYLE_PARA_NORMAL].font, ++size);
         StyleCurrent = sheet;
         EXPECT_EQ(StyleSaveCurrent(), 1);
+        Settle();
         EXPECT_EQ(home.Read("default.stl"), Written(sheet));
     }
     EXPECT_TRUE(Errors().empty());
@@ -639,6 +648,7 @@ TEST_F(StyleFiles, SaveCurrentStoresASheetNamedByAUrlThere) {
     xvt_font_set_size(sheet->para[STYLE_PARA_NORMAL].font, 20);
     ASSERT_EQ(StyleCurrent, sheet);
     EXPECT_EQ(StyleSaveCurrent(), 1);
+    Settle();
     EXPECT_EQ(sheet->flags & STYLE_MODIFIED, 0u);
     EXPECT_EQ(nginx.Read("styles/house.stl"), Written(sheet));
     EXPECT_TRUE(Errors().empty());
@@ -652,8 +662,9 @@ TEST_F(StyleFiles, AFailedLocalSaveLeavesTheOldFile) {
         testsupport::FileSizeLimit limit(64);
         ASSERT_TRUE(limit.ok());
         answer = StyleSaveCurrent();
+        Settle();
     }
-    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(answer, 1) << "the store was started";
     EXPECT_EQ(folder_.Read("kept.stl"), "the old sheet\n");
     EXPECT_EQ(Errors(), std::vector<std::string>{Message("Cannot write to %.50s.", path)});
     EXPECT_NE(StyleCurrent->flags & STYLE_MODIFIED, 0u) << "still not saved";
