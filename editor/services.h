@@ -34,6 +34,8 @@ inline int NestingQuiet = 0;
 // elements at a view's selection: the image, field or link the user means.
 #include "editor/formguard.h"
 #include "editor/selelems.h"
+// Attribute text for the start records the tag builders write.
+#include "editor/tagattr.h"
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
 inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }
@@ -41,12 +43,14 @@ inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CH
 // the user keeps the selection (it is selected again), non-zero to go on.
 // For now always non-zero: no form palette exists.
 inline int FormPalConfirmDeselect(PageView*) { return 1; }
-// Makes the selection a link to the URL, or changes the target of the link
-// it is in, as one undo step; text stands for an empty selection and title
-// (may be null or empty) becomes the TITLE.  1 when done, 0 when refused.
-// For now, once the edit guard allows, the note that Insert Link is not
-// available yet, and 0.
-int InsertLink(PageView* view, const char* url, const char* text, const char* title);
+// The insert commands: rule, line break, anchor, link, and the tags built
+// for them.
+#include "editor/insert.h"
+// The Special Characters and Link dialogs, and the tag an element dialog
+// is bound to.
+#include "editor/chardialog.h"
+#include "editor/linkdialog.h"
+#include "editor/tagbinding.h"
 // Inserts a loaded file at the caret of the view of the import's context.
 // For now nothing: no page is edited yet.
 inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
@@ -79,14 +83,15 @@ inline bool MapEdOpenForPage(Sitebox*, const char*) {
 #include "editor/styledialogs.h"
 
 // The commands and keys of a page window that change or move its text.  For
-// now the find commands give the note that they are not available yet, and
-// Shift+Return beeps: no line break is inserted yet.
+// now the find commands give the note that they are not available yet.
 inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
 // Whether a search text was typed (Find Next can run).  For now never.
 inline bool FindHasSearchText() { return false; }
-inline void InsertLineBreak(PageView*) { xvt_scr_beep(); }
 
-// After a change of the view's selection: the menus and palettes that follow
-// it.  For now the type style menus alone: no palette follows the selection
-// yet.
-inline void EditUpdateForSel(PageView* view) { EditStyleMenuState(view); }
+// After a change of the view's selection: the menus and dialogs that follow
+// it.  For now the type style menus and the Link dialog: no palette follows
+// the selection yet.
+inline void EditUpdateForSel(PageView* view) {
+    EditStyleMenuState(view);
+    InsertDlgsFollowSel(view);
+}

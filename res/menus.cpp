@@ -186,6 +186,7 @@ constexpr auto ELEMENT_ITEMS = std::to_array<Line>({
     {1, CMD_PAGE_UNLINK, "&Unlink"},
     SEPARATOR_1,
     {1, CMD_PAGE_SPECIAL_TAG, "Special &Tag..."},
+    {1, CMD_PAGE_SPECIAL_CHARS, "Special Cha&racters..."},
 });
 
 constexpr auto ELEMENT = std::to_array<Line>({{0, CMD_PAGE_ELEMENT_MENU, "E&lement"}});

@@ -87,6 +87,7 @@ constexpr long CMD_PAGE_ANCHOR = 1172;
 constexpr long CMD_PAGE_IMAGE_MAP = 1241;
 constexpr long CMD_PAGE_UNLINK = 1180;
 constexpr long CMD_PAGE_SPECIAL_TAG = 1194;
+constexpr long CMD_PAGE_SPECIAL_CHARS = 1201;
 constexpr long CMD_PAGE_EXIT_FORMAT = 1234;
 constexpr long CMD_PAGE_REMOVE_FORMAT = 1162;
 constexpr long CMD_PAGE_PLAIN = 1068;

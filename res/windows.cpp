@@ -259,12 +259,43 @@ const WIN_DEF PREF_LIST_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Special Characters: the characters in one list under its label, OK and
+// Cancel beside it.
+const WIN_DEF SPECIAL_CHARS_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 252, 300}, "Special Characters", 127, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 190}, "Non-ASCII Characters", 4, 0, 0},
+    {CTL_LIST, {32, 10, 240, 190}, nullptr, 3, 0, 0},
+    {CTL_BUTTON, {32, 200, 56, 290}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {62, 200, 86, 290}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {216, 200, 240, 290}, "Help", 5, CTL_FLAG_INVISIBLE, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// Link: the page to link to over the recent links, the anchor name below,
+// the buttons down the right.  Select Only starts disabled.
+const WIN_DEF LINK_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 262, 440}, "Link", 208, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 300}, "Link To Page:", 10, 0, 0},
+    {CTL_EDIT, {32, 10, 56, 300}, nullptr, 6, 0, 0},
+    {CTL_LIST, {62, 10, 190, 300}, nullptr, 7, 0, 0},
+    {CTL_TEXT, {198, 10, 218, 300}, "Append Anchor Name:", 9, 0, 0},
+    {CTL_EDIT, {220, 10, 244, 300}, nullptr, 8, 0, 0},
+    {CTL_BUTTON, {10, 316, 34, 430}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 316, 64, 430}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 316, 94, 430}, "Select Only", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {100, 316, 124, 430}, "Browse...", 4, 0, 0},
+    {CTL_BUTTON, {220, 316, 244, 430}, "Help", 5, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes DIALOGS[] = {
     {117, HISTORY_DIALOG},
     {118, HTML_ERROR_DIALOG},
     {120, NEW_STYLE_DIALOG},
     {126, AUTH_DIALOG},
+    {127, SPECIAL_CHARS_DIALOG},
     {142, DESTINATION_DIALOG},
+    {208, LINK_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},
     {307, STYLES_SHEET_DIALOG},

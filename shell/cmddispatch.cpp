@@ -183,6 +183,11 @@ void PageForward(WINDOW win) { PageWinForward(win); }
 void PageStop(WINDOW win) { PageWinStop(win); }
 void PageReload(WINDOW win) { PageWinReload(win); }
 void PageAddToHotList(WINDOW win) { HotlistAddPage(ViewOf(win)); }
+void PageRule(WINDOW win) { InsertRule(ViewOf(win)); }
+void PageLineBreak(WINDOW win) { InsertLineBreak(ViewOf(win)); }
+void PageLink(WINDOW win) { InsertLinkDlgOpen(win); }
+void PageAnchor(WINDOW win) { InsertAnchor(ViewOf(win)); }
+void PageSpecialChars(WINDOW win) { InsertCharDlgOpen(win); }
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -224,14 +229,15 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_FIND, "Find / Replace", CmdFindReplace},
     {CMD_PAGE_FIND_NEXT, "Find Next", nullptr},
     {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", nullptr},
-    {CMD_PAGE_RULE, "Horizontal Rule", nullptr},
-    {CMD_PAGE_LINE_BREAK, "Forced Line Break", nullptr},
-    {CMD_PAGE_LINK, "Link", nullptr},
+    {CMD_PAGE_RULE, "Horizontal Rule", PageRule},
+    {CMD_PAGE_LINE_BREAK, "Forced Line Break", PageLineBreak},
+    {CMD_PAGE_LINK, "Link", PageLink},
     {CMD_PAGE_IMAGE, "Image", nullptr},
-    {CMD_PAGE_ANCHOR, "Anchor", nullptr},
+    {CMD_PAGE_ANCHOR, "Anchor", PageAnchor},
     {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
     {CMD_PAGE_UNLINK, "Unlink", nullptr},
     {CMD_PAGE_SPECIAL_TAG, "Special Tag", nullptr},
+    {CMD_PAGE_SPECIAL_CHARS, "Special Characters", PageSpecialChars},
     {CMD_PAGE_EXIT_FORMAT, "Exit Format", nullptr},
     {CMD_PAGE_REMOVE_FORMAT, "Remove Format", nullptr},
     {CMD_PAGE_PLAIN, "Plain", nullptr},

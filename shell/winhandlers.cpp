@@ -289,7 +289,25 @@ long AuthDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
 }
 
-long SpecialCharsDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+long SpecialCharsDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: InsertCharDlgInit(win); break;
+    case E_DESTROY: InsertCharDlgDestroy(win); break;
+    case E_CLOSE: InsertCharDlgClose(win); return 0;
+    case E_CONTROL:
+        if (ev->v.ctl.id == CHAR_DLG_CANCEL) {
+            InsertCharDlgClose(win);
+            return 0;
+        }
+        if (ev->v.ctl.id == CHAR_DLG_OK || (ev->v.ctl.id == CHAR_DLG_LIST && ev->v.ctl.ci.v.lbox.dbl_click)) {
+            InsertCharDlgOk(win);
+            return 0;
+        }
+        break;
+    default: break;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_5);
+}
 
 // A key goes to the window alone (the text cannot be changed); every other
 // event goes on to its text edit, which selects by the mouse and draws.
@@ -353,7 +371,25 @@ long ImportOptionsDlgEventHandler(WINDOW win, EVENT* ev) {
 
 long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }
 
-long LinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+long LinkDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) InsertLinkDlgInit(win);
+    if (ev->type == E_DESTROY) InsertLinkDlgDestroy(win);
+    if (ev->type == E_CONTROL) {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case LINK_DLG_OK: InsertLinkDlgOk(win); return 0;
+        case LINK_DLG_SELECT_ONLY: InsertLinkDlgSelectTag(win); return 0;
+        case LINK_DLG_BROWSE: InsertLinkDlgBrowse(win); return 0;
+        case LINK_DLG_PAGE:
+        case LINK_DLG_ANCHOR:
+            if (!ci.v.edit.focus_change) InsertLinkDlgEnableOk(win);
+            return 0;
+        case LINK_DLG_RECENT: InsertLinkDlgPickRecent(win, ci.v.lbox.dbl_click); return 0;
+        default: break;
+        }
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_5);
+}
 
 long HotlistWinEventHandler(WINDOW win, EVENT* ev) {
     switch (ev->type) {

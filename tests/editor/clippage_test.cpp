@@ -167,12 +167,11 @@ TEST_F(PageClipboard, ALinkToALocalFileIsRefusedOnARemotePage) {
     EXPECT_EQ(Boxes(KIT_BOX_ERROR), std::vector<std::string>{"You may not make a link from a remote page to a local one"});
     EXPECT_EQ(Body(remote.doc()), "<P>text\n");
 
-    // A local page reaches the link insertion (which tells it is not built).
+    // A local page reaches the link insertion: the link's title, linked.
     ViewPage& local = OpenAt("<P>text", "/tmp/page.html");
     CaretAt(local, "text");
-    const size_t notes = Boxes(KIT_BOX_NOTE).size();
-    EXPECT_EQ(Paste(local), 0);
-    EXPECT_EQ(Boxes(KIT_BOX_NOTE).size(), notes + 1);
+    EXPECT_EQ(Paste(local), 1);
+    EXPECT_EQ(Body(local.doc()), "<P><A HREF=local.html TITLE=Title>Title</A>text\n");
     EXPECT_EQ(Boxes(KIT_BOX_ERROR).size(), 1u);
 }
 

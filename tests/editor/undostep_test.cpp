@@ -12,6 +12,7 @@
 #include "lib/strings.h"
 #include "shell/services.h"
 #include "tests/editor/editpage.h"
+#include "tests/support/questions.h"
 #include "tests/support/viewharness.h"
 
 using edittest::Body;
@@ -399,7 +400,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 12) {
+            switch (random() % 16) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -467,6 +468,23 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     if (random() % 2) kittest::clipboard_set({{"text/plain", "p\r\nq"}});
                     PutCaret(page, e->index, Boundary(e, random()));
                     ClipPaste(page.frame(), true);
+                    break;
+                }
+                case 12: PutCaret(page, e->index, Boundary(e, random())); InsertRule(view); break;
+                case 13: PutCaret(page, e->index, Boundary(e, random())); InsertLineBreak(view); break;
+                case 14:
+                case 15: {
+                    // A link or an anchor over the rest of the paragraph,
+                    // where no link is in the way (that would ask first).
+                    PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
+                    if (EditSelLinkFit(view) != 0) break;
+                    if (view->selection.start.flags & POS_COLLAPSED) break;
+                    if (edit % 2) {
+                        InsertLink(view, "l.html", "t", nullptr);
+                    } else {
+                        testsupport::AnswerNextPrompt(harness.app(), "n");
+                        InsertAnchor(view);
+                    }
                     break;
                 }
             }

@@ -316,7 +316,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
         for (const auto& item : Items(bar)) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
             if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
-                item.first == CMD_PASTE_URL)
+                item.first == CMD_PASTE_URL || item.first == CMD_PAGE_RULE || item.first == CMD_PAGE_LINE_BREAK ||
+                item.first == CMD_PAGE_ANCHOR)
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -341,7 +342,10 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_EQ(out.beeps, 0) << id;
                 return true;
             case CMD_PASTE:
-            case CMD_PASTE_URL:  // Paste (and Paste URL, the same) asks the edit guard first
+            case CMD_PASTE_URL:  // Paste (and Paste URL, the same) asks the edit guard first,
+            case CMD_PAGE_RULE:  // and so do the rule, the line break and the anchor
+            case CMD_PAGE_LINE_BREAK:
+            case CMD_PAGE_ANCHOR:
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
@@ -409,8 +413,13 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_FALSE(page.doc()->flags & DOC_LOCKED);
                 return true;
             case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
-            case CMD_PAGE_HTML_ERRORS: {  // HTML Errors its error dialog, each kept in its slot
-                WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML ? &PageWinTools::sourceWindow : &PageWinTools::htmlErrorDialog;
+            case CMD_PAGE_HTML_ERRORS:  // HTML Errors its error dialog,
+            case CMD_PAGE_LINK:         // Link and Special Characters their dialogs, each kept in its slot
+            case CMD_PAGE_SPECIAL_CHARS: {
+                WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML      ? &PageWinTools::sourceWindow
+                                             : id == CMD_PAGE_HTML_ERRORS ? &PageWinTools::htmlErrorDialog
+                                             : id == CMD_PAGE_LINK        ? &PageWinTools::linkDialog
+                                                                          : &PageWinTools::specialCharsDialog;
                 WINDOW tool = page.view()->tools->*slot;
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_TRUE(tool && kittest::valid(tool)) << id;

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/services.h"
+#include "editor/services.h"
+#include "kit/test_driver.h"
+#include "res/menus.h"
+#include "shell/services.h"
+#include "tests/shell/programrun.h"
+#include "tests/support/tempfolder.h"
+#include "tests/support/viewharness.h"
+
+using shelltest::ProgramRun;
+
+namespace {
+
+const char kPrefs[] = "1 1 0\nStartup type: 0\n\nCopyURLs 0\n\n";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+// The user double-clicks a word, links it to b.html through Element >
+// Link..., adds a rule through Element > Horizontal Rule, saves, and takes
+// both back with Ctrl+Z twice.
+TEST(InsertCommandsRun, AUserLinksAWordAddsARuleAndUndoesBoth) {
+    testsupport::TempFolder folder;
+    const std::string page = folder.Write("page.html", "<HTML><BODY><P>one word two</P></BODY></HTML>");
+    ProgramRun run({page}, kPrefs);
+    kittest::App& app = run.app();
+    WINDOW win = run.TickUntilPageShown();
+    ASSERT_TRUE(win);
+    PageView* view = PageWinViewOf(win);
+    Doc* doc = view->doc;
+    const std::string first = testsupport::PageBody(doc);
+    TextPos at{};
+    at.vpara = view->root;
+    at.offset = 6;
+    at.flags = POS_PARA_VALID;
+    ViewPositionToGeometry(view, &at);
+    PNT word{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
+    WINDOW drawing = view->viewWindow;
+    kittest::mouse(drawing, E_MOUSE_DOWN, word);
+    kittest::mouse(drawing, E_MOUSE_UP, word);
+    kittest::mouse(drawing, E_MOUSE_DBL, word);
+    kittest::mouse(drawing, E_MOUSE_UP, word);
+    app.run_pending();
+    app.advance(PAGE_CLICK_MS + 50);
+    kittest::focus(drawing);
+    app.run_pending();
+
+    ASSERT_TRUE(kittest::menu_item(win, CMD_PAGE_LINK).enabled);
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_LINK));
+    app.run_pending();
+    WINDOW dlg = kittest::find_by_res(208);
+    ASSERT_TRUE(dlg);
+    EXPECT_FALSE(xvt_vobj_is_enabled(xvt_win_get_ctl(dlg, 1)));
+    kittest::type_text(xvt_win_get_ctl(dlg, 6), "b.html");
+    app.run_pending();
+    EXPECT_TRUE(xvt_vobj_is_enabled(xvt_win_get_ctl(dlg, 1)));
+    kittest::click(xvt_win_get_ctl(dlg, 1));
+    app.run_pending();
+    EXPECT_FALSE(kittest::find_by_res(208));
+    EXPECT_EQ(view->tools->linkDialog, NULL_WIN);
+
+    // The rule goes at the end of the line, after the link.
+    kittest::focus(drawing);
+    kittest::press_key(drawing, Qt::Key_End);
+    app.run_pending();
+    ASSERT_TRUE(kittest::choose(CMD_PAGE_RULE));
+    app.run_pending();
+    kittest::focus(drawing);
+    kittest::press_key(drawing, Qt::Key_S, Qt::ControlModifier);
+    app.run_pending();
+    run.TickUntil([&] { return !(doc->flags & (DOC_MODIFIED | DOC_LOCKED)) && CrudRunQueue()->kind == CRUD_SENTINEL; });
+    const std::string written = ReadFile(page);
+    EXPECT_NE(written.find("<A HREF=b.html>word</A>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<HR>"), std::string::npos) << written;
+
+    for (int i = 0; i < 2; ++i) {
+        kittest::focus(drawing);
+        kittest::press_key(drawing, Qt::Key_Z, Qt::ControlModifier);
+        app.run_pending();
+    }
+    EXPECT_EQ(testsupport::PageBody(doc), first);
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
+}
