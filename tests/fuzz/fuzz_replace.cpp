@@ -37,13 +37,9 @@ const char* const PAGE =
     "<P>one <B>two</B> three<UL><LI>four<LI>fi<I>ve</I><P>six</UL><DL><DT>seven<DD>eight</DL>"
     "<BLOCKQUOTE><P>nine</BLOCKQUOTE><PRE>ten\neleven</PRE><H2>twelve</H2><P>thirteen";
 
-testsupport::ViewHarness* g_harness = nullptr;
-testsupport::ViewPage* g_page = nullptr;
-testsupport::ViewPage* g_other = nullptr;
-Elem* g_pristine = nullptr;  // the page's tree as parsed, copied afresh for each input
+fuzzpage::EditedPage g_edited{};
 
 using fuzzpage::Check;
-using fuzzpage::QuietBoxes;
 
 using testsupport::ElemEndMarker;
 using testsupport::ElemMarker;
@@ -210,35 +206,16 @@ bool Before(const TextPos& a, const TextPos& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    g_harness = new testsupport::ViewHarness();
-    g_page = &g_harness->Open(PAGE, "http://test/fuzz.html", 300, 200);
-    g_other = &g_harness->OpenView(*g_page, 200, 200);
-    g_page->doc()->flags |= DOC_EDITABLE;
-    g_pristine = DocCopyElemTree(g_page->doc()->root, nullptr);
-    KitSetBoxPresenter(QuietBoxes);
-    NestingQuiet = 1;
+    g_edited = fuzzpage::OpenEdited(PAGE);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 5) return 0;
-    testsupport::ViewPage& page = *g_page;
-    testsupport::ViewPage& other = *g_other;
+    testsupport::ViewPage& page = *g_edited.page;
+    testsupport::ViewPage& other = *g_edited.other;
     Doc* doc = page.doc();
-    UndoDropLists(doc, UNDO_DROP_CLEAN);
-    for (PageView* v : {page.view(), other.view()}) {
-        PageWinClearView(v, 0);
-        v->selection = Selection{};
-        v->caret = v->anchor = TextPos{};
-        v->widthCacheLine = nullptr;
-        v->yOrigin = v->xOrigin = 0;
-    }
-    ElemFreeList(doc->root);
-    doc->root = DocCopyElemTree(g_pristine, nullptr);
-    EditRenumberElems(doc);
-    page.Layout();
-    other.Layout();
-    page.view()->foundPara = other.view()->foundPara = nullptr;
+    fuzzpage::ResetEdited(g_edited);
 
     // The selection, in document order; empty when both ends meet.
     TextPos a = Pick(page, data[0], data[1]), b = Pick(page, data[2], data[3]);

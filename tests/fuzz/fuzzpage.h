@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "document/services.h"
+#include "editor/paratree.h"
 #include "editor/services.h"
 #include "kit/app.h"
 #include "kit/dm.h"
@@ -41,6 +43,45 @@ inline void Check(bool ok, const char* what) {
         std::fprintf(stderr, "property broken: %s\n", what);
         std::abort();
     }
+}
+
+// A page the editor's targets edit, shown in two windows of the harness:
+// before each input its tree is put back as parsed, both views laid out
+// afresh with no selection, and its undo lists emptied.
+struct EditedPage {
+    testsupport::ViewPage* page;
+    testsupport::ViewPage* other;
+    Elem* pristine;  // the tree as parsed, copied afresh for each input
+};
+
+inline EditedPage OpenEdited(const char* html) {
+    harness = new testsupport::ViewHarness();
+    EditedPage edited{};
+    edited.page = &harness->Open(html, "http://test/fuzz.html", 300, 200);
+    edited.other = &harness->OpenView(*edited.page, 200, 200);
+    edited.page->doc()->flags |= DOC_EDITABLE;
+    edited.pristine = DocCopyElemTree(edited.page->doc()->root, nullptr);
+    KitSetBoxPresenter(QuietBoxes);
+    NestingQuiet = 1;
+    return edited;
+}
+
+inline void ResetEdited(const EditedPage& edited) {
+    Doc* doc = edited.page->doc();
+    UndoDropLists(doc, UNDO_DROP_CLEAN);
+    for (PageView* v : {edited.page->view(), edited.other->view()}) {
+        PageWinClearView(v, 0);
+        v->selection = Selection{};
+        v->caret = v->anchor = TextPos{};
+        v->widthCacheLine = nullptr;
+        v->yOrigin = v->xOrigin = 0;
+    }
+    ElemFreeList(doc->root);
+    doc->root = DocCopyElemTree(edited.pristine, nullptr);
+    EditRenumberElems(doc);
+    edited.page->Layout();
+    edited.other->Layout();
+    edited.page->view()->foundPara = edited.other->view()->foundPara = nullptr;
 }
 
 // Each view's VPara tree mirrors the Doc's Elem tree, node for node.
