@@ -268,7 +268,11 @@ void LoadCopyIntoSitebox(const StoredDocInfo* info, StoreReader* reader, LoadCon
 
 std::string LoadValidNameCandidate(const char* name, int kind, const std::function<bool(const char*)>& taken) {
     std::string candidate = MadeValid(name ? name : "", kind);
-    for (size_t i = 0; VARIATIONS[i] && taken(candidate.c_str()); ++i) candidate = Varied(candidate, VARIATIONS[i], kind);
+    // A variation put in place of the character before the '.' can make the
+    // name invalid where that character kept it valid (a '/' before the
+    // dot of a long name): each one is made valid again before it is asked.
+    for (size_t i = 0; VARIATIONS[i] && taken(candidate.c_str()); ++i)
+        candidate = MadeValid(Varied(candidate, VARIATIONS[i], kind), kind);
     return candidate;
 }
 
