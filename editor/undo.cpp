@@ -182,6 +182,14 @@ UndoRec* UndoAddFirstPara(Doc* doc, int side) {
     return UndoAddRec(doc, side, UNDO_FIRST_PARA, 0, 0, 0, 0, nullptr, nullptr);
 }
 
+UndoRec* UndoAddFirstChild(Doc* doc, int side, int32_t container) {
+    return UndoAddRec(doc, side, UNDO_FIRST_CHILD, container, 0, 0, 0, nullptr, nullptr);
+}
+
+UndoRec* UndoAddNewFirstPara(Doc* doc, int side, char* run) {
+    return UndoAddRec(doc, side, UNDO_NEW_FIRST_PARA, 0, 0, 0, 0, run, nullptr);
+}
+
 UndoRec* UndoAddParaKind(Doc* doc, int side, int32_t para, int oldKind) {
     return UndoAddRec(doc, side, UNDO_PARA_KIND, para, oldKind, 0, 0, nullptr, nullptr);
 }

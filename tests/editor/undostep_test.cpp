@@ -233,6 +233,34 @@ TEST_F(UndoSteps, TheFirstParagraphOfAnEmptyPageIsUndoneAndRedone) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// With no insertion point the first paragraph is made before everything;
+// its redo makes it there again, not inside the list standing first.
+TEST_F(UndoSteps, AParagraphMadeBeforeAListIsUndoneAndRedone) {
+    ViewPage& page = Open("<UL><LI>x</UL>");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    PageView* view = page.view();
+    SelHide(view, &view->selection);
+    view->selection = Selection{};
+    view->selection.start.flags |= POS_COLLAPSED;
+    view->caret = TextPos{};
+    ASSERT_EQ(EditReplaceSel(view, "a", 1, 0, 0), 1);
+    const std::string edited = Body(page.doc());
+    ASSERT_EQ(edited, "<P>a\n<UL><LI>x\n</UL>");
+    int recorded = 0;
+    for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+    for (int i = 0; i < recorded; ++i) Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    for (int i = 0; i < recorded; ++i) Redo(page);
+    EXPECT_EQ(Body(page.doc()), edited);
+    ExpectMirrored(page);
+    for (int i = 0; i < recorded; ++i) Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    ExpectMirrored(page);
+    EXPECT_TRUE(Errors().empty());
+    other.Close();
+}
+
 TEST_F(UndoSteps, AFormsAttributesComeBack) {
     ViewPage& page = Open("<FORM ACTION=\"a.cgi\"><P>x</P></FORM>");
     Elem* form = Nth(page, 0);
@@ -318,6 +346,9 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
          "<P>one<B>two</B>\n"},
         {"a caret inside a marker within a paragraph", "<P>one<P>t<B>wo</B>", 0, 0, 1, 2, "\b",
          "<P>one\n<P><B>wo</B>\n"},
+        {"typing into an empty list", "<UL></UL><P>b", 0, 0, 0, 0, "a", "<UL><LI>a\n</UL><P>b\n"},
+        {"typing into an empty quotation", "<P>b<BLOCKQUOTE></BLOCKQUOTE>", 0, 0, 1, 0, "a",
+         "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
