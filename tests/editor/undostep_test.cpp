@@ -346,6 +346,8 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
          "<P>one<B>two</B>\n"},
         {"a caret inside a marker within a paragraph", "<P>one<P>t<B>wo</B>", 0, 0, 1, 2, "\b",
          "<P>one\n<P><B>wo</B>\n"},
+        {"a quotation standing in a list joined to the paragraph before", "<UL><P>a<BLOCKQUOTE><P>b</BLOCKQUOTE><P>c</UL>",
+         0, 0, 3, 0, "\b", "<UL><P>ab\n<P>c\n</UL>"},
         {"typing into an empty list", "<UL></UL><P>b", 0, 0, 0, 0, "a", "<UL><LI>a\n</UL><P>b\n"},
         {"typing into an empty quotation", "<P>b<BLOCKQUOTE></BLOCKQUOTE>", 0, 0, 1, 0, "a",
          "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
