@@ -194,8 +194,8 @@ UndoRec* UndoAddParaKind(Doc* doc, int side, int32_t para, int oldKind) {
     return UndoAddRec(doc, side, UNDO_PARA_KIND, para, oldKind, 0, 0, nullptr, nullptr);
 }
 
-UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind) {
-    return UndoAddRec(doc, side, UNDO_UNWRAP, first, kind, last, 0, nullptr, nullptr);
+UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind, char* attrs) {
+    return UndoAddRec(doc, side, UNDO_UNWRAP, first, kind, last, 0, attrs, nullptr);
 }
 
 UndoRec* UndoAddWrap(Doc* doc, int side, int32_t container) {

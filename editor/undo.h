@@ -93,8 +93,9 @@ UndoRec* UndoAddFirstChild(Doc* doc, int side, int32_t container);
 // its block start records and text.
 UndoRec* UndoAddNewFirstPara(Doc* doc, int side, char* run);
 UndoRec* UndoAddParaKind(Doc* doc, int side, int32_t para, int oldKind);
-// A container removed: its first and last former children and its kind.
-UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind);
+// A container removed: its first and last former children, its kind and
+// its attribute text (owned; may be null).
+UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind, char* attrs = nullptr);
 UndoRec* UndoAddWrap(Doc* doc, int side, int32_t container);
 
 // Does the record stand for the marker: is it the marker's record, or that

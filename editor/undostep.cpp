@@ -157,7 +157,7 @@ void ReplayWrap(PageView* view, UndoRec* rec, int side) {
             return;
         }
     }
-    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view));
+    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view), TakeData(rec));
 }
 
 void ReplayGroup(PageView* view, UndoRec* rec, int side) {

@@ -283,6 +283,8 @@ TEST_F(UndoSteps, KindWrapAndUnwrapAreUndoneAndRedone) {
         {"a UL made an OL", "<UL><LI>a<LI>b</UL>", "<OL><LI>a\n<LI>b\n</OL>"},
         {"a BLOCKQUOTE of two paragraphs unwrapped", "<BLOCKQUOTE><P>a<P>b</BLOCKQUOTE><P>c",
          "<P>a\n<P>b\n<P>c\n"},
+        {"a BLOCKQUOTE with attributes unwrapped", "<BLOCKQUOTE CLASS=x><P>a<P>b</BLOCKQUOTE><P>c",
+         "<P>a\n<P>b\n<P>c\n"},
         {"a page's only paragraph wrapped", "<P>a", "<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
     };
     for (const Case& c : cases) {
