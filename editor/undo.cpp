@@ -134,9 +134,11 @@ UndoRec* UndoAddTyping(Doc* doc, int side, int32_t para1, int32_t off1, int32_t 
         // typing, and undoing the record must give it back.
         bool inside = off1 == off2 && n->para1 == n->para2 && para2 == n->para2 && off2 <= n->off2 &&
                       off1 + length <= n->off2;
-        // Backspace over the typed text: the record shrinks.
+        // Backspace over the typed text: the record shrinks by what went
+        // (not to the deletion: a style marker remade after the typed
+        // text stays inside the record).
         if (inside && off1 >= n->off1 && off2 - length >= n->off1) {
-            n->off2 = off1;
+            n->off2 = int32_t(n->off2 - length);
             MemFree(data);
             return n;
         }

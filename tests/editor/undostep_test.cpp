@@ -110,6 +110,25 @@ TEST_F(UndoSteps, ATypedWordIsUndoneAndRedoneInBothWindows) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// Typing over a selection that ends inside a bold word makes the bold start
+// again after the typed text; a Backspace over the typed text keeps that
+// marker inside the step, so Undo gives back one bold word, not two.
+TEST_F(UndoSteps, ABackspaceAfterTypingOverTheStartOfABoldWordIsUndoneWhole) {
+    ViewPage& page = Open("<P>one <B>two</B>");
+    const std::string before = Body(page.doc());
+    // From the 'n' of "one" to after the 't' of "two" (behind the B marker).
+    PutSelection(page, 0, 1, 0, 4 + 4 + 1);
+    Press(page, "xy\b");
+    ASSERT_EQ(Body(page.doc()), "<P>ox<B>wo</B>\n");
+    int recorded = 0;
+    for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+    for (int i = 0; i < recorded; ++i) Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    for (int i = 0; i < recorded; ++i) Redo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>ox<B>wo</B>\n");
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(UndoSteps, APasteOfThreeParagraphsComesBackWithItsSelection) {
     ViewPage& page = Open("<P>one</P><P>two</P>");
     const std::string before = Body(page.doc());
