@@ -46,14 +46,17 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 // The insert commands: rule, line break, anchor, link, and the tags built
 // for them.
 #include "editor/insert.h"
-// The Special Characters and Link dialogs, and the tag an element dialog
-// is bound to.
+// The image tag builder with its import advice.
+#include "editor/insertimage.h"
+// The Special Characters, Link, Image and Image Field dialogs, and the tag
+// an element dialog is bound to.
 #include "editor/chardialog.h"
+#include "editor/imagedialog.h"
 #include "editor/linkdialog.h"
 #include "editor/tagbinding.h"
-// Inserts a loaded file at the caret of the view of the import's context.
-// For now nothing: no page is edited yet.
-inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
+// Element > Import...: the import of images, text files and pages, and the
+// page load's completion for an import (InsertImportedFile).
+#include "editor/insertimport.h"
 // Copies an image map file in the background to a new name, its URLs rebased
 // when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
 // there is no image map editor yet.
@@ -89,9 +92,10 @@ inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
 inline bool FindHasSearchText() { return false; }
 
 // After a change of the view's selection: the menus and dialogs that follow
-// it.  For now the type style menus and the Link dialog: no palette follows
-// the selection yet.
+// it.  For now the type style menus and the Link, Image and Image Field
+// dialogs: no palette follows the selection yet.
 inline void EditUpdateForSel(PageView* view) {
     EditStyleMenuState(view);
     InsertDlgsFollowSel(view);
+    InsertImageDlgsFollowSel(view);
 }
