@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "res/strings.h"
 #include "shell/services.h"
 #include "tests/editor/editpage.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
@@ -200,4 +203,31 @@ TEST_F(InsertImages, TheImageFieldDialogNeedsALocationAndAFormTag) {
     harness.app().run_pending();
     EXPECT_NE(Body(page.doc()).find("x<INPUT TYPE=image NAME=go SRC=b.gif>y"), std::string::npos) << Body(page.doc());
     EXPECT_EQ(page.view()->tools->imageFieldDialog, NULL_WIN);
+}
+
+// A page of a server takes a copy of its image beside it, read from the
+// server (or from a local file) and stored there by PUT.
+TEST_F(InsertImages, AnImageIsCopiedBesideAPageOfAServer) {
+    testsupport::NetworkPrefs prefs;
+    testsupport::NginxServer server;
+    server.Put("art/pic.gif", Gif());
+    const std::string local = folder.Write("mine/own.gif", Gif());
+    ViewPage& page = Open("<P>ab", server.Url("/site/page.html"));
+    PutCaret(page, 0, 1);
+    ASSERT_EQ(InsertImageTag(page.view(), 1, server.Url("/art/pic.gif").c_str(), nullptr, 0, "", 1, nullptr), 1)
+        << server.Log();
+    EXPECT_EQ(server.Read("site/pic.gif"), Gif());
+    std::vector<std::string> requests = server.RequestsOnceLogged(3);
+    auto get = std::find(requests.begin(), requests.end(), "GET /art/pic.gif");
+    auto put = std::find(requests.begin(), requests.end(), "PUT /site/pic.gif");
+    EXPECT_TRUE(get != requests.end() && put != requests.end() && get < put);
+
+    // A local image must be copied to reach a page of a server: no choice.
+    int choose = -1;
+    EXPECT_EQ(ImageImportAdvice(page.view(), local.c_str(), &choose), 1);
+    EXPECT_EQ(choose, 0);
+    ASSERT_EQ(InsertImageTag(page.view(), 1, local.c_str(), nullptr, 0, "", 1, nullptr), 1);
+    EXPECT_EQ(server.Read("site/own.gif"), Gif());
+    EXPECT_EQ(Body(page.doc()), "<P>a<IMG SRC=pic.gif><IMG SRC=own.gif>b\n");
+    EXPECT_TRUE(Errors().empty());
 }

@@ -9,6 +9,8 @@
 #include "res/menus.h"
 #include "shell/services.h"
 #include "tests/editor/editpage.h"
+#include "tests/support/netprefs.h"
+#include "tests/support/nginx.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
@@ -16,6 +18,7 @@
 using edittest::Body;
 using edittest::PutCaret;
 using testsupport::AnswerNextQuestion;
+using testsupport::NginxServer;
 using testsupport::TempFolder;
 using testsupport::ViewPage;
 
@@ -121,4 +124,21 @@ TEST_F(Imports, AnHtmlPageSplitsTheParagraphAndFollowsItsSecondHalf) {
     ExpectUndoGreyed(page);
     // The imported page is not left open.
     EXPECT_EQ(DocFindURL(other.c_str(), nullptr, nullptr), nullptr);
+}
+
+// From a server: a text file and a page by their URLs, each as the local
+// ones; the page's links become full URLs of the server.
+TEST_F(Imports, ATextFileAndAPageComeFromAServerByTheirUrls) {
+    testsupport::NetworkPrefs prefs;
+    NginxServer server;
+    server.Put("in/notes.txt", "one\ntwo\n");
+    server.Put("in/part.html", "<P>see <A HREF=x.html>x</A>");
+    ViewPage& page = Open("<P>ab");
+    PutCaret(page, 0, 2);
+    Import(page, server.Url("/in/notes.txt"), "Para Breaks");
+    EXPECT_EQ(Body(page.doc()), "<P>ab\n<P>one\n<P>two\n");
+    Import(page, server.Url("/in/part.html"), nullptr);
+    EXPECT_EQ(Body(page.doc()), "<P>ab\n<P>one\n<P>two\n<P>see <A HREF=" + server.Url("/in/x.html") + ">x</A>\n")
+        << server.Log();
+    ExpectUndoGreyed(page);
 }
