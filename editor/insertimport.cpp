@@ -133,10 +133,12 @@ void InsertImportedFile(LoadContext* context, StoreReader* reader, const StoredD
     const int fullUrls = (context->flags & LOAD_IMPORT_FULL_URLS) ? 1 : 0;
     EditHeldView held = EditHoldView(view);
     if (StrIPrefix("text/html", info->type ? info->type : "")) {
-        // The page is read into a Doc of its own for the splice, closed
-        // again unless it was open already.
+        // A page opened meanwhile is spliced as it stands (a reply read into
+        // it would replace its edits); any other is read into a Doc of its
+        // own for the splice, closed again afterwards.
         Doc* known = DocFindURL(context->url, nullptr, nullptr);
-        Doc* parsed = LoadReplyToDoc(reader, info, context->url, context->firstUrl, LOAD_KIND_HTML, nullptr, 0);
+        Doc* parsed =
+            known ? known : LoadReplyToDoc(reader, info, context->url, context->firstUrl, LOAD_KIND_HTML, nullptr, 0);
         if (!parsed) return;
         if (EditHeldViewStands(view, held)) {
             InsertParsedPage(view, parsed, images, fullUrls);

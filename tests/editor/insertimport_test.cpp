@@ -142,3 +142,27 @@ TEST_F(Imports, ATextFileAndAPageComeFromAServerByTheirUrls) {
         << server.Log();
     ExpectUndoGreyed(page);
 }
+
+// What the chooser hands back goes by its type: an image becomes an IMG
+// (no copy of one beside the page), an unknown type is asked about.
+TEST_F(Imports, AChosenFileGoesInByItsType) {
+    folder.Write("site/pic.gif", "GIF89a");
+    const std::string odd = folder.Write("data.xyz", "z\n");
+    ViewPage& page = Open("<P>ab");
+    PutCaret(page, 0, 1);
+    EXPECT_EQ(InsertImportChosen(page.view(), (folder / "site/pic.gif").c_str(), nullptr), 1);
+    EXPECT_EQ(Body(page.doc()), "<P>a<IMG SRC=pic.gif>b\n");
+    std::vector<std::string> texts;
+    testsupport::AnswerNextQuestionKeeping(harness.app(), "Cancel", &texts);
+    EXPECT_EQ(InsertImportChosen(page.view(), odd.c_str(), nullptr), 1);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "Unknown file type");
+    EXPECT_EQ(Body(page.doc()), "<P>a<IMG SRC=pic.gif>b\n");
+    // Taken as text, the paragraph's rest ends its last line.
+    AnswerNextQuestion(harness.app(), "Yes");
+    AnswerNextQuestion(harness.app(), "Proceed");
+    AnswerNextQuestion(harness.app(), "Para Breaks");
+    EXPECT_EQ(InsertImportChosen(page.view(), odd.c_str(), nullptr), 1);
+    RunTasks();
+    EXPECT_EQ(Body(page.doc()), "<P>a<IMG SRC=pic.gif>\n<P>zb\n");
+}
