@@ -16,6 +16,7 @@
 #include "kit/test_driver.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/parser.h"
+#include "lib/lhtml/source.h"
 #include "tests/fuzz/fuzzpage.h"
 #include "tests/support/htmlroundtrip.h"
 #include "tests/support/viewharness.h"
