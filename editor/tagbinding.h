@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "document/chooser.h"
+#include "document/services.h"
 #include "kit/event.h"
 #include "kit/types.h"
 #include "view/services.h"
