@@ -231,3 +231,32 @@ TEST_F(InsertImages, AnImageIsCopiedBesideAPageOfAServer) {
     EXPECT_EQ(Body(page.doc()), "<P>a<IMG SRC=pic.gif><IMG SRC=own.gif>b\n");
     EXPECT_TRUE(Errors().empty());
 }
+
+// Browse writes the chosen file into the location and advises its copy
+// again: from another folder into a page outside any Sitebox, copied, and
+// the user may say otherwise.
+TEST_F(InsertImages, BrowseFillsTheLocationAndAdvisesTheCopy) {
+    const std::string picture = folder.Write("other/pic.gif", Gif());
+    ViewPage& page = OpenLocal("<P>ab");
+    PutCaret(page, 0, 1);
+    WINDOW dlg = InsertImageDlgOpen(page.frame());
+    harness.app().run_pending();
+    ASSERT_TRUE(dlg);
+    harness.app().script().file_open(FL_OK, picture);
+    kittest::click(xvt_win_get_ctl(dlg, IMAGE_DLG_BROWSE));
+    harness.app().run_pending();
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(dlg, IMAGE_DLG_LOCATION)), picture);
+    EXPECT_TRUE(xvt_ctl_is_checked(xvt_win_get_ctl(dlg, IMAGE_DLG_IMPORT)));
+    EXPECT_TRUE(xvt_vobj_is_enabled(xvt_win_get_ctl(dlg, IMAGE_DLG_IMPORT)));
+    EXPECT_TRUE(xvt_vobj_is_enabled(xvt_win_get_ctl(dlg, IMAGE_DLG_OK)));
+    // The user's choice stands while the location is edited: here to
+    // another picture of that folder, named with a query the page keeps.
+    kittest::click(xvt_win_get_ctl(dlg, IMAGE_DLG_IMPORT));
+    kittest::type_text(xvt_win_get_ctl(dlg, IMAGE_DLG_LOCATION), "?v=2");
+    harness.app().run_pending();
+    EXPECT_FALSE(xvt_ctl_is_checked(xvt_win_get_ctl(dlg, IMAGE_DLG_IMPORT)));
+    kittest::click(xvt_win_get_ctl(dlg, IMAGE_DLG_OK));
+    harness.app().run_pending();
+    EXPECT_NE(Body(page.doc()).find("<IMG SRC=" + picture + "?v=2>"), std::string::npos) << Body(page.doc());
+    EXPECT_EQ(folder.Read("site/pic.gif"), "");
+}
