@@ -28,6 +28,28 @@ std::string ReadFile(const std::string& path) {
     return bytes.str();
 }
 
+// A click (a double click when twice) on the first paragraph's character at
+// the offset, then the click time waited out and the focus on the page.
+void ClickAt(kittest::App& app, PageView* view, int32_t offset, bool twice) {
+    TextPos at{};
+    at.vpara = view->root;
+    at.offset = offset;
+    at.flags = POS_PARA_VALID;
+    ViewPositionToGeometry(view, &at);
+    PNT word{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
+    WINDOW drawing = view->viewWindow;
+    kittest::mouse(drawing, E_MOUSE_DOWN, word);
+    kittest::mouse(drawing, E_MOUSE_UP, word);
+    if (twice) {
+        kittest::mouse(drawing, E_MOUSE_DBL, word);
+        kittest::mouse(drawing, E_MOUSE_UP, word);
+    }
+    app.run_pending();
+    app.advance(PAGE_CLICK_MS + 50);
+    kittest::focus(drawing);
+    app.run_pending();
+}
+
 }  // namespace
 
 // The user double-clicks a word, links it to b.html through Element >
@@ -43,21 +65,8 @@ TEST(InsertCommandsRun, AUserLinksAWordAddsARuleAndUndoesBoth) {
     PageView* view = PageWinViewOf(win);
     Doc* doc = view->doc;
     const std::string first = testsupport::PageBody(doc);
-    TextPos at{};
-    at.vpara = view->root;
-    at.offset = 6;
-    at.flags = POS_PARA_VALID;
-    ViewPositionToGeometry(view, &at);
-    PNT word{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
+    ClickAt(app, view, 6, true);
     WINDOW drawing = view->viewWindow;
-    kittest::mouse(drawing, E_MOUSE_DOWN, word);
-    kittest::mouse(drawing, E_MOUSE_UP, word);
-    kittest::mouse(drawing, E_MOUSE_DBL, word);
-    kittest::mouse(drawing, E_MOUSE_UP, word);
-    app.run_pending();
-    app.advance(PAGE_CLICK_MS + 50);
-    kittest::focus(drawing);
-    app.run_pending();
 
     ASSERT_TRUE(kittest::menu_item(win, CMD_PAGE_LINK).enabled);
     ASSERT_TRUE(kittest::choose(CMD_PAGE_LINK));
@@ -113,18 +122,8 @@ TEST(InsertCommandsRun, AUserImportsATextFileAndAnImageAndSaves) {
     ASSERT_TRUE(win);
     PageView* view = PageWinViewOf(win);
     Doc* doc = view->doc;
-    TextPos at{};
-    at.vpara = view->root;
-    at.offset = 6;
-    at.flags = POS_PARA_VALID;
-    ViewPositionToGeometry(view, &at);
-    PNT word{short(at.y - view->yOrigin + at.lineAscent / 2), short(at.x - view->xOrigin)};
+    ClickAt(app, view, 6, false);
     WINDOW drawing = view->viewWindow;
-    kittest::mouse(drawing, E_MOUSE_DOWN, word);
-    kittest::mouse(drawing, E_MOUSE_UP, word);
-    app.run_pending();
-    app.advance(PAGE_CLICK_MS + 50);
-    kittest::focus(drawing);
     kittest::press_key(drawing, Qt::Key_End);
     app.run_pending();
 
