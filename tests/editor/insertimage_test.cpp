@@ -260,3 +260,25 @@ TEST_F(InsertImages, BrowseFillsTheLocationAndAdvisesTheCopy) {
     EXPECT_NE(Body(page.doc()).find("<IMG SRC=" + picture + "?v=2>"), std::string::npos) << Body(page.doc());
     EXPECT_EQ(folder.Read("site/pic.gif"), "");
 }
+
+// On a selected image field the dialog shows its form tag and location,
+// and OK with a new form tag puts a field of that name in its place.
+TEST_F(InsertImages, TheImageFieldDialogEditsTheSelectedField) {
+    folder.Write("site/b.gif", Gif());
+    ViewPage& page = OpenLocal("<FORM><P>x<INPUT TYPE=image NAME=go SRC=b.gif ALIGN=top>y</FORM>");
+    int para = edittest::ParaWith(page, "y");
+    PutSelection(page, para, edittest::OffsetIn(page, "x") + 1, para, edittest::OffsetIn(page, "y"));
+    EditUpdateForSel(page.view());
+    WINDOW dlg = InsertInputImageDlgOpen(page.frame());
+    harness.app().run_pending();
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(dlg, IMAGE_FIELD_DLG_NAME)), "go");
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(dlg, IMAGE_FIELD_DLG_LOCATION)), "b.gif");
+    EXPECT_TRUE(xvt_ctl_is_checked(xvt_win_get_ctl(dlg, IMAGE_FIELD_DLG_TOP)));
+    EXPECT_TRUE(xvt_vobj_is_enabled(xvt_win_get_ctl(dlg, IMAGE_FIELD_DLG_OK)));
+    kittest::type_text(xvt_win_get_ctl(dlg, IMAGE_FIELD_DLG_NAME), "2");
+    kittest::click(xvt_win_get_ctl(dlg, IMAGE_FIELD_DLG_OK));
+    harness.app().run_pending();
+    EXPECT_NE(Body(page.doc()).find("x<INPUT ALIGN=Top TYPE=image NAME=go2 SRC=b.gif>y"), std::string::npos)
+        << Body(page.doc());
+}
