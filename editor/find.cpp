@@ -1,6 +1,8 @@
 // Find and replace.
 #include "editor/find.h"
 
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,14 +32,6 @@ bool g_ignoreCase = true;
 bool g_wordStart = false;
 bool g_wordEnd = false;
 
-// An item of an Elem's text as the search sees it.
-enum ItemKind : uint8_t { ITEM_CHAR, ITEM_MARK_PLACE, ITEM_MARK_SILENT };
-struct Item {
-    int32_t offset;
-    ItemKind kind;
-    bool wordStart;  // a character with a word separator (or nothing) before it, silent markers passed
-};
-
 unsigned char Fold(unsigned char c, bool ignoreCase) {
     return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
@@ -47,27 +41,34 @@ int32_t TextLength(const Elem* e) {
     return int32_t(ElemTextLimit(e));
 }
 
-// The items of the text, a form control spanning its whole element.  A NUL
-// before the length (a text cut short) ends them.
-std::vector<Item> ItemsOf(const Elem* e) {
-    std::vector<Item> items;
+// Calls each(offset) for every place of the text where a hit may begin at
+// or after from and before to: a character equal to the search text's first
+// (folded), at a word start when one is asked.  A form control spans its
+// whole element; a NUL before the length (a text cut short) ends the text.
+// each answers true to stop.
+template <typename Each>
+bool ForEachCandidate(const Elem* e, int32_t from, int32_t to, const FindQuery& query, Each each) {
     const int32_t len = TextLength(e);
+    const unsigned char first = Fold(static_cast<unsigned char>(query.text[0]), query.ignoreCase);
+    // Most paragraphs hold no byte the text could begin with.
+    const unsigned char other = query.ignoreCase && first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first;
+    if (!std::memchr(e->text, first, size_t(len)) && !std::memchr(e->text, other, size_t(len))) return false;
     bool afterSep = true;
-    for (int32_t at = 0; at < len;) {
+    for (int32_t at = 0; at < len && at < to;) {
         const char* p = e->text + at;
         size_t n = ElemItemSpan(p, size_t(len - at));
         if (!n) break;
         if (ElemIsMarker(p)) {
-            bool place = ElemTakesPosition(p, size_t(len - at));
-            items.push_back({at, place ? ITEM_MARK_PLACE : ITEM_MARK_SILENT, false});
-            if (place) afterSep = true;
+            if (ElemTakesPosition(p, size_t(len - at))) afterSep = true;
         } else {
-            items.push_back({at, ITEM_CHAR, afterSep});
-            afterSep = FindIsWordSep(static_cast<unsigned char>(*p));
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (at >= from && Fold(c, query.ignoreCase) == first && (!query.wordStart || afterSep) && each(at))
+                return true;
+            afterSep = FindIsWordSep(c);
         }
         at += int32_t(n);
     }
-    return items;
+    return false;
 }
 
 // The hit test both directions share: the end of a hit whose first
@@ -98,10 +99,6 @@ int32_t HitEnd(const Elem* e, int32_t at, const FindQuery& query) {
     return FindIsWordSep(static_cast<unsigned char>(t[r])) ? r : -1;
 }
 
-bool Candidate(const Item& item, const FindQuery& query) {
-    return item.kind == ITEM_CHAR && (!query.wordStart || item.wordStart);
-}
-
 Elem* PreorderNext(Elem* e) {
     if (e->children) return e->children;
     for (; e; e = e->parent)
@@ -117,15 +114,50 @@ Elem* LastDescendant(Elem* e) {
     return e;
 }
 
-// The Elem before in pre-order: the previous sibling's last descendant,
-// else the parent, whose own text comes before its children's.  The
-// top-level chain is singly linked and has no parent to list it: the
-// tree's first Elem is where that walk starts.
-Elem* PreorderPrev(Elem* root, Elem* e) {
-    Elem* prev = nullptr;
-    for (Elem* s = e->parent ? e->parent->children : root; s && s != e; s = s->next) prev = s;
-    return prev ? LastDescendant(prev) : e->parent;
-}
+// The Elems before one in pre-order, nearest first: the previous sibling's
+// last descendant, else the parent, whose own text comes before its
+// children's.  Sibling chains are singly linked, so each chain the walk
+// enters is listed once.
+class ReverseWalk {
+public:
+    ReverseWalk(Elem* root, Elem* from) {
+        std::vector<Elem*> path;
+        for (Elem* e = from; e; e = e->parent) path.push_back(e);
+        for (size_t i = path.size(); i-- > 0;) {
+            Elem* e = path[i];
+            Level level;
+            for (Elem* s = e->parent ? e->parent->children : root; s; s = s->next) {
+                level.siblings.push_back(s);
+                if (s == e) break;
+            }
+            level.at = level.siblings.size() - 1;
+            levels_.push_back(std::move(level));
+        }
+    }
+    Elem* Current() const { return levels_.empty() ? nullptr : levels_.back().siblings[levels_.back().at]; }
+    void Step() {
+        if (levels_.empty()) return;
+        Level& top = levels_.back();
+        if (top.at == 0) {
+            levels_.pop_back();
+            return;
+        }
+        --top.at;
+        for (Elem* e = top.siblings[top.at]; e->children; e = levels_.back().siblings.back()) {
+            Level level;
+            for (Elem* s = e->children; s; s = s->next) level.siblings.push_back(s);
+            level.at = level.siblings.size() - 1;
+            levels_.push_back(std::move(level));
+        }
+    }
+
+private:
+    struct Level {
+        std::vector<Elem*> siblings;
+        size_t at = 0;
+    };
+    std::vector<Level> levels_;
+};
 
 // A view's Doc root, the first top-level Elem.
 Elem* RootOf(const PageView* view) { return view && view->doc ? view->doc->root : nullptr; }
@@ -225,29 +257,33 @@ bool FindScanForward(Elem* from, int32_t offset, const FindQuery& query, FindHit
     if (query.text.empty()) return false;
     for (Elem* e = from; e; e = PreorderNext(e), offset = 0) {
         if (!e->text || e->length <= 0) continue;
-        for (const Item& item : ItemsOf(e)) {
-            if (item.offset < offset || !Candidate(item, query)) continue;
-            int32_t end = HitEnd(e, item.offset, query);
-            if (end >= 0) {
-                *hit = {e, item.offset, end};
-                return true;
-            }
-        }
+        auto test = [&](int32_t at) {
+            int32_t end = HitEnd(e, at, query);
+            if (end < 0) return false;
+            *hit = {e, at, end};
+            return true;
+        };
+        if (ForEachCandidate(e, offset, INT32_MAX, query, test)) return true;
     }
     return false;
 }
 
 bool FindScanBackward(Elem* root, Elem* from, int32_t offset, const FindQuery& query, FindHit* hit) {
     if (query.text.empty()) return false;
-    for (Elem* e = from; e; e = PreorderPrev(root, e), offset = -1) {
+    // Markers cannot be read backwards: an Elem's candidates are collected
+    // once, reading forwards, and tested nearest first.
+    std::vector<int32_t> candidates;
+    for (ReverseWalk walk(root, from); Elem* e = walk.Current(); walk.Step(), offset = -1) {
         if (!e->text || e->length <= 0) continue;
-        std::vector<Item> items = ItemsOf(e);
-        const int32_t limit = offset < 0 ? TextLength(e) : offset;
-        for (size_t i = items.size(); i-- > 0;) {
-            if (items[i].offset >= limit || !Candidate(items[i], query)) continue;
-            int32_t end = HitEnd(e, items[i].offset, query);
+        candidates.clear();
+        ForEachCandidate(e, 0, offset < 0 ? INT32_MAX : offset, query, [&](int32_t at) {
+            candidates.push_back(at);
+            return false;
+        });
+        for (size_t i = candidates.size(); i-- > 0;) {
+            int32_t end = HitEnd(e, candidates[i], query);
             if (end >= 0) {
-                *hit = {e, items[i].offset, end};
+                *hit = {e, candidates[i], end};
                 return true;
             }
         }
@@ -440,8 +476,10 @@ int32_t FindReplaceAllInView(PageView* view) {
             ViewBeforeEdit(doc, &range);
             Elem* from = first.elem;
             int32_t offset = first.start;
+            VPara* hint = range.start.vpara;
             while (FindScanForward(from, offset, query, &hit) && hit.elem->index <= lastIndex) {
-                VPara* v = ViewFindVPara(view, nullptr, hit.elem->index);
+                VPara* v = ViewFindVPara(view, hint, hit.elem->index);
+                hint = v;
                 if (!v) break;
                 Selection& sel = view->selection;
                 sel.start = sel.end = TextPos{};
