@@ -234,9 +234,21 @@ TEST_F(Find, ReplaceAllIsOneStepDrawnOnceAndKeepsTheSelectionWhenNothingIsFound)
     EXPECT_EQ(drawn["cat"], 4);
     EXPECT_FALSE(FindIsForward()) << "the direction is given back";
     ASSERT_EQ(edittest::UndoLines(page.doc()->undo).size(), 1u);
+    // One Undo gives the page back, laid out once again; Redo replaces all.
+    harness.app().clear_draws();
     UndoCmd(page.frame());
     harness.app().run_pending();
     EXPECT_EQ(Body(page.doc()), before);
+    drawn.clear();
+    for (const kittest::DrawCall& d : harness.app().draws())
+        if (d.call == "draw_text") ++drawn[d.text];
+    EXPECT_EQ(drawn["one"], 1);
+    EXPECT_EQ(drawn["fox"], 3);
+    UndoRedoCmd(page.frame());
+    harness.app().run_pending();
+    EXPECT_EQ(Body(page.doc()), "<P>cat one cat\n<P>two\n<P>a cat\n<P>the cat\n");
+    UndoCmd(page.frame());
+    harness.app().run_pending();
     // An empty Replace With deletes each hit.
     FindSetReplaceText("");
     Options("o", true, false, false);
