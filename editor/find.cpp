@@ -130,6 +130,9 @@ public:
                 level.siblings.push_back(s);
                 if (s == e) break;
             }
+            // An Elem its chain does not hold (a root not the tree's first)
+            // stands alone.
+            if (level.siblings.empty() || level.siblings.back() != e) level.siblings.assign(1, e);
             level.at = level.siblings.size() - 1;
             levels_.push_back(std::move(level));
         }
