@@ -85,17 +85,20 @@ inline bool MapEdOpenForPage(Sitebox*, const char*) {
 #include "editor/editstyle.h"
 #include "editor/styledialogs.h"
 
-// The commands and keys of a page window that change or move its text.  For
-// now the find commands give the note that they are not available yet.
-inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
-// Whether a search text was typed (Find Next can run).  For now never.
-inline bool FindHasSearchText() { return false; }
+// Find and replace: the Find / Replace dialog (1140) and Find Next (1141).
+#include "editor/find.h"
+inline void CmdFindReplace(WINDOW win) { FindDlgOpen(win); }
+inline void CmdFindNext(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (view && view->tag == PAGEVIEW_TAG && view->doc) FindNextCmd(view);
+}
 
 // After a change of the view's selection: the menus and dialogs that follow
-// it.  For now the type style menus and the Link, Image and Image Field
-// dialogs: no palette follows the selection yet.
+// it.  For now the type style menus, the Find button and the Link, Image
+// and Image Field dialogs: no palette follows the selection yet.
 inline void EditUpdateForSel(PageView* view) {
     EditStyleMenuState(view);
+    FindSetButtonMode(view, 0);
     InsertDlgsFollowSel(view);
     InsertImageDlgsFollowSel(view);
 }

@@ -328,6 +328,28 @@ const WIN_DEF LINK_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Find / Replace: the two texts over the options' group, the buttons down
+// the right, the status along the bottom.  Find, Replace and Replace All
+// wait for a search text.
+const WIN_DEF FIND_REPLACE_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 214, 440}, "Find / Replace", 299, 0, 0},
+    {CTL_TEXT, {12, 10, 32, 100}, "Find What:", 11, 0, 0},
+    {CTL_EDIT, {10, 100, 34, 310}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {46, 10, 66, 100}, "Replace With:", 12, 0, 0},
+    {CTL_EDIT, {44, 100, 68, 310}, nullptr, 7, 0, 0},
+    {CTL_GROUPBOX, {78, 10, 168, 310}, "Search Options", 13, 0, 0},
+    {CTL_CHECKBOX, {96, 20, 118, 300}, "Whole Words", 8, 0, 0},
+    {CTL_CHECKBOX, {118, 20, 140, 300}, "Match Case", 9, 0, 0},
+    {CTL_CHECKBOX, {140, 20, 162, 300}, "Search Backward", 10, 0, 0},
+    {CTL_TEXT, {180, 10, 200, 430}, "Replace at Runtime", 14, 0, 0},
+    {CTL_BUTTON, {10, 320, 34, 430}, "Find", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 320, 64, 430}, "Close", 2, 0, 0},
+    {CTL_BUTTON, {70, 320, 94, 430}, "Replace", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {100, 320, 124, 430}, "Replace All", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {144, 320, 168, 430}, "Help", 5, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes DIALOGS[] = {
     {117, HISTORY_DIALOG},
     {118, HTML_ERROR_DIALOG},
@@ -338,6 +360,7 @@ const KitWinRes DIALOGS[] = {
     {127, SPECIAL_CHARS_DIALOG},
     {142, DESTINATION_DIALOG},
     {208, LINK_DIALOG},
+    {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},
     {307, STYLES_SHEET_DIALOG},

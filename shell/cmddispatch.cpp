@@ -229,7 +229,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_SELECT_ALL, "Select All", PageSelectAll},
     {CMD_COPY_URL, "Copy URL", PageCopyURL},
     {CMD_PAGE_FIND, "Find / Replace", CmdFindReplace},
-    {CMD_PAGE_FIND_NEXT, "Find Next", nullptr},
+    {CMD_PAGE_FIND_NEXT, "Find Next", CmdFindNext},
     {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", nullptr},
     {CMD_PAGE_RULE, "Horizontal Rule", PageRule},
     {CMD_PAGE_LINE_BREAK, "Forced Line Break", PageLineBreak},

@@ -503,7 +503,37 @@ long TextAreaWinEventHandler(WINDOW win, EVENT* ev) {
 
 long SubmitDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
 
-long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) FindDlgInit(win);
+    if (ev->type == E_CONTROL) {
+        WINDOW box = ev->v.ctl.ci.win;
+        switch (ev->v.ctl.id) {
+        case FIND_DLG_FIND: FindDlgFind(win); return 0;
+        case FIND_DLG_REPLACE: FindDlgReplace(win); return 0;
+        case FIND_DLG_REPLACE_ALL: FindReplaceAll(win); return 0;
+        case FIND_DLG_WHAT:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FindDlgSearchEdited(win);
+            return 0;
+        case FIND_DLG_WITH:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FindDlgReplaceEdited(win);
+            return 0;
+        case FIND_DLG_WHOLE_WORDS:
+            ToggleBox(ev);
+            FindDlgWholeWords(win, box && xvt_ctl_is_checked(box));
+            return 0;
+        case FIND_DLG_MATCH_CASE:
+            ToggleBox(ev);
+            FindDlgMatchCase(win, box && xvt_ctl_is_checked(box));
+            return 0;
+        case FIND_DLG_BACKWARD:
+            ToggleBox(ev);
+            FindDlgBackward(win, box && xvt_ctl_is_checked(box));
+            return 0;
+        default: break;
+        }
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_5);
+}
 
 long GeneralPrefsDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{15, 16, 15}, {22, 23, 23}, {25, 27, 25}}};

@@ -350,6 +350,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
+            case CMD_PAGE_FIND_NEXT:  // Find Next without a search text
             case CMD_PAGE_UNDO:
             case CMD_PAGE_REDO:  // Undo and Redo: nothing was edited
             case CMD_PAGE_BACK:
@@ -417,11 +418,13 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_PAGE_HTML_ERRORS:  // HTML Errors its error dialog,
             case CMD_PAGE_LINK:         // Link, Image and Special Characters their dialogs, each kept in its slot
             case CMD_PAGE_IMAGE:
-            case CMD_PAGE_SPECIAL_CHARS: {
+            case CMD_PAGE_SPECIAL_CHARS:
+            case CMD_PAGE_FIND: {       // and Find / Replace its own
                 WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML      ? &PageWinTools::sourceWindow
                                              : id == CMD_PAGE_HTML_ERRORS ? &PageWinTools::htmlErrorDialog
                                              : id == CMD_PAGE_LINK        ? &PageWinTools::linkDialog
                                              : id == CMD_PAGE_IMAGE       ? &PageWinTools::imageDialog
+                                             : id == CMD_PAGE_FIND        ? &PageWinTools::findDialog
                                                                           : &PageWinTools::specialCharsDialog;
                 WINDOW tool = page.view()->tools->*slot;
                 EXPECT_TRUE(out.notes.empty()) << id;
