@@ -225,3 +225,56 @@ TEST_F(Format, RemovingAListFromALaterEntryMovesTheRestOut) {
         page.Close();
     }
 }
+
+// Remove Format takes away the kind the caret is in, as a whole; Exit Format
+// goes on with a plain paragraph after the block, after the whole list from
+// an entry.  Each is one step.
+TEST_F(Format, RemoveAndExitFormatTakeTheWholeBlock) {
+    struct Case {
+        const char* what;
+        const char* html;
+        Place at;
+        bool remove;
+        const char* body;
+    } cases[] = {
+        {"Remove in the first entry of a list", "<OL><LI>a<LI>b<LI>c</OL>", {2, 1, 2, 1}, true, "<P>a\n<P>b\n<P>c\n"},
+        {"Remove in the last entry of a list", "<OL><LI>a<LI>b<LI>c</OL>", {6, 1, 6, 1}, true, "<P>a\n<P>b\n<P>c\n"},
+        {"Remove in a heading", "<H2>ab</H2><P>c", {1, 1, 1, 1}, true, "<P>ab\n<P>c\n"},
+        {"Remove in a quote", "<BLOCKQUOTE><P>a<P>b</BLOCKQUOTE>", {2, 1, 2, 1}, true, "<P>a\n<P>b\n"},
+        {"Remove at the top level goes on after the paragraph", "<P>ab", {0, 1, 0, 1}, true, "<P>a\n<P>b\n"},
+        {"Exit in an entry goes on after the whole list", "<UL><LI>a<LI>b</UL><P>c", {2, 1, 2, 1}, false,
+         "<UL><LI>a\n<LI>b\n</UL><P>\n<P>c\n"},
+        {"Exit in a heading", "<H1>ab</H1>", {1, 1, 1, 1}, false, "<H1>ab\n</H1><P>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        const std::string first = Body(page.doc());
+        Put(page, c.at);
+        if (c.remove)
+            PageWinRemoveFormat(page.frame());
+        else
+            PageWinExitFormat(page.frame());
+        harness.app().run_pending();
+        EXPECT_EQ(Body(page.doc()), c.body);
+        ExpectMirrored(page);
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        Undo(page);
+        EXPECT_EQ(Body(page.doc()), first);
+        ExpectMirrored(page);
+        page.Close();
+    }
+}
+
+// A locked page is not changed by either.
+TEST_F(Format, RemoveAndExitFormatLeaveALockedPage) {
+    ViewPage& page = Open("<UL><LI>a<LI>b</UL>");
+    page.doc()->flags |= DOC_LOCKED;
+    const std::string first = Body(page.doc());
+    PutCaret(page, 2, 1);
+    PageWinRemoveFormat(page.frame());
+    PageWinExitFormat(page.frame());
+    harness.app().run_pending();
+    EXPECT_EQ(Body(page.doc()), first);
+    EXPECT_EQ(page.doc()->undo, nullptr);
+}
