@@ -1,5 +1,6 @@
 #include "editor/format.h"
 
+#include <algorithm>
 #include <string>
 
 #include "document/services.h"
@@ -19,6 +20,7 @@
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
+#include "lib/strings.h"
 #include "res/strings.h"
 #include "shell/services.h"
 #include "view/services.h"
@@ -163,22 +165,6 @@ void PutCaret(PageView* view, const TextPos& at) {
     Selection sel{view->caret, view->caret};
     sel.start.flags |= POS_COLLAPSED;
     view->selection = sel;
-}
-
-// After a refused insert of the moved paragraphs: the delete before it is
-// undone and leaves no trace on either list.
-void TakeBackNewest(PageView* view) {
-    Doc* doc = view->doc;
-    UndoRec* rec = doc->undo;
-    if (!rec) return;
-    doc->undo = rec->next;
-    rec->next = nullptr;
-    UndoIt(view, rec, 1);
-    if (UndoRec* inverse = doc->redo) {
-        doc->redo = inverse->next;
-        inverse->next = nullptr;
-        UndoFreeList(inverse);
-    }
 }
 
 }  // namespace
@@ -458,10 +444,10 @@ void ParaRemoveKind(PageView* view, int low, int high) {
     // it.
     const bool empty = Collapsed(view);
     if (!empty) SelHide(view, &view->selection);
-    VPara* last = empty ? para : view->selection.end.vpara;
-    if (!VParaIsAncestor(container, last)) last = ViewLastLeaf(container);
+    VPara* concerned = empty ? para : view->selection.end.vpara;
+    if (!VParaIsAncestor(container, concerned)) concerned = ViewLastLeaf(container);
     EditHeldView held = EditHoldView(view);
-    if (last && (last->next || (list && last->parent && last->parent->next))) {
+    if (concerned && (concerned->next || (list && concerned->parent && concerned->parent->next))) {
         if (MsgAskIds(STR_MOVE, STR_MOVE, STR_CANCEL, 0, 0, 0, STR_MOVE_ENTRIES) != 1) {
             if (EditHeldViewStands(view, held) && !empty) ShowSel(view);
             return;
@@ -469,31 +455,40 @@ void ParaRemoveKind(PageView* view, int low, int high) {
         if (!EditHeldViewStands(view, held)) return;
     }
     VPara* before = nullptr;
-    if (!ChildHolding(container, para, &before) || !before) {
+    VPara* child = ChildHolding(container, para, &before);
+    if (!child || !before) {
         if (!empty) ShowSel(view);
         return;
     }
-    VPara* from = ViewLastLeaf(before);
-    VPara* to = ViewLastLeaf(container);
-    Selection range{EditPosAt(from, LengthOf(from)), EditPosAt(to, LengthOf(to))};
-    if (EditSelTooBig(view, &range, 1, EDIT_RUN_LIMIT)) {
-        MsgError(STR_RUN_TOO_BIG);
-        if (EditHeldViewStands(view, held) && !empty) ShowSel(view);
+    // The container is taken apart and put together again around the
+    // children before the one the selection starts in: the moved children
+    // (for a list, what its entries held) then follow it where they stand,
+    // inside whatever holds the container, and no text is cut or pasted.
+    Elem* keptFirst = container->firstChild->elem;
+    Elem* keptLast = before->elem;
+    Elem* box = container->elem;
+    const int kind = KindOf(container);
+    const std::string attributes = box->attributes ? box->attributes : "";
+    if (list)
+        for (VPara* c = child; c;) {
+            VPara* next = c->next;
+            if (IsEntry(KindOf(c))) ParaUnwrapInView(view, c, 0);
+            c = next;
+        }
+    ParaUnwrapInView(view, container, 0);
+    VPara* first = EditVParaOf(view, keptFirst);
+    VPara* last = EditVParaOf(view, keptLast);
+    if (!first || !last) {
+        InternalError("Para nesting screwed up in ParaRemoveKind");
         return;
     }
-    EditSelToRun(view, &range, 1);
-    std::string run = EditBufString();
-    if (!run.empty() && run.back() == '\0') run.pop_back();
-    const std::string moved = RunCloseLevels(run, to, container);
-    view->selection = range;
-    if (!EditReplaceSel(view, "", 0, 0, 0) || !EditHeldViewStands(view, held, false)) return;
-    VPara* end = ViewLastLeaf(container);
-    PutCaret(view, EditPosAt(end, LengthOf(end)));
-    if (!EditReplaceSel(view, moved.data(), int32_t(moved.size()), 0, 0)) {
-        if (EditHeldViewStands(view, held, false)) TakeBackNewest(view);
-        return;
+    ParaWrapInView(view, first, last, kind, 0, empty);
+    if (Elem* made = first->parent ? first->parent->elem : nullptr; made && !attributes.empty()) {
+        UndoAddAttrs(doc, 0, made->index, made->attributes);
+        made->attributes = StrDup(attributes.c_str());
     }
     UndoEndGroup(doc, 0, marker);
+    if (!empty) ShowSel(view);
 }
 
 void ParaSetHeading(PageView* view, int level) {

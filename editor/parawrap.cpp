@@ -7,6 +7,7 @@
 #include "lib/error.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
+#include "lib/strings.h"
 #include "view/services.h"
 
 namespace {
@@ -112,6 +113,9 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     Elem* last = first;
     while (last->next) last = last->next;
     const int kind = k->code;
+    // Undo wraps the children again in a container of this kind, which
+    // takes these attributes back (a list's TYPE, a quote's CLASS).
+    char* attributes = k->attributes ? StrDup(k->attributes) : nullptr;
     SelHide(view, &view->selection);
     Selection range{};
     SelSpanVPara(container, &range);
@@ -122,7 +126,10 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     EditRenumberElems(doc);
     ViewRelayoutEdit(doc, &range);
     ViewAfterEdit(doc, &range, 1);
-    UndoAddUnwrap(doc, side, first->index, last->index, kind);
+    if (UndoRec* rec = UndoAddUnwrap(doc, side, first->index, last->index, kind))
+        rec->data = attributes;
+    else
+        MemFree(attributes);
     DocSetModified(doc, 1);
 }
 

@@ -126,6 +126,11 @@ void ReplayWrap(PageView* view, UndoRec* rec, int side) {
         }
     }
     ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view));
+    Elem* made = first->parent ? first->parent->elem : nullptr;
+    if (made && made->code == rec->off1 && rec->data && !made->attributes) {
+        made->attributes = rec->data;
+        rec->data = nullptr;
+    }
 }
 
 void ReplayGroup(PageView* view, UndoRec* rec, int side) {

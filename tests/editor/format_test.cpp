@@ -113,6 +113,10 @@ TEST_F(Format, EachCommandShapesTheParagraphsAndIsOneStep) {
          "<UL><LI>a\n<LI>b\n</UL><P>\n"},
         {"no list in the first entry unwraps the list", "<OL><LI>a<LI>b<LI>c</OL><P>d", {2, 0, 2, 0}, list(0),
          "<P>a\n<P>b\n<P>c\n<P>d\n"},
+        {"no list in the last entry moves it out, the list keeping its type", "<OL TYPE=a><LI>a<LI>b</OL>",
+         {4, 1, 4, 1}, list(0), "<OL TYPE=a><LI>a\n</OL><P>b\n"},
+        {"plain text out of a quote from its second paragraph", "<BLOCKQUOTE CLASS=x><P>a<P>b</BLOCKQUOTE>",
+         {2, 0, 2, 0}, block(TAG_P), "<BLOCKQUOTE CLASS=x>a\n</BLOCKQUOTE><P>b\n"},
         {"Unnumbered List at a caret in an entry nests a list", "<OL><LI>ab<LI>c</OL><P>d", {2, 1, 2, 1},
          list(TAG_UL), "<OL><LI>a\n<UL><LI>b\n</UL><LI>c\n</OL><P>d\n"},
         {"BlockQuote at a caret", "<P>a<P>b", {1, 0, 1, 0}, block(TAG_BLOCKQUOTE),
@@ -184,15 +188,18 @@ TEST_F(Format, ARefusedCommandSaysWhyAndChangesNothing) {
         ViewPage& page = Open(c.html);
         const std::string first = Body(page.doc());
         Put(page, c.at);
+        const long beeps = kittest::beeps();
         c.command(page.view());
         harness.app().run_pending();
         EXPECT_EQ(Body(page.doc()), first);
         EXPECT_EQ(page.doc()->undo, nullptr);
         const std::vector<std::string> errors = Errors();
-        if (*c.error)
+        if (*c.error) {
             EXPECT_EQ(errors, std::vector<std::string>{c.error});
-        else
+        } else {
             EXPECT_EQ(errors, std::vector<std::string>{});
+            EXPECT_EQ(kittest::beeps(), beeps + 1);
+        }
         page.Close();
     }
 }
@@ -277,4 +284,67 @@ TEST_F(Format, RemoveAndExitFormatLeaveALockedPage) {
     harness.app().run_pending();
     EXPECT_EQ(Body(page.doc()), first);
     EXPECT_EQ(page.doc()->undo, nullptr);
+}
+
+// Trees no command builds but a parsed page may hold: every command at
+// every paragraph either refuses or works, the views in step with the
+// tree, and Undo gives back the page.
+TEST_F(Format, OddTreesAreRefusedOrChangedWhole) {
+    const char* pages[] = {
+        "<LI>loose entry<P>after",
+        "<DD>loose definition<DT>loose term",
+        "<H1><FORM ACTION=x><P>in a form</FORM></H1><P>b",
+        "<UL><P>a paragraph in a list<LI>an entry</UL>",
+        "<BLOCKQUOTE><UL><LI>deep<LI>er</UL></BLOCKQUOTE>",
+    };
+    using Cmd = std::function<void(PageView*)>;
+    const std::vector<Cmd> commands = {
+        [](PageView* v) { ParaSetHeading(v, 2); },        [](PageView* v) { ParaSetHeading(v, 0); },
+        [](PageView* v) { ParaSetList(v, TAG_OL); },      [](PageView* v) { ParaSetList(v, TAG_DL); },
+        [](PageView* v) { ParaSetBlock(v, TAG_PRE); },    [](PageView* v) { ParaSetBlock(v, TAG_P); },
+        [](PageView* v) { ParaSetTerm(v); },              [](PageView* v) { ParaSetDefinition(v); },
+        [](PageView* v) { PageWinRemoveFormat(v->window); }, [](PageView* v) { PageWinExitFormat(v->window); },
+    };
+    for (const char* html : pages) {
+        for (size_t c = 0; c < commands.size(); ++c) {
+            ViewPage& probe = Open(html);
+            const size_t count = probe.Elems().size();
+            probe.Close();
+            for (size_t n = 0; n < count; ++n) {
+                SCOPED_TRACE(std::string(html) + " command " + std::to_string(c) + " at " + std::to_string(n));
+                ViewPage& page = Open(html);
+                Elem* e = edittest::Nth(page, int(n));
+                if (e->children) {
+                    page.Close();
+                    continue;
+                }
+                const std::string first = Body(page.doc());
+                PutCaret(page, int(n), e->length / 2);
+                commands[c](page.view());
+                harness.app().run_pending();
+                ExpectMirrored(page);
+                for (const std::string& error : Errors()) EXPECT_EQ(error.find("Internal"), std::string::npos) << error;
+                while (page.doc()->undo) Undo(page);
+                EXPECT_EQ(Body(page.doc()), first);
+                ExpectMirrored(page);
+                page.Close();
+            }
+        }
+    }
+}
+
+// Entries moved out of a list inside a form keep their fields in the form.
+TEST_F(Format, EntriesMovedOutOfAListInAFormStayInTheForm) {
+    ViewPage& page = Open("<FORM ACTION=x><OL><LI>a<LI><INPUT NAME=f>b<LI>c</OL></FORM><P>d");
+    const std::string first = Body(page.doc());
+    PutCaret(page, edittest::ParaWith(page, "b"), 0);
+    testsupport::AnswerNextQuestion(harness.app(), "Move");
+    ParaSetList(page.view(), 0);
+    harness.app().run_pending();
+    EXPECT_EQ(edittest::Tree(page), "FORM[ ACTION=x](OL\"\"(LI(P\"a\")) P\"<INPUT NAME=f>b\" P\"c\") P\"d\"");
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    ExpectMirrored(page);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), first);
+    ExpectMirrored(page);
 }
