@@ -20,7 +20,6 @@
 #include "lib/lhtml/elem.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
-#include "lib/strings.h"
 #include "res/strings.h"
 #include "shell/services.h"
 #include "view/services.h"
@@ -482,11 +481,7 @@ void ParaRemoveKind(PageView* view, int low, int high) {
         InternalError("Para nesting screwed up in ParaRemoveKind");
         return;
     }
-    ParaWrapInView(view, first, last, kind, 0, empty);
-    if (Elem* made = first->parent ? first->parent->elem : nullptr; made && !attributes.empty()) {
-        UndoAddAttrs(doc, 0, made->index, made->attributes);
-        made->attributes = StrDup(attributes.c_str());
-    }
+    ParaWrapInView(view, first, last, kind, 0, empty, attributes.c_str());
     UndoEndGroup(doc, 0, marker);
     if (!empty) ShowSel(view);
 }

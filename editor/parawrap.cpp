@@ -177,7 +177,8 @@ void WrapVParas(PageView* view, Elem* container, Elem* first, Elem* last) {
     l->next = nullptr;
 }
 
-void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection) {
+void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection,
+                    const char* attributes) {
     if (!view || !view->doc || !first || !last || !first->elem || !last->elem) return;
     Doc* doc = view->doc;
     bool siblings = first->parent == last->parent;
@@ -196,6 +197,7 @@ void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int sid
     ViewBeforeEdit(doc, &range);
     Elem* container = WrapElems(doc, f, l, kind);
     if (!container) return;
+    if (attributes && *attributes) container->attributes = StrDup(attributes);
     EditForEachShownView(doc, [&](PageView* v) { WrapVParas(v, container, f, l); });
     EditRenumberElems(doc);
     Selection& sel = view->selection;

@@ -125,12 +125,7 @@ void ReplayWrap(PageView* view, UndoRec* rec, int side) {
             return;
         }
     }
-    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view));
-    Elem* made = first->parent ? first->parent->elem : nullptr;
-    if (made && made->code == rec->off1 && rec->data && !made->attributes) {
-        made->attributes = rec->data;
-        rec->data = nullptr;
-    }
+    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view), rec->data);
 }
 
 void ReplayGroup(PageView* view, UndoRec* rec, int side) {
