@@ -29,6 +29,7 @@ namespace {
 
 class UndoSteps : public ::testing::Test {
 protected:
+    ~UndoSteps() override { FindReset(); }
     ViewPage& Open(const std::string& html) { return edittest::OpenEditable(harness, html); }
     // A second window onto the page's Doc, with its own Edit menu.
     ViewPage& Second(ViewPage& page) {
@@ -400,7 +401,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 20) {
+            switch (random() % 21) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -487,8 +488,15 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     }
                     break;
                 }
-                case 16:
-                case 17: {
+                case 16: {
+                    // Replace All of a letter, by two letters or by nothing.
+                    FindSetSearchText(random() % 2 ? "o" : "t");
+                    FindSetReplaceText(random() % 2 ? "" : "ab");
+                    FindReplaceAllInView(view);
+                    break;
+                }
+                case 17:
+                case 18: {
                     // A heading, list or block kind over the paragraph or
                     // from it to another, or at the caret.
                     Elem* other = elems[random() % elems.size()];
@@ -508,8 +516,8 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     }
                     break;
                 }
-                case 18:
-                case 19: {
+                case 19:
+                case 20: {
                     // An entry at the caret, or the kind around it removed.
                     PutCaret(page, e->index, Boundary(e, random()));
                     switch (random() % 4) {
