@@ -7,6 +7,7 @@
 #include "lib/error.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
+#include "lib/strings.h"
 #include "view/services.h"
 
 namespace {
@@ -112,9 +113,9 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     Elem* last = first;
     while (last->next) last = last->next;
     const int kind = k->code;
-    // The attribute text goes with the record: Undo wraps again with it.
-    char* attrs = k->attributes;
-    k->attributes = nullptr;
+    // Undo wraps the children again in a container of this kind, which
+    // takes these attributes back (a list's TYPE, a quote's CLASS).
+    char* attributes = k->attributes ? StrDup(k->attributes) : nullptr;
     SelHide(view, &view->selection);
     Selection range{};
     SelSpanVPara(container, &range);
@@ -125,7 +126,7 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     EditRenumberElems(doc);
     ViewRelayoutEdit(doc, &range);
     ViewAfterEdit(doc, &range, 1);
-    UndoAddUnwrap(doc, side, first->index, last->index, kind, attrs);
+    UndoAddUnwrap(doc, side, first->index, last->index, kind, attributes);
     DocSetModified(doc, 1);
 }
 
@@ -174,11 +175,8 @@ void WrapVParas(PageView* view, Elem* container, Elem* first, Elem* last) {
 }
 
 void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection,
-                    char* attrs) {
-    if (!view || !view->doc || !first || !last || !first->elem || !last->elem) {
-        MemFree(attrs);
-        return;
-    }
+                    const char* attributes) {
+    if (!view || !view->doc || !first || !last || !first->elem || !last->elem) return;
     Doc* doc = view->doc;
     bool siblings = first->parent == last->parent;
     if (siblings) {
@@ -187,7 +185,6 @@ void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int sid
         siblings = v == last;
     }
     if (!siblings) {
-        MemFree(attrs);
         InternalError("Wrapped paragraphs are not siblings");
         return;
     }
@@ -196,11 +193,8 @@ void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int sid
     Selection range = SpanOf(first, last);
     ViewBeforeEdit(doc, &range);
     Elem* container = WrapElems(doc, f, l, kind);
-    if (!container) {
-        MemFree(attrs);
-        return;
-    }
-    container->attributes = attrs;
+    if (!container) return;
+    if (attributes && *attributes) container->attributes = StrDup(attributes);
     EditForEachShownView(doc, [&](PageView* v) { WrapVParas(v, container, f, l); });
     EditRenumberElems(doc);
     Selection& sel = view->selection;

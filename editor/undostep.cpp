@@ -158,7 +158,7 @@ void ReplayWrap(PageView* view, UndoRec* rec, int side) {
             return;
         }
     }
-    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view), TakeData(rec));
+    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view), rec->data);
 }
 
 void ReplayGroup(PageView* view, UndoRec* rec, int side) {

@@ -455,7 +455,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 17) {
+            switch (random() % 21) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -549,6 +549,39 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     FindReplaceAllInView(view);
                     break;
                 }
+                case 17:
+                case 18: {
+                    // A heading, list or block kind over the paragraph or
+                    // from it to another, or at the caret.
+                    Elem* other = elems[random() % elems.size()];
+                    while (other->children) other = other->children;
+                    Elem* a = e->index <= other->index ? e : other;
+                    Elem* b = a == e ? other : e;
+                    if (random() % 2)
+                        PutCaret(page, a->index, Boundary(a, random()));
+                    else
+                        PutSelection(page, a->index, Boundary(a, random()), b->index, b->length);
+                    static const int lists[] = {TAG_UL, TAG_OL, TAG_DL};
+                    static const int blocks[] = {TAG_BLOCKQUOTE, TAG_PRE, TAG_ADDRESS};
+                    switch (random() % 3) {
+                        case 0: ParaSetHeading(view, int(random() % 7)); break;
+                        case 1: ParaSetList(view, lists[random() % std::size(lists)]); break;
+                        default: ParaSetBlock(view, blocks[random() % std::size(blocks)]); break;
+                    }
+                    break;
+                }
+                case 19:
+                case 20: {
+                    // An entry at the caret, or the kind around it removed.
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    switch (random() % 4) {
+                        case 0: ParaSetTerm(view); break;
+                        case 1: ParaSetDefinition(view); break;
+                        case 2: PageWinRemoveFormat(page.frame()); break;
+                        default: PageWinExitFormat(page.frame()); break;
+                    }
+                    break;
+                }
             }
             harness.app().run_pending();
             if (UndoMarkerOf(doc, 0) != before) ++steps;
@@ -571,7 +604,15 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
         EXPECT_EQ(doc->redo, nullptr);
         EXPECT_GE(recorded, 1);
         EXPECT_LE(recorded, steps);
-        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        // The format commands refuse some places with a reason (a list
+        // inside a heading, paragraphs of two blocks); no other box may show.
+        std::vector<std::string> unexpected;
+        for (const std::string& text : Errors())
+            if (text.rfind("All paragraphs in the selection", 0) != 0 && text.rfind("You may not put", 0) != 0 &&
+                text.rfind("Lists may not be put", 0) != 0 && text.rfind("Headings cannot be put", 0) != 0 &&
+                text.rfind("The entire list or header", 0) != 0)
+                unexpected.push_back(text);
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
         other.Close();
         page.Close();
     }
