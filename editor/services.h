@@ -51,6 +51,13 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 #include "editor/chardialog.h"
 #include "editor/linkdialog.h"
 #include "editor/tagbinding.h"
+// Element > Special Tag, and the page colours from the BODY attributes.
+#include "editor/specialtag.h"
+// Opens (or raises) the field palette of the view's window.  For now
+// nothing: the field palettes are not there yet.
+inline void FormPalOpenTools(PageView*) {}
+// The Form dialog and Remove Format on a form.
+#include "editor/formdialog.h"
 // Inserts a loaded file at the caret of the view of the import's context.
 // For now nothing: no page is edited yet.
 inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
@@ -89,9 +96,10 @@ inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
 inline bool FindHasSearchText() { return false; }
 
 // After a change of the view's selection: the menus and dialogs that follow
-// it.  For now the type style menus and the Link dialog: no palette follows
-// the selection yet.
+// it.  For now the type style menus and the Link and Form dialogs: no
+// palette follows the selection yet.
 inline void EditUpdateForSel(PageView* view) {
     EditStyleMenuState(view);
     InsertDlgsFollowSel(view);
+    FormPalFollowSel(view);
 }

@@ -188,6 +188,8 @@ void PageLineBreak(WINDOW win) { InsertLineBreak(ViewOf(win)); }
 void PageLink(WINDOW win) { InsertLinkDlgOpen(win); }
 void PageAnchor(WINDOW win) { InsertAnchor(ViewOf(win)); }
 void PageSpecialChars(WINDOW win) { InsertCharDlgOpen(win); }
+void PageSpecialTag(WINDOW win) { TagSpecial(ViewOf(win)); }
+void PageForm(WINDOW win) { FormPalOpenForm(win); }
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -236,7 +238,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_ANCHOR, "Anchor", PageAnchor},
     {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
     {CMD_PAGE_UNLINK, "Unlink", nullptr},
-    {CMD_PAGE_SPECIAL_TAG, "Special Tag", nullptr},
+    {CMD_PAGE_SPECIAL_TAG, "Special Tag", PageSpecialTag},
     {CMD_PAGE_SPECIAL_CHARS, "Special Characters", PageSpecialChars},
     {CMD_PAGE_EXIT_FORMAT, "Exit Format", nullptr},
     {CMD_PAGE_REMOVE_FORMAT, "Remove Format", nullptr},
@@ -269,7 +271,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_DEFINITION_LIST, "Definition List", nullptr},
     {CMD_PAGE_TERM, "Term", nullptr},
     {CMD_PAGE_LIST_DEFINITION, "Definition", nullptr},
-    {CMD_PAGE_FORM, "Form", nullptr},
+    {CMD_PAGE_FORM, "Form", PageForm},
     {CMD_PAGE_BORDER, "Show Border", PageBorder},
     {CMD_PAGE_STYLE_SHEET, "Style Sheet", CmdStylesSheet},
     {CMD_PAGE_SHOW_HTML, "Show HTML", WinShowSourceWindow},

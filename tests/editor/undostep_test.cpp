@@ -400,7 +400,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 16) {
+            switch (random() % 17) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -485,6 +485,27 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                         testsupport::AnswerNextPrompt(harness.app(), "n");
                         InsertAnchor(view);
                     }
+                    break;
+                }
+                case 16: {
+                    // Special Tag: an unknown tag or a heading over the rest
+                    // of the paragraph, a line break at the caret, or the
+                    // page's colours; only where each is allowed.
+                    static const char* const tags[] = {"X-Y A=1", "H2", "<BR>", "BODY BGCOLOR=#00FF00"};
+                    const std::string tag = tags[random() % std::size(tags)];
+                    const int32_t from = Boundary(e, random());
+                    const bool range = tag[0] == 'X' || tag[0] == 'H';
+                    if (tag[0] == 'H' && (e->parent || e->code != TAG_P)) break;
+                    if (range) {
+                        if (!e->text || from >= e->length ||
+                            !ElemIsBalanced(e->text + from, size_t(e->length - from)))
+                            break;
+                        PutSelection(page, e->index, from, e->index, e->length);
+                    } else {
+                        PutCaret(page, e->index, from);
+                    }
+                    testsupport::AnswerNextPrompt(harness.app(), tag);
+                    TagSpecial(view);
                     break;
                 }
             }
