@@ -207,3 +207,53 @@ TEST_F(SpecialTag, TheMarkerCarriesItsAttributeLengthHighByteFirst) {
     end = TagBuildMarker(buffer.data(), TAG_BR, nullptr);
     EXPECT_EQ(std::string(buffer.data(), size_t(end - buffer.data())), std::string("\x7F\x00\x00\x60", 4));
 }
+
+// On a page the reader made of loose pieces (an entry outside a list, a
+// definition without its list, a heading in a form) every tag at every
+// paragraph is refused or placed: the views stay in step with the tree and
+// Undo gives the page back.
+TEST_F(SpecialTag, OddTreesAreEditedWholeOrLeftAlone) {
+    const char* const tags[] = {"H3", "UL", "LI", "DD", "CENTER", "X-Y A=1", "BR", "ADDRESS"};
+    const std::string html = "<LI>loose<DD>def<FORM><H2>head</H2></FORM><DL><DT>term</DL><P>last";
+    int placed = 0;
+    for (const char* typed : tags) {
+        for (bool select : {false, true}) {
+            ViewPage& probe = Open(html);
+            const size_t leaves = probe.Elems().size();
+            probe.Close();
+            for (size_t i = 0; i < leaves; ++i) {
+                ViewPage& page = Open(html);
+                Elem* e = edittest::Nth(page, int(i));
+                if (e->children || !e->text || !e->length) {
+                    page.Close();
+                    continue;
+                }
+                SCOPED_TRACE(std::string(typed) + (select ? " over " : " before ") + std::string(e->text, size_t(e->length)));
+                const std::string before = Body(page.doc());
+                if (select)
+                    PutSelection(page, int(i), 0, int(i), e->length);
+                else
+                    PutCaret(page, int(i), 0);
+                testsupport::AnswerNextPrompt(harness.app(), typed);
+                const std::string name = std::string(typed).substr(0, std::string(typed).find(' '));
+                const int code = HtmlTagCode(name.c_str());
+                bool asks = false;
+                for (const Elem* a = e; a; a = a->parent) asks = asks || a->code == code;
+                if (asks) testsupport::AnswerNextQuestion(harness.app(), "Insert Tag");
+                TagSpecial(page.view());
+                harness.app().run_pending();
+                ViewPage& fresh = harness.OpenView(page, 544, 400);
+                fresh.Layout();
+                ViewRepaint(fresh.view());
+                harness.app().run_pending();
+                EXPECT_EQ(page.TreeDump(), fresh.TreeDump());
+                fresh.Close();
+                if (page.doc()->undo) ++placed;
+                while (page.doc()->undo) UndoStep(page.view(), true);
+                EXPECT_EQ(Body(page.doc()), before);
+                page.Close();
+            }
+        }
+    }
+    EXPECT_GT(placed, 20);
+}
