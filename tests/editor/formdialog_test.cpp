@@ -210,3 +210,38 @@ TEST_F(FormDialog, HasFollowerLooksAtTheParagraphAndItsAncestors) {
     EXPECT_TRUE(VParaHasFollower(first));
     EXPECT_FALSE(VParaHasFollower(second));
 }
+
+// A form made at any paragraph of a page the reader made of loose pieces
+// keeps the views in step with the tree, and Undo gives the page back.
+TEST_F(FormDialog, AFormIsMadeWholeAtEveryParagraphOfAnOddTree) {
+    const std::string html = "<LI>loose<DD>def<H2>head</H2><DL><DT>term</DL><BLOCKQUOTE>quote</BLOCKQUOTE>";
+    ViewPage& probe = Open(html);
+    const size_t count = probe.Elems().size();
+    probe.Close();
+    int made = 0;
+    for (size_t i = 0; i < count; ++i) {
+        ViewPage& page = Open(html);
+        Elem* e = edittest::Nth(page, int(i));
+        if (e->children || !e->text) {
+            page.Close();
+            continue;
+        }
+        SCOPED_TRACE(std::string(e->text, size_t(e->length)));
+        const std::string before = Body(page.doc());
+        PutCaret(page, int(i), 0);
+        WINDOW dlg = OpenDialog(page);
+        Type(dlg, "x");
+        Click(dlg, FORM_DLG_OK);
+        ViewPage& fresh = harness.OpenView(page, 544, 400);
+        fresh.Layout();
+        ViewRepaint(fresh.view());
+        harness.app().run_pending();
+        EXPECT_EQ(page.TreeDump(), fresh.TreeDump());
+        fresh.Close();
+        if (Body(page.doc()).find("<FORM ACTION=x>") != std::string::npos) ++made;
+        while (page.doc()->undo) UndoStep(page.view(), true);
+        EXPECT_EQ(Body(page.doc()), before);
+        page.Close();
+    }
+    EXPECT_GE(made, 4);
+}
