@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,18 @@ TEST_F(SpecialTag, EachTagIsPlacedByItsKindOrRefused) {
         Place(page, c.at, c.select);
         const size_t errors = Errors().size();
         testsupport::AnswerNextPrompt(harness.app(), c.typed);
-        if (c.answer) testsupport::AnswerNextQuestion(harness.app(), c.answer);
+        std::vector<std::string> question;
+        if (c.answer) testsupport::AnswerNextQuestionKeeping(harness.app(), c.answer, &question);
         int done = TagSpecial(page.view());
         harness.app().run_pending();
+        if (c.answer) {
+            const std::string name = std::string(c.typed).substr(0, std::string(c.typed).find(' '));
+            ASSERT_GE(question.size(), 2u);
+            EXPECT_EQ(question[0], "Alter Attributes");
+            EXPECT_NE(std::find(question.begin(), question.end(),
+                                "Alter attributes on enclosing " + name + ", or insert tag here?"),
+                      question.end());
+        }
         EXPECT_EQ(Body(page.doc()), c.body ? c.body : before);
         EXPECT_EQ(done, c.body ? 1 : 0);
         if (c.error) {
