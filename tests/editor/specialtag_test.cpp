@@ -267,3 +267,28 @@ TEST_F(SpecialTag, OddTreesAreEditedWholeOrLeftAlone) {
     }
     EXPECT_GT(placed, 20);
 }
+
+// The prompt says whether the tag will close round a selection.
+TEST_F(SpecialTag, ThePromptSaysWhetherTheTagIsTerminated) {
+    ViewPage& page = Open("<P>one two");
+    for (bool select : {false, true}) {
+        Place(page, "two", select);
+        std::string shown;
+        harness.app().script().dialog(
+            [&shown](WINDOW dlg) {
+                shown = kittest::text(dlg);
+                for (const kittest::ObjectInfo& o : kittest::objects())
+                    if (o.parent == dlg && o.type == CTL_TEXT) shown += "|" + kittest::text(o.handle);
+                testsupport::ClickButton(dlg, "Cancel");
+            },
+            MSG_BOX_DIALOG);
+        EXPECT_EQ(TagSpecial(page.view()), 0);
+        EXPECT_NE(shown.find("Special Tag"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(select ? "Insert an HTML tag that needs to be terminated,"
+                                    : "Insert an HTML tag that does not need to be terminated,"),
+                  std::string::npos)
+            << shown;
+        EXPECT_NE(shown.find("optionally including attributes"), std::string::npos) << shown;
+        EXPECT_EQ(Body(page.doc()), "<P>one two\n");
+    }
+}
