@@ -57,6 +57,13 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 // Element > Import...: the import of images, text files and pages, and the
 // page load's completion for an import (InsertImportedFile).
 #include "editor/insertimport.h"
+// Element > Special Tag, and the page colours from the BODY attributes.
+#include "editor/specialtag.h"
+// Opens (or raises) the field palette of the view's window.  For now
+// nothing: the field palettes are not there yet.
+inline void FormPalOpenTools(PageView*) {}
+// The Form dialog and Remove Format on a form.
+#include "editor/formdialog.h"
 // Copies an image map file in the background to a new name, its URLs rebased
 // when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
 // there is no image map editor yet.
@@ -97,11 +104,12 @@ inline void CmdFindNext(WINDOW win) {
 }
 
 // After a change of the view's selection: the menus and dialogs that follow
-// it.  For now the type style menus, the Find button and the Link, Image
-// and Image Field dialogs: no palette follows the selection yet.
+// it.  For now the type style menus, the Find button and the Link, Image,
+// Image Field and Form dialogs: no palette follows the selection yet.
 inline void EditUpdateForSel(PageView* view) {
     EditStyleMenuState(view);
     FindSetButtonMode(view, 0);
     InsertDlgsFollowSel(view);
     InsertImageDlgsFollowSel(view);
+    FormPalFollowSel(view);
 }

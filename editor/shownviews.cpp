@@ -98,3 +98,12 @@ bool EditHeldViewStands(const PageView* view, const EditHeldView& held, bool sam
     Doc* doc = DocFindById(held.docId);
     return doc && view->doc == doc && (!sameTree || doc->root == held.root);
 }
+
+void EditCaretAt(PageView* view, TextPos pos) {
+    ViewPositionToGeometry(view, &pos);
+    Selection at{pos, pos};
+    at.start.flags = uint16_t((at.start.flags | POS_COLLAPSED) & ~POS_HIGHLIGHT_DRAWN);
+    view->caret = pos;
+    view->caret.flags &= uint16_t(~(POS_COLLAPSED | POS_HIGHLIGHT_DRAWN));
+    SelSet(view, &at);
+}

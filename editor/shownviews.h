@@ -21,6 +21,10 @@ inline TextPos EditPosAt(VPara* vpara, int32_t offset) {
     return p;
 }
 
+// Makes the view's selection the empty one at the position (its geometry
+// worked out), the caret there.
+void EditCaretAt(PageView* view, TextPos pos);
+
 // Calls fn for every shown view of the Doc, in the order of its views.
 template <typename Fn>
 void EditForEachShownView(Doc* doc, Fn fn) {

@@ -110,6 +110,7 @@ void ReplayAttrs(PageView* view, UndoRec* rec, int side) {
         doc->bodyAttrs = TakeData(rec);
         UndoAddAttrs(doc, side, -1, old);
         SiteboxRefreshDocLinks(doc, nullptr, 0);
+        TagApplyBodyColors(doc);
         return;
     }
     Elem* elem = ViewFindElem(doc, rec->para1);

@@ -328,6 +328,21 @@ const WIN_DEF LINK_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Form: the handler's location over the method, the buttons on the right.
+// OK starts disabled.
+const WIN_DEF FORM_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 150, 400}, "Form", 111, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 280}, "Form Handler Location:", 7, 0, 0},
+    {CTL_EDIT, {32, 10, 56, 280}, nullptr, 4, 0, 0},
+    {CTL_GROUPBOX, {66, 10, 136, 280}, "Method", 8, 0, 0},
+    {CTL_RADIO, {86, 24, 106, 140}, "GET", 5, 0, 0},
+    {CTL_RADIO, {108, 24, 128, 140}, "POST", 6, 0, 0},
+    {CTL_BUTTON, {10, 296, 34, 390}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 296, 64, 390}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {112, 296, 136, 390}, "Help", 3, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // Find / Replace: the two texts over the options' group, the buttons down
 // the right, the status along the bottom.  Find, Replace and Replace All
 // wait for a search text.
@@ -351,6 +366,7 @@ const WIN_DEF FIND_REPLACE_DIALOG[] = {
 };
 
 const KitWinRes DIALOGS[] = {
+    {111, FORM_DIALOG},
     {117, HISTORY_DIALOG},
     {118, HTML_ERROR_DIALOG},
     {120, NEW_STYLE_DIALOG},

@@ -202,6 +202,8 @@ void PageTerm(WINDOW win) {
 void PageListDefinition(WINDOW win) {
     if (PageView* view = ViewOf(win)) ParaSetDefinition(view);
 }
+void PageSpecialTag(WINDOW win) { TagSpecial(ViewOf(win)); }
+void PageForm(WINDOW win) { FormPalOpenForm(win); }
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -250,7 +252,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_ANCHOR, "Anchor", PageAnchor},
     {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
     {CMD_PAGE_UNLINK, "Unlink", nullptr},
-    {CMD_PAGE_SPECIAL_TAG, "Special Tag", nullptr},
+    {CMD_PAGE_SPECIAL_TAG, "Special Tag", PageSpecialTag},
     {CMD_PAGE_SPECIAL_CHARS, "Special Characters", PageSpecialChars},
     {CMD_PAGE_EXIT_FORMAT, "Exit Format", PageWinExitFormat},
     {CMD_PAGE_REMOVE_FORMAT, "Remove Format", PageWinRemoveFormat},
@@ -283,7 +285,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_DEFINITION_LIST, "Definition List", PageFormat<ParaSetList, TAG_DL>},
     {CMD_PAGE_TERM, "Term", PageTerm},
     {CMD_PAGE_LIST_DEFINITION, "Definition", PageListDefinition},
-    {CMD_PAGE_FORM, "Form", nullptr},
+    {CMD_PAGE_FORM, "Form", PageForm},
     {CMD_PAGE_BORDER, "Show Border", PageBorder},
     {CMD_PAGE_STYLE_SHEET, "Style Sheet", CmdStylesSheet},
     {CMD_PAGE_SHOW_HTML, "Show HTML", WinShowSourceWindow},

@@ -63,6 +63,7 @@ void PageWinRemoveFormat(WINDOW win) {
         } else if (kind == TAG_FORM) {
             // A FORM is removed by the form dialog's FormPalRemoveForm,
             // which refuses while fields remain in it.
+            FormPalRemoveForm(view);
             return;
         } else {
             ParaSetBlock(view, TAG_P);

@@ -186,7 +186,18 @@ long SiteboxWinEventHandler(WINDOW win, EVENT* ev) {
 
 long FormDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{5, 6, 5}}};
-    return HandleByRules(win, ev, rules);
+    long handled = HandleByRules(win, ev, rules);
+    if (ev->type == E_CREATE) FormPalFormInit(win);
+    if (ev->type == E_CONTROL) {
+        switch (ev->v.ctl.id) {
+        case FORM_DLG_OK: FormPalFormOK(win); break;
+        case FORM_DLG_LOCATION:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FormPalFormEdited(win);
+            break;
+        default: break;
+        }
+    }
+    return handled;
 }
 
 long HistoryDlgEventHandler(WINDOW win, EVENT* ev) {

@@ -455,7 +455,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 21) {
+            switch (random() % 22) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -585,6 +585,27 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                         case 2: PageWinRemoveFormat(page.frame()); break;
                         default: PageWinExitFormat(page.frame()); break;
                     }
+                    break;
+                }
+                case 21: {
+                    // Special Tag: an unknown tag or a heading over the rest
+                    // of the paragraph, a line break at the caret, or the
+                    // page's colours; only where each is allowed.
+                    static const char* const tags[] = {"X-Y A=1", "H2", "<BR>", "BODY BGCOLOR=#00FF00"};
+                    const std::string tag = tags[random() % std::size(tags)];
+                    const int32_t from = Boundary(e, random());
+                    const bool range = tag[0] == 'X' || tag[0] == 'H';
+                    if (tag[0] == 'H' && (e->parent || e->code != TAG_P)) break;
+                    if (range) {
+                        if (!e->text || from >= e->length ||
+                            !ElemIsBalanced(e->text + from, size_t(e->length - from)))
+                            break;
+                        PutSelection(page, e->index, from, e->index, e->length);
+                    } else {
+                        PutCaret(page, e->index, from);
+                    }
+                    testsupport::AnswerNextPrompt(harness.app(), tag);
+                    TagSpecial(view);
                     break;
                 }
             }

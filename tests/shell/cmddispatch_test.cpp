@@ -327,7 +327,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
             if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
                 item.first == CMD_PASTE_URL || item.first == CMD_PAGE_RULE || item.first == CMD_PAGE_LINE_BREAK ||
-                item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT || FORMAT_COMMANDS.count(item.first))
+                item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT ||
+                item.first == CMD_PAGE_SPECIAL_TAG || FORMAT_COMMANDS.count(item.first))
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -362,6 +363,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_PAGE_LINE_BREAK:
             case CMD_PAGE_ANCHOR:
             case CMD_PAGE_IMPORT:
+            case CMD_PAGE_SPECIAL_TAG:
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
@@ -431,15 +433,17 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 return true;
             case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
             case CMD_PAGE_HTML_ERRORS:  // HTML Errors its error dialog,
-            case CMD_PAGE_LINK:         // Link, Image and Special Characters their dialogs, each kept in its slot
+            case CMD_PAGE_LINK:         // Link, Image, Special Characters and Form their dialogs, each kept in its slot
             case CMD_PAGE_IMAGE:
             case CMD_PAGE_SPECIAL_CHARS:
+            case CMD_PAGE_FORM:
             case CMD_PAGE_FIND: {       // and Find / Replace its own
                 WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML      ? &PageWinTools::sourceWindow
                                              : id == CMD_PAGE_HTML_ERRORS ? &PageWinTools::htmlErrorDialog
                                              : id == CMD_PAGE_LINK        ? &PageWinTools::linkDialog
                                              : id == CMD_PAGE_IMAGE       ? &PageWinTools::imageDialog
                                              : id == CMD_PAGE_FIND        ? &PageWinTools::findDialog
+                                             : id == CMD_PAGE_FORM        ? &PageWinTools::formDialog
                                                                           : &PageWinTools::specialCharsDialog;
                 WINDOW tool = page.view()->tools->*slot;
                 EXPECT_TRUE(out.notes.empty()) << id;
