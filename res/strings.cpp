@@ -182,6 +182,7 @@ const KitStringRes STRINGS[] = {
     {635, "Use a local file system to set permissions."},
     {645, "Please select a server on which to describe this Sitebox."},
     {STR_SAVE_AS_SITEBOX, "Save As Sitebox"},
+    {STR_CREATE_DIRECTORY, "Create Directory"},
     {651, "Server Administration"},
     {STR_INSERT_TEXT_FORMAT, "Insert Text Format"},
     {STR_UNFORMATTED, "Unformatted"},

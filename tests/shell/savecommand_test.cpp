@@ -18,6 +18,7 @@
 #include "tests/support/nginx.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -99,10 +100,10 @@ TEST(SaveCommand, SaveAsFromTheFileMenuMovesThePageAndItsImageToAnotherFolder) {
     folder.MakeDir("other");
     Program program(page);
     ASSERT_TRUE(program.win);
-    program.app().script().file_save(FL_OK, folder / "other/moved.htm");
+    testsupport::AnswerNextChooser(program.app(), folder / "other/moved.htm");
     ASSERT_TRUE(kittest::choose(1085));
     ASSERT_TRUE(program.Settled());
-    EXPECT_EQ(program.app().script().shown().at(0).kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(program.app().script().shown().at(0).res_id, CHOOSER_RES);
     std::string stored = folder.Read("other/moved.htm");
     EXPECT_NE(stored.find("Some text."), std::string::npos) << stored;
     EXPECT_NE(stored.find("SRC=\"dot.gif\""), std::string::npos) << "the copy beside it, by its bare name: " << stored;
