@@ -306,6 +306,50 @@ TEST_F(Chooser, WalksDownAndUpKeepingTheName) {
     });
 }
 
+// Escape closes a chooser; its mode's next run with nothing given starts
+// where it was left, a link target's at a map target's and both at Open's.
+TEST_F(Chooser, EachModeStartsWhereItWasLeft) {
+    folder_.MakeDir("opened");
+    folder_.MakeDir("linked");
+    Seen seen;
+    WINDOW dlg = Open(CHOOSER_OPEN, folder_.path() + "/opened/", &seen);
+    kittest::press_key(ChooserCtl(dlg, CHOOSER_FIELD), Qt::Key_Escape);
+    EXPECT_FALSE(kittest::valid(dlg));
+    struct Case {
+        int mode;
+        std::string given;  // "" nothing
+        std::string starts;
+    };
+    const Case cases[] = {
+        {CHOOSER_MAP_LINK, "", folder_.path() + "/opened/"},
+        {CHOOSER_LINK, folder_.path() + "/linked/", folder_.path() + "/linked/"},
+        {CHOOSER_MAP_LINK, "", folder_.path() + "/opened/"},  // its own, kept from its first run
+        {CHOOSER_IMAGE, "", folder_.path() + "/opened/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        RunModal(c.mode, c.given, &seen, [&](WINDOW chooser) {
+            EXPECT_EQ(Rows(chooser, CHOOSER_PATHS).at(0), c.starts);
+        });
+    }
+}
+
+// A Save As whose folder cannot be listed goes to the Sitebox open in a
+// window, keeping the name.
+TEST_F(Chooser, ASaveWhoseFolderIsGoneListsTheWindowedSitebox) {
+    folder_.Write("box/document.qdx", "x");
+    Sitebox* box = SiteboxNew(folder_.Path("box").c_str());
+    ASSERT_TRUE(box);
+    SiteboxWin record{};
+    box->window = &record;
+    Seen seen;
+    RunModal(CHOOSER_SAVE_PAGE, folder_.path() + "/gone/page.htm", &seen, [&](WINDOW dlg) {
+        EXPECT_EQ(Rows(dlg, CHOOSER_PATHS).at(0), folder_.path() + "/box/");
+        EXPECT_EQ(Field(dlg), folder_.path() + "/box/page.htm");
+    });
+    box->window = nullptr;
+}
+
 // Picking a file while a listing runs only beeps; a single click puts the
 // entry in the field, a double click accepts it.
 TEST_F(Chooser, PickingFiles) {
