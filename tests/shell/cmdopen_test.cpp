@@ -213,6 +213,25 @@ TEST(DeleteCommand, TheChooserStartsAtTheWindowsPageAndTakesAFolder) {
     EXPECT_TRUE(Exists(page.path));
 }
 
+// The Open chooser outlives the window it was opened from: the choice
+// opens in a window of its own.
+TEST(OpenCommand, AChoiceAfterTheWindowClosedOpensInANewWindow) {
+    LocalPage page;
+    ASSERT_TRUE(page.window);
+    const std::string other = page.folder.Write("other.htm", kPage);
+    CmdOpen(page.window);
+    WINDOW chooser = testsupport::ChooserShown();
+    ASSERT_TRUE(testsupport::ChooserWaitListed(page.run.app(), chooser));
+    xvt_vobj_destroy(page.window);
+    page.run.app().run_pending();
+    ASSERT_FALSE(kittest::valid(page.window));
+    testsupport::ChooserEnterLocation(page.run.app(), chooser, other);
+    EXPECT_TRUE(page.run.TickUntil([&] {
+        Doc* doc = DocFindURL(other.c_str(), "", nullptr);
+        return doc && (doc->flags & DOC_LOADED) && PageWindows().size() == 1;
+    }));
+}
+
 // The done routine of a chooser run by hand: a second command inside it.
 struct Nested {
     static int Done(void* owner, const char*, ChooserState*) {
