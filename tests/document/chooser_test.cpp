@@ -350,6 +350,48 @@ TEST_F(Chooser, ASaveWhoseFolderIsGoneListsTheWindowedSitebox) {
     box->window = nullptr;
 }
 
+// The locations list: "/" and the home folder, the servers, and the
+// listed server's scheme and host unless a server row begins with it,
+// wherever that row stands.
+TEST_F(Chooser, TheCurrentHostIsListedUnlessAServerRowBeginsWithIt) {
+    testsupport::MerrowgateServer merrowgate;
+    merrowgate.SetListing("/site/", "");
+    const std::string host = merrowgate.Url("/");
+    std::string upper = host;
+    upper.replace(0, 4, "HTTP");
+    struct Case {
+        std::vector<std::string> servers;
+        bool hostAdded;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"http://elsewhere.example"}, true},
+        {{"http://elsewhere.example", upper + "MG"}, false},
+        {{host}, false},
+    };
+    bool asked = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.servers.size());
+        PrefSetServers(nullptr);
+        for (const std::string& server : c.servers) PrefAddServer(server.c_str());
+        if (!asked && !PrefIsServerURL(host.c_str())) {
+            testsupport::AnswerNextQuestion(app(), "Don't Add");
+            asked = true;
+        }
+        Seen seen;
+        WINDOW dlg = Open(CHOOSER_OPEN, merrowgate.Url("/site/"), &seen);
+        std::vector<std::string> rows = Rows(dlg, CHOOSER_LOCATIONS);
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[0], "/");
+        std::vector<std::string> tail(rows.end() - long(c.servers.size() + (c.hostAdded ? 1 : 0)), rows.end());
+        std::vector<std::string> expected = c.servers;
+        if (c.hostAdded) expected.push_back(host);
+        EXPECT_EQ(tail, expected);
+        kittest::click(ChooserCtl(dlg, CHOOSER_CANCEL));
+    }
+    PrefSetServers(nullptr);
+}
+
 // Picking a file while a listing runs only beeps; a single click puts the
 // entry in the field, a double click accepts it.
 TEST_F(Chooser, PickingFiles) {
