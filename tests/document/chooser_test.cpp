@@ -164,6 +164,13 @@ TEST_F(Chooser, EnterBrowsesAFolderAndAcceptsAName) {
     EXPECT_EQ(Rows(dlg, CHOOSER_FILES), std::vector<std::string>{"inner.htm"});
     EXPECT_EQ(Rows(dlg, CHOOSER_PATHS).at(0), folder_.path() + "/sub/");
 
+    // A typed folder that cannot be listed: its parent is, the name kept.
+    testsupport::ChooserEnterLocation(app(), dlg, folder_.path() + "/sub/nothere/");
+    ASSERT_TRUE(testsupport::ChooserWaitListed(app(), dlg));
+    EXPECT_EQ(Rows(dlg, CHOOSER_PATHS).at(0), folder_.path() + "/sub/");
+    EXPECT_EQ(Field(dlg), folder_.path() + "/sub/nothere");
+    EXPECT_EQ(kittest::text(ChooserCtl(dlg, CHOOSER_STATUS)), "Directory:");
+
     EXPECT_TRUE(ChooserRaiseOpen());
     EXPECT_FALSE(ChooserRaiseDelete());
     testsupport::ChooserEnterLocation(app(), dlg, folder_.path() + "/sub/Inner.htm");
