@@ -239,6 +239,22 @@ TEST_F(Chooser, SaveAsTakesFullUrlsOutsideASiteboxFolder) {
     }
 }
 
+// In a save the action waits for a usable name; other modes take any text.
+TEST_F(Chooser, ASaveActionWaitsForAUsableName) {
+    Seen seen;
+    RunModal(CHOOSER_SAVE_PAGE, folder_.path() + "/", &seen, [&](WINDOW dlg) {
+        WINDOW action = ChooserCtl(dlg, CHOOSER_ACTION);
+        EXPECT_FALSE(xvt_vobj_is_enabled(action)) << "a folder is no name";
+        testsupport::ChooserType(dlg, folder_.path() + "/page.htm");
+        EXPECT_TRUE(xvt_vobj_is_enabled(action));
+        testsupport::ChooserType(dlg, folder_.path() + "/" + std::string(300, 'n') + ".htm");
+        EXPECT_FALSE(xvt_vobj_is_enabled(action)) << "too long";
+    });
+    RunModal(CHOOSER_LINK, folder_.path() + "/", &seen, [&](WINDOW dlg) {
+        EXPECT_TRUE(xvt_vobj_is_enabled(ChooserCtl(dlg, CHOOSER_ACTION)));
+    });
+}
+
 // Options in a page save: a text format gives the name ".txt", HTML ".htm",
 // and OK hands the format, image copying and link choice on.
 TEST_F(Chooser, SaveOptionsSetTheFormatAndTheExtension) {
