@@ -272,9 +272,9 @@ void CopyToBuffer(ChooserState* state, const std::string& text) {
     StrCopyFits(text.c_str(), text.size(), state->buffer, size_t(state->bufferSize));
 }
 
-void ListLocation(WINDOW dlg, Run* run, std::string location);
+void ChooserListLocation(WINDOW dlg, Run* run, std::string location);
 
-void SelectBaseName(WINDOW dlg, Run* run) {
+void ChooserSelectBaseName(WINDOW dlg, Run* run) {
     WINDOW field = Ctl(dlg, CHOOSER_FIELD);
     if (!field) return;
     std::string text = Text(field);
@@ -288,12 +288,12 @@ void SelectBaseName(WINDOW dlg, Run* run) {
     xvt_ctl_set_text_sel(field, first, last);
 }
 
-void SetButtonText(WINDOW dlg, Run* run) {
+void ChooserSetButtonText(WINDOW dlg, Run* run) {
     SetText(dlg, CHOOSER_ACTION, TextsOf(run->state->mode).action);
     if (run->state->mode == CHOOSER_DELETE) SetText(dlg, CHOOSER_CANCEL, "Done");
 }
 
-void MatchName(WINDOW dlg, Run* run) {
+void ChooserMatchName(WINDOW dlg, Run* run) {
     ChooserState* state = run->state;
     if (state->flags & CHOOSER_FIELD_FROM_LIST) return;
     std::string text = Text(Ctl(dlg, CHOOSER_FIELD));
@@ -334,12 +334,12 @@ void LocationChanged(WINDOW dlg, Run* run) {
         state->flags = uint16_t((state->flags & ~CHOOSER_BUTTON_MASK) | now);
         if (WINDOW action = Ctl(dlg, CHOOSER_ACTION)) xvt_vobj_set_enabled(action, enabled);
     }
-    MatchName(dlg, run);
+    ChooserMatchName(dlg, run);
 }
 
 // The done routine, or the queue while the request pump runs (a done
 // routine may start requests and wait for them).
-void Complete(WINDOW dlg, Run* run) {
+void ChooserComplete(WINDOW dlg, Run* run) {
     ChooserState* state = run->state;
     if (TaskDepth() != 0 && state->mode != CHOOSER_OPEN) {
         if (std::find(g_queue.begin(), g_queue.end(), run) == g_queue.end()) g_queue.push_back(run);
@@ -358,7 +358,7 @@ void Complete(WINDOW dlg, Run* run) {
 
 // Listing requests.
 
-void ShowListing(WINDOW dlg, int status, const std::string& type, const std::string& body);
+void ChooserShowListing(WINDOW dlg, int status, const std::string& type, const std::string& body);
 
 void ForgetRequest(CrudId* id) {
     if (Crud* request = CrudFindById(*id)) CrudAbort(request);
@@ -367,7 +367,7 @@ void ForgetRequest(CrudId* id) {
 
 void ReleaseContext(void* context) { delete static_cast<RequestContext*>(context); }
 
-int ListDone(void* context, StoreId reply);
+int ChooserListDone(void* context, StoreId reply);
 
 // Submits a request of the context's location for its dialog, kept in the
 // run by its id; a dialog gone meanwhile ends the context here.
@@ -384,16 +384,16 @@ Crud* SubmitFor(RequestContext* ctx, Crud* (*make)(const char*), CrudDoneFn done
     return request;
 }
 
-Crud* ListStart(void* context) {
-    return SubmitFor(static_cast<RequestContext*>(context), CrudNewBrowse, ListDone, &Run::listingId);
+Crud* ChooserListStart(void* context) {
+    return SubmitFor(static_cast<RequestContext*>(context), CrudNewBrowse, ChooserListDone, &Run::listingId);
 }
 
 // The prompt for a listing's credentials was cancelled.
-void ListFailed(void* context) {
+void ChooserListFailed(void* context) {
     auto* ctx = static_cast<RequestContext*>(context);
     if (Run* run = RunOf(ctx->dlg)) {
         run->listingId = 0;
-        ShowListing(ctx->dlg, 401, "text/plain", std::string());
+        ChooserShowListing(ctx->dlg, 401, "text/plain", std::string());
     }
     delete ctx;
 }
@@ -405,19 +405,19 @@ std::string ReadBody(StoreReader* reader) {
     return body;
 }
 
-int ListDone(void* context, StoreId reply) {
+int ChooserListDone(void* context, StoreId reply) {
     auto* ctx = static_cast<RequestContext*>(context);
     StoredDocInfo info;
     StoreReader* reader = StoreOpen(reply, &info);
     Run* run = RunOf(ctx->dlg);
     if (run) run->listingId = 0;
-    if (run && info.status == 401 && AuthQueueRetry(ctx->location.c_str(), ListStart, ctx, ListFailed)) {
+    if (run && info.status == 401 && AuthQueueRetry(ctx->location.c_str(), ChooserListStart, ctx, ChooserListFailed)) {
         if (reader) StoreClose(reader);
         return 1;
     }
     if (run) {
         if (info.flags & STORE_FROM_SERVER) LoadRememberServer(ctx->location.c_str());
-        ShowListing(ctx->dlg, info.status, info.type ? info.type : "", ReadBody(reader));
+        ChooserShowListing(ctx->dlg, info.status, info.type ? info.type : "", ReadBody(reader));
     }
     if (reader) StoreClose(reader);
     delete ctx;
@@ -433,7 +433,7 @@ void FillPathList(WINDOW dlg, Run* run) {
     xvt_list_set_sel(paths, 0, TRUE);
 }
 
-void ListLocation(WINDOW dlg, Run* run, std::string location) {
+void ChooserListLocation(WINDOW dlg, Run* run, std::string location) {
     ChooserState* state = run->state;
     location = FolderOf(location);
     // The field keeps its last component under the new location.
@@ -460,7 +460,7 @@ void ListLocation(WINDOW dlg, Run* run, std::string location) {
     xvt_list_clear(Ctl(dlg, CHOOSER_FILES));
     run->files.clear();
     ForgetRequest(&run->listingId);
-    ListStart(new RequestContext{location, dlg});
+    ChooserListStart(new RequestContext{location, dlg});
     if (WINDOW places = Ctl(dlg, CHOOSER_LOCATIONS)) {
         int chosen = -1;
         for (size_t i = 0; i < run->locations.size(); ++i)
@@ -470,11 +470,11 @@ void ListLocation(WINDOW dlg, Run* run, std::string location) {
     LocationChanged(dlg, run);
 }
 
-void ListParent(WINDOW dlg, Run* run) {
+void ChooserListParent(WINDOW dlg, Run* run) {
     std::string text = Text(Ctl(dlg, CHOOSER_FIELD));
     if (EndsWithSep(text)) text.pop_back();
     SetText(dlg, CHOOSER_FIELD, text);
-    ListLocation(dlg, run, text.substr(0, DirEnd(text)));
+    ChooserListLocation(dlg, run, text.substr(0, DirEnd(text)));
 }
 
 void ShowFailure(WINDOW dlg, int status) {
@@ -485,7 +485,7 @@ void ShowFailure(WINDOW dlg, int status) {
         xvt_list_add(files, -1, row);
 }
 
-void ShowListing(WINDOW dlg, int status, const std::string& type, const std::string& body) {
+void ChooserShowListing(WINDOW dlg, int status, const std::string& type, const std::string& body) {
     Run* run = RunOf(dlg);
     if (!run) return;
     ChooserState* state = run->state;
@@ -509,27 +509,27 @@ void ShowListing(WINDOW dlg, int status, const std::string& type, const std::str
         xvt_list_resume(files);
         run->files = std::move(listing.files);
         state->matchedIndex = -1;
-        MatchName(dlg, run);
+        ChooserMatchName(dlg, run);
         state->flags &= uint16_t(~(CHOOSER_FIRST_LISTING | CHOOSER_SECOND_LISTING));
         return;
     }
     if (typed) {
-        ListParent(dlg, run);
+        ChooserListParent(dlg, run);
         return;
     }
     if (SaveMode(state->mode) && (state->flags & CHOOSER_FIRST_LISTING)) {
         for (Sitebox* box = SiteboxListHead(); box; box = box->next)
             if (box->window && box->base) {
                 state->flags = uint16_t((state->flags & ~CHOOSER_FIRST_LISTING) | CHOOSER_SECOND_LISTING);
-                ListLocation(dlg, run, box->base);
-                SelectBaseName(dlg, run);
+                ChooserListLocation(dlg, run, box->base);
+                ChooserSelectBaseName(dlg, run);
                 return;
             }
     }
     if (SaveMode(state->mode) && (state->flags & (CHOOSER_FIRST_LISTING | CHOOSER_SECOND_LISTING))) {
         state->flags &= uint16_t(~(CHOOSER_FIRST_LISTING | CHOOSER_SECOND_LISTING));
-        ListLocation(dlg, run, DefaultFolder());
-        SelectBaseName(dlg, run);
+        ChooserListLocation(dlg, run, DefaultFolder());
+        ChooserSelectBaseName(dlg, run);
         return;
     }
     state->flags &= uint16_t(~CHOOSER_LISTING);
@@ -570,13 +570,13 @@ void FillTypes(WINDOW dlg, Run* run) {
 
 // Make-directory requests.
 
-int MkdirDone(void* context, StoreId reply);
+int ChooserMkdirDone(void* context, StoreId reply);
 
-Crud* MkdirStart(void* context) {
-    return SubmitFor(static_cast<RequestContext*>(context), CrudNewMkdir, MkdirDone, &Run::mkdirId);
+Crud* ChooserMkdirStart(void* context) {
+    return SubmitFor(static_cast<RequestContext*>(context), CrudNewMkdir, ChooserMkdirDone, &Run::mkdirId);
 }
 
-void DirCreated(WINDOW dlg, int status, const std::string& name) {
+void ChooserDirCreated(WINDOW dlg, int status, const std::string& name) {
     Run* run = RunOf(dlg);
     if (!run) return;
     run->mkdirId = 0;
@@ -587,29 +587,29 @@ void DirCreated(WINDOW dlg, int status, const std::string& name) {
     std::string folder = name;
     if (EndsWithSep(folder)) folder.pop_back();
     SetText(dlg, CHOOSER_FIELD, folder.substr(0, DirEnd(folder)));
-    ListLocation(dlg, run, folder);
+    ChooserListLocation(dlg, run, folder);
 }
 
-void MkdirFailed(void* context) {
+void ChooserMkdirFailed(void* context) {
     auto* ctx = static_cast<RequestContext*>(context);
-    DirCreated(ctx->dlg, 401, ctx->location);
+    ChooserDirCreated(ctx->dlg, 401, ctx->location);
     delete ctx;
 }
 
-int MkdirDone(void* context, StoreId reply) {
+int ChooserMkdirDone(void* context, StoreId reply) {
     auto* ctx = static_cast<RequestContext*>(context);
     StoredDocInfo info;
     StoreReader* reader = StoreOpen(reply, &info);
     if (reader) StoreClose(reader);
     if (RunOf(ctx->dlg) && info.status == 401 &&
-        AuthQueueRetry(ctx->location.c_str(), MkdirStart, ctx, MkdirFailed))
+        AuthQueueRetry(ctx->location.c_str(), ChooserMkdirStart, ctx, ChooserMkdirFailed))
         return 1;
-    DirCreated(ctx->dlg, info.status, ctx->location);
+    ChooserDirCreated(ctx->dlg, info.status, ctx->location);
     delete ctx;
     return 1;
 }
 
-int CreateDirAccept(void* owner, const char* name, ChooserState*) {
+int ChooserCreateDirAccept(void* owner, const char* name, ChooserState*) {
     WINDOW parent = static_cast<WINDOW>(owner);
     Run* run = RunOf(parent);
     if (!run || !name || !*name) return 1;
@@ -628,7 +628,7 @@ int CreateDirAccept(void* owner, const char* name, ChooserState*) {
                "really want to use this name (%.100s) for a directory", target.c_str()) != 2)
         return 0;
     ForgetRequest(&run->mkdirId);
-    MkdirStart(new RequestContext{target, parent});
+    ChooserMkdirStart(new RequestContext{target, parent});
     return 1;
 }
 
@@ -778,7 +778,7 @@ void ChooserRefreshDelete(const char* deleted) {
     std::string gone = deleted;
     if (!NameSame(run->listed.c_str(), gone.c_str())) return;
     if (run->ancestors.size() > 1) {
-        ListLocation(dlg, run, run->ancestors[1]);
+        ChooserListLocation(dlg, run, run->ancestors[1]);
         return;
     }
     ChooserBrowse(dlg);
@@ -865,9 +865,9 @@ void ChooserCreate(WINDOW dlg) {
     else
         xvt_res_get_str(state->titleId, title, sizeof title);
     xvt_vobj_set_title(dlg, title);
-    ListLocation(dlg, run, location);
-    SelectBaseName(dlg, run);
-    SetButtonText(dlg, run);
+    ChooserListLocation(dlg, run, location);
+    ChooserSelectBaseName(dlg, run);
+    ChooserSetButtonText(dlg, run);
     if (WINDOW field = Ctl(dlg, CHOOSER_FIELD)) xvt_scr_set_focus_vobj(field);
     if (WINDOW* slot = OpenSlot(mode)) *slot = dlg;
 }
@@ -933,7 +933,7 @@ void ChooserAccept(WINDOW dlg) {
     }
     CopyToBuffer(state, resolved);
     ApplyLinkDefault(state);
-    Complete(dlg, run);
+    ChooserComplete(dlg, run);
 }
 
 void ChooserBrowse(WINDOW dlg) {
@@ -941,7 +941,7 @@ void ChooserBrowse(WINDOW dlg) {
     if (!run) return;
     std::string text = Text(Ctl(dlg, CHOOSER_FIELD));
     if (text.empty()) {
-        ListLocation(dlg, run, run->listed);
+        ChooserListLocation(dlg, run, run->listed);
         return;
     }
     if (!IsUrl(text) && text[0] != '/') text = run->listed + text;
@@ -949,13 +949,13 @@ void ChooserBrowse(WINDOW dlg) {
     std::string last = text.substr(end);
     if (last.find('.') != std::string::npos) {
         SetText(dlg, CHOOSER_FIELD, text.substr(0, end));
-        ListLocation(dlg, run, text.substr(0, end));
+        ChooserListLocation(dlg, run, text.substr(0, end));
         return;
     }
     if (!EndsWithSep(text)) text += '/';
     run->state->flags |= CHOOSER_TYPED_BROWSE;
     SetText(dlg, CHOOSER_FIELD, text);
-    ListLocation(dlg, run, text);
+    ChooserListLocation(dlg, run, text);
 }
 
 void ChooserOptions(WINDOW dlg) {
@@ -979,7 +979,7 @@ void ChooserCreateDir(WINDOW dlg) {
     std::string text = Text(Ctl(dlg, CHOOSER_FIELD));
     StrCopyFits(text.c_str(), text.size(), buffer.data(), buffer.size());
     ChooserRun(dlg, int(STRING_CREATE_DIRECTORY), buffer.data(), CREATE_DIR_BUFFER, CHOOSER_CREATE_DIR,
-               CreateDirAccept, nullptr);
+               ChooserCreateDirAccept, nullptr);
 }
 
 void ChooserLocationChanged(WINDOW dlg) {
@@ -990,7 +990,7 @@ void ChooserPickAncestor(WINDOW dlg) {
     Run* run = RunOf(dlg);
     if (!run) return;
     int chosen = xvt_list_get_sel_index(Ctl(dlg, CHOOSER_PATHS));
-    if (chosen > 0 && size_t(chosen) < run->ancestors.size()) ListLocation(dlg, run, run->ancestors[size_t(chosen)]);
+    if (chosen > 0 && size_t(chosen) < run->ancestors.size()) ChooserListLocation(dlg, run, run->ancestors[size_t(chosen)]);
 }
 
 void ChooserOpenDir(WINDOW dlg) {
@@ -1008,7 +1008,7 @@ void ChooserOpenDir(WINDOW dlg) {
         target = NameJoinString(run->listed, entry);
     }
     CopyToBuffer(run->state, target);
-    ListLocation(dlg, run, target);
+    ChooserListLocation(dlg, run, target);
 }
 
 void ChooserPickFile(WINDOW dlg, bool doubleClick) {
@@ -1029,7 +1029,7 @@ void ChooserPickFile(WINDOW dlg, bool doubleClick) {
 }
 
 void ChooserTypeChanged(WINDOW dlg) {
-    if (Run* run = RunOf(dlg)) ListLocation(dlg, run, run->listed);
+    if (Run* run = RunOf(dlg)) ChooserListLocation(dlg, run, run->listed);
 }
 
 void ChooserPickLocation(WINDOW dlg) {
@@ -1037,7 +1037,7 @@ void ChooserPickLocation(WINDOW dlg) {
     if (!run) return;
     int chosen = xvt_list_get_sel_index(Ctl(dlg, CHOOSER_LOCATIONS));
     if (chosen >= 0 && size_t(chosen) < run->locations.size())
-        ListLocation(dlg, run, RowTarget(run->locations[size_t(chosen)]));
+        ChooserListLocation(dlg, run, RowTarget(run->locations[size_t(chosen)]));
 }
 
 // File Format: the load kinds are the rows' numbers, but "To Save
