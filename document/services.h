@@ -21,7 +21,7 @@
 // The context of a page, image, style sheet or copy load.
 struct LoadContext;
 
-// The location chooser, for now in its least form.
+// The location chooser.
 #include "document/chooser.h"
 
 // The preference lists of external viewers (MIME type and viewer command),
@@ -63,9 +63,6 @@ struct Sitebox;
 // user's name and password, then runs again through the retry routine; the
 // release routine ends it when the user cancels.
 #include "document/auth.h"
-// The oldest chooser completion queued while the network layer was busy,
-// run outside a pass over the task tree.  For now none is ever queued.
-inline void ChooserRunQueued() {}
 
 // External viewers and input filters.
 // The index of the first viewer row whose MIME type is the type exactly

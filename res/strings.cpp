@@ -194,6 +194,7 @@ const KitStringRes STRINGS[] = {
     {639, "Lists may not be put inside a heading, preformatted paragraph or quote."},
     {645, "Please select a server on which to describe this Sitebox."},
     {STR_SAVE_AS_SITEBOX, "Save As Sitebox"},
+    {STR_CREATE_DIRECTORY, "Create Directory"},
     {651, "Server Administration"},
     {STR_INSERT_TEXT_FORMAT, "Insert Text Format"},
     {STR_UNFORMATTED, "Unformatted"},

@@ -117,6 +117,7 @@ constexpr long STR_SHOW_BORDER = 627;        // "Show &Border"
 constexpr long STR_HIDE_BORDER = 629;        // "Hide &Border"
 constexpr long STR_CREATED = 631;            // "Created"
 constexpr long STR_SAVE_AS_SITEBOX = 647;    // "Save As Sitebox"
+constexpr long STR_CREATE_DIRECTORY = 663;   // "Create Directory"
 constexpr long STR_INSERT_TEXT_FORMAT = 653; // "Insert Text Format"
 
 // The preferences dialogs: their buttons, list titles, field labels and notes.

@@ -201,6 +201,61 @@ const WIN_DEF DESTINATION_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// The location chooser: the field and its label along the top, the
+// status and the path list under them, the directory and file lists side
+// by side, the type and locations lists below them, the buttons down the
+// right.  The chooser hides and moves buttons by its mode.  Enter presses
+// button 1, which lies out of view below the dialog.
+const WIN_DEF CHOOSER_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 376, 560}, "Open", 140, 0, 0},
+    {CTL_TEXT, {14, 10, 34, 130}, "Location:", 16, 0, 0},
+    {CTL_EDIT, {10, 134, 34, 440}, nullptr, 8, 0, 0},
+    {CTL_TEXT, {44, 10, 64, 440}, nullptr, 17, 0, 0},
+    {CTL_DROPDOWN, {66, 10, 266, 440}, nullptr, 9, 0, 0},
+    {CTL_TEXT, {98, 10, 118, 220}, "Directories:", 18, 0, 0},
+    {CTL_TEXT, {98, 230, 118, 440}, "Files:", 19, 0, 0},
+    {CTL_LIST, {120, 10, 300, 220}, nullptr, 10, 0, 0},
+    {CTL_LIST, {120, 230, 300, 440}, nullptr, 11, 0, 0},
+    {CTL_TEXT, {306, 10, 326, 220}, "List File of Type:", 14, 0, 0},
+    {CTL_DROPDOWN, {328, 10, 478, 220}, nullptr, 12, 0, 0},
+    {CTL_TEXT, {306, 230, 326, 440}, "Drives / Servers / Siteboxes:", 15, 0, 0},
+    {CTL_DROPDOWN, {328, 230, 478, 440}, nullptr, 13, 0, 0},
+    {CTL_BUTTON, {10, 454, 34, 550}, "Open", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 454, 64, 550}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 454, 94, 550}, "Browse", 4, 0, 0},
+    {CTL_BUTTON, {100, 454, 124, 550}, "Options...", 5, 0, 0},
+    {CTL_BUTTON, {130, 454, 154, 550}, "Help", 6, 0, 0},
+    {CTL_BUTTON, {160, 454, 184, 550}, "Create Dir...", 7, 0, 0},
+    {CTL_BUTTON, {876, 454, 900, 550}, nullptr, 1, CTL_FLAG_DEFAULT, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// File Format: how an opened location is read.
+const WIN_DEF FILE_FORMAT_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 200, 320}, "File Format", 153, 0, 0},
+    {CTL_LIST, {10, 10, 190, 210}, nullptr, 4, 0, 0},
+    {CTL_BUTTON, {10, 220, 34, 310}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {40, 220, 64, 310}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {166, 220, 190, 310}, "Help", 3, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// Options: the format to save or import as; the image copying and the link
+// choice show only for HTML.
+const WIN_DEF OPTIONS_DIALOG[] = {
+    {WIN_MODAL, {0, 0, 250, 420}, "Options", 158, 0, 0},
+    {CTL_LIST, {10, 10, 110, 300}, nullptr, 4, 0, 0},
+    {CTL_GROUPBOX, {118, 10, 180, 300}, "Save Images", 9, 0, 0},
+    {CTL_RADIO, {140, 20, 164, 100}, "None", 5, 0, 0},
+    {CTL_RADIO, {140, 104, 164, 200}, "Relative", 6, 0, 0},
+    {CTL_RADIO, {140, 204, 164, 290}, "All ", 7, 0, 0},
+    {CTL_CHECKBOX, {190, 10, 214, 300}, "Relative Links to Full URL", 8, 0, 0},
+    {CTL_BUTTON, {10, 316, 34, 410}, "OK", 1, CTL_FLAG_DEFAULT, 0},
+    {CTL_BUTTON, {40, 316, 64, 410}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {216, 316, 240, 410}, "Help", 3, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // General Preferences: the mail address, the name server's four numbers and
 // the proxy at the top, the check boxes below them, then the three radio
 // runs with their labels; controls 17 to 21 and 24 are the labels.
@@ -374,7 +429,10 @@ const KitWinRes DIALOGS[] = {
     {124, IMAGE_DIALOG},
     {126, AUTH_DIALOG},
     {127, SPECIAL_CHARS_DIALOG},
+    {140, CHOOSER_DIALOG},
     {142, DESTINATION_DIALOG},
+    {153, FILE_FORMAT_DIALOG},
+    {158, OPTIONS_DIALOG},
     {208, LINK_DIALOG},
     {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},

@@ -39,6 +39,19 @@ SiteboxWin* SiteboxWinOf(void* owner) {
     return owner && *static_cast<uint16_t*>(owner) == SITEBOX_WIN_TAG ? static_cast<SiteboxWin*>(owner) : nullptr;
 }
 
+// The Open and Delete choosers stay open after the window their command
+// came from has closed: its record is used only while a window holds it.
+void* LiveOwner(void* owner) {
+    if (!owner) return nullptr;
+    int count = 0;
+    WINDOW* pages = WinGetPageWins(&count);
+    for (int i = 0; i < count; ++i)
+        if (PageWinViewOf(pages[i]) == owner) return owner;
+    for (Sitebox* box = SiteboxListHead(); box; box = box->next)
+        if (box->window == owner) return owner;
+    return nullptr;
+}
+
 // Where the Open chooser starts: the page's URL, the Sitebox's base.
 std::string OpenLocation(void* owner) {
     if (PageView* view = ViewOf(owner)) return view->doc && view->doc->url ? view->doc->url : "";
@@ -96,6 +109,7 @@ void CmdOpen(WINDOW win) {
 }
 
 int CmdOpenDone(void* owner, const char* url, ChooserState* state) {
+    owner = LiveOwner(owner);
     SubmitURL(url, owner, 1, static_cast<int16_t>(state ? state->formatChoice : 0), 0, "Pelicarte: Open Dialogue");
     return 1;
 }
@@ -112,6 +126,7 @@ void CmdDelete(WINDOW win) {
 
 int CmdDeleteDone(void* owner, const char* location, ChooserState*) {
     if (!location || !*location) return 0;
+    owner = LiveOwner(owner);
     if (IsOwnFolder(location)) {
         MsgErrorf("You may not delete the directory in which pelicarte is running");
         return 0;

@@ -397,7 +397,44 @@ long SourceWinEventHandler(WINDOW win, EVENT* ev) {
     return 0;
 }
 
-long ChooserDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+// Cancel and the close box go through the chooser, which keeps its place
+// for the mode's next run before the dialog goes.
+long ChooserDlgEventHandler(WINDOW win, EVENT* ev) {
+    static const HandlerRules rules = {0, CHOOSER_HELP, false, false, false, {}};
+    switch (ev->type) {
+    case E_CREATE: ChooserCreate(win); return 0;
+    case E_DESTROY:
+        ChooserDestroy(win);
+        break;
+    case E_CLOSE: ChooserClose(win); return 0;
+    case E_CHAR: ChooserChar(win, ev->v.chr.ch); return 0;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case CHOOSER_CANCEL: ChooserClose(win); return 0;
+        case CHOOSER_ENTER: ChooserEnter(win); return 0;
+        case CHOOSER_ACTION: ChooserAccept(win); return 0;
+        case CHOOSER_BROWSE: ChooserBrowse(win); return 0;
+        case CHOOSER_OPTIONS: ChooserOptions(win); return 0;
+        case CHOOSER_CREATE_DIR_BUTTON: ChooserCreateDir(win); return 0;
+        case CHOOSER_FIELD:
+            if (!ci.v.edit.focus_change) ChooserLocationChanged(win);
+            return 0;
+        case CHOOSER_PATHS: ChooserPickAncestor(win); return 0;
+        case CHOOSER_DIRS:
+            if (ci.v.lbox.dbl_click) ChooserOpenDir(win);
+            return 0;
+        case CHOOSER_FILES: ChooserPickFile(win, ci.v.lbox.dbl_click); return 0;
+        case CHOOSER_TYPES: ChooserTypeChanged(win); return 0;
+        case CHOOSER_LOCATIONS: ChooserPickLocation(win); return 0;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+    return HandleByRules(win, ev, rules);
+}
 
 // The dialog's data is the run it answers: Cancel and the close box give
 // that run its 0 before the dialog goes.
@@ -424,11 +461,31 @@ long MapEdWinEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long FileFormatDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+long FileFormatDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) ChooserFormatFill(win);
+    if (ev->type == E_CONTROL && ev->v.ctl.id == FORMAT_OK) {
+        ChooserFormatOk(win);
+        return 0;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+}
 
 long ImportOptionsDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{5, 7, 6}}};
-    return HandleByRules(win, ev, rules);
+    long answer = HandleByRules(win, ev, rules);
+    switch (ev->type) {
+    case E_CREATE: ChooserImportOptionsFill(win); break;
+    case E_CONTROL:
+        switch (ev->v.ctl.id) {
+        case FORMAT_OK: ChooserImportOptionsOk(win); break;
+        case FORMAT_LIST: ChooserImportFormatChanged(win); break;
+        case OPTIONS_FULL_URLS: ToggleBox(ev); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    return answer;
 }
 
 long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }

@@ -27,6 +27,7 @@
 #include "tests/support/scriptedserver.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/chooserdriver.h"
 #include "tests/document/pagetext.h"
 
 namespace {
@@ -215,11 +216,11 @@ TEST_F(PageSaves, TryingAnotherLocationAsksWhereAtTheNextTick) {
     ASSERT_TRUE(DocAnyDeferredSave());
     EXPECT_TRUE(app().script().shown().size() == 1);
     // The tick's step asks where; the user cancels, and nothing waits any more.
-    app().script().file_save(FL_CANCEL);
+    testsupport::CancelNextChooser(app());
     DocRunDeferredSaves();
     EXPECT_FALSE(DocAnyDeferredSave());
     ASSERT_EQ(app().script().shown().size(), 2u);
-    EXPECT_EQ(app().script().shown()[1].kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(app().script().shown()[1].res_id, CHOOSER_RES);
     EXPECT_EQ(app().script().shown()[1].text, "Save As");
     EXPECT_EQ(SaveFlags(page.doc()), DOC_MODIFIED);
 }

@@ -19,6 +19,7 @@
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/chooserdriver.h"
 
 using edittest::Body;
 using edittest::PutCaret;
@@ -242,7 +243,7 @@ TEST_F(InsertImages, BrowseFillsTheLocationAndAdvisesTheCopy) {
     WINDOW dlg = InsertImageDlgOpen(page.frame());
     harness.app().run_pending();
     ASSERT_TRUE(dlg);
-    harness.app().script().file_open(FL_OK, picture);
+    testsupport::AnswerNextChooser(harness.app(), picture);
     kittest::click(xvt_win_get_ctl(dlg, IMAGE_DLG_BROWSE));
     harness.app().run_pending();
     EXPECT_EQ(kittest::text(xvt_win_get_ctl(dlg, IMAGE_DLG_LOCATION)), picture);

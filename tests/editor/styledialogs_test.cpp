@@ -19,6 +19,7 @@
 #include "tests/support/programhome.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/chooserdriver.h"
 #include "view/services.h"
 
 namespace {
@@ -140,7 +141,9 @@ TEST_F(StyleDialogs, BrowseRefusesALoadedNameAndLoadsAndSelectsANewFile) {
     std::string fresh = folder_.Write("fresh.stl", "STYLE\nNormal: \"courier\" 14 0x0 0 0 12 0 \"-\"\n");
     ViewPage& page = Page("p.htm");
     auto files = [&] {
-        app().script().file_open(FL_OK, loaded->name).file_open(FL_CANCEL).file_open(FL_OK, fresh);
+        // A refused name keeps the chooser open; it is cancelled.
+        testsupport::AnswerNextChooser(app(), loaded->name);
+        testsupport::AnswerNextChooser(app(), fresh);
     };
     StylesSheet(page.view(), [&](WINDOW dlg) {
         // The loaded name is refused and the chooser asked again, then
@@ -159,8 +162,8 @@ TEST_F(StyleDialogs, BrowseRefusesALoadedNameAndLoadsAndSelectsANewFile) {
         kittest::click(Ctl(dlg, STYLE_DLG_DONE));
     }, files);
     // The chooser is titled by its string.
-    ASSERT_EQ(app().script().shown().size(), 4u);
-    EXPECT_EQ(app().script().shown()[1].kind, kittest::MODAL_FILE_OPEN);
+    ASSERT_EQ(app().script().shown().size(), 3u);
+    EXPECT_EQ(app().script().shown()[1].res_id, CHOOSER_RES);
     EXPECT_EQ(app().script().shown()[1].text, "Style file to create...");
 }
 

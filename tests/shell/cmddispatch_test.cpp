@@ -23,6 +23,7 @@
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/chooserdriver.h"
 #include "view/services.h"
 
 namespace {
@@ -196,7 +197,6 @@ const std::map<long, int> LIST_PREFS = {
 // choosers are cancelled, and so are the preferences dialogs, whose
 // category and caption are kept.
 void ScriptItem(kittest::App& app, long id, std::vector<std::pair<int, std::string>>* lists) {
-    if (id == CMD_OPEN || DELETES.count(id)) app.script().file_open(FL_CANCEL);
     if (SERVER_PICKS.count(id))
         app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 142);
     if (GENERAL_PREFS.count(id)) app.script().dialog([](WINDOW dlg) { kittest::click(xvt_win_get_ctl(dlg, 2)); }, 301);
@@ -267,8 +267,11 @@ bool CommonBuilt(long id, const Outcome& out, kittest::App& app) {
         return true;
     }
     if (id == CMD_OPEN || DELETES.count(id)) {
-        EXPECT_EQ(app.script().shown().back().kind, kittest::MODAL_FILE_OPEN);
-        EXPECT_EQ(app.script().shown().back().text, id == CMD_OPEN ? "Open" : "Delete");
+        // The chooser stays open beside its window; it is closed here.
+        WINDOW chooser = testsupport::ChooserShown();
+        EXPECT_TRUE(chooser) << id;
+        EXPECT_EQ(kittest::text(chooser), id == CMD_OPEN ? "Open" : "Delete");
+        if (chooser) kittest::click(xvt_win_get_ctl(chooser, CHOOSER_CANCEL));
         EXPECT_TRUE(out.notes.empty()) << id;
         return true;
     }
@@ -330,7 +333,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT ||
                 item.first == CMD_PAGE_SPECIAL_TAG || FORMAT_COMMANDS.count(item.first))
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
-            if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
+            if (item.first == CMD_PAGE_SAVE_AS) testsupport::CancelNextChooser(app());
             // In the bar's order: the other answers go in between.
             if (item.first == CMD_OPEN || DELETES.count(item.first) || GENERAL_PREFS.count(item.first) ||
                 LIST_PREFS.count(item.first) || SERVER_PICKS.count(item.first))
@@ -387,9 +390,9 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 EXPECT_EQ(app().boxes().boxes().size(), boxes);
                 return true;
             }
-            case CMD_PAGE_SAVE_AS:  // Save As asks where, in the file dialog for now; cancelled
+            case CMD_PAGE_SAVE_AS:  // Save As asks where, in the chooser; cancelled
                 EXPECT_TRUE(out.notes.empty());
-                EXPECT_EQ(app().script().shown().back().kind, kittest::MODAL_FILE_SAVE);
+                EXPECT_EQ(app().script().shown().back().res_id, CHOOSER_RES);
                 EXPECT_EQ(app().script().shown().back().text, "Save As");
                 return true;
             case CMD_PAGE_RELOAD:  // Reload Page of an unchanged page asks nothing and starts a load; it is dropped
@@ -624,14 +627,16 @@ TEST_F(Dispatching, OpenLoadsTheChoiceAndCancelDoesNothing) {
     std::fputs("<p>chosen</p>", f);
     std::fclose(f);
     testsupport::ViewPage& page = harness_->Open("<p>x</p>");
-    app().script().file_open(FL_CANCEL).file_open(FL_OK, file);
     int docs = DocCount();
     EVENT ev = Command(CMD_OPEN);
     CmdDispatchPageMenu(page.frame(), &ev);
+    WINDOW chooser = testsupport::ChooserShown();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(kittest::text(chooser), "Open");
+    kittest::click(xvt_win_get_ctl(chooser, CHOOSER_CANCEL));
     EXPECT_EQ(DocCount(), docs);
     CmdDispatchPageMenu(page.frame(), &ev);
-    ASSERT_EQ(app().script().shown().size(), 2u);
-    EXPECT_EQ(app().script().shown()[0].text, "Open");
+    testsupport::ChooserEnterLocation(app(), testsupport::ChooserShown(), file);
     // The load the choice started makes its page when its reply is in.
     RunTasks();
     EXPECT_EQ(DocCount(), docs + 1);

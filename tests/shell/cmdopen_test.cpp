@@ -17,6 +17,7 @@
 #include "sitebox/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/nginx.h"
+#include "tests/support/chooserdriver.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 
@@ -200,16 +201,35 @@ TEST(DeleteCommand, TheChooserStartsAtTheWindowsPageAndTakesAFolder) {
     LocalPage page;
     ASSERT_TRUE(page.window);
     const std::string sub = page.folder.MakeDir("sub");
-    page.run.app().script().file_open(FL_IS_DIR, sub);
-    testsupport::AnswerNextQuestion(page.run.app(), "Delete");
     ASSERT_TRUE(kittest::choose(CMD_PAGE_DELETE));
     page.run.app().run_pending();
-    const kittest::Shown& chooser = page.run.app().script().shown().at(0);
-    EXPECT_EQ(chooser.kind, kittest::MODAL_FILE_OPEN);
-    EXPECT_EQ(chooser.text, "Delete");
-    EXPECT_EQ(chooser.start, page.path);
+    WINDOW chooser = testsupport::ChooserShown();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(kittest::text(chooser), "Delete");
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(chooser, CHOOSER_FIELD)), page.path);
+    testsupport::AnswerNextQuestion(page.run.app(), "Delete");
+    testsupport::ChooserEnterLocation(page.run.app(), chooser, sub);
     EXPECT_TRUE(page.run.TickUntil([&] { return !Exists(sub); }));
     EXPECT_TRUE(Exists(page.path));
+}
+
+// The Open chooser outlives the window it was opened from: the choice
+// opens in a window of its own.
+TEST(OpenCommand, AChoiceAfterTheWindowClosedOpensInANewWindow) {
+    LocalPage page;
+    ASSERT_TRUE(page.window);
+    const std::string other = page.folder.Write("other.htm", kPage);
+    CmdOpen(page.window);
+    WINDOW chooser = testsupport::ChooserShown();
+    ASSERT_TRUE(testsupport::ChooserWaitListed(page.run.app(), chooser));
+    xvt_vobj_destroy(page.window);
+    page.run.app().run_pending();
+    ASSERT_FALSE(kittest::valid(page.window));
+    testsupport::ChooserEnterLocation(page.run.app(), chooser, other);
+    EXPECT_TRUE(page.run.TickUntil([&] {
+        Doc* doc = DocFindURL(other.c_str(), "", nullptr);
+        return doc && (doc->flags & DOC_LOADED) && PageWindows().size() == 1;
+    }));
 }
 
 // The done routine of a chooser run by hand: a second command inside it.
@@ -233,16 +253,16 @@ TEST(OpenCommand, ASecondOpenOrDeleteRaisesTheRunningChooser) {
     const std::string file = folder.Write("a.htm", kPage);
     for (bool open : {true, false}) {
         Nested nested{open};
-        run.app().script().file_open(FL_OK, file);
         char buffer[600] = "";
-        ChooserRun(&nested, 361, buffer, sizeof buffer, open ? CHOOSER_OPEN : CHOOSER_DELETE, Nested::Done, "");
+        ASSERT_EQ(ChooserRun(&nested, 361, buffer, sizeof buffer, open ? CHOOSER_OPEN : CHOOSER_DELETE, Nested::Done, ""), 1);
+        WINDOW chooser = testsupport::ChooserShown();
+        testsupport::ChooserEnterLocation(run.app(), chooser, file);
         EXPECT_TRUE(nested.raised) << open;
-        // The second command showed no second dialog; once the run ended none is running.
-        EXPECT_EQ(run.app().script().unused(), 0u);
+        // The second command showed no second chooser; once the run ended none is open.
+        EXPECT_FALSE(testsupport::ChooserShown());
         EXPECT_FALSE(ChooserRaiseOpen());
         EXPECT_FALSE(ChooserRaiseDelete());
     }
-    EXPECT_EQ(run.app().script().shown().size(), 2u);
 }
 
 TEST(OpenCommand, TheChooserStartsAtThePageTheSiteboxOrTheDefaultFolder) {
@@ -277,18 +297,26 @@ TEST(OpenCommand, TheChooserStartsAtThePageTheSiteboxOrTheDefaultFolder) {
         {"a local page", page.window, page.path},
         {"a Sitebox window", sbw, site + "/"},
         {"the task window", run.app().task(), defaultDir},
-        {"a served page", served.window(), defaultDir},
+        {"a served page", served.window(), nginx.Url("/served.html")},
     };
     for (const auto& c : cases) {
-        run.app().script().file_open(FL_CANCEL);
+        // Each run would start where the last one was left.
+        ChooserReset();
         CmdOpen(c.win);
-        EXPECT_EQ(run.app().script().shown().back().text, "Open") << c.name;
-        EXPECT_EQ(run.app().script().shown().back().start, c.start) << c.name;
+        WINDOW chooser = testsupport::ChooserShown();
+        ASSERT_TRUE(chooser) << c.name;
+        EXPECT_EQ(kittest::text(chooser), "Open") << c.name;
+        EXPECT_EQ(kittest::text(xvt_win_get_ctl(chooser, CHOOSER_FIELD)), c.start) << c.name;
+        kittest::click(xvt_win_get_ctl(chooser, CHOOSER_CANCEL));
     }
+    // The chooser starts where the last Open was left, whatever the window.
+    CmdOpen(sbw);
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(testsupport::ChooserShown(), CHOOSER_FIELD)), nginx.Url("/"));
+    kittest::click(xvt_win_get_ctl(testsupport::ChooserShown(), CHOOSER_CANCEL));
     // The file chosen opens in a new page window.
     size_t windows = PageWindows().size();
-    run.app().script().file_open(FL_OK, other);
     CmdOpen(page.window);
+    testsupport::ChooserEnterLocation(run.app(), testsupport::ChooserShown(), other);
     EXPECT_TRUE(run.TickUntil([&] {
         return PageWindows().size() == windows + 1 && DocFindURL(other.c_str(), "", nullptr) &&
                (DocFindURL(other.c_str(), "", nullptr)->flags & DOC_LOADED);

@@ -21,6 +21,7 @@
 #include "tests/support/nginx.h"
 #include "tests/support/replies.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -366,10 +367,10 @@ TEST_F(HotlistWin, AddingAnUntitledPageRunsSaveAsAndAddsNothing) {
     PageView* view = PageWinViewOf(page);
     ASSERT_TRUE(view->doc->flags & DOC_UNTITLED);
     // The user cancels the Save As: the page stays unnamed.
-    app().script().file_save(FL_CANCEL);
+    testsupport::CancelNextChooser(app());
     HotlistAddPage(view);
     ASSERT_EQ(app().script().shown().size(), 1u);
-    EXPECT_EQ(app().script().shown()[0].kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(app().script().shown()[0].res_id, CHOOSER_RES);
     EXPECT_EQ(app().script().shown()[0].text, "Save As");
     EXPECT_TRUE(app().boxes().boxes().empty());
     EXPECT_TRUE(HotlistLoad().empty());
@@ -381,7 +382,7 @@ TEST_F(HotlistWin, AddingAnUntitledPageSavedUnderANameAddsThatName) {
     WINDOW page = DocNewPage(nullptr);
     ASSERT_TRUE(page);
     PageView* view = PageWinViewOf(page);
-    app().script().file_save(FL_OK, local / "named.htm");
+    testsupport::AnswerNextChooser(app(), local / "named.htm");
     HotlistAddPage(view);
     EXPECT_TRUE(app().boxes().boxes().empty());
     EXPECT_NE(local.Read("named.htm").find("<BODY"), std::string::npos);

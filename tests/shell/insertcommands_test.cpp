@@ -14,6 +14,7 @@
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/chooserdriver.h"
 
 using shelltest::ProgramRun;
 
@@ -127,7 +128,7 @@ TEST(InsertCommandsRun, AUserImportsATextFileAndAnImageAndSaves) {
     kittest::press_key(drawing, Qt::Key_End);
     app.run_pending();
 
-    app.script().file_open(FL_OK, notes);
+    testsupport::AnswerNextChooser(app, notes);
     testsupport::AnswerNextQuestion(app, "Proceed");
     testsupport::AnswerNextQuestion(app, "Para Breaks");
     ASSERT_TRUE(kittest::choose(CMD_PAGE_IMPORT));

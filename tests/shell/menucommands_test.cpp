@@ -17,6 +17,7 @@
 #include "shell/tick.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/htmldump.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -285,18 +286,21 @@ TEST_F(MenuCommands, ShortMenusShowTheirBarsAndTheirDeleteItemsWorkAsTheFullOnes
     EXPECT_EQ(kittest::menu_bar(page_), MENU_BAR_PAGE_SHORT);
     EXPECT_EQ(kittest::shown_menu_owner(), page_);
     EXPECT_FALSE(kittest::menu_item(page_, CMD_PAGE_DELETE).exists);
-    app().script().file_open(FL_CANCEL).file_open(FL_CANCEL);
+    std::vector<std::string> titles;
     ASSERT_TRUE(kittest::choose(CMD_PAGE_SHORT_DELETE));
     app().run_pending();
+    titles.push_back(kittest::text(testsupport::ChooserShown()));
+    kittest::click(xvt_win_get_ctl(testsupport::ChooserShown(), CHOOSER_CANCEL));
     CloseAllPages();
     EXPECT_EQ(kittest::menu_bar(app().task()), MENU_BAR_TASK_SHORT);
     EXPECT_EQ(kittest::shown_menu_owner(), app().task());
     EXPECT_FALSE(kittest::menu_item(app().task(), CMD_TASK_DELETE).exists);
     ASSERT_TRUE(kittest::choose(CMD_TASK_SHORT_DELETE));
     app().run_pending();
+    titles.push_back(kittest::text(testsupport::ChooserShown()));
+    kittest::click(xvt_win_get_ctl(testsupport::ChooserShown(), CHOOSER_CANCEL));
     // Each opens the Delete chooser.
-    ASSERT_EQ(app().script().shown().size(), 2u);
-    for (const kittest::Shown& shown : app().script().shown()) EXPECT_EQ(shown.text, "Delete");
+    EXPECT_EQ(titles, (std::vector<std::string>{"Delete", "Delete"}));
     EXPECT_TRUE(Notes().empty());
 }
 

@@ -11,6 +11,7 @@
 #include "res/menus.h"
 #include "tests/support/htmldump.h"
 #include "tests/support/questions.h"
+#include "tests/support/chooserdriver.h"
 #include "res/resources.h"
 #include "shell/services.h"
 #include "tests/shell/prefshome.h"
@@ -461,12 +462,14 @@ TEST_F(PageWinTest, KeysOfThePage) {
     app.run_pending();
     EXPECT_EQ(kittest::focused(), xvt_win_get_ctl(page.win, PAGE_CTL_LOCATION));
     // Webize asks for the place, starting at the page's folder.
-    std::string start;
     kittest::focus(page.drawing());
     app.run_pending();
-    testsupport::AnswerNextPrompt(app, "", "Cancel", &start);
     kittest::send(page.drawing(), kittest::char_event(23, true, true));
-    EXPECT_EQ(start, "/tmp/");
+    WINDOW chooser = testsupport::ChooserShown();
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(kittest::text(chooser), "Webize Directory");
+    EXPECT_EQ(kittest::rows(xvt_win_get_ctl(chooser, CHOOSER_PATHS)).at(0), "/tmp/");
+    kittest::click(xvt_win_get_ctl(chooser, CHOOSER_CANCEL));
 }
 
 TEST_F(PageWinTest, EnterInTheLocationFieldLoadsItsText) {

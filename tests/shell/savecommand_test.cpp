@@ -4,6 +4,7 @@
 // question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tests/support/nginx.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -99,10 +101,10 @@ TEST(SaveCommand, SaveAsFromTheFileMenuMovesThePageAndItsImageToAnotherFolder) {
     folder.MakeDir("other");
     Program program(page);
     ASSERT_TRUE(program.win);
-    program.app().script().file_save(FL_OK, folder / "other/moved.htm");
+    testsupport::AnswerNextChooser(program.app(), folder / "other/moved.htm");
     ASSERT_TRUE(kittest::choose(1085));
     ASSERT_TRUE(program.Settled());
-    EXPECT_EQ(program.app().script().shown().at(0).kind, kittest::MODAL_FILE_SAVE);
+    EXPECT_EQ(program.app().script().shown().at(0).res_id, CHOOSER_RES);
     std::string stored = folder.Read("other/moved.htm");
     EXPECT_NE(stored.find("Some text."), std::string::npos) << stored;
     EXPECT_NE(stored.find("SRC=\"dot.gif\""), std::string::npos) << "the copy beside it, by its bare name: " << stored;
@@ -111,6 +113,69 @@ TEST(SaveCommand, SaveAsFromTheFileMenuMovesThePageAndItsImageToAnotherFolder) {
     EXPECT_EQ(std::string(program.doc()->url), folder / "other/moved.htm");
     EXPECT_EQ(kittest::text(xvt_win_get_ctl(program.win, PAGE_CTL_LOCATION)), folder / "other/moved.htm");
     EXPECT_TRUE(Saved(program.doc()));
+}
+
+// File > Save As... through the chooser as the user walks it: into a
+// subfolder as text, then as HTML with its image into another folder.
+TEST(SaveCommand, SaveAsThroughTheChooserWritesTextThenHtmlWithItsImageElsewhere) {
+    TempFolder folder;
+    std::string page = folder.Write("page.htm", kPage);
+    folder.Write("dot.gif", kGif);
+    folder.MakeDir("sub");
+    folder.MakeDir("other");
+    Program program(page);
+    ASSERT_TRUE(program.win);
+    kittest::App& app = program.app();
+    auto options = [&](int format, long images) {
+        app.script().dialog(
+            [format, images](WINDOW dlg) {
+                kittest::pick_row(xvt_win_get_ctl(dlg, FORMAT_LIST), format);
+                if (images) kittest::click(xvt_win_get_ctl(dlg, images));
+                kittest::click(xvt_win_get_ctl(dlg, FORMAT_OK));
+            },
+            OPTIONS_RES);
+    };
+    app.script().dialog(
+        [&](WINDOW dlg) {
+            ASSERT_TRUE(testsupport::ChooserWaitListed(app, dlg));
+            EXPECT_EQ(kittest::text(dlg), "Save As");
+            EXPECT_EQ(kittest::rows(xvt_win_get_ctl(dlg, CHOOSER_PATHS)).at(0), folder.path() + "/");
+            std::vector<std::string> dirs = kittest::rows(xvt_win_get_ctl(dlg, CHOOSER_DIRS));
+            auto sub = std::find(dirs.begin(), dirs.end(), "sub");
+            ASSERT_NE(sub, dirs.end());
+            kittest::double_click_row(xvt_win_get_ctl(dlg, CHOOSER_DIRS), int(sub - dirs.begin()));
+            ASSERT_TRUE(testsupport::ChooserWaitListed(app, dlg));
+            EXPECT_EQ(kittest::rows(xvt_win_get_ctl(dlg, CHOOSER_PATHS)).at(0), folder / "sub/");
+            testsupport::ChooserType(dlg, folder / "sub/copy");
+            options(2, 0);
+            kittest::click(xvt_win_get_ctl(dlg, CHOOSER_OPTIONS));
+            EXPECT_EQ(kittest::text(xvt_win_get_ctl(dlg, CHOOSER_FIELD)), folder / "sub/copy.txt");
+            kittest::click(xvt_win_get_ctl(dlg, CHOOSER_ACTION));
+        },
+        CHOOSER_RES);
+    ASSERT_TRUE(kittest::choose(1085));
+    ASSERT_TRUE(program.Settled());
+    std::string text = folder.Read("sub/copy.txt");
+    EXPECT_NE(text.find("Some text."), std::string::npos) << text;
+    EXPECT_EQ(text.find("<P>"), std::string::npos) << "formatted text, no tags: " << text;
+    EXPECT_EQ(std::string(program.doc()->url), page) << "a text copy leaves the page where it is";
+
+    app.script().dialog(
+        [&](WINDOW dlg) {
+            ASSERT_TRUE(testsupport::ChooserWaitListed(app, dlg));
+            testsupport::ChooserType(dlg, folder / "other/kept.htm");
+            options(0, OPTIONS_RELATIVE);
+            kittest::click(xvt_win_get_ctl(dlg, CHOOSER_OPTIONS));
+            kittest::click(xvt_win_get_ctl(dlg, CHOOSER_ACTION));
+        },
+        CHOOSER_RES);
+    ASSERT_TRUE(kittest::choose(1085));
+    ASSERT_TRUE(program.Settled());
+    std::string stored = folder.Read("other/kept.htm");
+    EXPECT_NE(stored.find("SRC=\"dot.gif\""), std::string::npos) << stored;
+    EXPECT_EQ(folder.Read("other/dot.gif"), kGif);
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(program.win, PAGE_CTL_LOCATION)), folder / "other/kept.htm");
+    EXPECT_EQ(app.script().unused(), 0u);
 }
 
 TEST(SaveCommand, ASaveThatCannotBeWrittenAndIsCancelledKeepsTheOldFileAndTheChange) {

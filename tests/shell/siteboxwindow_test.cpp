@@ -18,6 +18,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ TEST(SiteboxWindow, ImportFromTheToolbarCopiesAPageAndAPictureInAndAsksBeforeRep
     ASSERT_NE(win, NULL_WIN);
     const std::string base = run.cwd() + "/SB1";
     for (const std::string& source : {story, logo}) {
-        app.script().file_open(FL_OK, source);
+        testsupport::AnswerNextChooser(app, source);
         kittest::click(ToolButton(win, SITEBOX_BUTTON_IMPORT));
         app.run_pending();
     }
@@ -214,7 +215,7 @@ TEST(SiteboxWindow, ImportFromTheToolbarCopiesAPageAndAPictureInAndAsksBeforeRep
 
     // The same name again: asked first; Cancel leaves the member as it was.
     folder.Write("other/story.html", "<P>Another story.");
-    app.script().file_open(FL_OK, folder / "other/story.html");
+    testsupport::AnswerNextChooser(app, folder / "other/story.html");
     testsupport::AnswerNextQuestion(app, "Cancel");
     ASSERT_TRUE(kittest::choose(1146));
     app.run_pending();

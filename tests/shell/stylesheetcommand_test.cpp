@@ -19,6 +19,7 @@
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
+#include "tests/support/chooserdriver.h"
 #include "view/services.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST(StyleSheetCommand, ALocalSheetOnAServedPageIsForDisplayOnly) {
             kittest::click(Ctl(dlg, STYLE_DLG_APPLY));
         },
         STYLES_SHEET_DIALOG);
-    app.script().file_open(FL_OK, local);
+    testsupport::AnswerNextChooser(app, local);
     testsupport::AnswerNextQuestion(app, "Cancel");
     testsupport::AnswerNextQuestion(app, "Display Only");
     // The key, in the first window this time.

@@ -17,6 +17,7 @@
 #include "tests/shell/programrun.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -83,10 +84,10 @@ TEST(UserPreferences, SetInTheDialogsTheyAreWrittenAtExitAndReadBackByTheNextRun
         EXPECT_STREQ(NameServer, "127.0.0.1");
 
         // File > Delete... (the short bar's), the page chosen, Delete.
-        app.script().file_open(FL_OK, page);
         testsupport::AnswerNextQuestion(app, "Delete");
         ASSERT_TRUE(kittest::choose(CMD_PAGE_SHORT_DELETE));
         app.run_pending();
+        testsupport::ChooserEnterLocation(app, testsupport::ChooserShown(), page);
         EXPECT_TRUE(run.TickUntil([&] { return !std::filesystem::exists(page); }));
 
         // File > Exit writes the preferences.

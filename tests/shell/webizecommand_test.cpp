@@ -15,6 +15,7 @@
 #include "tests/shell/programrun.h"
 #include "tests/support/nginx.h"
 #include "tests/support/questions.h"
+#include "tests/support/chooserdriver.h"
 
 namespace {
 
@@ -69,11 +70,14 @@ TEST(WebizeCommand, ThePagesOfAServedPlaceBecomeASiteboxWithItsBrokenLinks) {
     // place it offers, the page's own folder.
     WINDOW win = LoadedWindow(index);
     WINDOW drawing = PageWinViewOf(win)->viewWindow;
-    std::string offered;
-    testsupport::AnswerNextPrompt(app, "", "OK", &offered);
     kittest::focus(drawing);
     kittest::press_key(drawing, Qt::Key_W, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(offered, nginx.Url("/site/"));
+    WINDOW chooser = testsupport::ChooserShown();
+    ASSERT_TRUE(testsupport::ChooserWaitListed(app, chooser));
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(chooser, CHOOSER_FIELD)), nginx.Url("/site/"));
+    // The chooser listed the folder itself first.
+    mark = nginx.AnswersOnceLogged(mark + 1).size();
+    kittest::click(xvt_win_get_ctl(chooser, CHOOSER_ACTION));
     const std::string base = nginx.Url("/site");
     ASSERT_TRUE(run.TickUntil([&] { return SiteboxFind(base.c_str()) && Idle(); })) << nginx.Log();
 

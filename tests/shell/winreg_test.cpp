@@ -23,6 +23,7 @@
 #include "tests/support/oncetask.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/chooserdriver.h"
 #include "view/services.h"
 
 namespace {
@@ -310,7 +311,7 @@ TEST_F(Registry, ADeferredSiteboxCloseRunsTheWindowsOwnClose) {
     OpenSiteboxWin(app(), record);
     WINDOW win = record.window;
     // The deferred Save As asks where: the chooser is cancelled.
-    app().script().file_save(FL_CANCEL);
+    testsupport::CancelNextChooser(app());
     sitebox->flags |= SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED;
     WinRunDeferredCloses();
     EXPECT_FALSE(sitebox->flags & (SITEBOX_SAVE_DEFERRED | SITEBOX_SAVE_AS_DEFERRED));

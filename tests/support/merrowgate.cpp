@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 
 namespace testsupport {
 
@@ -44,7 +45,49 @@ bool ReadRequest(int fd, std::string& head, std::string& body) {
     return true;
 }
 
+std::string Base64(const std::string& text) {
+    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += 3) {
+        uint32_t group = uint32_t(uint8_t(text[i])) << 16;
+        if (i + 1 < text.size()) group |= uint32_t(uint8_t(text[i + 1])) << 8;
+        if (i + 2 < text.size()) group |= uint32_t(uint8_t(text[i + 2]));
+        out += DIGITS[(group >> 18) & 63];
+        out += DIGITS[(group >> 12) & 63];
+        out += i + 1 < text.size() ? DIGITS[(group >> 6) & 63] : '=';
+        out += i + 2 < text.size() ? DIGITS[group & 63] : '=';
+    }
+    return out;
+}
+
+std::string StatusLine(int status) {
+    switch (status) {
+    case 200: return "200 OK";
+    case 201: return "201 Created";
+    case 204: return "204 No Content";
+    case 401: return "401 Unauthorized";
+    case 403: return "403 Forbidden";
+    default: return std::to_string(status) + " Status";
+    }
+}
+
 }  // namespace
+
+void MerrowgateServer::SetListing(const std::string& path, const std::string& listing) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listings_[path] = listing;
+}
+
+void MerrowgateServer::SetMkdirStatus(int status) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mkdirStatus_ = status;
+}
+
+void MerrowgateServer::RequireLogin(const std::string& user, const std::string& password, const std::string& method) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loginMethod_ = method;
+    authorization_ = "Basic " + Base64(user + ":" + password);
+}
 
 MerrowgateServer::MerrowgateServer(const std::string& linksBody) : linksBody_(linksBody) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -116,7 +159,31 @@ void MerrowgateServer::Answer(int fd) {
     }
     request.body = body;
     std::string status = "404 Not Found", type = "text/html", reply = "<html><body>Not here</body></html>\n";
-    if (request.method == "PUT" && request.path == "/MG/PeliLink") {
+    std::string extra;
+    bool folderRequest = request.method == "BROWSE" || request.method == "MKDIR";
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (folderRequest && !authorization_.empty() && (loginMethod_.empty() || loginMethod_ == request.method) &&
+        request.headers["authorization"] != authorization_) {
+        status = StatusLine(401);
+        extra = "WWW-Authenticate: Basic realm=\"Merrowgate\"\r\n";
+    } else if (request.method == "BROWSE") {
+        auto listing = listings_.find(request.path);
+        if (listing != listings_.end()) {
+            status = StatusLine(200);
+            type = "application/x-pelibrowse";
+            reply = listing->second;
+        } else {
+            status = StatusLine(403);
+        }
+    } else if (request.method == "MKDIR") {
+        status = StatusLine(mkdirStatus_);
+        if (mkdirStatus_ >= 200 && mkdirStatus_ <= 299) {
+            std::string folder = request.path;
+            if (folder.empty() || folder.back() != '/') folder += '/';
+            listings_.emplace(folder, "");
+        }
+        if (mkdirStatus_ == 204) reply.clear();
+    } else if (request.method == "PUT" && request.path == "/MG/PeliLink") {
         status = "200 OK";
         type = "application/x-pelilinks";
         reply = linksBody_;
@@ -125,11 +192,9 @@ void MerrowgateServer::Answer(int fd) {
         std::string operation = request.path.substr(4);
         reply = PageFor(operation.substr(0, operation.find('/')));
     }
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requests_.push_back(request);
-    }
-    std::string out = "HTTP/1.0 " + status + "\r\nServer: Merrowgate/1.0\r\nContent-Type: " + type +
+    requests_.push_back(request);
+    lock.unlock();
+    std::string out = "HTTP/1.0 " + status + "\r\nServer: Merrowgate/1.0\r\n" + extra + "Content-Type: " + type +
                       "\r\nContent-Length: " + std::to_string(reply.size()) + "\r\n\r\n" + reply;
     for (size_t sent = 0; sent < out.size();) {
         ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

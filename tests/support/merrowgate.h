@@ -1,8 +1,12 @@
 // The maker's Merrowgate server as the program expects it, on 127.0.0.1 and
 // a free port: every reply says "Server: Merrowgate"; a GET under /MG/ gets a
 // small page naming its operation; a PUT to /MG/PeliLink gets the links body
-// the test gives, of type "application/x-pelilinks"; anything else 404.  It
-// records each request whole.  One connection at a time, on a thread of its
+// the test gives, of type "application/x-pelilinks"; a BROWSE of a folder
+// given a listing gets it as "application/x-pelibrowse" (403 for any other
+// folder); a MKDIR answers the status set (201 at first) and, on a 2xx,
+// makes the folder browsable, empty; anything else 404.  With a login set,
+// BROWSE and MKDIR without its Basic credentials get 401.  It records each
+// request whole.  One connection at a time, on a thread of its
 // own.
 #pragma once
 #include <map>
@@ -32,6 +36,12 @@ public:
     std::string Base() const;
     std::string Url(const std::string& path) const { return Base() + path; }
     std::vector<MerrowgateRequest> Requests();
+    // The listing a BROWSE of the path (ending with '/') answers: lines of a
+    // type, a blank and a name.
+    void SetListing(const std::string& path, const std::string& listing);
+    void SetMkdirStatus(int status);
+    // Only for the method given, when one is.
+    void RequireLogin(const std::string& user, const std::string& password, const std::string& method = "");
     // The page a GET of the operation answers, as the program receives it.
     static std::string PageFor(const std::string& operation);
 
@@ -40,6 +50,10 @@ private:
     void Answer(int fd);
 
     std::string linksBody_;
+    std::map<std::string, std::string> listings_;
+    int mkdirStatus_ = 201;
+    std::string authorization_;  // the Authorization value asked for, "" for none
+    std::string loginMethod_;
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     unsigned short port_ = 0;
