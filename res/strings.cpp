@@ -171,6 +171,7 @@ const KitStringRes STRINGS[] = {
     {579, "Pelilinks"},
     {581, "Save As"},
     {583, "Saved"},
+    {STR_CANNOT_DELETE, "Cannot Delete"},
     {STR_UNSAVED_PAGE, "This page has not been saved to a user defined name. Please save it."},
     {STR_HISTORY, "History"},
     {STR_HOTLIST, "Hotlist"},
