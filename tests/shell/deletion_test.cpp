@@ -1,6 +1,7 @@
 // What a finished delete does to what showed the deleted resource: the
 // page's window closes, a member page leaves its Sitebox's graph, a Sitebox
-// folder's window closes; and how a failed delete is told.
+// folder's window closes, a loaded style sheet is unloaded; and how a failed
+// delete is told.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +130,19 @@ TEST(DeleteCompletion, ASiteboxWhoseDeleteWasAskedOffersToCloseAnyway) {
         EXPECT_EQ(texts[3], "Close");
         EXPECT_EQ(SiteboxFind(site.c_str()) != nullptr, std::string(answer) == "Don't Close") << answer;
     }
+}
+
+TEST(DeleteCompletion, ALoadedStyleSheetDeletedIsUnloaded) {
+    ProgramRun run({}, kPrefs);
+    testsupport::TempFolder folder;
+    const std::string path = folder.Write("gone.stl", "sheet");
+    StyleSheet* sheet = StyleCopyAndAppend(path.c_str(), StyleBuiltIn(), NULL_WIN);
+    ASSERT_EQ(StyleFind(path.c_str(), nullptr, nullptr), sheet);
+    LoadDeleteURL(path.c_str());
+    ASSERT_TRUE(run.TickUntil(Idle));
+    EXPECT_FALSE(Exists(path));
+    EXPECT_EQ(StyleFind(path.c_str(), nullptr, nullptr), nullptr);
+    EXPECT_TRUE(run.app().boxes().texts(KIT_BOX_ERROR).empty());
 }
 
 }  // namespace
