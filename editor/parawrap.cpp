@@ -112,6 +112,9 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     Elem* last = first;
     while (last->next) last = last->next;
     const int kind = k->code;
+    // The attribute text goes with the record: Undo wraps again with it.
+    char* attrs = k->attributes;
+    k->attributes = nullptr;
     SelHide(view, &view->selection);
     Selection range{};
     SelSpanVPara(container, &range);
@@ -122,7 +125,7 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     EditRenumberElems(doc);
     ViewRelayoutEdit(doc, &range);
     ViewAfterEdit(doc, &range, 1);
-    UndoAddUnwrap(doc, side, first->index, last->index, kind);
+    UndoAddUnwrap(doc, side, first->index, last->index, kind, attrs);
     DocSetModified(doc, 1);
 }
 
@@ -170,8 +173,12 @@ void WrapVParas(PageView* view, Elem* container, Elem* first, Elem* last) {
     l->next = nullptr;
 }
 
-void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection) {
-    if (!view || !view->doc || !first || !last || !first->elem || !last->elem) return;
+void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection,
+                    char* attrs) {
+    if (!view || !view->doc || !first || !last || !first->elem || !last->elem) {
+        MemFree(attrs);
+        return;
+    }
     Doc* doc = view->doc;
     bool siblings = first->parent == last->parent;
     if (siblings) {
@@ -180,6 +187,7 @@ void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int sid
         siblings = v == last;
     }
     if (!siblings) {
+        MemFree(attrs);
         InternalError("Wrapped paragraphs are not siblings");
         return;
     }
@@ -188,7 +196,11 @@ void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int sid
     Selection range = SpanOf(first, last);
     ViewBeforeEdit(doc, &range);
     Elem* container = WrapElems(doc, f, l, kind);
-    if (!container) return;
+    if (!container) {
+        MemFree(attrs);
+        return;
+    }
+    container->attributes = attrs;
     EditForEachShownView(doc, [&](PageView* v) { WrapVParas(v, container, f, l); });
     EditRenumberElems(doc);
     Selection& sel = view->selection;

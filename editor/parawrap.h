@@ -27,7 +27,9 @@ void ParaUnwrap(Doc* doc, Elem* container, int side);
 // first to last, which move under it.  The view's selection is left empty
 // or not as emptySelection says.  Paragraphs that are not siblings are the
 // internal error "Wrapped paragraphs are not siblings": nothing changes.
-void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection);
+// The container takes the attribute text attrs (owned) when one is given.
+void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection,
+                    char* attrs = nullptr);
 // The same for the paragraphs numbered first to last, in the page's first
 // shown view.
 void ParaWrap(Doc* doc, int32_t first, int32_t last, int kind, int side);
