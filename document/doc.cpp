@@ -28,7 +28,8 @@ int64_t g_nextId = 1;
 std::string DocResolve(const char* url, const char* base, const char* fallback, std::string* frag = nullptr) {
     std::string out;
     if (!UrlResolveString(url, base ? base : "", fallback, out, frag)) out = url ? url : "";
-    return out;
+    // A page of this host named by a file: URL is the page of its path.
+    return UrlFileToName(out.c_str());
 }
 
 bool DocHasAddress(const Doc* doc, const std::string& url) {

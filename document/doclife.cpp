@@ -1,13 +1,17 @@
 #include "document/doclife.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/docconvert.h"
+#include "document/reload.h"
 #include "editor/services.h"
 #include "kit/fsys.h"
 #include "kit/palette.h"
 #include "kit/print.h"
+#include "kit/vobj.h"
+#include "lib/crud.h"
 #include "lib/memory.h"
 #include "lib/xlocal/names.h"
 #include "lib/xlocal/filespec.h"
@@ -249,10 +253,14 @@ void DocDiscardChanges(Doc* doc) {
     if (doc->flags & (DOC_UNTITLED | DOC_IS_NEW)) {
         if (doc->url) SiteboxRemovePageByName(sitebox, NameLast(doc->url));
         GraphRelayout(sitebox);
+    } else if ((doc->flags & DOC_MODIFIED) && (doc->flags2 & DOC2_LINKS_SCANNED)) {
+        // Its graph shows the stored page: the stored version is fetched back.
+        doc->flags2 |= DOC2_RELOAD_TO_DISCARD;
+        if (Crud* request = LoadReloadDocFetch(doc)) request->flags |= CRUD_REVALIDATE;
+        else doc->flags2 &= uint16_t(~DOC2_RELOAD_TO_DISCARD);
     } else if (doc->flags & DOC_MODIFIED) {
-        // A member page whose links were scanned would fetch its stored
-        // version back; until that re-fetch exists its change stays in
-        // memory as for any other member page.
+        // The change stays in memory while the Sitebox shows the page as
+        // unchanged.
         DocSetModified(doc, false);
         doc->flags |= DOC_MODIFIED;
     }
@@ -261,6 +269,11 @@ void DocDiscardChanges(Doc* doc) {
 void DocPurgeUnused() {
     for (Doc* doc = DocFirst(); doc;) {
         Doc* next = doc->next;
+        // A Doc being fetched again is read by its completion.
+        if (LoadReloadDocPending(doc)) {
+            doc = next;
+            continue;
+        }
         bool discard = (doc->flags2 & DOC2_DISCARD_ON_PURGE) && !(doc->flags2 & DOC2_RELOAD_TO_DISCARD);
         if (!doc->views && ((doc->flags & (DOC_FAILED | DOC_UNTITLED)) || (doc->flags2 & DOC2_IMAGE_PAGE) ||
                             doc->formFields || (discard && (doc->flags & DOC_MODIFIED)))) {
@@ -278,6 +291,10 @@ int DocPurgeMemory(int level) {
     int freed = 0;
     for (Doc* doc = DocFirst(); doc;) {
         Doc* next = doc->next;
+        if (LoadReloadDocPending(doc)) {
+            doc = next;
+            continue;
+        }
         bool modified = doc->flags & DOC_MODIFIED;
         if ((!doc->views && !modified) || (level > 1 && !modified && !DocHasLiveView(doc))) {
             DocClose(doc);
@@ -299,6 +316,54 @@ void DocUpdateViewTitles(Doc* doc) {
     for (PageView* v = doc->views; v; v = v->nextView)
         if (v->window && !PageWinIsPrintView(v) && IsLive(v))
             PageWinSetToolState(v, PAGE_CTL_SITEBOX, doc->sitebox ? 0 : 4);
+}
+
+void DocMarkUnviewedStale() {
+    for (Doc* doc = DocFirst(); doc; doc = doc->next)
+        if (!DocHasLiveView(doc)) doc->flags &= uint16_t(~DOC_LOADED);
+}
+
+int DocShowInWindow(Doc* doc, int noOpen) {
+    if (!doc) return noOpen;
+    if (!doc->views) {
+        if (!noOpen) PageWinOpen(doc);
+        return 1;
+    }
+    PageView* shown = nullptr;
+    for (PageView* v = doc->views; v && !shown; v = v->nextView)
+        if (v->window && !PageWinIsPrintView(v) && IsLive(v)) shown = v;
+    if (!shown) {
+        // Only history entries show it: the first takes its window's place.
+        for (PageView* v = doc->views; v && !shown; v = v->nextView)
+            if (v->window && !PageWinIsPrintView(v) && xvt_vobj_is_valid(v->window)) shown = v;
+        if (!shown) return noOpen;
+        PageWinReplaceView(shown, shown->window, PageWinViewOf(shown->window));
+        ViewRepaint(shown);
+    }
+    PlatShowWindow(shown->window);
+    return noOpen;
+}
+
+void DocJoinSitebox(Sitebox* sitebox) {
+    if (!sitebox) return;
+    for (Doc* doc = DocFirst(); doc; doc = doc->next) {
+        if (doc->sitebox || !doc->siteboxUrl || !doc->url || SiteboxFindForURL(doc->url) != sitebox) continue;
+        SiteboxPage* page = SiteboxFindPage(sitebox, NameLast(doc->url));
+        if (!page || !page->name || (page->document && page->document != doc)) continue;
+        page->document = doc;
+        doc->sitebox = sitebox;
+        // The page's own spelling of the name, which may differ in case.
+        std::string url = doc->url;
+        size_t last = url.size() - std::strlen(NameLast(doc->url));
+        url = url.substr(0, last) + page->name;
+        if (!std::strchr(page->name, '/') && url != doc->url) {
+            MemFree(doc->url);
+            doc->url = StrDup(url.c_str());
+            PageWinUpdateHistoryEntry(doc);
+        }
+        DocUpdateViewTitles(doc);
+    }
+    SiteboxUpdateModified(sitebox);
 }
 
 void DocSaved(Doc* doc, const char* url) {

@@ -82,6 +82,18 @@ void DocRename(Doc* doc, const char* url);
 // The Doc's windows show whether it belongs to a Sitebox: their titles and
 // the Sitebox button.
 void DocUpdateViewTitles(Doc* doc);
+// Every Doc no window shows is no longer loaded: shown again, it loads
+// again (Reload All).
+void DocMarkUnviewedStale();
+// Brings the Doc forward: its first window that shows it, else its first
+// history entry put in its window's place; a Doc without views opens a new
+// window unless noOpen is set, and answers 1.  Otherwise answers noOpen.
+int DocShowInWindow(Doc* doc, int noOpen);
+// After the Sitebox was loaded: each open Doc of a page directly in its
+// folder that knows a Sitebox address but has no Sitebox joins it, its URL
+// taking the page's spelling of the name; then the Sitebox's modified mark
+// is worked out again.
+void DocJoinSitebox(Sitebox* sitebox);
 
 // Deferred saves: asked for while a pass over the task tree runs, when no
 // save can start; run by the tick.

@@ -390,6 +390,9 @@ Crud* SubmitURL(const char* url, void* view, int16_t newWindow, int16_t kind, in
                 const char* title) {
     MsgTrace("SubmitURL %s\n", url ? url : "");
     if (!url) return nullptr;
+    // Every way in (typed, chosen, followed) names a local page by its path.
+    const std::string name = UrlFileToName(url);
+    url = name.c_str();
     Doc* doc = DocFindURL(url, "", nullptr);
     if (doc && !std::strchr(NameLast(url), '?') && (kind == LOAD_KIND_DEFAULT || kind == LOAD_KIND_HTML)) {
         if (doc->formFields && doc->formFields->flags == 0) doc = DocFindByRequest(url, "", nullptr, nullptr);

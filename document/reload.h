@@ -33,16 +33,34 @@ int _SyncCrud(Crud* request);
 // Answers 0.
 int LoadWaitRequest(Crud* request);
 
-// The completion of a Doc fetched again; its context is the Doc.  For now
-// it lets the reply go: no reload is started yet.
+// Fetches the Doc again (a GET of its URL, the request kept in the Doc's
+// request field) with LoadReloadDocDone; answers the request.
+Crud* LoadReloadDocFetch(Doc* doc);
+// The completion of a Doc fetched again; its context is the Doc's id
+// (LoadReloadDocContext), so a Doc gone meanwhile leaves the reply unread.
+// A redirect moves the Doc's URL and fetches again, a 401 waits for the
+// user's credentials; any other text reply refills the Doc.  A Doc fetched
+// to discard its changes leaves its Sitebox page, and goes when no window
+// shows it.
 int LoadReloadDocDone(void* context, StoreId reply);
+// The context of a Doc's re-fetch, and the Doc it names while registered.
+void* LoadReloadDocContext(const Doc* doc);
+Doc* LoadReloadDocOf(const void* context);
+// True while a re-fetch of the Doc is on the run queue.
+bool LoadReloadDocPending(const Doc* doc);
+// The MIME type of the URL's reply, by a HEAD request waited for (at most
+// 39 characters; "" when it did not answer).
+const char* LoadURLType(const char* url);
 // Deletes the resource at the URL or local path (a file, a folder, a server
 // document) through the request layer; answers the request.
 Crud* LoadDeleteURL(const char* url);
 // The delete of a copy of the name (taken over), with LoadDeleteDone.
 Crud* LoadDeleteStart(char* name);
 // The completion of a delete; its context is a copy of the name deleted
-// (MemFree).  For now it lets the reply go and frees the name.
+// (MemFree).  Any 2xx closes the page and the Sitebox of that name, unloads
+// its style sheet and takes a member page out of its Sitebox; a failure
+// says "Cannot Delete" (a Sitebox whose delete was asked offers to close
+// anyway); a 401 waits for the user's credentials.
 int LoadDeleteDone(void* context, StoreId reply);
 // The release routine of a delete: frees the name.
 void LoadDeleteRelease(void* context);

@@ -92,9 +92,6 @@ int LoadSaveLocally(const char* path, const char* url, const char* type, int16_t
 // A missing page the user asked to create, with the fetches of its Sitebox
 // and stationery.
 #include "document/newpage.h"
-// The Docs of the Sitebox's pages that are open learn their Sitebox.  For
-// now nothing.
-inline void DocJoinSitebox(Sitebox*) {}
 // The requests to the maker's servers and the Destination dialog.
 #include "document/server.h"
 

@@ -8,6 +8,7 @@
 #include "lib/mail.h"
 #include "lib/respages.h"
 #include "lib/strings.h"
+#include "lib/url.h"
 #include "lib/webcrud.h"
 #include "lib/xlocal/localcrud.h"
 
@@ -188,6 +189,13 @@ StoreId CrudDispatch(Crud* request) {
     }
     if (StrIPrefix("mailto:", url)) return CrudMailto(request);
     if (StrIPrefix("pop:", url)) return PopStart(request);
+    // A file: URL of this host was made its path before it came here.
+    if (StrIPrefix("file:", url)) {
+        char text[400];
+        std::snprintf(text, sizeof text, UrlFileIsOtherHost(url) ? "Cannot open a file of another host: %.300s"
+                                                                 : "Cannot open %.300s", url);
+        return StoreErrorPage(text);
+    }
     if (UrlIsLocal(url)) return localcrud(request);
     return g_network(request);
 }

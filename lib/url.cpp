@@ -282,6 +282,45 @@ std::string UrlDecodeName(const char* text) {
     return out;
 }
 
+namespace {
+
+// The host of a "file:" URL and where its path begins; false for a name
+// that is no file: URL.  "file:/a" has no host.
+bool FileUrlParts(const char* url, std::string& host, const char*& path) {
+    if (!url || !StrIPrefix("file:", url)) return false;
+    path = url + 5;
+    host.clear();
+    if (path[0] == '/' && path[1] == '/') {
+        const char* end = std::strchr(path + 2, '/');
+        if (!end) end = path + std::strlen(path);
+        host.assign(path + 2, end);
+        path = end;
+    }
+    return true;
+}
+
+bool IsThisHost(const std::string& host) { return host.empty() || StrICmp(host.c_str(), "localhost") == 0; }
+
+}  // namespace
+
+std::string UrlFileToName(const char* url) {
+    std::string host;
+    const char* path = nullptr;
+    if (!FileUrlParts(url, host, path) || !IsThisHost(host)) return url ? url : "";
+    const char* hash = std::strchr(path, '#');
+    std::string name = UrlDecodeName(std::string(path, hash ? hash : path + std::strlen(path)).c_str());
+    if (name.find('\0') != std::string::npos) return url;
+    if (name.empty() || name[0] != '/') name.insert(0, "/");
+    if (hash) name += hash;
+    return name;
+}
+
+bool UrlFileIsOtherHost(const char* url) {
+    std::string host;
+    const char* path = nullptr;
+    return FileUrlParts(url, host, path) && !IsThisHost(host);
+}
+
 bool UrlHostIsValid(const std::string& host) {
     if (host.empty()) return false;
     for (unsigned char c : host)

@@ -45,6 +45,16 @@ std::string UrlEncodeName(const char* name);
 // The reverse of UrlEncodeName for a URL's path: each %XX becomes its byte; a
 // '%' without two hexadecimal digits after it stays as it is.
 std::string UrlDecodeName(const char* text);
+// A "file:" URL (the scheme without regard to case) as the local path it
+// names: "file:///a/b%20c", "file://localhost/a/b%20c" (the host without
+// regard to case) and "file:/a/b%20c" name "/a/b c"; the path's escapes are
+// decoded and a '#' fragment stays as it is after it.  Any other name comes
+// back as it is, and so does a file: URL of another host, or one whose path
+// decodes to a NUL (which would cut the name short), for the request layer
+// to refuse.
+std::string UrlFileToName(const char* url);
+// True for a "file:" URL of another host than this one.
+bool UrlFileIsOtherHost(const char* url);
 
 // True for a host name of letters, digits, '-' and '.' alone, and not empty:
 // the only names given to a name server or sent in a Host header.

@@ -110,6 +110,7 @@ constexpr long STR_TITLE_EXISTS = 521;       // "This title already exists, (%.1
 constexpr long STR_CANNOT_READ = 547;        // "Cannot read %.60s."
 constexpr long STR_NO_SITEBOX_COPY = 545;    // "Cannot copy this into a Sitebox."
 constexpr long STR_NOT_VALID_NAME = 557;     // "%.60s is not a valid name, replace it with"
+constexpr long STR_CANNOT_DELETE = 585;      // "Cannot Delete"
 constexpr long STR_UNSAVED_PAGE = 595;       // "This page has not been saved to a user defined name. ..."
 constexpr long STR_HISTORY = 621;            // "History"
 constexpr long STR_HOTLIST = 623;            // "Hotlist"

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "document/services.h"
 #include "editor/services.h"
@@ -11,6 +12,7 @@
 #include "kit/timer.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "lib/crud.h"
 #include "lib/form.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
@@ -176,6 +178,12 @@ void PageWinFollowLink(PageView* view, int h, int v, int button) {
         started = fields ? LoadSubmitRequest(fields, view, statusTitle) : nullptr;
     } else if (siteboxWin) {
         SiteboxImport(static_cast<SiteboxWin*>(target)->sitebox, url, -1, -1);
+    } else if (doc && doc->url && !UrlIsLocal(doc->url) && StrIPrefix("file:", url)) {
+        // A network page may not open the user's files, as its redirects
+        // may not.
+        std::string text = std::string("Link refused: ") + url;
+        WinSetStatusText(view, text.c_str());
+        xvt_scr_beep();
     } else {
         started = SubmitURL(url, target ? target : view, target ? 0 : 1, 0, 0, statusTitle);
     }

@@ -38,13 +38,8 @@ bool SameWindow(const void* a, const void* b) {
 // The window record of the Sitebox; null when it has none.
 const void* SiteboxRecord(const Sitebox* sitebox) { return sitebox ? sitebox->window : nullptr; }
 
-// The Doc a reload carries, while it is still registered: its pointer is
-// compared with the list's before it is read.
-const Doc* ReloadedDoc(const Crud* c) {
-    for (const Doc* doc = DocFirst(); doc; doc = doc->next)
-        if (doc == c->context) return doc;
-    return nullptr;
-}
+// The Doc a re-fetch carries (by its id), while it is still registered.
+const Doc* ReloadedDoc(const Crud* c) { return LoadReloadDocOf(c->context); }
 
 bool IsLinkSuggestionStore(const SaveContext* save) {
     return save->url && std::strstr(save->url, SAVE_LINK_SUGGESTION_PATH) != nullptr;

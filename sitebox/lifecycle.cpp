@@ -128,6 +128,15 @@ bool StoreLocalBundle(Sitebox* box, const std::string& target) {
 // Brings up what a failed save left, then asks whether to close anyway.
 bool CloseAfterFailedSave(Sitebox* box) {
     bool manifestFailed = (box->flags & SITEBOX_DIRTY) || !(box->flags & SITEBOX_SAVED);
+    // The pages still changed or never saved come forward; of those no
+    // window shows, only the first opens one, and none when the manifest
+    // failed (its window comes up instead).
+    int noOpen = manifestFailed ? 1 : 0;
+    for (SiteboxPage* page = box->firstPage; page; page = page->next) {
+        Doc* doc = page->document;
+        if (doc && ((doc->flags & DOC_MODIFIED) || !(doc->flags2 & DOC2_SAVED)) && DocShowInWindow(doc, noOpen))
+            noOpen = 1;
+    }
     if (manifestFailed) SiteboxOpenWindow(box, NULL_WIN);
     if (MsgAsk("Save Failed!", "Don't Close", "Close", nullptr, nullptr, nullptr,
                "Save Failed! Close Sitebox anyway?") != 2)

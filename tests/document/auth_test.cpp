@@ -604,4 +604,17 @@ TEST_F(AuthPrompt, TheExistenceTestOfAProtectedUrlWaitsForThePrompt) {
     }
 }
 
+TEST_F(AuthPrompt, TheTypeOfAProtectedUrlIsTheRetrysAnswer) {
+    NginxServer nginx(SecretLines(UserFile(folder_)));
+    ASSERT_TRUE(nginx.running()) << nginx.Log();
+    nginx.Put("secret/here.html", "here");
+    nginx.Put("secret/box/document.qdx", "pelidoc 1.0\n");
+    AnswerWhenAsked([](WINDOW dlg) { Answer(dlg, "ann", "opensesame"); });
+    EXPECT_STREQ(LoadURLType(nginx.Url("/secret/here.html").c_str()), "text/html");
+    EXPECT_STREQ(LoadURLType(nginx.Url("/secret/box/document.qdx").c_str()), "application/x-pelidoc");
+    EXPECT_EQ(nginx.AnswersOnceLogged(3), (std::vector<std::string>{"HEAD /secret/here.html 401",
+                                                                     "HEAD /secret/here.html 200",
+                                                                     "HEAD /secret/box/document.qdx 200"}));
+}
+
 }  // namespace

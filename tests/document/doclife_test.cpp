@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "document/docconvert.h"
 #include "document/doclife.h"
@@ -198,4 +199,59 @@ TEST_F(DocLife, AStyleSheetGoingTakesItsDocsToTheDefault) {
     StyleUnload(fallback);
     EXPECT_EQ(user->styleSheet, StyleBuiltIn());
     StyleFreeAll();
+}
+
+TEST_F(DocLife, AnOpenDocOfALoadedSiteboxJoinsItsPageByThePagesSpelling) {
+    Sitebox* box = SiteboxNew("http://h/site");
+    box->nameType = SITEBOX_NAMES_SHORT;  // names compare without case
+    SiteboxPage* page = SiteboxAddPage(box, "index.htm", "text/html", nullptr);
+    SiteboxPage* taken = SiteboxAddPage(box, "taken.htm", "text/html", nullptr);
+    const struct {
+        const char* url;
+        bool knowsSitebox;  // its reply named a Sitebox address
+        bool joins;
+    } cases[] = {
+        {"http://h/site/INDEX.HTM", true, true},
+        {"http://h/site/taken.htm", true, false},     // its page shows another Doc
+        {"http://h/site/sub/index.htm", true, false},  // not directly in the folder
+        {"http://h/site/missing.htm", true, false},    // no such page
+        {"http://h/other/index.htm", true, false},
+    };
+    Doc* holder = DocCreate("http://h/holder.html", nullptr, nullptr, nullptr);
+    taken->document = holder;
+    std::vector<Doc*> docs;
+    for (const auto& c : cases) {
+        Doc* doc = DocCreate(c.url, nullptr, nullptr, nullptr);
+        if (c.knowsSitebox) doc->siteboxUrl = StrDup("http://h/site/");
+        docs.push_back(doc);
+    }
+    Doc* unknowing = DocCreate("http://h/site/other.htm", nullptr, nullptr, nullptr);
+    SiteboxAddPage(box, "other.htm", "text/html", nullptr);
+    DocJoinSitebox(box);
+    for (size_t i = 0; i < docs.size(); ++i) {
+        SCOPED_TRACE(cases[i].url);
+        EXPECT_EQ(docs[i]->sitebox, cases[i].joins ? box : nullptr);
+    }
+    EXPECT_EQ(page->document, docs[0]);
+    EXPECT_STREQ(docs[0]->url, "http://h/site/index.htm");
+    EXPECT_STREQ(docs[2]->url, "http://h/site/sub/index.htm");
+    EXPECT_EQ(taken->document, holder);
+    EXPECT_EQ(unknowing->sitebox, nullptr);
+    taken->document = nullptr;
+    DocReset();
+    SiteboxFreeAll();
+}
+
+TEST_F(DocLife, DocsNoWindowShowsAreMarkedToLoadAgain) {
+    Doc* unviewed = DocCreate("http://h/a.html", nullptr, nullptr, nullptr);
+    Doc* printed = DocCreate("http://h/b.html", nullptr, nullptr, nullptr);
+    PageView printView{};
+    printView.doc = printed;  // a view without a window: a print job's
+    printed->views = &printView;
+    unviewed->flags |= DOC_LOADED;
+    printed->flags |= DOC_LOADED;
+    DocMarkUnviewedStale();
+    EXPECT_FALSE(unviewed->flags & DOC_LOADED);
+    EXPECT_TRUE(printed->flags & DOC_LOADED);
+    printed->views = nullptr;
 }

@@ -2,7 +2,8 @@
 // data, the way both arrive from pages and servers: no write or read past a
 // buffer, results within their sizes, a network URL that resolution gave is
 // its own base (resolved against itself it stays as it is), and encoding the
-// decoded list and decoding it again gives the same list.
+// decoded list and decoding it again gives the same list; a file: URL of
+// this host gives a path without NUL bytes.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -75,6 +76,14 @@ void ResolveLinks(const uint8_t* data, size_t size) {
         std::vector<char> again(out.size());
         Check(UrlResolve(answer, answer, nullptr, again.data(), again.size(), nullptr, 0) == again.data());
         Check(std::strcmp(again.data(), answer) == 0);
+    }
+
+    // A file: URL of this host becomes a path with no NUL in it, which
+    // stays as it is; anything else comes back whole.
+    std::string name = UrlFileToName(link.get());
+    if (name != link.get()) {
+        Check(!name.empty() && name[0] == '/' && name.find('\0') == std::string::npos);
+        Check(!UrlFileIsOtherHost(link.get()) && UrlFileToName(name.c_str()) == name);
     }
 
     // The name utilities on the same text.

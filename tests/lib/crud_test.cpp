@@ -115,6 +115,8 @@ TEST(Dispatch, AnswersByTheFormOfTheUrl) {
         {"a network name, to a port where nothing listens", CrudNewGet("http://127.0.0.1:9/x", nullptr), false,
          500, StatusPageText("couldn't find server")},
         {"a local name", CrudNewDelete("/nonexistent-pelicarte-test/x"), false, 403, ""},
+        {"a file of another host", CrudNewGet("file://elsewhere/etc/passwd", nullptr), false, 500,
+         StatusPageText("Cannot open a file of another host: file://elsewhere/etc/passwd")},
     };
     cases[4].request->flags |= CRUD_HEAD_ONLY;
     cases[6].request->form = compose;

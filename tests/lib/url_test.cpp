@@ -271,3 +271,32 @@ TEST(UrlName, EncodesWhatWouldBreakALinkAndDecodesBack) {
     // A '%' that begins no escape is kept, in either case of hex digits.
     EXPECT_EQ(UrlDecodeName("50%/%zz/%4/%4a%4A"), "50%/%zz/%4/JJ");
 }
+
+TEST(UrlFile, AFileUrlOfThisHostNamesItsDecodedPath) {
+    struct Case {
+        const char* url;
+        const char* name;  // the same as url: not a local file
+        bool otherHost;
+    } cases[] = {
+        {"file:///a/b%20c", "/a/b c", false},
+        {"file://localhost/a/b%20c", "/a/b c", false},
+        {"FILE://LocalHost/a/b.htm", "/a/b.htm", false},
+        {"file:/a/b%20c", "/a/b c", false},
+        {"file://localhost", "/", false},
+        // The fragment stays as it is, an encoded '#' is part of the name.
+        {"file:///a/p%23q.htm#x%20y", "/a/p#q.htm#x%20y", false},
+        {"file://elsewhere/a/b", "file://elsewhere/a/b", true},
+        {"file://127.0.0.1/a", "file://127.0.0.1/a", true},
+        // A NUL would cut the name: left for the request layer to refuse.
+        {"file:///etc/passwd%00.htm", "file:///etc/passwd%00.htm", false},
+        {"http://h/a%20b", "http://h/a%20b", false},
+        {"/a/b%20c", "/a/b%20c", false},
+        {"filex:///a", "filex:///a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UrlFileToName(c.url), c.name);
+        EXPECT_EQ(UrlFileIsOtherHost(c.url), c.otherHost);
+    }
+    EXPECT_EQ(UrlFileToName(nullptr), "");
+}

@@ -67,7 +67,9 @@ Crud* CopyStore(void* view, const std::string& destination) {
                   CopyContextNew(destination.c_str(), nullptr, view), CopyContextRelease);
 }
 
-Crud* Reload(Doc* doc) { return Submit(CrudNewGet(doc->url, nullptr), LoadReloadDocDone, doc, nullptr); }
+Crud* Reload(Doc* doc) {
+    return Submit(CrudNewGet(doc->url, nullptr), LoadReloadDocDone, LoadReloadDocContext(doc), nullptr);
+}
 
 Crud* Delete(const std::string& name) {
     return Submit(CrudNewDelete(name.c_str()), LoadDeleteDone, StrDup(name.c_str()), LoadDeleteRelease);

@@ -89,9 +89,11 @@ TEST(UserPreferences, SetInTheDialogsTheyAreWrittenAtExitAndReadBackByTheNextRun
         app.run_pending();
         testsupport::ChooserEnterLocation(app, testsupport::ChooserShown(), page);
         EXPECT_TRUE(run.TickUntil([&] { return !std::filesystem::exists(page); }));
+        // The deleted page's window closes: the task window's bar is shown.
+        EXPECT_TRUE(run.TickUntil([&] { return !kittest::valid(win); }));
 
         // File > Exit writes the preferences.
-        ASSERT_TRUE(kittest::choose(CMD_PAGE_EXIT));
+        ASSERT_TRUE(kittest::choose(CMD_TASK_EXIT));
         EXPECT_TRUE(run.TickUntil([&] { return app.destroyed(); }));
         written = run.home().Read();
     }

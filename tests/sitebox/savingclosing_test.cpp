@@ -211,3 +211,26 @@ TEST_F(SiteboxLife, AFailedSaveAtCloseAsksWhetherToCloseAnyway) {
     EXPECT_EQ(files_.Read("site/document.qdx"), manifest);
     EXPECT_FALSE(box->flags & SITEBOX_DIRTY);
 }
+
+TEST_F(SiteboxLife, AFailedPageSaveAtCloseBringsThePageUpInAWindow) {
+    Sitebox* box = Named("site", {"index.html"});
+    // The page's file cannot be written: a folder stands in its place.
+    std::remove(files_.Path("site/index.html").c_str());
+    files_.MakeDir("site/index.html");
+    Doc* doc = DocCreate(files_.Path("site/index.html").c_str(), nullptr, nullptr, nullptr);
+    doc->flags |= DOC_LOADED | DOC_EDITABLE;
+    doc->sitebox = box;
+    SiteboxFindPage(box, "index.html")->document = doc;
+    DocSetModified(doc, true);
+    SiteboxUpdateModified(box);
+    int64_t id = doc->id;
+    Answer("Save");
+    Answer("Cancel");
+    Answer("Don't Close");
+    EXPECT_EQ(SiteboxClose(box), 0);
+    int count = 0;
+    WINDOW* wins = WinGetPageWins(&count);
+    ASSERT_EQ(count, 1) << "the changed page comes up";
+    EXPECT_EQ(PageWinViewOf(wins[0])->doc, DocFindById(id));
+    EXPECT_EQ(questions_.back(), "Save Failed! Close Sitebox anyway?");
+}
