@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/auth.h"
+#include "document/chooser.h"
 #include "document/doc.h"
 #include "document/doclife.h"
 #include "document/exists.h"
@@ -266,8 +267,9 @@ int LoadDeleteDone(void* context, StoreId reply) {
             GraphRelayout(parent);
             parent->flags |= SITEBOX_CHANGED_ALONE;
         }
-        // The Delete chooser lists its location again here once it can
-        // (ChooserRefreshDelete), so that the deleted entry leaves its list.
+        // The Delete chooser lists its location again, so that the deleted
+        // entry leaves its list.
+        ChooserRefreshDelete(url);
     } else if (!doc && !box) {
         MsgError(STR_CANNOT_DELETE);
     } else if (box && (box->flags & SITEBOX_DELETE_ASKED)) {
