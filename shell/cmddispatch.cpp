@@ -188,6 +188,7 @@ void PageLineBreak(WINDOW win) { InsertLineBreak(ViewOf(win)); }
 void PageLink(WINDOW win) { InsertLinkDlgOpen(win); }
 void PageAnchor(WINDOW win) { InsertAnchor(ViewOf(win)); }
 void PageSpecialChars(WINDOW win) { InsertCharDlgOpen(win); }
+void PageImageMap(WINDOW win) { MapEdOpen(win); }
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -228,13 +229,13 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_COPY_URL, "Copy URL", PageCopyURL},
     {CMD_PAGE_FIND, "Find / Replace", CmdFindReplace},
     {CMD_PAGE_FIND_NEXT, "Find Next", nullptr},
-    {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", nullptr},
+    {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", EditGetAttribute},
     {CMD_PAGE_RULE, "Horizontal Rule", PageRule},
     {CMD_PAGE_LINE_BREAK, "Forced Line Break", PageLineBreak},
     {CMD_PAGE_LINK, "Link", PageLink},
     {CMD_PAGE_IMAGE, "Image", nullptr},
     {CMD_PAGE_ANCHOR, "Anchor", PageAnchor},
-    {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
+    {CMD_PAGE_IMAGE_MAP, "Image Map", PageImageMap},
     {CMD_PAGE_UNLINK, "Unlink", nullptr},
     {CMD_PAGE_SPECIAL_TAG, "Special Tag", nullptr},
     {CMD_PAGE_SPECIAL_CHARS, "Special Characters", PageSpecialChars},
