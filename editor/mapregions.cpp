@@ -277,7 +277,12 @@ void MapEdURLEdited(WINDOW win) {
     bool defaultOn = !RectKindOn(win);
     Enable(win, MAP_ADD, !text.empty() && f == -1 && !(HasDefault(state) && defaultOn));
     Enable(win, MAP_CHANGE, !text.empty() && s != -1 && (f == -1 || s == f));
-    if (const char* url = ClipLinkURLByTitle(ControlTextGet(Ctl(win, MAP_URL)).c_str())) SetText(win, MAP_URL, url);
+    const std::string whole = ControlTextGet(Ctl(win, MAP_URL));
+    const char* url = ClipLinkURLByTitle(whole.c_str());
+    if (url && url != whole.c_str()) {
+        const std::string link = url;
+        SetText(win, MAP_URL, link);
+    }
 }
 
 bool MapEdCheckURL(MapEdState* state, const std::string& text, std::string* out) {
