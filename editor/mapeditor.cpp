@@ -1,6 +1,7 @@
 // The image map editor window (144).
 #include "editor/mapeditor.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "document/services.h"
@@ -24,11 +25,13 @@
 #include "kit/screen.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
+#include "lib/crudtask.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
 #include "lib/memory.h"
 #include "lib/mime.h"
 #include "lib/strings.h"
+#include "lib/tasks.h"
 #include "lib/url.h"
 #include "lib/xlocal/namerules.h"
 #include "lib/xlocal/names.h"
@@ -129,6 +132,18 @@ void ReloadMapOf(MapEdState* state) {
     state->flags &= ~MAP_NAME_EDITED;
 }
 
+// The picture, waiting for it.  One the page asked for before is on its
+// way already, and the image cache's wait then answers at once: its request
+// is run to its end here.
+ImageCacheEntry* LoadImageWaiting(const std::string& url, PageView* view) {
+    ImageCacheEntry* entry = ImageLoadWait(url.c_str(), "", nullptr, view);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (entry && (entry->flags & IMAGE_FETCHING) && !(entry->flags & IMAGE_LOADED) && TaskDepth() == 0 &&
+           CrudRunQueue()->kind != CRUD_SENTINEL && std::chrono::steady_clock::now() < until)
+        if (!CrudRunPass()) CrudWaitIdle(10);
+    return entry;
+}
+
 void DestroyLater(WINDOW win) {
     if (win && xvt_vobj_is_valid(win)) xvt_vobj_destroy(win);
 }
@@ -157,7 +172,7 @@ MapEdState* PreparePage(WINDOW pageWin, PageView* view) {
     if (present && !src.empty()) {
         std::string resolved;
         if (!UrlResolveString(src.c_str(), doc->url, doc->baseHref, resolved) || resolved.empty()) resolved = src;
-        image = ImageLoadWait(resolved.c_str(), "", nullptr, view);
+        image = LoadImageWaiting(resolved, view);
     }
     // The wait may have let the page go.
     if (!WinIsRegistered(pageWin) || PageWinViewOf(pageWin) != view || view->doc != doc) return nullptr;
@@ -226,7 +241,7 @@ MapEdState* PrepareSitebox(Sitebox* box, const char* name) {
         // A map from the network may not make the program open a local file.
         bool local = !resolved.empty() && !NameIsUrl(resolved.c_str());
         if (!resolved.empty() && !(NameIsUrl(state->mapUrl.c_str()) && local))
-            image = ImageLoadWait(resolved.c_str(), "", nullptr, nullptr);
+            image = LoadImageWaiting(resolved, nullptr);
     }
     if (!image || !image->image || image->image == ImageBrokenIcon() || (image->flags & IMAGE_BROKEN) ||
         image->width <= 0 || image->height <= 0) {

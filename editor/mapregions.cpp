@@ -274,9 +274,15 @@ void MapEdURLEdited(WINDOW win) {
     if (!state) return;
     std::string text = Text(win, MAP_URL, 29);
     int32_t s = Selected(win), f = MapEdFindRegion(state);
-    bool defaultOn = !RectKindOn(win);
-    Enable(win, MAP_ADD, !text.empty() && f == -1 && !(HasDefault(state) && defaultOn));
-    Enable(win, MAP_CHANGE, !text.empty() && s != -1 && (f == -1 || s == f));
+    if (!RectKindOn(win)) {
+        // The default is set by Add while there is none, changed by Change
+        // once there is: the current rectangle has no part in it.
+        Enable(win, MAP_ADD, !text.empty() && !HasDefault(state));
+        Enable(win, MAP_CHANGE, !text.empty() && HasDefault(state));
+    } else {
+        Enable(win, MAP_ADD, !text.empty() && f == -1);
+        Enable(win, MAP_CHANGE, !text.empty() && s != -1 && (f == -1 || s == f));
+    }
     const std::string whole = ControlTextGet(Ctl(win, MAP_URL));
     const char* url = ClipLinkURLByTitle(whole.c_str());
     if (url && url != whole.c_str()) {
@@ -309,6 +315,9 @@ bool MapEdCheckURL(MapEdState* state, const std::string& text, std::string* out)
     // A bare name follows the Sitebox's naming; anything longer the rules of
     // a URL or path.
     std::string check = r.find('/') == std::string::npos && box ? r : resolved;
+    // White space is written as %XX in the map, so it is no fault here.
+    for (char& c : check)
+        if (c == ' ' || c == '\t') c = '_';
     int kind = r.find('/') == std::string::npos && box ? box->nameType : -1;
     if (check.empty() || NameIsInvalid(check.data(), kind, false)) {
         MsgError(STR_NAME_ILLEGAL, resolved.c_str());
