@@ -84,6 +84,9 @@ std::string Resolve(const MapEdState* state, const std::string& text, std::strin
         if (NameIsUrl(text.c_str())) {
             if (!UrlResolveString(text.c_str(), box->base, nullptr, resolved, frag) || resolved.empty())
                 resolved = text;
+        } else if (!text.empty() && text[0] == '/') {
+            // An absolute path names its file wherever the Sitebox lies.
+            resolved = text;
         } else {
             resolved = NameJoinString(box->base ? box->base : "", text);
         }

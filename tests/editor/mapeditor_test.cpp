@@ -12,6 +12,7 @@
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/lhtml/elemtext.h"
+#include "sitebox/services.h"
 #include "tests/editor/editpage.h"
 #include "tests/support/gifwriter.h"
 #include "tests/support/nginx.h"
@@ -406,4 +407,34 @@ TEST_F(MapEditor, AURLEntersBareBesideThePageAndWholeElsewhere) {
     }
     AddRegion(editor, MapRect{1, 1, 2, 2}, "a b.htm");
     EXPECT_EQ(Rows(editor), std::vector<std::string>{"(1,1, 2,2) a%20b.htm"});
+}
+
+TEST_F(MapEditor, ASiteboxMapOpensOnTheImageItNamesAndIsStoredBack) {
+    folder.Write("site/pics/logo.gif", testsupport::GifFlat(60, 40));
+    folder.Write("site/m.qmx", ";Image=pics/logo.gif\nrect a.htm 1,1 2,2\nrect b.htm 50,30 900,900\n");
+    folder.Write("site/bare.qmx", "rect a.htm 1,1 2,2\n");
+    Sitebox* box = SiteboxNew(folder.Path("site").c_str());
+    ASSERT_TRUE(box);
+    // A map that names no image cannot be edited.
+    EXPECT_TRUE(MapEdOpenForSitebox(box, "bare.qmx"));
+    EXPECT_FALSE(kittest::find_by_res(MAP_WINDOW));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot insert image."});
+
+    ASSERT_TRUE(MapEdOpenForSitebox(box, "m.qmx"));
+    harness.app().run_pending();
+    WINDOW editor = kittest::find_by_res(MAP_WINDOW);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(Field(editor, MAP_NAME), "m.qmx");
+    // The image known, the regions lie in it.
+    EXPECT_EQ(Rows(editor), (std::vector<std::string>{"(1,1, 2,2) a.htm", "(50,30, 59,39) b.htm"}));
+    std::string entered;
+    EXPECT_TRUE(MapEdCheckURL(State(editor), folder.Path("site/c.htm"), &entered));
+    EXPECT_EQ(entered, "c.htm");
+    kittest::click(Ctl(editor, MAP_OK));
+    harness.app().run_pending();
+    EXPECT_FALSE(kittest::valid(editor));
+    // An image outside the Sitebox's own folder is named whole.
+    EXPECT_EQ(ReadFile(folder.Path("site/m.qmx")),
+              ";Image=" + folder.Path("site/pics/logo.gif") + "\nrect a.htm 1,1 2,2\nrect b.htm 50,30 59,39\n");
+    SiteboxFreeAll();
 }
