@@ -12,6 +12,7 @@
 #include "kit/win.h"
 #include "res/menus.h"
 #include "shell/services.h"
+#include "sitebox/services.h"
 #include "tests/shell/programrun.h"
 #include "tests/support/gifwriter.h"
 #include "tests/support/tempfolder.h"
@@ -108,4 +109,40 @@ TEST(ImageMapCommandRun, AUserDrawsARegionSavesTheMapAndOpensItAgain) {
     app.run_pending();
     EXPECT_FALSE(kittest::find_by_res(MAP_WINDOW));
     EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
+}
+
+// A double click on a map page of a Sitebox's graph opens the editor on
+// that map, with the image its first line names.
+TEST(ImageMapCommandRun, ADoubleClickOnAMapInTheSiteboxGraphOpensItsEditor) {
+    testsupport::TempFolder folder;
+    folder.Write("site/document.qdx",
+                 "pelidoc 1.0\ngraph=0\nnametype=1\ntitle=Map box\nstyle=\ntemplate=\nPages:\n"
+                 "\"index.htm\" Up=\"\" Style=\"\" Title=\"Home\" 1\n\"nav.qmx\" Up=\"index.htm\" Style=\"\" Title=\"\" 1\n"
+                 "Ghosts:\nRefs:\n\"index.htm\"\n\t0 \"nav.qmx\"\n\"nav.qmx\"\n");
+    folder.Write("site/index.htm", "<HTML><BODY><P><A HREF=\"nav.qmx\"><IMG SRC=\"nav.gif\" ISMAP></A></BODY></HTML>");
+    folder.Write("site/nav.gif", testsupport::GifFlat(50, 40));
+    folder.Write("site/nav.qmx", ";Image=nav.gif\nrect index.htm 1,2 30,20\n");
+    const std::string base = folder / "site";
+    ProgramRun run({"-load=sbox", base}, kPrefs);
+    kittest::App& app = run.app();
+    ASSERT_TRUE(run.TickUntil([] { return kittest::find_by_res(SITEBOX_WIN_RES) != NULL_WIN; }));
+    WINDOW win = kittest::find_by_res(SITEBOX_WIN_RES);
+    app.run_pending();
+    SiteboxWin* record = SiteboxWinRecord(win);
+    ASSERT_NE(record, nullptr);
+    SiteboxPage* nav = SiteboxFindPage(record->sitebox, "nav.qmx");
+    ASSERT_NE(nav, nullptr);
+    PNT at{short(nav->node.top + 5), short(nav->node.left + 5)};
+    kittest::mouse(record->graph, E_MOUSE_DOWN, at);
+    kittest::mouse(record->graph, E_MOUSE_UP, at);
+    kittest::mouse(record->graph, E_MOUSE_DBL, at);
+    kittest::mouse(record->graph, E_MOUSE_UP, at);
+    app.run_pending();
+    WINDOW editor = kittest::find_by_res(MAP_WINDOW);
+    ASSERT_TRUE(editor) << (app.boxes().boxes().empty() ? "" : app.boxes().boxes().back().text);
+    EXPECT_EQ(kittest::text(xvt_win_get_ctl(editor, MAP_NAME)), "nav.qmx");
+    EXPECT_EQ(kittest::rows(xvt_win_get_ctl(editor, MAP_LIST)), std::vector<std::string>{"(1,2, 30,20) index.htm"});
+    kittest::click(xvt_win_get_ctl(editor, MAP_CANCEL));
+    app.run_pending();
+    EXPECT_FALSE(kittest::find_by_res(MAP_WINDOW));
 }
