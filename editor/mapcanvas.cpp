@@ -117,7 +117,7 @@ WINDOW MapEdCreateCanvas(WINDOW editor, MapEdState* state) {
 
 long MapEdCanvasEvent(WINDOW canvas, EVENT* ev) {
     auto* state = reinterpret_cast<MapEdState*>(xvt_vobj_get_data(canvas));
-    if (!state || state->canvas != canvas) return 0;
+    if (!state || !MapEdStateIsLive(state) || state->canvas != canvas) return 0;
     switch (ev->type) {
     case E_UPDATE: Paint(state, ev->v.update.rct); break;
     case E_MOUSE_DOWN:

@@ -279,7 +279,7 @@ MapEdOpenArgs MapEdNewOpenArgs(const char* mapUrl, PageView* view, Sitebox* site
 MapEdState* MapEdStateOf(WINDOW win) {
     if (!win) return nullptr;
     auto* state = reinterpret_cast<MapEdState*>(xvt_vobj_get_data(win));
-    return state && state->editor == win ? state : nullptr;
+    return state && MapEdStateIsLive(state) && state->editor == win ? state : nullptr;
 }
 
 std::string MapEdNameForImage(const std::string& src) {
@@ -322,7 +322,7 @@ bool MapEdOpenForSitebox(Sitebox* box, const char* name) {
 
 void MapEdInit(WINDOW win) {
     auto* state = reinterpret_cast<MapEdState*>(xvt_vobj_get_data(win));
-    if (!state) {
+    if (!state || !MapEdStateIsLive(state) || state->editor) {
         xvt_scr_beep();
         return;
     }
@@ -486,6 +486,10 @@ void MapEdOK(WINDOW win) {
         if (doc->url && NameSameDir(resolved.c_str(), doc->url)) reference = NameLast(resolved.c_str());
     } else if (Sitebox* box = SiteboxOfEditor(state)) {
         if (IsBare(name) && box->base) location = NameJoinString(box->base, name);
+    } else if (IsBare(name) && !state->mapUrl.empty()) {
+        // Its Sitebox has closed: the map goes where it was read from.
+        char buf[1200];
+        if (NameReplaceLast(state->mapUrl.c_str(), name.c_str(), buf, sizeof buf)) location = buf;
     }
     if (!MapEdSaveMap(state, location.c_str())) return;
     if (!MapEdStateOf(win)) return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "document/services.h"
 #include "kit/dm.h"
@@ -18,6 +19,9 @@
 namespace {
 
 constexpr const char MAP_TYPE[] = "application/x-pelimap";
+
+// The states alive: a window's data is taken for one only when it is.
+std::set<const MapEdState*> g_live;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
@@ -133,6 +137,7 @@ std::string ImageReference(const MapEdState* state) {
 }
 
 void Delete(MapEdState* state) {
+    g_live.erase(state);
     if (state->palette) xvt_palet_destroy(state->palette);
     StoreClose(state->body);
     delete state;
@@ -186,8 +191,11 @@ int32_t MapEdRegionCount(const MapEdState* state) { return int32_t(state->rects.
 MapEdState* MapEdNewState() {
     auto* state = new MapEdState;
     state->editorGone = false;
+    g_live.insert(state);
     return state;
 }
+
+bool MapEdStateIsLive(const void* state) { return g_live.count(static_cast<const MapEdState*>(state)) != 0; }
 
 MapRect MapEdClampRect(const MapEdState* state, MapRect r) {
     int32_t maxH = state->imageWidth > 0 ? state->imageWidth - 1 : MAP_COORD_LIMIT;
@@ -382,6 +390,7 @@ int MapEdMapStored(void* context, StoreId reply) {
 int MapEdCopyMap(const char* source, const char* destination, int rebase, Sitebox* sitebox) {
     if (!source || !*source || !destination || !*destination) return 0;
     auto* state = new MapEdState;
+    g_live.insert(state);
     state->mapUrl = source;
     state->copyDestination = destination;
     state->sitebox = sitebox;

@@ -17,7 +17,7 @@
 #include "kit/types.h"
 #include "lib/crud.h"
 #include "lib/store.h"
-#include "view/textpos.h"
+#include "view/services.h"
 
 struct ImageCacheEntry;
 struct PageView;
@@ -136,3 +136,5 @@ void MapEdRebaseMap(MapEdState* state);
 void MapEdFree(MapEdState* state);
 // A new state of no window (tests, copies); released with MapEdFree.
 MapEdState* MapEdNewState();
+// Whether the pointer is a state not yet released.
+bool MapEdStateIsLive(const void* state);

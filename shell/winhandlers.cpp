@@ -363,6 +363,7 @@ long MapEdWinEventHandler(WINDOW win, EVENT* ev) {
     case E_CREATE: MapEdInit(win); break;
     case E_DESTROY:
         HelpForgetWindow(win);
+        WinForgetToolWindow(win);
         MapEdClosed(win);
         return 0;
     case E_SIZE: MapEdResize(win); break;

@@ -317,7 +317,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
             if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
                 item.first == CMD_PASTE_URL || item.first == CMD_PAGE_RULE || item.first == CMD_PAGE_LINE_BREAK ||
-                item.first == CMD_PAGE_ANCHOR)
+                item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMAGE_MAP ||
+                item.first == CMD_PAGE_GET_ATTRIBUTE)
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -346,6 +347,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_PAGE_RULE:  // and so do the rule, the line break and the anchor
             case CMD_PAGE_LINE_BREAK:
             case CMD_PAGE_ANCHOR:
+            case CMD_PAGE_IMAGE_MAP:  // and the image map editor, and Get Attribute
+            case CMD_PAGE_GET_ATTRIBUTE:
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
