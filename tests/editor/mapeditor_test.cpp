@@ -438,3 +438,34 @@ TEST_F(MapEditor, ASiteboxMapOpensOnTheImageItNamesAndIsStoredBack) {
               ";Image=" + folder.Path("site/pics/logo.gif") + "\nrect a.htm 1,1 2,2\nrect b.htm 50,30 59,39\n");
     SiteboxFreeAll();
 }
+
+TEST_F(MapEditor, ResizingGrowsTheCanvasAndKeepsItsLeastSize) {
+    ViewPage& page = Open("<P><IMG SRC=\"logo.gif\"> x");
+    WINDOW editor = OpenOnImage(page);
+    ASSERT_TRUE(editor);
+    MapEdState* state = State(editor);
+    const int32_t width = state->canvasWidth, height = state->canvasHeight;
+    RCT ok{}, client{};
+    xvt_vobj_get_client_rect(editor, &client);
+    xvt_vobj_get_outer_rect(Ctl(editor, MAP_OK), &ok);
+    // The client area in the task window's client coordinates: where it is
+    // now, 100 wider and 60 higher.
+    PNT corner{0, 0};
+    xvt_vobj_translate_points(editor, xvt_vobj_get_parent(editor), &corner, 1);
+    RCT bigger{corner.v, corner.h, short(corner.v + client.bottom + 60), short(corner.h + client.right + 100)};
+    xvt_vobj_move(editor, &bigger);
+    harness.app().run_pending();
+    EXPECT_EQ(state->canvasWidth, width + 100);
+    EXPECT_EQ(state->canvasHeight, height + 60);
+    RCT moved{};
+    xvt_vobj_get_outer_rect(Ctl(editor, MAP_OK), &moved);
+    EXPECT_EQ(moved.left, ok.left + 100);
+    EXPECT_EQ(moved.top, ok.top);
+
+    RCT tiny{corner.v, corner.h, short(corner.v + 100), short(corner.h + 150)};
+    xvt_vobj_move(editor, &tiny);
+    harness.app().run_pending();
+    xvt_vobj_get_client_rect(editor, &client);
+    EXPECT_GE(client.right - client.left, MAP_CANVAS_MIN_WIDTH);
+    EXPECT_GE(client.bottom - client.top, MAP_CANVAS_MIN_HEIGHT);
+}
