@@ -239,7 +239,7 @@ MapEdState* PrepareSitebox(Sitebox* box, const char* name) {
         std::string resolved;
         if (!UrlResolveString(state->imageUrl.c_str(), state->mapUrl.c_str(), nullptr, resolved)) resolved.clear();
         // A map from the network may not make the program open a local file.
-        bool local = !resolved.empty() && !NameIsUrl(resolved.c_str());
+        bool local = !resolved.empty() && (!NameIsUrl(resolved.c_str()) || StrIPrefix("file:", resolved.c_str()));
         if (!resolved.empty() && !(NameIsUrl(state->mapUrl.c_str()) && local))
             image = LoadImageWaiting(resolved, nullptr);
     }

@@ -17,6 +17,7 @@
 #include "tests/support/gifwriter.h"
 #include "tests/support/nginx.h"
 #include "tests/support/questions.h"
+#include "tests/support/scriptedserver.h"
 #include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 
@@ -468,4 +469,17 @@ TEST_F(MapEditor, ResizingGrowsTheCanvasAndKeepsItsLeastSize) {
     xvt_vobj_get_client_rect(editor, &client);
     EXPECT_GE(client.right - client.left, MAP_CANVAS_MIN_WIDTH);
     EXPECT_GE(client.bottom - client.top, MAP_CANVAS_MIN_HEIGHT);
+}
+
+TEST_F(MapEditor, AMapFromTheNetworkMayNotNameALocalImage) {
+    const std::string local = folder.Path("logo.gif");
+    testsupport::ScriptedServer server("HTTP/1.0 200 OK\r\nContent-Type: application/x-pelimap\r\n\r\n;Image=file://" +
+                                       local + "\nrect a.htm 1,1 2,2\n");
+    Sitebox* box = SiteboxNew(server.Url("/site").c_str());
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(MapEdOpenForSitebox(box, "m.qmx"));
+    harness.app().run_pending();
+    EXPECT_FALSE(kittest::find_by_res(MAP_WINDOW));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot insert image."});
+    SiteboxFreeAll();
 }
