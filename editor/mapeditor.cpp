@@ -51,14 +51,8 @@ int32_t g_rightMargin = 0;
 int32_t g_bottomMargin = 0;
 
 WINDOW Ctl(WINDOW win, long id) { return xvt_win_get_ctl(win, id); }
-std::string Text(WINDOW win, long id, size_t limit) {
-    std::string text = ControlTextGet(Ctl(win, id));
-    if (text.size() > limit) text.resize(limit);
-    return text;
-}
-void SetText(WINDOW win, long id, const std::string& text) {
-    if (WINDOW c = Ctl(win, id)) xvt_vobj_set_title(c, text.c_str());
-}
+std::string Text(WINDOW win, long id, size_t limit) { return MapEdFieldText(win, id, limit); }
+void SetText(WINDOW win, long id, const std::string& text) { MapEdSetField(win, id, text); }
 RCT OuterOf(WINDOW win, long id) {
     RCT r{};
     if (WINDOW c = Ctl(win, id)) xvt_vobj_get_outer_rect(c, &r);
@@ -274,6 +268,16 @@ MapEdOpenArgs MapEdNewOpenArgs(const char* mapUrl, PageView* view, Sitebox* site
     args.view = view;
     args.sitebox = sitebox;
     return args;
+}
+
+std::string MapEdFieldText(WINDOW win, long id, size_t limit) {
+    std::string text = ControlTextGet(xvt_win_get_ctl(win, id));
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+void MapEdSetField(WINDOW win, long id, const std::string& text) {
+    if (WINDOW c = xvt_win_get_ctl(win, id)) xvt_vobj_set_title(c, text.c_str());
 }
 
 MapEdState* MapEdStateOf(WINDOW win) {

@@ -76,6 +76,9 @@ void MapEdNameEdited(WINDOW win);
 void MapEdReloadMap(WINDOW win);
 // The state of an editor window, or null.
 MapEdState* MapEdStateOf(WINDOW win);
+// A control's text cut to limit bytes, and a new text for it.
+std::string MapEdFieldText(WINDOW win, long id, size_t limit);
+void MapEdSetField(WINDOW win, long id, const std::string& text);
 
 // The map of the link the image stands in: 1 read, 0 none (the named map
 // is read instead), -1 a foreign link kept (the editor does not open).

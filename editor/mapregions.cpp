@@ -25,14 +25,8 @@
 namespace {
 
 WINDOW Ctl(WINDOW win, long id) { return xvt_win_get_ctl(win, id); }
-std::string Text(WINDOW win, long id, size_t limit) {
-    std::string text = ControlTextGet(Ctl(win, id));
-    if (text.size() > limit) text.resize(limit);
-    return text;
-}
-void SetText(WINDOW win, long id, const std::string& text) {
-    if (WINDOW c = Ctl(win, id)) xvt_vobj_set_title(c, text.c_str());
-}
+std::string Text(WINDOW win, long id, size_t limit) { return MapEdFieldText(win, id, limit); }
+void SetText(WINDOW win, long id, const std::string& text) { MapEdSetField(win, id, text); }
 void Enable(WINDOW win, long id, bool on) {
     if (WINDOW c = Ctl(win, id)) xvt_vobj_set_enabled(c, on ? TRUE : FALSE);
 }
