@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -9,6 +10,9 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/test_driver.h"
+#include "kit/vobj.h"
+#include "kit/win.h"
+#include "lib/credential.h"
 #include "lib/crudtask.h"
 #include "sitebox/services.h"
 #include "tests/editor/editpage.h"
@@ -251,4 +255,33 @@ TEST_F(MapFile, CopiesToAServerStoreTheMapAndLetTheirStateGo) {
     RunRequests();
     EXPECT_EQ(nginx.Read("copied.qmx"), "rect b.htm 1,1 2,2\n");
     EXPECT_FALSE(std::ifstream(folder.Path("none.qmx")).good());
+}
+
+// A store that asks for a login waits for it, holding its map even after
+// the editor that started it has closed; once the user logs in it is made.
+TEST_F(MapFile, AStoreAskingForALoginOutlivesItsEditor) {
+    testsupport::TempFolder folder;
+    FILE* pipe = popen("openssl passwd -apr1 opensesame", "r");
+    char hash[256] = "";
+    if (pipe) {
+        if (!fgets(hash, sizeof hash, pipe)) hash[0] = '\0';
+        pclose(pipe);
+    }
+    const std::string users = folder.Write("users", std::string("ann:") + hash);
+    testsupport::NginxServer nginx("location /secret/ { auth_basic \"Members\"; auth_basic_user_file " + users + "; }\n");
+    MapEdState* state = MapEdNewState();
+    MapEdAppendRegion(state, MapRect{1, 1, 2, 2}, "a.htm");
+    EXPECT_FALSE(MapEdSaveMap(state, nginx.Url("/secret/m.qmx").c_str()));
+    WINDOW dlg = kittest::find_by_res(AUTH_DIALOG);
+    ASSERT_TRUE(dlg);
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
+    MapEdFree(state);
+    kittest::type_text(xvt_win_get_ctl(dlg, AUTH_NAME), "ann");
+    kittest::type_text(xvt_win_get_ctl(dlg, AUTH_PASSWORD), "opensesame");
+    kittest::click(xvt_win_get_ctl(dlg, AUTH_OK));
+    app.run_pending();
+    RunRequests();
+    EXPECT_EQ(nginx.Read("secret/m.qmx"), "rect a.htm 1,1 2,2\n");
+    AuthReset();
+    CrudFreeCredentials();
 }
