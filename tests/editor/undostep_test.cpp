@@ -29,6 +29,7 @@ namespace {
 
 class UndoSteps : public ::testing::Test {
 protected:
+    ~UndoSteps() override { FindReset(); }
     ViewPage& Open(const std::string& html) { return edittest::OpenEditable(harness, html); }
     // A second window onto the page's Doc, with its own Edit menu.
     ViewPage& Second(ViewPage& page) {
@@ -400,7 +401,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 17) {
+            switch (random() % 18) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -488,6 +489,13 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     break;
                 }
                 case 16: {
+                    // Replace All of a letter, by two letters or by nothing.
+                    FindSetSearchText(random() % 2 ? "o" : "t");
+                    FindSetReplaceText(random() % 2 ? "" : "ab");
+                    FindReplaceAllInView(view);
+                    break;
+                }
+                case 17: {
                     // An image put in and linked to its map, as the image
                     // map editor's OK does: where no link is in the way.
                     PutCaret(page, e->index, Boundary(e, random()));
