@@ -64,17 +64,20 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 inline void FormPalOpenTools(PageView*) {}
 // The Form dialog and Remove Format on a form.
 #include "editor/formdialog.h"
-// Copies an image map file in the background to a new name, its URLs rebased
-// when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
-// there is no image map editor yet.
-inline int MapEdCopyMap(const char*, const char*, int, Sitebox*) { return 0; }
-// Opens the image map editor (window 144) on the Sitebox's map page of the
-// name; false when its window could not be made.  For now its note: there
-// is no image map editor yet.
-inline bool MapEdOpenForPage(Sitebox*, const char*) {
-    CmdNoteUnavailable("Image Map Editor");
-    return true;
-}
+// Image map files and the image map editor (window 144), whose handler
+// (shell/winhandlers.cpp) routes every event here.  MapEdCopyMap copies a
+// map in the background to a new name, its bare URLs rebased when asked;
+// MapEdOpenForPage opens the editor on a Sitebox's map page.
+#include "editor/mapcanvas.h"
+#include "editor/mapeditor.h"
+#include "editor/mapfile.h"
+#include "editor/mapregions.h"
+
+// Get Attribute: the dialog that fits the selected element.  For now the
+// image map editor for an image in a link to a map and the Link dialog for
+// a link; for anything else its note: the other element dialogs are not
+// there yet.
+void EditGetAttribute(WINDOW win);
 
 // Undo and Redo of a page window's steps, and the structural changes of
 // paragraph kind, wrap and unwrap they replay.

@@ -69,10 +69,47 @@ const WIN_DEF SOURCE_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// The Image Map window: the canvas, which the window makes itself, lies
+// between the Location label's left edge and the region list (control 1),
+// from the list's top to above its bottom; the window moves the controls
+// below and right of it as it is sized.  The list-edit's rectangle takes in
+// its drop-down, 200 pixels below its row.
+const WIN_DEF MAP_WINDOW[] = {
+    {WIN_DOC, {0, 0, 410, 600}, "Image Map", 144, 0, 0},
+    {CTL_TEXT, {8, 8, 24, 140}, "Create Rectangle:", 25, 0, 0},
+    {CTL_TEXT, {8, 150, 24, 222}, "Map Name:", 20, 0, 0},
+    {CTL_EDIT, {4, 224, 28, 370}, nullptr, 14, 0, 0},
+    {CTL_TEXT, {8, 380, 24, 520}, "Rectangle List:", 24, 0, 0},
+    {CTL_LIST, {30, 380, 294, 520}, nullptr, 1, 0, 0},
+    {CTL_BUTTON, {30, 528, 54, 592}, "Up", 2, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {58, 528, 82, 592}, "Down", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {100, 528, 124, 592}, "Add", 11, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {128, 528, 152, 592}, "Change", 12, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {156, 528, 180, 592}, "Remove", 13, CTL_FLAG_DISABLED, 0},
+    {CTL_TEXT, {302, 8, 322, 72}, "Location:", 21, 0, 0},
+    {CTL_LISTEDIT, {298, 76, 498, 370}, nullptr, 4, 0, 0},
+    {CTL_BUTTON, {298, 380, 322, 460}, "Browse...", 22, 0, 0},
+    {CTL_GROUPBOX, {328, 8, 400, 250}, "Rectangle In Pixels", 19, 0, 0},
+    {CTL_TEXT, {348, 16, 368, 106}, "Left Top:", 18, 0, 0},
+    {CTL_EDIT, {346, 110, 370, 172}, nullptr, 5, 0, 0},
+    {CTL_EDIT, {346, 178, 370, 240}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {374, 16, 394, 106}, "Right Bottom:", 17, 0, 0},
+    {CTL_EDIT, {372, 110, 396, 172}, nullptr, 7, 0, 0},
+    {CTL_EDIT, {372, 178, 396, 240}, nullptr, 8, 0, 0},
+    {CTL_GROUPBOX, {328, 260, 400, 520}, "Selection Type:", 23, 0, 0},
+    {CTL_RADIO, {346, 270, 368, 510}, "Rectangle", 9, 0, 0},
+    {CTL_RADIO, {372, 270, 394, 510}, "Default File Location", 10, 0, 0},
+    {CTL_BUTTON, {300, 528, 324, 592}, "OK", 15, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {328, 528, 352, 592}, "Cancel", 16, 0, 0},
+    {CTL_BUTTON, {356, 528, 380, 592}, "Help", 26, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
     {102, SITEBOX_WINDOW},
     {131, SOURCE_WINDOW},
+    {144, MAP_WINDOW},
     {250, HOTLIST_WINDOW},
     {310, ABOUT_WINDOW},
 };

@@ -190,6 +190,7 @@ void PageImage(WINDOW win) { InsertImageDlgOpen(win); }
 void PageImport(WINDOW win) { InsertImport(ViewOf(win)); }
 void PageAnchor(WINDOW win) { InsertAnchor(ViewOf(win)); }
 void PageSpecialChars(WINDOW win) { InsertCharDlgOpen(win); }
+void PageImageMap(WINDOW win) { MapEdOpen(win); }
 // The Format menu: a type style by its element code (0 Plain), a heading
 // level, a list, entry or block kind, each handed to the page's view.
 template <void (*COMMAND)(PageView*, int), int ARG>
@@ -244,13 +245,13 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_COPY_URL, "Copy URL", PageCopyURL},
     {CMD_PAGE_FIND, "Find / Replace", CmdFindReplace},
     {CMD_PAGE_FIND_NEXT, "Find Next", CmdFindNext},
-    {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", nullptr},
+    {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", EditGetAttribute},
     {CMD_PAGE_RULE, "Horizontal Rule", PageRule},
     {CMD_PAGE_LINE_BREAK, "Forced Line Break", PageLineBreak},
     {CMD_PAGE_LINK, "Link", PageLink},
     {CMD_PAGE_IMAGE, "Image", PageImage},
     {CMD_PAGE_ANCHOR, "Anchor", PageAnchor},
-    {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
+    {CMD_PAGE_IMAGE_MAP, "Image Map", PageImageMap},
     {CMD_PAGE_UNLINK, "Unlink", nullptr},
     {CMD_PAGE_SPECIAL_TAG, "Special Tag", PageSpecialTag},
     {CMD_PAGE_SPECIAL_CHARS, "Special Characters", PageSpecialChars},

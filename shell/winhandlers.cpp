@@ -455,10 +455,65 @@ long DestinationDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
 }
 
+// Its control 2 moves a region up; its Cancel is 16.  Every event reaches
+// the window's text edits too.
 long MapEdWinEventHandler(WINDOW win, EVENT* ev) {
-    // Its control 2 moves a region up; its Cancel is 16.
-    static const HandlerRules rules = {16, 26, false, true, true, {{9, 10, 0}}};
-    return HandleByRules(win, ev, rules);
+    switch (ev->type) {
+    case E_CREATE: MapEdInit(win); break;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        WinForgetToolWindow(win);
+        MapEdClosed(win);
+        return 0;
+    case E_SIZE: MapEdResize(win); break;
+    case E_UPDATE: xvt_dwin_clear(win, SysBackColor); break;
+    case E_CLOSE: xvt_vobj_destroy(win); return 0;
+    case E_CHAR: MapEdKey(win, ev->v.chr.ch); break;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        long id = ev->v.ctl.id;
+        switch (id) {
+        case MAP_LIST: MapEdShowRegion(win); break;
+        case MAP_UP: MapEdRegionUp(win); break;
+        case MAP_DOWN: MapEdRegionDown(win); break;
+        case MAP_URL:
+            if (!ci.v.edit.focus_change) MapEdURLEdited(win);
+            break;
+        case MAP_LEFT:
+        case MAP_TOP:
+        case MAP_RIGHT:
+        case MAP_BOTTOM:
+            if (!ci.v.edit.focus_change)
+                MapEdCoordsEdited(win);
+            else if (ci.v.edit.active)
+                MapEdChooseRect(win);
+            break;
+        case MAP_KIND_RECT:
+        case MAP_KIND_DEFAULT:
+            WinCheckRadio(win, int(id), int(MAP_KIND_RECT), int(MAP_KIND_DEFAULT));
+            MapEdKindChanged(win);
+            break;
+        case MAP_ADD: MapEdAddRegion(win); break;
+        case MAP_CHANGE: MapEdChangeRegion(win); break;
+        case MAP_REMOVE: MapEdRemoveRegion(win); break;
+        case MAP_NAME:
+            if (!ci.v.edit.focus_change)
+                MapEdNameEdited(win);
+            else if (!ci.v.edit.active)
+                MapEdReloadMap(win);
+            break;
+        case MAP_OK: MapEdOK(win); return 0;
+        case MAP_CANCEL: MapEdCancel(win); return 0;
+        case MAP_BROWSE: MapEdBrowse(win); break;
+        case MAP_HELP: HelpShowWindowTopic(win); break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+    if (xvt_vobj_is_valid(win)) ProcessTextEdits(win, ev);
+    return 0;
 }
 
 long FileFormatDlgEventHandler(WINDOW win, EVENT* ev) {

@@ -455,7 +455,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 22) {
+            switch (random() % 23) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -606,6 +606,29 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     }
                     testsupport::AnswerNextPrompt(harness.app(), tag);
                     TagSpecial(view);
+                    break;
+                }
+                case 22: {
+                    // An image put in and linked to its map, as the image
+                    // map editor's OK does: where no link is in the way.
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    if (EditSelLinkFit(view) != 0) break;
+                    const std::string image = Start(TAG_IMG, " SRC=logo.gif");
+                    if (!EditReplaceSel(view, image.data(), int32_t(image.size()), 0, 0)) break;
+                    ++steps;  // the image's own; the link is the next
+                    MapEdState* state = MapEdNewState();
+                    state->view = view;
+                    state->pageWin = page.frame();
+                    state->docId = doc->id;
+                    state->src = "logo.gif";
+                    state->savedSel = view->selection;
+                    state->savedSel.start = view->caret;
+                    state->savedSel.end = view->caret;
+                    state->savedSel.start.offset -= int32_t(image.size());
+                    state->savedSel.start.flags &= uint16_t(~POS_COLLAPSED);
+                    MapEdLinkImage(state, "logo.qmx");
+                    state->docId = 0;
+                    MapEdFree(state);
                     break;
                 }
             }

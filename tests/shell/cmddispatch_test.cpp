@@ -331,7 +331,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
                 item.first == CMD_PASTE_URL || item.first == CMD_PAGE_RULE || item.first == CMD_PAGE_LINE_BREAK ||
                 item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT ||
-                item.first == CMD_PAGE_SPECIAL_TAG || FORMAT_COMMANDS.count(item.first))
+                item.first == CMD_PAGE_SPECIAL_TAG || FORMAT_COMMANDS.count(item.first) ||
+                item.first == CMD_PAGE_IMAGE_MAP || item.first == CMD_PAGE_GET_ATTRIBUTE)
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) testsupport::CancelNextChooser(app());
             // In the bar's order: the other answers go in between.
@@ -367,6 +368,8 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_PAGE_ANCHOR:
             case CMD_PAGE_IMPORT:
             case CMD_PAGE_SPECIAL_TAG:
+            case CMD_PAGE_IMAGE_MAP:  // and the image map editor, and Get Attribute
+            case CMD_PAGE_GET_ATTRIBUTE:
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
