@@ -20,6 +20,7 @@
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
 #include "shell/pageguard.h"
+#include "shell/pageunlink.h"
 #include "shell/pagelinks.h"
 #include "shell/pagehistory.h"
 #include "shell/pagestatus.h"
