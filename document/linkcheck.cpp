@@ -97,7 +97,9 @@ void SetLocked(PageView* view, bool locked) {
 }
 
 void FreeState(LinkCheckState* state) {
-    if (state && state->timer) xvt_timer_destroy(state->timer);
+    if (!state) return;
+    if (state->timer) xvt_timer_destroy(state->timer);
+    state->tag = 0;
     MemFree(state);
 }
 
@@ -120,7 +122,8 @@ void ShowTarget(WINDOW dlg, const Doc* doc, const char* href) {
 }  // namespace
 
 LinkCheckState* LinkCheckStateOf(WINDOW dlg) {
-    return dlg && xvt_vobj_is_valid(dlg) ? reinterpret_cast<LinkCheckState*>(xvt_vobj_get_data(dlg)) : nullptr;
+    auto* state = dlg && xvt_vobj_is_valid(dlg) ? reinterpret_cast<LinkCheckState*>(xvt_vobj_get_data(dlg)) : nullptr;
+    return state && state->tag == LINK_CHECK_TAG ? state : nullptr;
 }
 
 void LinkCheckOpen(WINDOW win) {
@@ -145,7 +148,9 @@ void LinkCheckOpen(WINDOW win) {
 void LinkCheckCreate(WINDOW dlg) {
     auto* view = reinterpret_cast<PageView*>(xvt_vobj_get_data(dlg));
     auto* state = static_cast<LinkCheckState*>(myalloc(sizeof(LinkCheckState)));
-    state->view = view;
+    state->tag = LINK_CHECK_TAG;
+    state->view = view && view->tag == PAGEVIEW_TAG ? view : nullptr;
+    view = state->view;
     state->pageWindow = view ? view->window : NULL_WIN;
     xvt_vobj_set_data(dlg, reinterpret_cast<long>(state));
     if (view && view->doc) {
@@ -342,7 +347,7 @@ int LinkCheckBrowseDone(void* owner, const char* location, ChooserState*) {
 
 void LinkCheckChange(WINDOW dlg) {
     LinkCheckState* state = LinkCheckStateOf(dlg);
-    if (!ViewStands(state) || (state->flags & LINK_CHECK_TESTING)) return;
+    if (!ViewStands(state) || (state->flags & LINK_CHECK_TESTING) || !(state->flags & LINK_CHECK_MAY_CHANGE)) return;
     PageView* view = state->view;
     SetLocked(view, false);
     const int refused = PageWinEditRefused(view);
@@ -353,19 +358,19 @@ void LinkCheckChange(WINDOW dlg) {
     // The link must still stand where it was found.
     VPara* para = ViewFindVPara(view, nullptr, state->element);
     const Elem* e = para ? para->elem : nullptr;
+    bool there = false;
     if (e && e->index == state->element) {
         const size_t limit = ElemTextLimit(e);
-        const bool there = state->savedStart >= 0 && size_t(state->savedEnd) <= limit &&
-                           state->savedStart < state->savedEnd && ElemIsMarker(e->text + state->savedStart) &&
-                           ElemItemSpan(e->text + state->savedStart, limit - size_t(state->savedStart)) >
-                               ELEM_MARKER_HEAD &&
-                           ElemCode(e->text + state->savedStart) == TAG_A &&
-                           ElemSkipElement(e->text + state->savedStart, limit - size_t(state->savedStart)) - e->text ==
-                               state->offset;
-        if (!there) {
-            MsgError(STR_LINK_TOO_MANY_CHANGES);
-            return;
-        }
+        const char* start = e->text + state->savedStart;
+        const size_t rest = state->savedStart >= 0 ? limit - size_t(state->savedStart) : 0;
+        there = state->savedStart >= 0 && state->savedStart < state->savedEnd && size_t(state->savedEnd) <= limit &&
+                ElemIsMarker(start) && ElemItemSpan(start, rest) > ELEM_MARKER_HEAD && ElemCode(start) == TAG_A &&
+                ElemSkipElement(start, rest) - e->text == state->offset;
+    }
+    // A paragraph gone since counts as a link moved.
+    if (!there) {
+        MsgError(STR_LINK_TOO_MANY_CHANGES);
+        return;
     }
     ViewSelectRange(view, state->element, state->savedStart, state->element, state->savedEnd);
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "kit/types.h"
-#include "view/textpos.h"
+#include "view/services.h"
 
 struct ChooserState;
 struct PageView;
@@ -37,8 +37,12 @@ constexpr uint16_t LINK_CHECK_MAY_CHANGE = 0x4;  // a link is shown and may be c
 // The dialog went while a test ran: the test's return frees the state.
 constexpr uint16_t LINK_CHECK_DESTROYED = 0x8;
 
+// Tells a checker's state from the other records a window's data may be.
+constexpr uint16_t LINK_CHECK_TAG = 0x1A51;
+
 // The dialog's application data from its creation (myalloc, zero-filled).
 struct LinkCheckState {
+    uint16_t tag;       // LINK_CHECK_TAG
     PageView* view;     // the view whose links are walked
     int32_t element;    // the Elem index where the walk stands
     int32_t offset;     // where it goes on in that Elem's text

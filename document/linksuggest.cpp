@@ -181,6 +181,7 @@ bool LinkSuggestUrlAllowed(const std::string& url, const char* pageUrl) {
 LinkSuggestSet* LinkSuggestParse(StoreReader* reader, PageView* view) {
     if (!view || view->tag != PAGEVIEW_TAG || !view->doc) return nullptr;
     auto* set = new LinkSuggestSet{};
+    set->tag = LINK_SUGGEST_TAG;
     set->view = view;
     set->pageWindow = view->window;
     const char* pageUrl = view->doc->url;
@@ -230,7 +231,10 @@ LinkSuggestSet* LinkSuggestParse(StoreReader* reader, PageView* view) {
     return set;
 }
 
-void LinkSuggestFree(LinkSuggestSet* set) { delete set; }
+void LinkSuggestFree(LinkSuggestSet* set) {
+    if (set) set->tag = 0;
+    delete set;
+}
 
 void LinkSuggestShift(LinkSuggestSet* set, int32_t element, int32_t offset, int32_t delta) {
     if (!set) return;
@@ -239,7 +243,8 @@ void LinkSuggestShift(LinkSuggestSet* set, int32_t element, int32_t offset, int3
 }
 
 LinkSuggestSet* LinkSuggestSetOf(WINDOW dlg) {
-    return dlg && xvt_vobj_is_valid(dlg) ? reinterpret_cast<LinkSuggestSet*>(xvt_vobj_get_data(dlg)) : nullptr;
+    auto* set = dlg && xvt_vobj_is_valid(dlg) ? reinterpret_cast<LinkSuggestSet*>(xvt_vobj_get_data(dlg)) : nullptr;
+    return set && set->tag == LINK_SUGGEST_TAG ? set : nullptr;
 }
 
 void LinkSuggestOpen(StoreReader* reader, PageView* view) {

@@ -47,8 +47,12 @@ struct LinkSuggestion {
     int32_t appliedNumber;  // 0, else its place in the order of applying (1, 2, ...)
 };
 
+// Tells a suggestion set from the other records a window's data may be.
+constexpr uint16_t LINK_SUGGEST_TAG = 0x1A52;
+
 // The parsed reply and the dialog's data (new, freed by LinkSuggestFree).
 struct LinkSuggestSet {
+    uint16_t tag;  // LINK_SUGGEST_TAG
     PageView* view;
     WINDOW pageWindow;  // the view's window when parsed
     std::vector<LinkSuggestion> suggestions;  // in the order of their first group

@@ -23,6 +23,8 @@ void PageWinUnlink(WINDOW win) {
     if (!view || view->tag != PAGEVIEW_TAG || !view->doc) return;
     Doc* doc = view->doc;
     const UndoMarker head = UndoMarkerOf(doc, 0);
+    // A bare caret has nothing to unlink: no question about the page first.
+    if (view->selection.start.flags & POS_COLLAPSED) return;
     if (PageWinEditRefused(view)) return;
     view = PageWinViewOf(win);
     if (!view || view->doc != doc) return;

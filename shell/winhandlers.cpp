@@ -435,6 +435,9 @@ long CheckLinkDlgEventHandler(WINDOW win, EVENT* ev) {
     case E_DESTROY:
         HelpForgetWindow(win);
         LinkCheckDestroy(win);
+        // A slot another window's tools still name goes too (the state's
+        // data is cleared by now, so only the slots are looked at).
+        WinForgetToolWindow(win);
         return 0;
     case E_TIMER: LinkCheckTimer(win, ev->v.timer.id); return 0;
     case E_CONTROL: {
@@ -466,6 +469,7 @@ long PeliLinksDlgEventHandler(WINDOW win, EVENT* ev) {
     case E_DESTROY:
         HelpForgetWindow(win);
         LinkSuggestDestroy(win);
+        WinForgetToolWindow(win);
         return 0;
     case E_CONTROL: {
         const CONTROL_INFO& ci = ev->v.ctl.ci;
