@@ -23,6 +23,11 @@ constexpr uint16_t LOAD_BACKGROUND = 0x1;      // nothing is shown
 constexpr uint16_t LOAD_NEW_WINDOW = 0x2;      // the page opens in a new window
 constexpr uint16_t LOAD_INTO_CLIPFILE = 0x4;   // a copy into the clipboard transfer file
 constexpr uint16_t LOAD_FROM_CLIPFILE = 0x8;   // a copy out of it
+// An import's choices, for the splice at its end: the image copying mode
+// (SAVE_COPY_*) and whether relative links become full URLs.
+constexpr uint16_t LOAD_IMPORT_IMAGES_MASK = 0x30;
+constexpr int LOAD_IMPORT_IMAGES_SHIFT = 4;
+constexpr uint16_t LOAD_IMPORT_FULL_URLS = 0x40;
 
 // Load kinds.
 constexpr int16_t LOAD_KIND_DEFAULT = 0;  // the reply's type decides

@@ -143,10 +143,15 @@ int InsertLink(PageView* view, const char* url, const char* text, const char* ti
         if (answer == 1) {
             if (!box && doc->siteboxUrl) box = SiteboxLoadSync(doc->siteboxUrl, view);
             if (!box || !EditHeldViewStands(view, held)) return 0;
+            // The copy takes the last component made valid for the Sitebox's
+            // name type: the link names that copy.
+            const int nameType = box->nameType;
             SiteboxImport(box, ref.c_str(), 1, 0);
             if (!EditHeldViewStands(view, held)) return 0;
             size_t slash = ref.rfind('/');
             ref = ref.substr(slash + 1);
+            if (NameIsInvalid(ref.data(), nameType, false)) NameMakeValid(ref.data(), nameType, false);
+            ref.resize(std::strlen(ref.c_str()));
         }
     }
     ref += tail;

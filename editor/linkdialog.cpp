@@ -35,20 +35,6 @@ void Enable(WINDOW dlg, long id, bool on) {
 WINDOW PageWinOf(WINDOW dlg) { return InsertDlgPageWin(dlg); }
 PageView* ViewOfDlg(WINDOW dlg) { return InsertDlgView(dlg); }
 
-// The link's target as the dialog shows it: resolved against the page, the
-// bare file name when it lies in the page's folder; the fragment apart.
-void ShownTarget(const Doc* doc, const std::string& href, std::string* page, std::string* anchor) {
-    std::string resolved, frag;
-    if (!UrlResolveString(href.c_str(), doc->url, doc->baseHref, resolved, &frag) || resolved.empty()) resolved = href;
-    if (doc->url && NameSameDir(resolved.c_str(), doc->url)) {
-        size_t slash = resolved.rfind('/');
-        std::string last = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
-        if (!last.empty()) resolved = last;
-    }
-    *page = resolved;
-    *anchor = frag;
-}
-
 void RefreshSelectOnly(WINDOW dlg, PageView* view) {
     const InsertDlgBinding& b = InsertDlgBindingOf(dlg);
     bool on = view && b.para >= 0 && !(view->selection.start.flags & POS_COLLAPSED) &&
@@ -96,8 +82,8 @@ void InsertLinkDlgLoad(PageView* view, WINDOW dlg, char* marker, char* end) {
     }
     if (marker) {
         SelSnapToTag(view, vpara, marker, end);
-        std::string page, anchor;
-        ShownTarget(view->doc, value, &page, &anchor);
+        std::string anchor;
+        std::string page = InsertDlgShownName(view->doc, value, &anchor);
         SetText(dlg, LINK_DLG_PAGE, page);
         SetText(dlg, LINK_DLG_ANCHOR, anchor);
     }
@@ -158,18 +144,8 @@ int LinkBrowseDone(void* owner, const char* location, ChooserState*) {
 }  // namespace
 
 void InsertLinkDlgBrowse(WINDOW dlg) {
-    PageView* view = ViewOfDlg(dlg);
-    if (!view) return;
-    std::string start = Text(dlg, LINK_DLG_PAGE);
-    if (!start.empty()) {
-        std::string resolved;
-        if (UrlResolveString(start.c_str(), view->doc->url, view->doc->baseHref, resolved) && !resolved.empty())
-            start = resolved;
-    }
-    std::string buffer(501, '\0');
-    std::snprintf(buffer.data(), buffer.size(), "%s", start.c_str());
-    ChooserRun(dlg, STR_LOCAL_FILE_TO_LINK, buffer.data(), int32_t(buffer.size()), 6, LinkBrowseDone,
-               view->doc->url);
+    InsertDlgBrowse(dlg, ViewOfDlg(dlg), Text(dlg, LINK_DLG_PAGE), STR_LOCAL_FILE_TO_LINK, CHOOSER_LINK,
+                    LinkBrowseDone);
 }
 
 void InsertLinkDlgDestroy(WINDOW dlg) { InsertDlgBindingForget(dlg); }

@@ -46,14 +46,17 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 // The insert commands: rule, line break, anchor, link, and the tags built
 // for them.
 #include "editor/insert.h"
-// The Special Characters and Link dialogs, and the tag an element dialog
-// is bound to.
+// The image tag builder with its import advice.
+#include "editor/insertimage.h"
+// The Special Characters, Link, Image and Image Field dialogs, and the tag
+// an element dialog is bound to.
 #include "editor/chardialog.h"
+#include "editor/imagedialog.h"
 #include "editor/linkdialog.h"
 #include "editor/tagbinding.h"
-// Inserts a loaded file at the caret of the view of the import's context.
-// For now nothing: no page is edited yet.
-inline void InsertImportedFile(LoadContext*, StoreReader*, const StoredDocInfo*) {}
+// Element > Import...: the import of images, text files and pages, and the
+// page load's completion for an import (InsertImportedFile).
+#include "editor/insertimport.h"
 // Copies an image map file in the background to a new name, its URLs rebased
 // when fullUrls is set; 1 when the copy was started, else 0.  For now 0:
 // there is no image map editor yet.
@@ -82,16 +85,20 @@ inline bool MapEdOpenForPage(Sitebox*, const char*) {
 #include "editor/editstyle.h"
 #include "editor/styledialogs.h"
 
-// The commands and keys of a page window that change or move its text.  For
-// now the find commands give the note that they are not available yet.
-inline void CmdFindReplace(WINDOW) { CmdNoteUnavailable("Find / Replace..."); }
-// Whether a search text was typed (Find Next can run).  For now never.
-inline bool FindHasSearchText() { return false; }
+// Find and replace: the Find / Replace dialog (1140) and Find Next (1141).
+#include "editor/find.h"
+inline void CmdFindReplace(WINDOW win) { FindDlgOpen(win); }
+inline void CmdFindNext(WINDOW win) {
+    PageView* view = PageWinViewOf(win);
+    if (view && view->tag == PAGEVIEW_TAG && view->doc) FindNextCmd(view);
+}
 
 // After a change of the view's selection: the menus and dialogs that follow
-// it.  For now the type style menus and the Link dialog: no palette follows
-// the selection yet.
+// it.  For now the type style menus, the Find button and the Link, Image
+// and Image Field dialogs: no palette follows the selection yet.
 inline void EditUpdateForSel(PageView* view) {
     EditStyleMenuState(view);
+    FindSetButtonMode(view, 0);
     InsertDlgsFollowSel(view);
+    InsertImageDlgsFollowSel(view);
 }

@@ -1,6 +1,7 @@
 // The tag of the page an element dialog is bound to.
 #include "editor/tagbinding.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -9,6 +10,8 @@
 #include "kit/win.h"
 #include "kit/dm.h"
 #include "lib/lhtml/elemtext.h"
+#include "lib/url.h"
+#include "lib/xlocal/names.h"
 #include "shell/services.h"
 #include "view/services.h"
 
@@ -154,4 +157,30 @@ void InsertDlgSelectBound(WINDOW dlg, long buttonId, PageView* view) {
         EditNoteSelChange(view);
     }
     if (WINDOW button = xvt_win_get_ctl(dlg, buttonId)) xvt_vobj_set_enabled(button, FALSE);
+}
+
+std::string InsertDlgShownName(const Doc* doc, const std::string& ref, std::string* fragment) {
+    std::string resolved, frag;
+    if (!UrlResolveString(ref.c_str(), doc->url, doc->baseHref, resolved, &frag) || resolved.empty()) resolved = ref;
+    if (doc->url && NameSameDir(resolved.c_str(), doc->url)) {
+        size_t slash = resolved.rfind('/');
+        std::string last = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+        if (!last.empty()) resolved = last;
+    }
+    if (fragment) *fragment = frag;
+    return resolved;
+}
+
+void InsertDlgBrowse(WINDOW dlg, PageView* view, const std::string& shown, int titleId, int mode,
+                     ChooserDoneFn done) {
+    if (!view || !view->doc) return;
+    std::string start = shown;
+    if (!start.empty()) {
+        std::string resolved;
+        if (UrlResolveString(start.c_str(), view->doc->url, view->doc->baseHref, resolved) && !resolved.empty())
+            start = resolved;
+    }
+    std::string buffer(501, '\0');
+    std::snprintf(buffer.data(), buffer.size(), "%s", start.c_str());
+    ChooserRun(dlg, titleId, buffer.data(), int32_t(buffer.size()), mode, done, view->doc->url);
 }

@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "document/services.h"
 #include "kit/event.h"
 #include "kit/types.h"
 #include "view/services.h"
 
+struct Doc;
 struct PageView;
 struct VPara;
 
@@ -58,3 +60,13 @@ void SelSnapToTag(PageView* view, VPara* vpara, const char* marker, const char* 
 void InsertDlgSelectBound(WINDOW dlg, long buttonId, PageView* view);
 // Whether the selection is exactly the bound tag.
 bool InsertDlgSelIsBound(PageView* view, const InsertDlgBinding& binding);
+
+// A reference as the element dialogs show it: resolved against the page,
+// the bare file name when it lies in the page's folder; its fragment goes
+// to fragment when given.
+std::string InsertDlgShownName(const Doc* doc, const std::string& ref, std::string* fragment = nullptr);
+// Browse of an element dialog: the location chooser of the mode and title,
+// starting from the shown name resolved against the page (the page's URL
+// when it is empty); the done routine gets the dialog as its owner.
+void InsertDlgBrowse(WINDOW dlg, PageView* view, const std::string& shown, int titleId, int mode,
+                     ChooserDoneFn done);

@@ -51,7 +51,8 @@ char* TakeData(UndoRec* rec) {
 
 // A plain replacement in one paragraph: the fast path may take it.
 bool IsInParaReplace(const UndoRec* rec) {
-    if (!rec || rec->kind != UNDO_REPLACE || rec->para1 != rec->para2) return false;
+    // Typed text is replayed as replaced text is (Replace All's groups hold it).
+    if (!rec || (rec->kind != UNDO_REPLACE && rec->kind != UNDO_TYPING) || rec->para1 != rec->para2) return false;
     std::string_view run(rec->data ? rec->data : "", size_t(DataLength(rec->data)));
     return RunFirstBlockRecord(run) == -1;
 }
@@ -141,6 +142,26 @@ void ReplayGroup(PageView* view, UndoRec* rec, int side) {
     const EditHeldView held = EditHoldView(view);
     UndoRec* member = rec->members;
     rec->members = nullptr;
+    // A group of nothing but replacements inside paragraphs (a Replace All)
+    // is laid out and painted once over its paragraphs, not once each.
+    int32_t lowPara = INT32_MAX, highPara = -1;
+    for (UndoRec* m = member; m; m = m->next) {
+        if (!IsInParaReplace(m) || !ParaShown(view, m->para1)) {
+            lowPara = INT32_MAX;
+            break;
+        }
+        lowPara = std::min(lowPara, m->para1);
+        highPara = std::max(highPara, m->para1);
+    }
+    const bool once = lowPara < highPara;
+    Selection range{};
+    if (once) {
+        VPara* low = EditVParaOf(view, ViewFindElem(doc, lowPara));
+        VPara* high = EditVParaOf(view, ViewFindElem(doc, highPara));
+        range.start = EditPosAt(low, 0);
+        range.end = EditPosAt(high, high->elem->length);
+        ViewBeforeEdit(doc, &range);
+    }
     while (member) {
         if (!EditHeldViewStands(view, held, false)) {
             UndoFreeList(member);
@@ -148,7 +169,7 @@ void ReplayGroup(PageView* view, UndoRec* rec, int side) {
             return;
         }
         if (IsInParaReplace(member) && ParaShown(view, member->para1)) {
-            member = UndoReplaceRun(view, member, side, savedQuiet);
+            member = UndoReplaceRun(view, member, side, savedQuiet, !once);
             continue;
         }
         UndoRec* next = member->next;
@@ -159,6 +180,12 @@ void ReplayGroup(PageView* view, UndoRec* rec, int side) {
     }
     NestingQuiet = savedQuiet;
     if (!EditHeldViewStands(view, held, false)) return;
+    if (once) {
+        VPara* high = EditVParaOf(view, ViewFindElem(doc, highPara));
+        range.end = EditPosAt(high, high->elem->length);
+        ViewRelayoutEdit(doc, &range);
+        ViewAfterEdit(doc, &range, 1);
+    }
     if (UndoMarkerOf(doc, side) != marker) UndoEndGroupSel(doc, side, marker, p1, o1, p2, o2);
     if (rec->off1 != -1) ViewSelectRange(view, rec->para1, rec->off1, rec->para2, rec->off2);
 }
@@ -295,7 +322,7 @@ void UndoIt(PageView* view, UndoRec* rec, int side) {
     EditNoteSelChange(view);
 }
 
-UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet) {
+UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet, bool hooks) {
     Doc* doc = view->doc;
     const int32_t para = first->para1;
     UndoRec* end = first;
@@ -319,7 +346,7 @@ UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet
     Selection& sel = view->selection;
     sel.start = sel.end = EditPosAt(vpara, 0);
     sel.start.flags |= POS_COLLAPSED;
-    ViewBeforeEdit(doc, &sel);
+    if (hooks) ViewBeforeEdit(doc, &sel);
     for (UndoRec* r = first; r != end;) {
         const int32_t length = int32_t(text.size());
         int32_t off1 = r->off1, off2 = r->off2;
@@ -368,8 +395,10 @@ UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet
     sel.start.flags |= POS_COLLAPSED;
     view->caret = EditPosAt(vpara, lowest);
     if (!end) NestingQuiet = savedQuiet;
-    ViewRelayoutEdit(doc, &sel);
-    ViewAfterEdit(doc, &sel, 1);
+    if (hooks) {
+        ViewRelayoutEdit(doc, &sel);
+        ViewAfterEdit(doc, &sel, 1);
+    }
     return end;
 }
 

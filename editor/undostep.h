@@ -30,12 +30,13 @@ int UndoStep(PageView* view, bool undo);
 // Executes the record on the side and frees it; none beeps.
 void UndoIt(PageView* view, UndoRec* rec, int side);
 
-// Applies the run of kind-12 members from first on that lie in the same one
-// paragraph and hold no block record, in one pass with one re-layout,
-// recording each one's inverse on the side and freeing them.  Answers the
-// member after the run; the quiet nesting value is given back when none
-// follows.
-UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet);
+// Applies the run of kind-12 (or typed-text) members from first on that lie
+// in the same one paragraph and hold no block record, in one pass with one
+// re-layout, recording each one's inverse on the side and freeing them.
+// Answers the member after the run; the quiet nesting value is given back
+// when none follows.  Without hooks the caller runs the edit hooks once
+// around several runs.
+UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet, bool hooks = true);
 
 // Removes the page's first top-level paragraph (the undo of its creation on
 // an empty page), recording its run as a replace on the side.

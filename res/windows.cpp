@@ -271,6 +271,46 @@ const WIN_DEF SPECIAL_CHARS_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Image: the location over the alignment and the two boxes, the buttons
+// down the right.  Select Only and Image Map are hidden.
+const WIN_DEF IMAGE_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 216, 440}, "Image", 124, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 300}, "Location:", 10, 0, 0},
+    {CTL_EDIT, {32, 10, 56, 300}, nullptr, 5, 0, 0},
+    {CTL_GROUPBOX, {64, 10, 150, 150}, "Alignment", 12, 0, 0},
+    {CTL_RADIO, {84, 20, 104, 140}, "Top", 6, 0, 0},
+    {CTL_RADIO, {104, 20, 124, 140}, "Middle", 7, 0, 0},
+    {CTL_RADIO, {124, 20, 144, 140}, "Bottom", 8, 0, 0},
+    {CTL_CHECKBOX, {84, 160, 104, 300}, "Image Map", 11, HIDDEN, 0},
+    {CTL_CHECKBOX, {160, 10, 184, 300}, "Import Image", 13, 0, 0},
+    {CTL_BUTTON, {10, 316, 34, 430}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 316, 64, 430}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 316, 94, 430}, "Browse...", 3, 0, 0},
+    {CTL_BUTTON, {100, 316, 124, 430}, "Select Only", 9, HIDDEN, 0},
+    {CTL_BUTTON, {180, 316, 204, 430}, "Help", 4, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// Image Field: the location and the field's form tag, then as Image.
+const WIN_DEF IMAGE_FIELD_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 262, 440}, "Image Field", 122, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 300}, "Location:", 11, 0, 0},
+    {CTL_EDIT, {32, 10, 56, 300}, nullptr, 5, 0, 0},
+    {CTL_TEXT, {62, 10, 82, 300}, "Form Tag:", 12, 0, 0},
+    {CTL_EDIT, {84, 10, 108, 300}, nullptr, 6, 0, 0},
+    {CTL_GROUPBOX, {116, 10, 202, 150}, "Alignment", 13, 0, 0},
+    {CTL_RADIO, {136, 20, 156, 140}, "Top", 7, 0, 0},
+    {CTL_RADIO, {156, 20, 176, 140}, "Middle", 8, 0, 0},
+    {CTL_RADIO, {176, 20, 196, 140}, "Bottom", 9, 0, 0},
+    {CTL_CHECKBOX, {212, 10, 236, 300}, "Import Image", 14, 0, 0},
+    {CTL_BUTTON, {10, 316, 34, 430}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 316, 64, 430}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 316, 94, 430}, "Browse...", 3, 0, 0},
+    {CTL_BUTTON, {100, 316, 124, 430}, "Select Only", 10, HIDDEN, 0},
+    {CTL_BUTTON, {226, 316, 250, 430}, "Help", 4, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // Link: the page to link to over the recent links, the anchor name below,
 // the buttons down the right.  Select Only starts disabled.
 const WIN_DEF LINK_DIALOG[] = {
@@ -321,6 +361,25 @@ const WIN_DEF PELILINKS_DIALOG[] = {
     {CTL_BUTTON, {70, 316, 94, 430}, "Show Page", 3, 0, 0},
     {CTL_BUTTON, {100, 316, 124, 430}, "Undo", 4, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {282, 316, 306, 430}, "Help", 5, 0, 0},
+// Find / Replace: the two texts over the options' group, the buttons down
+// the right, the status along the bottom.  Find, Replace and Replace All
+// wait for a search text.
+const WIN_DEF FIND_REPLACE_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 214, 440}, "Find / Replace", 299, 0, 0},
+    {CTL_TEXT, {12, 10, 32, 100}, "Find What:", 11, 0, 0},
+    {CTL_EDIT, {10, 100, 34, 310}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {46, 10, 66, 100}, "Replace With:", 12, 0, 0},
+    {CTL_EDIT, {44, 100, 68, 310}, nullptr, 7, 0, 0},
+    {CTL_GROUPBOX, {78, 10, 168, 310}, "Search Options", 13, 0, 0},
+    {CTL_CHECKBOX, {96, 20, 118, 300}, "Whole Words", 8, 0, 0},
+    {CTL_CHECKBOX, {118, 20, 140, 300}, "Match Case", 9, 0, 0},
+    {CTL_CHECKBOX, {140, 20, 162, 300}, "Search Backward", 10, 0, 0},
+    {CTL_TEXT, {180, 10, 200, 430}, "Replace at Runtime", 14, 0, 0},
+    {CTL_BUTTON, {10, 320, 34, 430}, "Find", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 320, 64, 430}, "Close", 2, 0, 0},
+    {CTL_BUTTON, {70, 320, 94, 430}, "Replace", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {100, 320, 124, 430}, "Replace All", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {144, 320, 168, 430}, "Help", 5, 0, 0},
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
@@ -328,12 +387,15 @@ const KitWinRes DIALOGS[] = {
     {117, HISTORY_DIALOG},
     {118, HTML_ERROR_DIALOG},
     {120, NEW_STYLE_DIALOG},
+    {122, IMAGE_FIELD_DIALOG},
+    {124, IMAGE_DIALOG},
     {126, AUTH_DIALOG},
     {127, SPECIAL_CHARS_DIALOG},
     {142, DESTINATION_DIALOG},
     {208, LINK_DIALOG},
     {283, CHECK_LINK_DIALOG},
     {285, PELILINKS_DIALOG},
+    {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},
     {307, STYLES_SHEET_DIALOG},

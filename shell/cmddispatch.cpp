@@ -186,6 +186,8 @@ void PageAddToHotList(WINDOW win) { HotlistAddPage(ViewOf(win)); }
 void PageRule(WINDOW win) { InsertRule(ViewOf(win)); }
 void PageLineBreak(WINDOW win) { InsertLineBreak(ViewOf(win)); }
 void PageLink(WINDOW win) { InsertLinkDlgOpen(win); }
+void PageImage(WINDOW win) { InsertImageDlgOpen(win); }
+void PageImport(WINDOW win) { InsertImport(ViewOf(win)); }
 void PageAnchor(WINDOW win) { InsertAnchor(ViewOf(win)); }
 void PageSpecialChars(WINDOW win) { InsertCharDlgOpen(win); }
 
@@ -211,7 +213,7 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_CLOSE, "Close", PageClose},
     {CMD_SAVE, "Save", PageSave},
     {CMD_PAGE_SAVE_AS, "Save As", PageSaveAsCmd},
-    {CMD_PAGE_IMPORT, "Import", nullptr},
+    {CMD_PAGE_IMPORT, "Import", PageImport},
     {CMD_PAGE_DELETE, "Delete", CmdDelete},
     {CMD_PAGE_SHORT_DELETE, "Delete", CmdDelete},
     {CMD_PAGE_PRINT_SETUP, "Print Setup", PagePrintSetup},
@@ -227,12 +229,12 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_SELECT_ALL, "Select All", PageSelectAll},
     {CMD_COPY_URL, "Copy URL", PageCopyURL},
     {CMD_PAGE_FIND, "Find / Replace", CmdFindReplace},
-    {CMD_PAGE_FIND_NEXT, "Find Next", nullptr},
+    {CMD_PAGE_FIND_NEXT, "Find Next", CmdFindNext},
     {CMD_PAGE_GET_ATTRIBUTE, "Get Attribute", nullptr},
     {CMD_PAGE_RULE, "Horizontal Rule", PageRule},
     {CMD_PAGE_LINE_BREAK, "Forced Line Break", PageLineBreak},
     {CMD_PAGE_LINK, "Link", PageLink},
-    {CMD_PAGE_IMAGE, "Image", nullptr},
+    {CMD_PAGE_IMAGE, "Image", PageImage},
     {CMD_PAGE_ANCHOR, "Anchor", PageAnchor},
     {CMD_PAGE_IMAGE_MAP, "Image Map", nullptr},
     {CMD_PAGE_UNLINK, "Unlink", PageWinUnlink},

@@ -260,13 +260,64 @@ long NewStyleDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
 }
 
+// The radio run is set before the dialog binds to an image, which may check
+// another alignment; the import box ticks on the click and keeps the user's
+// choice.
 long ImageFieldDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 4, false, false, false, {{7, 9, 9}}};
+    if (ev->type == E_CREATE) {
+        HandleByRules(win, ev, rules);
+        InsertInputImageDlgInit(win);
+        return 0;
+    }
+    if (ev->type == E_DESTROY) InsertInputImageDlgDestroy(win);
+    if (ev->type == E_CONTROL) {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case IMAGE_FIELD_DLG_OK: InsertInputImageDlgOk(win); return 0;
+        case IMAGE_FIELD_DLG_BROWSE: InsertInputImageDlgBrowse(win); return 0;
+        case IMAGE_FIELD_DLG_LOCATION:
+            if (!ci.v.edit.focus_change) InsertInputImageDlgCheckImport(win);
+            return 0;
+        case IMAGE_FIELD_DLG_NAME:
+            if (!ci.v.edit.focus_change) InsertInputImageDlgEnableOk(win);
+            return 0;
+        case IMAGE_FIELD_DLG_SELECT_ONLY: InsertInputImageDlgSelectTag(win); return 0;
+        case IMAGE_FIELD_DLG_IMPORT:
+            ToggleBox(ev);
+            InsertInputImageDlgImportTouched(win);
+            return 0;
+        default: break;
+        }
+    }
     return HandleByRules(win, ev, rules);
 }
 
 long ImageDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 4, false, false, false, {{6, 8, 8}}};
+    if (ev->type == E_CREATE) {
+        HandleByRules(win, ev, rules);
+        InsertImageDlgInit(win);
+        return 0;
+    }
+    if (ev->type == E_DESTROY) InsertImageDlgDestroy(win);
+    if (ev->type == E_CONTROL) {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case IMAGE_DLG_OK: InsertImageDlgOk(win); return 0;
+        case IMAGE_DLG_BROWSE: InsertImageDlgBrowse(win); return 0;
+        case IMAGE_DLG_LOCATION:
+            if (!ci.v.edit.focus_change) InsertImageDlgCheckImport(win);
+            return 0;
+        case IMAGE_DLG_SELECT_ONLY: InsertImageDlgSelectTag(win); return 0;
+        case IMAGE_DLG_IMAGE_MAP: ToggleBox(ev); return 0;
+        case IMAGE_DLG_IMPORT:
+            ToggleBox(ev);
+            InsertImageDlgImportTouched(win);
+            return 0;
+        default: break;
+        }
+    }
     return HandleByRules(win, ev, rules);
 }
 
@@ -513,7 +564,37 @@ long TextAreaWinEventHandler(WINDOW win, EVENT* ev) {
 
 long SubmitDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
 
-long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) FindDlgInit(win);
+    if (ev->type == E_CONTROL) {
+        WINDOW box = ev->v.ctl.ci.win;
+        switch (ev->v.ctl.id) {
+        case FIND_DLG_FIND: FindDlgFind(win); return 0;
+        case FIND_DLG_REPLACE: FindDlgReplace(win); return 0;
+        case FIND_DLG_REPLACE_ALL: FindReplaceAll(win); return 0;
+        case FIND_DLG_WHAT:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FindDlgSearchEdited(win);
+            return 0;
+        case FIND_DLG_WITH:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FindDlgReplaceEdited(win);
+            return 0;
+        case FIND_DLG_WHOLE_WORDS:
+            ToggleBox(ev);
+            FindDlgWholeWords(win, box && xvt_ctl_is_checked(box));
+            return 0;
+        case FIND_DLG_MATCH_CASE:
+            ToggleBox(ev);
+            FindDlgMatchCase(win, box && xvt_ctl_is_checked(box));
+            return 0;
+        case FIND_DLG_BACKWARD:
+            ToggleBox(ev);
+            FindDlgBackward(win, box && xvt_ctl_is_checked(box));
+            return 0;
+        default: break;
+        }
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_5);
+}
 
 long GeneralPrefsDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{15, 16, 15}, {22, 23, 23}, {25, 27, 25}}};

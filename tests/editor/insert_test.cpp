@@ -6,10 +6,13 @@
 #include "document/services.h"
 #include "editor/services.h"
 #include "kit/test_driver.h"
+#include "lib/strings.h"
 #include "res/strings.h"
 #include "shell/services.h"
 #include "tests/editor/editpage.h"
+#include "sitebox/services.h"
 #include "tests/support/questions.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/viewharness.h"
 
 using edittest::Body;
@@ -242,5 +245,50 @@ TEST_F(InsertCommands, AnAnchorAsksFirstForAnEmptyOrPartialSelection) {
         EXPECT_EQ(texts[0], c.title);
         EXPECT_EQ(Body(page.doc()), "<P>go <A NAME=n>there now</A>\n");
         page.Close();
+    }
+}
+
+namespace {
+struct OutsideLinkCase {
+    const char* name;
+    bool absolute;        // the file named by its full path
+    const char* answer;   // to Import / Insert / Retry; null: not asked
+    bool linked;
+    const char* href;     // "@" stands for the full path
+};
+const OutsideLinkCase OUTSIDE_LINKS[] = {
+    {"relative: refused", false, nullptr, false, ""},
+    {"absolute, Retry", true, "Retry", false, ""},
+    {"absolute, Insert", true, "Insert", true, "@"},
+    {"absolute, Import", true, "Import", true, "far.htm"},  // a copy of the short name the Sitebox takes
+};
+}  // namespace
+
+// A Sitebox page may link to a local file outside its Sitebox only by a full
+// path, after the user chose: a copy imported into the Sitebox, or the link
+// as it stands.
+TEST_F(InsertCommands, ASiteboxPagesLinkToALocalFileOutsideItAsksOrIsRefused) {
+    testsupport::TempFolder folder;
+    const std::string far = folder.Write("other/far.html", "<P>far");
+    folder.Write("site/page.html", "<P>word");
+    for (const OutsideLinkCase& c : OUTSIDE_LINKS) {
+        SCOPED_TRACE(c.name);
+        ViewPage& page = Open("<P>word", (folder / "site/page.html").c_str());
+        Sitebox* box = SiteboxNew((folder / "site").c_str());
+        page.doc()->sitebox = box;
+        page.doc()->siteboxUrl = StrDup(box->base);
+        SelectText(page, "word");
+        size_t errors = Errors().size();
+        if (c.answer) testsupport::AnswerNextQuestion(harness.app(), c.answer);
+        const std::string target = c.absolute ? far : "../other/far.html";
+        EXPECT_EQ(InsertLink(page.view(), target.c_str(), nullptr, nullptr), c.linked ? 1 : 0);
+        const std::string href = std::string(c.href) == "@" ? far : c.href;
+        EXPECT_EQ(Body(page.doc()), c.linked ? "<P><A HREF=" + href + ">word</A>\n" : std::string("<P>word\n"));
+        EXPECT_EQ(Errors().size(), errors + (c.absolute ? 0 : 1));
+        if (std::string(c.answer ? c.answer : "") == "Import") {
+            EXPECT_EQ(folder.Read("site/far.htm"), "<P>far");
+        }
+        page.doc()->sitebox = nullptr;
+        SiteboxFreeAll();
     }
 }

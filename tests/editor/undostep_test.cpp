@@ -29,6 +29,7 @@ namespace {
 
 class UndoSteps : public ::testing::Test {
 protected:
+    ~UndoSteps() override { FindReset(); }
     ViewPage& Open(const std::string& html) { return edittest::OpenEditable(harness, html); }
     // A second window onto the page's Doc, with its own Edit menu.
     ViewPage& Second(ViewPage& page) {
@@ -400,7 +401,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 18) {
+            switch (random() % 19) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -487,12 +488,19 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     }
                     break;
                 }
-                case 16:
+                case 16: {
+                    // Replace All of a letter, by two letters or by nothing.
+                    FindSetSearchText(random() % 2 ? "o" : "t");
+                    FindSetReplaceText(random() % 2 ? "" : "ab");
+                    FindReplaceAllInView(view);
+                    break;
+                }
+                case 17:
                     // Unlink of what the selection from an item on holds.
                     PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
                     PageWinUnlink(page.frame());
                     break;
-                case 17: {
+                case 18: {
                     // A suggested link applied in the PeliLinks dialog, over
                     // a stretch between two items where no link is in the way.
                     int32_t from = Boundary(e, random()), to = Boundary(e, random());

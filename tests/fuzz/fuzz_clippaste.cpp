@@ -32,17 +32,7 @@ const char* const PAGE =
 fuzzpage::EditedPage g_edited{};
 
 using fuzzpage::Check;
-
-int StringSink(void* context, int c) {
-    static_cast<std::string*>(context)->push_back(static_cast<char>(c));
-    return c;
-}
-
-std::string Written(const Doc* doc) {
-    std::string out;
-    DocWriteHtml(doc, false, false, StringSink, &out);
-    return out;
-}
+using fuzzpage::Written;
 
 std::string Spell(const uint8_t* data, size_t size) {
     static const int blocks[] = {TAG_P, TAG_UL, TAG_LI, TAG_DL, TAG_DT, TAG_DD, TAG_PRE, TAG_H2, TAG_BLOCKQUOTE};
@@ -64,25 +54,6 @@ std::string Spell(const uint8_t* data, size_t size) {
     return run + '\0';
 }
 
-// A caret at an item boundary of a leaf picked by two bytes.
-TextPos Pick(testsupport::ViewPage& page, uint8_t which, uint8_t where) {
-    std::vector<Elem*> leaves;
-    for (Elem* e : page.Elems())
-        if (e->text) leaves.push_back(e);
-    Elem* at = leaves[which % leaves.size()];
-    std::vector<int32_t> bounds{0};
-    for (int32_t pos = 0; pos < at->length;) {
-        int32_t n = int32_t(ElemItemSpan(at->text + pos, ElemTextLimit(at) - size_t(pos)));
-        if (!n) break;
-        bounds.push_back(pos += n);
-    }
-    TextPos pos{};
-    pos.vpara = page.ParaOf(at);
-    pos.offset = bounds[where % bounds.size()];
-    pos.flags = POS_PARA_VALID;
-    return pos;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -97,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Doc* doc = page.doc();
     fuzzpage::ResetEdited(g_edited);
 
-    TextPos at = Pick(page, data[0], data[1]);
+    TextPos at = fuzzpage::PickCaret(page, data[0], data[1]);
     Selection sel{at, at};
     sel.start.flags |= POS_COLLAPSED;
     page.view()->caret = at;

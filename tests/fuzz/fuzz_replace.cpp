@@ -179,25 +179,6 @@ void CheckPage(Doc* doc, const std::vector<PageView*>& views) {
     }
 }
 
-// A position at an item boundary of a leaf picked by two bytes.
-TextPos Pick(testsupport::ViewPage& page, uint8_t which, uint8_t where) {
-    std::vector<Elem*> leaves;
-    for (Elem* e : page.Elems())
-        if (e->text) leaves.push_back(e);
-    Elem* at = leaves[which % leaves.size()];
-    std::vector<int32_t> bounds{0};
-    for (int32_t pos = 0; pos < at->length;) {
-        int32_t n = int32_t(ElemItemSpan(at->text + pos, ElemTextLimit(at) - size_t(pos)));
-        if (!n) break;
-        bounds.push_back(pos += n);
-    }
-    TextPos pos{};
-    pos.vpara = page.ParaOf(at);
-    pos.offset = bounds[where % bounds.size()];
-    pos.flags = POS_PARA_VALID;
-    return pos;
-}
-
 bool Before(const TextPos& a, const TextPos& b) {
     int32_t ia = a.vpara->elem->index, ib = b.vpara->elem->index;
     return ia < ib || (ia == ib && a.offset < b.offset);
@@ -218,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzpage::ResetEdited(g_edited);
 
     // The selection, in document order; empty when both ends meet.
-    TextPos a = Pick(page, data[0], data[1]), b = Pick(page, data[2], data[3]);
+    TextPos a = fuzzpage::PickCaret(page, data[0], data[1]), b = fuzzpage::PickCaret(page, data[2], data[3]);
     if (Before(b, a)) std::swap(a, b);
     const bool typing = data[4] & 0x40;
     const bool spelled = data[4] & 0x80;
@@ -229,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PageView* view = page.view();
     view->caret = b;
     SelSet(view, &sel);
-    TextPos elsewhere = Pick(other, data[1], data[0]);
+    TextPos elsewhere = fuzzpage::PickCaret(other, data[1], data[0]);
     other.view()->caret = elsewhere;
     other.view()->selection.start = other.view()->selection.end = elsewhere;
     other.view()->selection.start.flags |= POS_COLLAPSED;

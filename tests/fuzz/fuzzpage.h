@@ -13,6 +13,7 @@
 #include "editor/services.h"
 #include "kit/app.h"
 #include "kit/dm.h"
+#include "lib/lhtml/elemtext.h"
 #include "tests/support/viewharness.h"
 #include "view/services.h"
 
@@ -82,6 +83,36 @@ inline void ResetEdited(const EditedPage& edited) {
     edited.page->Layout();
     edited.other->Layout();
     edited.page->view()->foundPara = edited.other->view()->foundPara = nullptr;
+}
+
+// A position at an item boundary of a leaf of the page, picked by two bytes.
+inline TextPos PickCaret(testsupport::ViewPage& page, uint8_t which, uint8_t where) {
+    std::vector<Elem*> leaves;
+    for (Elem* e : page.Elems())
+        if (e->text) leaves.push_back(e);
+    Elem* at = leaves[which % leaves.size()];
+    std::vector<int32_t> bounds{0};
+    for (int32_t pos = 0; pos < at->length;) {
+        int32_t n = int32_t(ElemItemSpan(at->text + pos, ElemTextLimit(at) - size_t(pos)));
+        if (!n) break;
+        bounds.push_back(pos += n);
+    }
+    TextPos pos{};
+    pos.vpara = page.ParaOf(at);
+    pos.offset = bounds[where % bounds.size()];
+    pos.flags = POS_PARA_VALID;
+    return pos;
+}
+
+// The page's bytes as the page writer writes them.
+inline int StringSink(void* context, int c) {
+    static_cast<std::string*>(context)->push_back(static_cast<char>(c));
+    return c;
+}
+inline std::string Written(const Doc* doc) {
+    std::string out;
+    DocWriteHtml(doc, false, false, StringSink, &out);
+    return out;
 }
 
 // Each view's VPara tree mirrors the Doc's Elem tree, node for node.

@@ -317,7 +317,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
             if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
                 item.first == CMD_PASTE_URL || item.first == CMD_PAGE_RULE || item.first == CMD_PAGE_LINE_BREAK ||
-                item.first == CMD_PAGE_ANCHOR)
+                item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT)
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -346,9 +346,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             case CMD_PAGE_RULE:  // and so do the rule, the line break and the anchor
             case CMD_PAGE_LINE_BREAK:
             case CMD_PAGE_ANCHOR:
+            case CMD_PAGE_IMPORT:
                 EXPECT_TRUE(out.notes.empty()) << id;
                 EXPECT_EQ(app().script().shown().back().text, "Protected page");
                 return true;
+            case CMD_PAGE_FIND_NEXT:  // Find Next without a search text
             case CMD_PAGE_UNDO:
             case CMD_PAGE_REDO:  // Undo and Redo: nothing was edited
             case CMD_PAGE_BACK:
@@ -418,12 +420,16 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 return true;
             case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
             case CMD_PAGE_HTML_ERRORS:  // HTML Errors its error dialog,
-            case CMD_PAGE_LINK:         // Link and Special Characters their dialogs, each kept in its slot,
-            case CMD_PAGE_CHECK_LINKS:  // Check Links its dialog, the page locked while it is open
-            case CMD_PAGE_SPECIAL_CHARS: {
+            case CMD_PAGE_LINK:         // Link, Image and Special Characters their dialogs, each kept in its slot,
+            case CMD_PAGE_IMAGE:
+            case CMD_PAGE_SPECIAL_CHARS:
+            case CMD_PAGE_CHECK_LINKS:  // Check Links its dialog, the page locked while it is open,
+            case CMD_PAGE_FIND: {       // and Find / Replace its own
                 WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML      ? &PageWinTools::sourceWindow
                                              : id == CMD_PAGE_HTML_ERRORS ? &PageWinTools::htmlErrorDialog
                                              : id == CMD_PAGE_LINK        ? &PageWinTools::linkDialog
+                                             : id == CMD_PAGE_IMAGE       ? &PageWinTools::imageDialog
+                                             : id == CMD_PAGE_FIND        ? &PageWinTools::findDialog
                                              : id == CMD_PAGE_CHECK_LINKS ? &PageWinTools::checkLinkDialog
                                                                           : &PageWinTools::specialCharsDialog;
                 WINDOW tool = page.view()->tools->*slot;

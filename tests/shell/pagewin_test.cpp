@@ -450,9 +450,13 @@ TEST_F(PageWinTest, KeysOfThePage) {
     kittest::send(page.drawing(), kittest::char_event(7, false, true));
     EXPECT_EQ(kittest::beeps(), beeps + 1) << "a control key no command takes beeps";
     kittest::send(page.drawing(), kittest::char_event(K_FIND));
-    std::vector<std::string> notes = app.boxes().texts(KIT_BOX_NOTE);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "Find / Replace is not available yet.");
+    app.run_pending();
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_NOTE).empty());
+    WINDOW find = page.view()->tools->findDialog;
+    EXPECT_TRUE(find) << "the find key opens Find / Replace";
+    if (find) xvt_vobj_destroy(find);
+    kittest::focus(page.drawing());
+    app.run_pending();
     kittest::send(page.drawing(), kittest::char_event(K_TAB, true));
     app.run_pending();
     EXPECT_EQ(kittest::focused(), xvt_win_get_ctl(page.win, PAGE_CTL_LOCATION));
