@@ -361,6 +361,9 @@ const WIN_DEF PELILINKS_DIALOG[] = {
     {CTL_BUTTON, {70, 316, 94, 430}, "Show Page", 3, 0, 0},
     {CTL_BUTTON, {100, 316, 124, 430}, "Undo", 4, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {282, 316, 306, 430}, "Help", 5, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // Find / Replace: the two texts over the options' group, the buttons down
 // the right, the status along the bottom.  Find, Replace and Replace All
 // wait for a search text.
