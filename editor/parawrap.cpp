@@ -7,6 +7,7 @@
 #include "lib/error.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
+#include "lib/strings.h"
 #include "view/services.h"
 
 namespace {
@@ -112,6 +113,9 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     Elem* last = first;
     while (last->next) last = last->next;
     const int kind = k->code;
+    // Undo wraps the children again in a container of this kind, which
+    // takes these attributes back (a list's TYPE, a quote's CLASS).
+    char* attributes = k->attributes ? StrDup(k->attributes) : nullptr;
     SelHide(view, &view->selection);
     Selection range{};
     SelSpanVPara(container, &range);
@@ -122,7 +126,7 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side) {
     EditRenumberElems(doc);
     ViewRelayoutEdit(doc, &range);
     ViewAfterEdit(doc, &range, 1);
-    UndoAddUnwrap(doc, side, first->index, last->index, kind);
+    UndoAddUnwrap(doc, side, first->index, last->index, kind, attributes);
     DocSetModified(doc, 1);
 }
 
@@ -170,7 +174,8 @@ void WrapVParas(PageView* view, Elem* container, Elem* first, Elem* last) {
     l->next = nullptr;
 }
 
-void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection) {
+void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection,
+                    const char* attributes) {
     if (!view || !view->doc || !first || !last || !first->elem || !last->elem) return;
     Doc* doc = view->doc;
     bool siblings = first->parent == last->parent;
@@ -189,6 +194,7 @@ void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int sid
     ViewBeforeEdit(doc, &range);
     Elem* container = WrapElems(doc, f, l, kind);
     if (!container) return;
+    if (attributes && *attributes) container->attributes = StrDup(attributes);
     EditForEachShownView(doc, [&](PageView* v) { WrapVParas(v, container, f, l); });
     EditRenumberElems(doc);
     Selection& sel = view->selection;

@@ -24,10 +24,12 @@ void ParaUnwrapInView(PageView* view, VPara* container, int side);
 void ParaUnwrap(Doc* doc, Elem* container, int side);
 
 // A new container of the kind takes the place of the sibling paragraphs
-// first to last, which move under it.  The view's selection is left empty
-// or not as emptySelection says.  Paragraphs that are not siblings are the
+// first to last, which move under it, with a copy of the attribute text
+// (none when null) before it is laid out.  The view's selection is left
+// empty or not as emptySelection says.  Paragraphs that are not siblings are the
 // internal error "Wrapped paragraphs are not siblings": nothing changes.
-void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection);
+void ParaWrapInView(PageView* view, VPara* first, VPara* last, int kind, int side, bool emptySelection,
+                    const char* attributes = nullptr);
 // The same for the paragraphs numbered first to last, in the page's first
 // shown view.
 void ParaWrap(Doc* doc, int32_t first, int32_t last, int kind, int side);

@@ -104,22 +104,23 @@ size_t WholeItems(std::string_view run) {
 // (or a start before everything) gets a new first paragraph, an empty
 // container a first child, a start on a container its first leaf.
 void EnsureLeafStart(PageView* view, Doc* doc, Selection* sel, std::string_view& run, int side, bool recordUndo) {
+    bool made = false;  // a paragraph made already: what it holds goes with it
     for (;;) {
         VPara* start = sel->start.vpara;
         if (!start) {
             while (HeadIsBlockEnd(run)) run.remove_prefix(END_RECORD_LENGTH);
             int kind = TAG_P;
             char* attrs = nullptr;
-            bool consumed = false;
-            if (HeadIsBlockStart(run) && ParaKindFitsUnder(ElemCode(run.data()), nullptr, nullptr)) {
+            if (HeadIsBlockStart(run) && ParaKindFitsUnder(ElemCode(run.data()), nullptr, nullptr))
                 kind = TakeBlockStart(run, &attrs);
-                consumed = true;
-            }
             Elem* e = NewParaOfKind(kind, attrs);
             e->next = doc->root;
             doc->root = e;
             InsertParaFirst(e, doc, 1);
-            if (!consumed && recordUndo) UndoAddFirstPara(doc, side);
+            // Undone on its own, with the children made in it below: the
+            // replace's own undo empties it but would leave it there.
+            if (recordUndo && !made) UndoAddFirstPara(doc, side);
+            made = true;
             EditRenumberElems(doc);
             VPara* v = EditVParaOf(view, e);
             if (!v) return;  // the view was not laid out: nothing to edit in
@@ -140,7 +141,7 @@ void EnsureLeafStart(PageView* view, Doc* doc, Selection* sel, std::string_view&
         // A container made a leaf by an edit may hold text of its own (an
         // item holding its text): that text stays its paragraph, emptied
         // too, so that no child comes that no undo record names.
-        if (!IsContainerKind(e->code) || e->children || e->text) return;
+        if (!EditIsEmptyContainer(e)) return;
         int kind = e->code == TAG_DL ? TAG_DT : e->code >= TAG_DL - 1 && e->code <= TAG_UL ? TAG_LI : TAG_P;
         char* attrs = nullptr;
         if (HeadIsBlockStart(run)) {
@@ -154,6 +155,10 @@ void EnsureLeafStart(PageView* view, Doc* doc, Selection* sel, std::string_view&
         e->children = child;
         InsertParaUnder(child, e, doc, 1);
         EditRenumberElemsFrom(e);
+        // Undone on its own, as the first paragraph of an empty page is,
+        // with the children made in it.
+        if (recordUndo && !made) UndoAddFirstChild(doc, side, e->index);
+        made = true;
         VPara* v = EditVParaOf(view, child);
         if (!v) return;
         sel->start = PosAt(v, 0);
@@ -468,6 +473,10 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
 
 int EditReplaceSel(PageView* view, const char* run, int32_t length, int side, int typing) {
     return EditReplaceSelCore(view, run, length, side, typing, 1, 1);
+}
+
+bool EditIsEmptyContainer(const Elem* elem) {
+    return elem && IsContainerKind(elem->code) && !elem->children && !elem->text;
 }
 
 void EditEnsureInsertPoint(PageView* view) {

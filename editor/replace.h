@@ -19,6 +19,7 @@
 #include <cstdint>
 
 struct Doc;
+struct Elem;
 struct PageView;
 struct Selection;
 struct TextPos;
@@ -88,6 +89,10 @@ struct EditParaEnd {
 // other shown views' positions follow the change; the selection itself is
 // left to the caller.
 EditParaEnd EditReplaceInPara(Doc* doc, Selection* sel, const char* run, int32_t length, int typing);
+
+// Is the paragraph a container with neither children nor text of its own?
+// A run put there goes into a first child made for it.
+bool EditIsEmptyContainer(const Elem* elem);
 
 // Gives a view with no insertion point one: offset 0 of its first leaf, or
 // on an empty page the first paragraph, made by an empty replace.

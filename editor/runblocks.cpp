@@ -181,7 +181,9 @@ struct Builder {
                     kind = current && current->code == TAG_DT ? TAG_DD : TAG_DT;
                 }
             }
-            if (!ParaKindFitsUnder(kind, current, parent)) {
+            // A replayed kind stood there: a page read in may hold a
+            // quotation in a list, and Undo gives it back as it was.
+            if (!literal && !ParaKindFitsUnder(kind, current, parent)) {
                 if (IsItemKind(kind) && (consumed || climbed)) {
                     MemFree(*attrs);
                     continue;

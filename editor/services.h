@@ -77,6 +77,9 @@ inline bool MapEdOpenForPage(Sitebox*, const char*) {
 // Type styles and links applied, removed and left at the caret, Plain, and
 // the style menus' check marks.
 #include "editor/typestyle.h"
+// The Format menu's paragraph commands: headings, lists and their entries,
+// quotes, preformatted text and addresses, made, changed and removed.
+#include "editor/format.h"
 
 // The style sheet dialogs: Styles Sheet and New Style, and Edit Style, whose
 // handlers (shell/winhandlers.cpp) route every event here.  The help

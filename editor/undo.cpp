@@ -134,9 +134,11 @@ UndoRec* UndoAddTyping(Doc* doc, int side, int32_t para1, int32_t off1, int32_t 
         // typing, and undoing the record must give it back.
         bool inside = off1 == off2 && n->para1 == n->para2 && para2 == n->para2 && off2 <= n->off2 &&
                       off1 + length <= n->off2;
-        // Backspace over the typed text: the record shrinks.
+        // Backspace over the typed text: the record shrinks by what went
+        // (not to the deletion: a style marker remade after the typed
+        // text stays inside the record).
         if (inside && off1 >= n->off1 && off2 - length >= n->off1) {
-            n->off2 = off1;
+            n->off2 = int32_t(n->off2 - length);
             MemFree(data);
             return n;
         }
@@ -182,12 +184,20 @@ UndoRec* UndoAddFirstPara(Doc* doc, int side) {
     return UndoAddRec(doc, side, UNDO_FIRST_PARA, 0, 0, 0, 0, nullptr, nullptr);
 }
 
+UndoRec* UndoAddFirstChild(Doc* doc, int side, int32_t container) {
+    return UndoAddRec(doc, side, UNDO_FIRST_CHILD, container, 0, 0, 0, nullptr, nullptr);
+}
+
+UndoRec* UndoAddNewFirstPara(Doc* doc, int side, char* run) {
+    return UndoAddRec(doc, side, UNDO_NEW_FIRST_PARA, 0, 0, 0, 0, run, nullptr);
+}
+
 UndoRec* UndoAddParaKind(Doc* doc, int side, int32_t para, int oldKind) {
     return UndoAddRec(doc, side, UNDO_PARA_KIND, para, oldKind, 0, 0, nullptr, nullptr);
 }
 
-UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind) {
-    return UndoAddRec(doc, side, UNDO_UNWRAP, first, kind, last, 0, nullptr, nullptr);
+UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind, char* attrs) {
+    return UndoAddRec(doc, side, UNDO_UNWRAP, first, kind, last, 0, attrs, nullptr);
 }
 
 UndoRec* UndoAddWrap(Doc* doc, int side, int32_t container) {

@@ -21,6 +21,8 @@ enum UndoKind : int16_t {
     UNDO_GROUP = 11,           // the members, replayed as one step
     UNDO_REPLACE = 12,         // replaced text
     UNDO_FIRST_PARA = 13,      // the first paragraph created
+    UNDO_FIRST_CHILD = 14,     // an empty container's first child created
+    UNDO_NEW_FIRST_PARA = 15,  // the first paragraph to make again (the redo of 13)
 };
 
 // Record flags.
@@ -85,9 +87,15 @@ UndoRec* UndoAddAttrs(Doc* doc, int side, int32_t para, char* old);
 // the redo side the string itself is taken over.
 UndoRec* UndoAddHeader(Doc* doc, int side, int kind, char* old);
 UndoRec* UndoAddFirstPara(Doc* doc, int side);
+// The first child made in the empty container numbered container.
+UndoRec* UndoAddFirstChild(Doc* doc, int side, int32_t container);
+// A first paragraph to make again before everything from the run (owned):
+// its block start records and text.
+UndoRec* UndoAddNewFirstPara(Doc* doc, int side, char* run);
 UndoRec* UndoAddParaKind(Doc* doc, int side, int32_t para, int oldKind);
-// A container removed: its first and last former children and its kind.
-UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind);
+// A container removed: its first and last former children, its kind and
+// its attribute text (owned; may be null).
+UndoRec* UndoAddUnwrap(Doc* doc, int side, int32_t first, int32_t last, int kind, char* attrs = nullptr);
 UndoRec* UndoAddWrap(Doc* doc, int side, int32_t container);
 
 // Does the record stand for the marker: is it the marker's record, or that

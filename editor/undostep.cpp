@@ -57,10 +57,12 @@ bool IsInParaReplace(const UndoRec* rec) {
     return RunFirstBlockRecord(run) == -1;
 }
 
-// The paragraph numbered para stands in the view.
+// The paragraph numbered para stands in the view and holds its text
+// itself: an empty container takes a run only through the replace, which
+// makes its first child.
 bool ParaShown(PageView* view, int32_t para) {
     Elem* elem = ViewFindElem(view->doc, para);
-    return elem && elem->index == para && EditVParaOf(view, elem);
+    return elem && elem->index == para && EditVParaOf(view, elem) && !EditIsEmptyContainer(elem);
 }
 
 void ReplayText(PageView* view, UndoRec* rec, int side) {
@@ -69,6 +71,36 @@ void ReplayText(PageView* view, UndoRec* rec, int side) {
     doc->flags |= DOC_REPLAYING;
     EditReplaceSel(view, rec->data ? rec->data : "", DataLength(rec->data), side, 0);
     doc->flags &= uint16_t(~DOC_REPLAYING);
+}
+
+// The first paragraph made again before everything from its run, as an
+// edit with no insertion point makes it; that records its removal on the
+// side.
+void ReplayNewFirstPara(PageView* view, UndoRec* rec, int side) {
+    Doc* doc = view->doc;
+    SelHide(view, &view->selection);
+    view->selection = Selection{};
+    view->selection.start.flags |= POS_COLLAPSED;
+    view->caret = TextPos{};
+    doc->flags |= DOC_REPLAYING;
+    EditReplaceSel(view, rec->data ? rec->data : "", DataLength(rec->data), side, 0);
+    doc->flags &= uint16_t(~DOC_REPLAYING);
+}
+
+// The run that makes a paragraph again as an edit made it: the block start
+// of it and of each only child made in it down to a leaf, then the leaf's
+// text; the leaf in *leaf.  Null for a paragraph that holds more.
+char* MadeParaRun(Elem* top, Elem** leaf) {
+    EditBufReset();
+    Elem* e = top;
+    for (;; e = e->children) {
+        EditBufPutStart(e->code, e->attributes);
+        if (!e->children) break;
+        if (e->text || e->children->next) return nullptr;
+    }
+    if (e->text) EditBufPutn(e->text, size_t(e->length));
+    *leaf = e;
+    return EditBufDup();
 }
 
 void ReplayAttrs(PageView* view, UndoRec* rec, int side) {
@@ -126,7 +158,7 @@ void ReplayWrap(PageView* view, UndoRec* rec, int side) {
             return;
         }
     }
-    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view));
+    ParaWrapInView(view, first, last, rec->off1, side, Collapsed(view), rec->data);
 }
 
 void ReplayGroup(PageView* view, UndoRec* rec, int side) {
@@ -263,6 +295,8 @@ void UndoIt(PageView* view, UndoRec* rec, int side) {
         case UNDO_ATTRS: ReplayAttrs(view, rec, side); break;
         case UNDO_HEADER: ReplayTitle(rec, doc, side); break;
         case UNDO_FIRST_PARA: EditRemoveFirstPara(doc, side); break;
+        case UNDO_FIRST_CHILD: EditRemoveFirstChild(doc, side, rec->para1); break;
+        case UNDO_NEW_FIRST_PARA: ReplayNewFirstPara(view, rec, side); break;
         case UNDO_GROUP: ReplayGroup(view, rec, side); break;
         case UNDO_WRAP: {
             Elem* container = ViewFindElem(doc, rec->para1);
@@ -402,6 +436,45 @@ UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet
     return end;
 }
 
+void EditRemoveFirstChild(Doc* doc, int side, int32_t container) {
+    Elem* parent = doc ? ViewFindElem(doc, container) : nullptr;
+    Elem* gone = parent && parent->index == container ? parent->children : nullptr;
+    PageView* view = nullptr;
+    EditForEachShownView(doc, [&](PageView* v) {
+        if (!view) view = v;
+    });
+    // The child and the only children made in it, down to a leaf.
+    Elem* leaf = nullptr;
+    char* run = gone && !gone->next && view ? MadeParaRun(gone, &leaf) : nullptr;
+    VPara* leafV = run ? EditVParaOf(view, leaf) : nullptr;
+    VPara* parentV = leafV ? EditVParaOf(view, parent) : nullptr;
+    if (!parentV) {
+        MemFree(run);
+        InternalError("Bad paragraph in UndoIt/child");
+        return;
+    }
+    Selection sel{};
+    sel.start = EditPosAt(leafV, 0);
+    sel.end = EditPosAt(leafV, leaf->length);
+    ViewBeforeEdit(doc, &sel);
+    EditForEachShownView(doc, [&](PageView* v) {
+        VPara* holder = EditVParaOf(v, parent);
+        if (!holder || !holder->firstChild || holder->firstChild->elem != gone) return;
+        TextPos refuge = EditPosAt(holder, 0);
+        EditFreeVPara(v, &holder->firstChild, holder->firstChild, v == view, &refuge);
+    });
+    EditFreeElem(doc, nullptr, gone);
+    EditRenumberElemsFrom(parent);
+    Selection& own = view->selection;
+    own.start = own.end = EditPosAt(parentV, 0);
+    own.start.flags |= POS_COLLAPSED;
+    view->caret = own.end;
+    UndoAddReplace(doc, side, container, 0, container, 0, run);
+    Selection range = own;
+    ViewRelayoutEdit(doc, &range);
+    ViewAfterEdit(doc, &range, 1);
+}
+
 void EditRemoveFirstPara(Doc* doc, int side) {
     if (!doc || !doc->root) return;
     PageView* view = nullptr;
@@ -422,6 +495,11 @@ void EditRemoveFirstPara(Doc* doc, int side) {
     char* run = EditBufDup();
     ViewBeforeEdit(doc, &sel);
     Elem* gone = doc->root;
+    // As it was made (the steps after its making are undone): its redo
+    // makes it again before everything.  A run replayed at paragraph 0
+    // would go into the first leaf of a container standing there.
+    Elem* leaf = nullptr;
+    char* made = MadeParaRun(gone, &leaf);
     // The views' paragraphs go first: freeing one reads its Elem.
     EditForEachShownView(doc, [&](PageView* v) {
         VPara* old = v->root;
@@ -435,7 +513,12 @@ void EditRemoveFirstPara(Doc* doc, int side) {
     own.start.vpara = own.end.vpara;
     own.start.offset = own.end.offset;
     own.start.flags |= POS_COLLAPSED;
-    UndoAddReplace(doc, side, 0, 0, 0, 0, run);
+    if (made) {
+        MemFree(run);
+        UndoAddNewFirstPara(doc, side, made);
+    } else {
+        UndoAddReplace(doc, side, 0, 0, 0, 0, run);
+    }
     Selection range = own;
     ViewRelayoutEdit(doc, &range);
     ViewAfterEdit(doc, &range, 1);

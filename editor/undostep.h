@@ -41,3 +41,9 @@ UndoRec* UndoReplaceRun(PageView* view, UndoRec* first, int side, int savedQuiet
 // Removes the page's first top-level paragraph (the undo of its creation on
 // an empty page), recording its run as a replace on the side.
 void EditRemoveFirstPara(Doc* doc, int side);
+
+// Removes the only child of the container numbered container with the only
+// children made in it (the undo of their making in the empty container),
+// recording the leaf's run as a replace at the container on the side:
+// replayed there, it makes them again.
+void EditRemoveFirstChild(Doc* doc, int side, int32_t container);

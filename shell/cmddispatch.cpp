@@ -190,6 +190,18 @@ void PageImage(WINDOW win) { InsertImageDlgOpen(win); }
 void PageImport(WINDOW win) { InsertImport(ViewOf(win)); }
 void PageAnchor(WINDOW win) { InsertAnchor(ViewOf(win)); }
 void PageSpecialChars(WINDOW win) { InsertCharDlgOpen(win); }
+// The Format menu: a type style by its element code (0 Plain), a heading
+// level, a list, entry or block kind, each handed to the page's view.
+template <void (*COMMAND)(PageView*, int), int ARG>
+void PageFormat(WINDOW win) {
+    if (PageView* view = ViewOf(win)) COMMAND(view, ARG);
+}
+void PageTerm(WINDOW win) {
+    if (PageView* view = ViewOf(win)) ParaSetTerm(view);
+}
+void PageListDefinition(WINDOW win) {
+    if (PageView* view = ViewOf(win)) ParaSetDefinition(view);
+}
 
 // Ctrl+W is the Sitebox window's Clean Up in the one accelerator table; in a
 // page it deletes the word before the caret, which the accelerator would
@@ -240,37 +252,37 @@ const CmdRow PAGE_TABLE[] = {
     {CMD_PAGE_UNLINK, "Unlink", PageWinUnlink},
     {CMD_PAGE_SPECIAL_TAG, "Special Tag", nullptr},
     {CMD_PAGE_SPECIAL_CHARS, "Special Characters", PageSpecialChars},
-    {CMD_PAGE_EXIT_FORMAT, "Exit Format", nullptr},
-    {CMD_PAGE_REMOVE_FORMAT, "Remove Format", nullptr},
-    {CMD_PAGE_PLAIN, "Plain", nullptr},
-    {CMD_PAGE_BOLD, "Bold", nullptr},
-    {CMD_PAGE_ITALIC, "Italic", nullptr},
-    {CMD_PAGE_UNDERLINE, "Underline", nullptr},
-    {CMD_PAGE_FIXED_PITCH, "Fixed Pitch", nullptr},
-    {CMD_PAGE_SUBSCRIPT, "Subscript", nullptr},
-    {CMD_PAGE_SUPERSCRIPT, "Superscript", nullptr},
-    {CMD_PAGE_CITATION, "Citation", nullptr},
-    {CMD_PAGE_CODE, "Code", nullptr},
-    {CMD_PAGE_DEFINITION, "Definition", nullptr},
-    {CMD_PAGE_EMPHASIS, "Emphasis", nullptr},
-    {CMD_PAGE_KEYBOARD, "Keyboard", nullptr},
-    {CMD_PAGE_SAMPLE, "Sample", nullptr},
-    {CMD_PAGE_STRONG, "Strong", nullptr},
-    {CMD_PAGE_VARIABLE, "Variable", nullptr},
-    {CMD_PAGE_HEADING_1, "Hdg 1", nullptr},
-    {CMD_PAGE_HEADING_2, "Hdg 2", nullptr},
-    {CMD_PAGE_HEADING_3, "Hdg 3", nullptr},
-    {CMD_PAGE_HEADING_4, "Hdg 4", nullptr},
-    {CMD_PAGE_HEADING_5, "Hdg 5", nullptr},
-    {CMD_PAGE_HEADING_6, "Hdg 6", nullptr},
-    {CMD_PAGE_BLOCKQUOTE, "BlockQuote", nullptr},
-    {CMD_PAGE_PREFORMATTED, "Preformatted", nullptr},
-    {CMD_PAGE_ADDRESS, "Address", nullptr},
-    {CMD_PAGE_UNNUMBERED_LIST, "Unnumbered List", nullptr},
-    {CMD_PAGE_NUMBERED_LIST, "Numbered List", nullptr},
-    {CMD_PAGE_DEFINITION_LIST, "Definition List", nullptr},
-    {CMD_PAGE_TERM, "Term", nullptr},
-    {CMD_PAGE_LIST_DEFINITION, "Definition", nullptr},
+    {CMD_PAGE_EXIT_FORMAT, "Exit Format", PageWinExitFormat},
+    {CMD_PAGE_REMOVE_FORMAT, "Remove Format", PageWinRemoveFormat},
+    {CMD_PAGE_PLAIN, "Plain", PageFormat<EditTypeStyleCmd, 0>},
+    {CMD_PAGE_BOLD, "Bold", PageFormat<EditTypeStyleCmd, TAG_B>},
+    {CMD_PAGE_ITALIC, "Italic", PageFormat<EditTypeStyleCmd, TAG_I>},
+    {CMD_PAGE_UNDERLINE, "Underline", PageFormat<EditTypeStyleCmd, TAG_U>},
+    {CMD_PAGE_FIXED_PITCH, "Fixed Pitch", PageFormat<EditTypeStyleCmd, TAG_TT>},
+    {CMD_PAGE_SUBSCRIPT, "Subscript", PageFormat<EditTypeStyleCmd, TAG_SUB>},
+    {CMD_PAGE_SUPERSCRIPT, "Superscript", PageFormat<EditTypeStyleCmd, TAG_SUP>},
+    {CMD_PAGE_CITATION, "Citation", PageFormat<EditTypeStyleCmd, TAG_CITE>},
+    {CMD_PAGE_CODE, "Code", PageFormat<EditTypeStyleCmd, TAG_CODE>},
+    {CMD_PAGE_DEFINITION, "Definition", PageFormat<EditTypeStyleCmd, TAG_DFN>},
+    {CMD_PAGE_EMPHASIS, "Emphasis", PageFormat<EditTypeStyleCmd, TAG_EM>},
+    {CMD_PAGE_KEYBOARD, "Keyboard", PageFormat<EditTypeStyleCmd, TAG_KBD>},
+    {CMD_PAGE_SAMPLE, "Sample", PageFormat<EditTypeStyleCmd, TAG_SAMP>},
+    {CMD_PAGE_STRONG, "Strong", PageFormat<EditTypeStyleCmd, TAG_STRONG>},
+    {CMD_PAGE_VARIABLE, "Variable", PageFormat<EditTypeStyleCmd, TAG_VAR>},
+    {CMD_PAGE_HEADING_1, "Hdg 1", PageFormat<ParaSetHeading, 1>},
+    {CMD_PAGE_HEADING_2, "Hdg 2", PageFormat<ParaSetHeading, 2>},
+    {CMD_PAGE_HEADING_3, "Hdg 3", PageFormat<ParaSetHeading, 3>},
+    {CMD_PAGE_HEADING_4, "Hdg 4", PageFormat<ParaSetHeading, 4>},
+    {CMD_PAGE_HEADING_5, "Hdg 5", PageFormat<ParaSetHeading, 5>},
+    {CMD_PAGE_HEADING_6, "Hdg 6", PageFormat<ParaSetHeading, 6>},
+    {CMD_PAGE_BLOCKQUOTE, "BlockQuote", PageFormat<ParaSetBlock, TAG_BLOCKQUOTE>},
+    {CMD_PAGE_PREFORMATTED, "Preformatted", PageFormat<ParaSetBlock, TAG_PRE>},
+    {CMD_PAGE_ADDRESS, "Address", PageFormat<ParaSetBlock, TAG_ADDRESS>},
+    {CMD_PAGE_UNNUMBERED_LIST, "Unnumbered List", PageFormat<ParaSetList, TAG_UL>},
+    {CMD_PAGE_NUMBERED_LIST, "Numbered List", PageFormat<ParaSetList, TAG_OL>},
+    {CMD_PAGE_DEFINITION_LIST, "Definition List", PageFormat<ParaSetList, TAG_DL>},
+    {CMD_PAGE_TERM, "Term", PageTerm},
+    {CMD_PAGE_LIST_DEFINITION, "Definition", PageListDefinition},
     {CMD_PAGE_FORM, "Form", nullptr},
     {CMD_PAGE_BORDER, "Show Border", PageBorder},
     {CMD_PAGE_STYLE_SHEET, "Style Sheet", CmdStylesSheet},

@@ -19,6 +19,7 @@
 #include "shell/history.h"
 #include "shell/hotlist.h"
 #include "shell/pageevents.h"
+#include "shell/pageformat.h"
 #include "shell/pageguard.h"
 #include "shell/pageunlink.h"
 #include "shell/pagelinks.h"

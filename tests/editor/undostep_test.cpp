@@ -111,6 +111,25 @@ TEST_F(UndoSteps, ATypedWordIsUndoneAndRedoneInBothWindows) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// Typing over a selection that ends inside a bold word makes the bold start
+// again after the typed text; a Backspace over the typed text keeps that
+// marker inside the step, so Undo gives back one bold word, not two.
+TEST_F(UndoSteps, ABackspaceAfterTypingOverTheStartOfABoldWordIsUndoneWhole) {
+    ViewPage& page = Open("<P>one <B>two</B>");
+    const std::string before = Body(page.doc());
+    // From the 'n' of "one" to after the 't' of "two" (behind the B marker).
+    PutSelection(page, 0, 1, 0, 4 + 4 + 1);
+    Press(page, "xy\b");
+    ASSERT_EQ(Body(page.doc()), "<P>ox<B>wo</B>\n");
+    int recorded = 0;
+    for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+    for (int i = 0; i < recorded; ++i) Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    for (int i = 0; i < recorded; ++i) Redo(page);
+    EXPECT_EQ(Body(page.doc()), "<P>ox<B>wo</B>\n");
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(UndoSteps, APasteOfThreeParagraphsComesBackWithItsSelection) {
     ViewPage& page = Open("<P>one</P><P>two</P>");
     const std::string before = Body(page.doc());
@@ -234,6 +253,34 @@ TEST_F(UndoSteps, TheFirstParagraphOfAnEmptyPageIsUndoneAndRedone) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// With no insertion point the first paragraph is made before everything;
+// its redo makes it there again, not inside the list standing first.
+TEST_F(UndoSteps, AParagraphMadeBeforeAListIsUndoneAndRedone) {
+    ViewPage& page = Open("<UL><LI>x</UL>");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    PageView* view = page.view();
+    SelHide(view, &view->selection);
+    view->selection = Selection{};
+    view->selection.start.flags |= POS_COLLAPSED;
+    view->caret = TextPos{};
+    ASSERT_EQ(EditReplaceSel(view, "a", 1, 0, 0), 1);
+    const std::string edited = Body(page.doc());
+    ASSERT_EQ(edited, "<P>a\n<UL><LI>x\n</UL>");
+    int recorded = 0;
+    for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+    for (int i = 0; i < recorded; ++i) Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    for (int i = 0; i < recorded; ++i) Redo(page);
+    EXPECT_EQ(Body(page.doc()), edited);
+    ExpectMirrored(page);
+    for (int i = 0; i < recorded; ++i) Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    ExpectMirrored(page);
+    EXPECT_TRUE(Errors().empty());
+    other.Close();
+}
+
 TEST_F(UndoSteps, AFormsAttributesComeBack) {
     ViewPage& page = Open("<FORM ACTION=\"a.cgi\"><P>x</P></FORM>");
     Elem* form = Nth(page, 0);
@@ -255,6 +302,8 @@ TEST_F(UndoSteps, KindWrapAndUnwrapAreUndoneAndRedone) {
     } cases[] = {
         {"a UL made an OL", "<UL><LI>a<LI>b</UL>", "<OL><LI>a\n<LI>b\n</OL>"},
         {"a BLOCKQUOTE of two paragraphs unwrapped", "<BLOCKQUOTE><P>a<P>b</BLOCKQUOTE><P>c",
+         "<P>a\n<P>b\n<P>c\n"},
+        {"a BLOCKQUOTE with attributes unwrapped", "<BLOCKQUOTE CLASS=x><P>a<P>b</BLOCKQUOTE><P>c",
          "<P>a\n<P>b\n<P>c\n"},
         {"a page's only paragraph wrapped", "<P>a", "<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
     };
@@ -319,6 +368,11 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
          "<P>one<B>two</B>\n"},
         {"a caret inside a marker within a paragraph", "<P>one<P>t<B>wo</B>", 0, 0, 1, 2, "\b",
          "<P>one\n<P><B>wo</B>\n"},
+        {"a quotation standing in a list joined to the paragraph before", "<UL><P>a<BLOCKQUOTE><P>b</BLOCKQUOTE><P>c</UL>",
+         0, 0, 3, 0, "\b", "<UL><P>ab\n<P>c\n</UL>"},
+        {"typing into an empty list", "<UL></UL><P>b", 0, 0, 0, 0, "a", "<UL><LI>a\n</UL><P>b\n"},
+        {"typing into an empty quotation", "<P>b<BLOCKQUOTE></BLOCKQUOTE>", 0, 0, 1, 0, "a",
+         "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -401,7 +455,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 19) {
+            switch (random() % 23) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -496,11 +550,44 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     break;
                 }
                 case 17:
+                case 18: {
+                    // A heading, list or block kind over the paragraph or
+                    // from it to another, or at the caret.
+                    Elem* other = elems[random() % elems.size()];
+                    while (other->children) other = other->children;
+                    Elem* a = e->index <= other->index ? e : other;
+                    Elem* b = a == e ? other : e;
+                    if (random() % 2)
+                        PutCaret(page, a->index, Boundary(a, random()));
+                    else
+                        PutSelection(page, a->index, Boundary(a, random()), b->index, b->length);
+                    static const int lists[] = {TAG_UL, TAG_OL, TAG_DL};
+                    static const int blocks[] = {TAG_BLOCKQUOTE, TAG_PRE, TAG_ADDRESS};
+                    switch (random() % 3) {
+                        case 0: ParaSetHeading(view, int(random() % 7)); break;
+                        case 1: ParaSetList(view, lists[random() % std::size(lists)]); break;
+                        default: ParaSetBlock(view, blocks[random() % std::size(blocks)]); break;
+                    }
+                    break;
+                }
+                case 19:
+                case 20: {
+                    // An entry at the caret, or the kind around it removed.
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    switch (random() % 4) {
+                        case 0: ParaSetTerm(view); break;
+                        case 1: ParaSetDefinition(view); break;
+                        case 2: PageWinRemoveFormat(page.frame()); break;
+                        default: PageWinExitFormat(page.frame()); break;
+                    }
+                    break;
+                }
+                case 21:
                     // Unlink of what the selection from an item on holds.
                     PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
                     PageWinUnlink(page.frame());
                     break;
-                case 18: {
+                case 22: {
                     // A suggested link applied in the PeliLinks dialog, over
                     // a stretch between two items where no link is in the way.
                     int32_t from = Boundary(e, random()), to = Boundary(e, random());
@@ -543,7 +630,15 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
         EXPECT_EQ(doc->redo, nullptr);
         EXPECT_GE(recorded, 1);
         EXPECT_LE(recorded, steps);
-        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        // The format commands refuse some places with a reason (a list
+        // inside a heading, paragraphs of two blocks); no other box may show.
+        std::vector<std::string> unexpected;
+        for (const std::string& text : Errors())
+            if (text.rfind("All paragraphs in the selection", 0) != 0 && text.rfind("You may not put", 0) != 0 &&
+                text.rfind("Lists may not be put", 0) != 0 && text.rfind("Headings cannot be put", 0) != 0 &&
+                text.rfind("The entire list or header", 0) != 0)
+                unexpected.push_back(text);
+        EXPECT_EQ(unexpected, std::vector<std::string>{});
         other.Close();
         page.Close();
     }

@@ -149,6 +149,16 @@ protected:
     std::unique_ptr<testsupport::ViewHarness> harness_;
 };
 
+// The Format menu's commands: each asks the edit guard first.
+const std::set<long> FORMAT_COMMANDS = {
+    CMD_PAGE_EXIT_FORMAT,     CMD_PAGE_REMOVE_FORMAT,    CMD_PAGE_PLAIN,           CMD_PAGE_BOLD,
+    CMD_PAGE_ITALIC,          CMD_PAGE_UNDERLINE,        CMD_PAGE_FIXED_PITCH,     CMD_PAGE_SUBSCRIPT,
+    CMD_PAGE_SUPERSCRIPT,     CMD_PAGE_CITATION,         CMD_PAGE_CODE,            CMD_PAGE_DEFINITION,
+    CMD_PAGE_EMPHASIS,        CMD_PAGE_KEYBOARD,         CMD_PAGE_SAMPLE,          CMD_PAGE_STRONG,
+    CMD_PAGE_VARIABLE,        CMD_PAGE_HEADING_1,        CMD_PAGE_HEADING_2,       CMD_PAGE_HEADING_3,
+    CMD_PAGE_HEADING_4,       CMD_PAGE_HEADING_5,        CMD_PAGE_HEADING_6,       CMD_PAGE_BLOCKQUOTE,
+    CMD_PAGE_PREFORMATTED,    CMD_PAGE_ADDRESS,          CMD_PAGE_UNNUMBERED_LIST, CMD_PAGE_NUMBERED_LIST,
+    CMD_PAGE_DEFINITION_LIST, CMD_PAGE_TERM,             CMD_PAGE_LIST_DEFINITION};
 const std::set<long> NEW_PAGES = {CMD_TASK_NEW_PAGE, CMD_NEW_PAGE, CMD_SITEBOX_NEW_PAGE};
 const std::set<long> ABOUTS = {CMD_TASK_ABOUT, CMD_PAGE_ABOUT, CMD_SITEBOX_ABOUT};
 const std::set<long> HELP_PAGES = {
@@ -317,7 +327,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
             if (item.first == CMD_PAGE_PRINT_SETUP) app().script().page_setup(true);
             if (item.first == CMD_PAGE_STYLE_SHEET || item.first == CMD_PAGE_PELILINKS || item.first == CMD_PASTE ||
                 item.first == CMD_PASTE_URL || item.first == CMD_PAGE_RULE || item.first == CMD_PAGE_LINE_BREAK ||
-                item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT)
+                item.first == CMD_PAGE_ANCHOR || item.first == CMD_PAGE_IMPORT || FORMAT_COMMANDS.count(item.first))
                 testsupport::AnswerNextQuestion(app(), "Don't Edit");
             if (item.first == CMD_PAGE_SAVE_AS) app().script().file_save(FL_CANCEL);
             // In the bar's order: the other answers go in between.
@@ -326,6 +336,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 ScriptItem(app(), item.first, &lists);
         }
         CheckBar(page.frame(), bar, CmdDispatchPageMenu, [&](long id, const Outcome& out) {
+            if (FORMAT_COMMANDS.count(id)) {  // the served page is kept unedited
+                EXPECT_TRUE(out.notes.empty()) << id;
+                EXPECT_EQ(app().script().shown().back().text, "Protected page") << id;
+                return true;
+            }
             switch (id) {
             case CMD_PAGE_PRINT_SETUP:  // Print Setup offers the page setup dialog
                 EXPECT_TRUE(out.notes.empty());
