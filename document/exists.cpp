@@ -22,6 +22,8 @@ char ExistsType[40] = "";
 // The test whose answer a wait is for: a redirect hands it on to the test
 // of its target, so that the wait does not end on the first reply.
 CrudId ExistsPending = 0;
+// Redirects the current test has followed.
+int32_t ExistsRedirects = 0;
 
 // The test waits for the user's credentials: a wait goes on until the
 // prompt runs it again or ends it.
@@ -61,11 +63,19 @@ int LoadExistsDone(void* context, StoreId reply) {
     char* url = static_cast<char*>(context);
     StoredDocInfo info;
     StoreReader* reader = StoreOpen(reply, &info);
-    if ((info.status == 301 || info.status == 302) && info.type && *info.type) {
-        std::string target;
-        if (!UrlResolveString(info.type, url, nullptr, target)) target = info.type;
+    std::string target;
+    const bool redirect = (info.status == 301 || info.status == 302) && info.type && *info.type;
+    if (redirect && !UrlResolveString(info.type, url, nullptr, target)) target = info.type;
+    // Redirects follow the loads' rules: from the network to http and ftp
+    // only, and a loop ends as not found.
+    if (redirect && LoadRedirectRefusal(ExistsRedirects, url, target.c_str()).empty()) {
+        ++ExistsRedirects;
         MemFree(url);
         LoadExistsStart(target.c_str());
+    } else if (redirect) {
+        ExistsAnswer = 0;
+        ExistsType[0] = '\0';
+        MemFree(url);
     } else if (info.status == 401 && reader && AuthQueueRetry(url, RetryExists, url, EndExistsWait)) {
         // The test runs again once the user answers; the wait stays on it.
         ExistsAwaitingCredentials = true;
@@ -81,6 +91,7 @@ int LoadExistsDone(void* context, StoreId reply) {
 int16_t LoadWaitURLExists(const char* url, int16_t* cancel) {
     if (TaskDepth() != 0) return 0;
     ExistsAnswer = 0;
+    ExistsRedirects = 0;
     if (!LoadExistsStart(url)) return 0;
     ExistsAwaitingCredentials = false;
     while (CrudIsQueuedId(ExistsPending) || (ExistsAwaitingCredentials && AuthIsPending())) {

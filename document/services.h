@@ -45,6 +45,8 @@ void SaveSetFilters(PrefPair* rows);
 // handlers (shell/winhandlers.cpp) route their events here; the source
 // view's scrolling serves the TEXTAREA windows of forms too.
 #include "document/docerrors.h"
+#include "document/linkcheck.h"
+#include "document/linksuggest.h"
 #include "document/sourceview.h"
 
 // The page load with the reply shown as a document, image and style sheet

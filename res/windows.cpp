@@ -435,6 +435,42 @@ const WIN_DEF FORM_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Check Link: the page to link to over the recently copied links, the
+// anchor name below, the status line at the foot, the buttons down the
+// right; all but Done, Stop and Help start disabled.
+const WIN_DEF CHECK_LINK_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 292, 440}, "Check Link", 283, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 300}, "Link To Page:", 10, 0, 0},
+    {CTL_EDIT, {32, 10, 56, 300}, nullptr, 7, 0, 0},
+    {CTL_LIST, {62, 10, 190, 300}, nullptr, 8, 0, 0},
+    {CTL_TEXT, {198, 10, 218, 300}, "Append Anchor Name:", 11, 0, 0},
+    {CTL_EDIT, {220, 10, 244, 300}, nullptr, 9, 0, 0},
+    {CTL_TEXT, {256, 10, 280, 430}, "Status (Replaced at Runtime)", 12, 0, 0},
+    {CTL_BUTTON, {10, 316, 34, 430}, "Change", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 316, 64, 430}, "Done", 2, 0, 0},
+    {CTL_BUTTON, {70, 316, 94, 430}, "Stop", 3, 0, 0},
+    {CTL_BUTTON, {100, 316, 124, 430}, "Next", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {130, 316, 154, 430}, "Browse...", 5, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {220, 316, 244, 430}, "Help", 6, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// PeliLinks: the suggested anchors over the pages proposed for the one
+// selected, the buttons down the right; Apply and Undo start disabled.
+const WIN_DEF PELILINKS_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 316, 440}, "PeliLinks", 285, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 300}, "Suggested Anchors:", 8, 0, 0},
+    {CTL_LIST, {32, 10, 160, 300}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {168, 10, 188, 300}, "Potential Pages For Selected Anchor:", 9, 0, 0},
+    {CTL_LIST, {190, 10, 306, 300}, nullptr, 7, 0, 0},
+    {CTL_BUTTON, {10, 316, 34, 430}, "Apply", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 316, 64, 430}, "Done", 2, 0, 0},
+    {CTL_BUTTON, {70, 316, 94, 430}, "Show Page", 3, 0, 0},
+    {CTL_BUTTON, {100, 316, 124, 430}, "Undo", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {282, 316, 306, 430}, "Help", 5, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // Find / Replace: the two texts over the options' group, the buttons down
 // the right, the status along the bottom.  Find, Replace and Replace All
 // wait for a search text.
@@ -471,6 +507,8 @@ const KitWinRes DIALOGS[] = {
     {153, FILE_FORMAT_DIALOG},
     {158, OPTIONS_DIALOG},
     {208, LINK_DIALOG},
+    {283, CHECK_LINK_DIALOG},
+    {285, PELILINKS_DIALOG},
     {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},

@@ -79,8 +79,9 @@ void WinRetargetPageTools(PageWinTools* tools, PageView* view) {
     // Its marks are places in the page it was made from.
     Destroy(tools, &PageWinTools::htmlErrorDialog);
     Destroy(tools, &PageWinTools::sourceWindow);
+    // The suggestion dialog's data is its suggestion set, not the view.
     for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS)
-        if (tools->*slot && slot != &PageWinTools::imageMapEditor)
+        if (tools->*slot && slot != &PageWinTools::imageMapEditor && slot != &PageWinTools::linkSuggestDialog)
             xvt_vobj_set_data(tools->*slot, reinterpret_cast<long>(view));
 }
 
@@ -118,6 +119,11 @@ void WinShowHtmlErrors(WINDOW win) {
 
 void WinDestroyPageTools(PageWinTools* tools) {
     if (!tools) return;
+    // The suggestions go with their window without touching its page.
+    if (WINDOW dialog = tools->linkSuggestDialog) {
+        tools->linkSuggestDialog = NULL_WIN;
+        LinkSuggestCloseWithWindow(dialog);
+    }
     for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS) Destroy(tools, slot);
     PageWinFreeTools(tools);
 }

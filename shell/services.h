@@ -21,6 +21,7 @@
 #include "shell/pageevents.h"
 #include "shell/pageformat.h"
 #include "shell/pageguard.h"
+#include "shell/pageunlink.h"
 #include "shell/pagelinks.h"
 #include "shell/pagehistory.h"
 #include "shell/pagestatus.h"

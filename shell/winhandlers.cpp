@@ -601,9 +601,70 @@ long HotlistWinEventHandler(WINDOW win, EVENT* ev) {
     return 0;
 }
 
-long CheckLinkDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_6); }
+// The dialog's application data is its LinkCheckState; Done and the close
+// box destroy it.
+long CheckLinkDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: LinkCheckCreate(win); return 0;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        LinkCheckDestroy(win);
+        // A slot another window's tools still name goes too (the state's
+        // data is cleared by now, so only the slots are looked at).
+        WinForgetToolWindow(win);
+        return 0;
+    case E_TIMER: LinkCheckTimer(win, ev->v.timer.id); return 0;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case CHECK_LINK_CHANGE: LinkCheckChange(win); return 0;
+        case CHECK_LINK_STOP: LinkCheckStop(win); return 0;
+        case CHECK_LINK_NEXT: LinkCheckNext(win); return 0;
+        case CHECK_LINK_BROWSE: LinkCheckBrowse(win); return 0;
+        case CHECK_LINK_PAGE:
+        case CHECK_LINK_ANCHOR:
+            if (!ci.v.edit.focus_change) LinkCheckUpdateChange(win);
+            return 0;
+        case CHECK_LINK_RECENT: LinkCheckPickRecent(win, ci.v.lbox.dbl_click ? 1 : 0); return 0;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_6);
+}
 
-long PeliLinksDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_5); }
+// The dialog's application data is its LinkSuggestSet; Done and the close
+// box destroy it.
+long PeliLinksDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE: LinkSuggestCreate(win); return 0;
+    case E_DESTROY:
+        HelpForgetWindow(win);
+        LinkSuggestDestroy(win);
+        WinForgetToolWindow(win);
+        return 0;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case LINK_SUGGEST_APPLY: LinkSuggestApply(win); return 0;
+        case LINK_SUGGEST_SHOW_PAGE: LinkSuggestShowPage(win); return 0;
+        case LINK_SUGGEST_UNDO: LinkSuggestUndo(win); return 0;
+        case LINK_SUGGEST_ANCHORS:
+            if (!ci.v.lbox.dbl_click) LinkSuggestShowPages(win);
+            return 0;
+        case LINK_SUGGEST_PAGES:
+            if (ci.v.lbox.dbl_click) LinkSuggestApply(win);
+            return 0;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_5);
+}
 
 long TextFieldDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{7, 8, 7}}};

@@ -245,7 +245,7 @@ TEST_F(PageSaves, AnAcceptedStoreShowsTheServersPageAndSuggestionsAreNoSave) {
     SavePage(doc, server.Url("/MG/PeliLink").c_str(), 0, 0, page.view(), 1);
     CrudRunAll();
     EXPECT_NE(server.LastRequest().find("PUT /MG/PeliLink?Url="), std::string::npos) << server.LastRequest();
-    EXPECT_EQ(app().boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"PeliLinks is not available yet."});
+    EXPECT_EQ(app().boxes().texts(KIT_BOX_WARNING), std::vector<std::string>{"No potential links were found."});
     EXPECT_EQ(SaveFlags(doc), DOC_MODIFIED);
     EXPECT_FALSE(doc->flags2 & DOC2_SAVED);
 }

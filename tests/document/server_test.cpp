@@ -338,7 +338,7 @@ TEST_F(ServerRequests, PeliLinksSendsThePageAndKeepsItLockedUntilTheReply) {
     EXPECT_EQ(sent->method, "PUT");
     EXPECT_EQ(sent->path, "/MG/PeliLink");
     EXPECT_EQ(sent->query, "Url=" + page);
-    EXPECT_EQ(app_->boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"PeliLinks is not available yet."});
+    EXPECT_EQ(app_->boxes().texts(KIT_BOX_WARNING), std::vector<std::string>{"No potential links were found."});
     EXPECT_EQ(doc->flags & (DOC_LOCKED | DOC_MODIFIED), DOC_MODIFIED);
     EXPECT_EQ(view->tools->busy, -1);
     EXPECT_EQ(doc->url, page);

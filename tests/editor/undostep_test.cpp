@@ -455,7 +455,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 23) {
+            switch (random() % 25) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -629,6 +629,32 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     MapEdLinkImage(state, "logo.qmx");
                     state->docId = 0;
                     MapEdFree(state);
+                    break;
+                }
+                case 23:
+                    // Unlink of what the selection from an item on holds.
+                    PutSelection(page, e->index, Boundary(e, random()), e->index, e->length);
+                    PageWinUnlink(page.frame());
+                    break;
+                case 24: {
+                    // A suggested link applied in the PeliLinks dialog, over
+                    // a stretch between two items where no link is in the way.
+                    int32_t from = Boundary(e, random()), to = Boundary(e, random());
+                    if (to < from) std::swap(from, to);
+                    PutSelection(page, e->index, from, e->index, to);
+                    if (from == to || EditSelLinkFit(view) != 0) break;
+                    const std::string reply = std::to_string(e->index) + "," + std::to_string(from) + "," +
+                                              std::to_string(to - from) + ",1.0,s.html\n\n\n";
+                    StoreWriter* writer = StoreCreate(200, "application/x-pelilinks");
+                    StorePuts(writer, reply.c_str());
+                    StoreReader* reader = StoreOpen(StoreFinish(writer), nullptr);
+                    doc->flags |= DOC_LOCKED;
+                    LinkSuggestOpen(reader, view);
+                    StoreClose(reader);
+                    if (WINDOW dlg = view->tools->linkSuggestDialog) {
+                        LinkSuggestApply(dlg);
+                        xvt_vobj_destroy(dlg);
+                    }
                     break;
                 }
             }

@@ -416,6 +416,10 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 for (Crud* c = CrudRunQueue(); c->kind != CRUD_SENTINEL; c = c->next) CrudAbort(c);
                 RunTasks();
                 return true;
+            case CMD_PAGE_UNLINK:  // Unlink of no selection leaves the page as it is, asking nothing
+                EXPECT_TRUE(out.notes.empty());
+                EXPECT_EQ(out.beeps, 0);
+                return true;
             case CMD_PAGE_SELECT_ALL:  // Select All selects the page
                 EXPECT_TRUE(out.notes.empty());
                 EXPECT_FALSE(page.view()->selection.start.flags & POS_COLLAPSED);
@@ -439,10 +443,11 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                 return true;
             case CMD_PAGE_SHOW_HTML:    // Show HTML opens the page's source window,
             case CMD_PAGE_HTML_ERRORS:  // HTML Errors its error dialog,
-            case CMD_PAGE_LINK:         // Link, Image, Special Characters and Form their dialogs, each kept in its slot
+            case CMD_PAGE_LINK:         // Link, Image, Special Characters and Form their dialogs, each kept in its slot,
             case CMD_PAGE_IMAGE:
             case CMD_PAGE_SPECIAL_CHARS:
             case CMD_PAGE_FORM:
+            case CMD_PAGE_CHECK_LINKS:  // Check Links its dialog, the page locked while it is open,
             case CMD_PAGE_FIND: {       // and Find / Replace its own
                 WINDOW PageWinTools::*slot = id == CMD_PAGE_SHOW_HTML      ? &PageWinTools::sourceWindow
                                              : id == CMD_PAGE_HTML_ERRORS ? &PageWinTools::htmlErrorDialog
@@ -450,6 +455,7 @@ TEST_F(Dispatching, EveryPageItemRunsOrNamesItsNote) {
                                              : id == CMD_PAGE_IMAGE       ? &PageWinTools::imageDialog
                                              : id == CMD_PAGE_FIND        ? &PageWinTools::findDialog
                                              : id == CMD_PAGE_FORM        ? &PageWinTools::formDialog
+                                             : id == CMD_PAGE_CHECK_LINKS ? &PageWinTools::checkLinkDialog
                                                                           : &PageWinTools::specialCharsDialog;
                 WINDOW tool = page.view()->tools->*slot;
                 EXPECT_TRUE(out.notes.empty()) << id;

@@ -113,8 +113,10 @@ TEST(ServerLogin, SearchServerShowsTheServersSearchPageAndKeepsTheServer) {
     EXPECT_NE(run.home().Read().find(server.Base()), std::string::npos) << run.home().Read();
 }
 
+// The user asks a Merrowgate server for links, applies its suggestion in
+// the PeliLinks dialog and saves the page with it.
 TEST(ServerLogin, PeliLinksSendsTheShownPageToTheChosenServer) {
-    testsupport::MerrowgateServer server("0,0,5,1.0,http://x/\n\n\n");
+    testsupport::MerrowgateServer server("0,0,5,1.0,http://x/\n\nThe X page\n");
     testsupport::TempFolder folder;
     const std::string start = folder.Write("start.html", "<TITLE>Start</TITLE><P>Start words.");
     ProgramRun run({start}, kPrefs);
@@ -130,15 +132,29 @@ TEST(ServerLogin, PeliLinksSendsTheShownPageToTheChosenServer) {
     ASSERT_TRUE(kittest::choose(CMD_PAGE_PELILINKS));
     PageView* view = PageWinViewOf(win);
     EXPECT_TRUE(view->doc->flags & DOC_LOCKED);
-    ASSERT_TRUE(run.TickUntil([&] { return !server.Requests().empty() && !(PageWinViewOf(win)->doc->flags & DOC_LOCKED); }));
+    ASSERT_TRUE(run.TickUntil([&] { return !server.Requests().empty() && view->tools->linkSuggestDialog; }));
     std::vector<testsupport::MerrowgateRequest> got = server.Requests();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].method, "PUT");
     EXPECT_EQ(got[0].path, "/MG/PeliLink");
     EXPECT_EQ(got[0].query.rfind("Url=", 0), 0u) << got[0].query;
     EXPECT_NE(got[0].body.find("Start words."), std::string::npos) << got[0].body;
-    EXPECT_EQ(run.app().boxes().texts(KIT_BOX_NOTE), std::vector<std::string>{"PeliLinks is not available yet."});
+    WINDOW dlg = view->tools->linkSuggestDialog;
+    EXPECT_EQ(kittest::text(dlg), "PeliLinks");
+    EXPECT_EQ(kittest::rows(xvt_win_get_ctl(dlg, LINK_SUGGEST_ANCHORS)), std::vector<std::string>{"Start"});
+    EXPECT_EQ(kittest::rows(xvt_win_get_ctl(dlg, LINK_SUGGEST_PAGES)), std::vector<std::string>{"The X page"});
+    EXPECT_TRUE(view->doc->flags & DOC_LOCKED) << "until the dialog closes";
+    kittest::click(xvt_win_get_ctl(dlg, LINK_SUGGEST_APPLY));
+    kittest::click(xvt_win_get_ctl(dlg, LINK_SUGGEST_DONE));
+    run.app().run_pending();
+    EXPECT_FALSE(kittest::valid(dlg));
+    EXPECT_FALSE(view->doc->flags & DOC_LOCKED);
     EXPECT_EQ(ShownUrl(win), start) << "the page stays where it is";
+    kittest::press_key(view->viewWindow, Qt::Key_S, Qt::ControlModifier);
+    run.app().run_pending();
+    ASSERT_TRUE(run.TickUntil([&] { return !(view->doc->flags & (DOC_MODIFIED | DOC_LOCKED)); }));
+    EXPECT_NE(folder.Read("start.html").find("<A HREF=http://x/>Start</A> words."), std::string::npos)
+        << folder.Read("start.html");
     ASSERT_TRUE(kittest::choose(1091));
     ASSERT_TRUE(run.TickUntil([&] { return run.app().destroyed(); }));
 }
