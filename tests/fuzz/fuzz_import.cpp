@@ -77,11 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Doc* doc = page.doc();
     fuzzpage::ResetEdited(g_edited);
 
-    TextPos at = fuzzpage::PickCaret(page, data[0], data[1]);
-    Selection sel{at, at};
-    sel.start.flags |= POS_COLLAPSED;
-    page.view()->caret = at;
-    SelSet(page.view(), &sel);
+    fuzzpage::PutPickedCaret(page, data[0], data[1]);
 
     const std::string bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
     static const int formats[] = {IMPORT_PARA_BREAKS, IMPORT_LINE_BREAKS, IMPORT_UNFORMATTED};

@@ -104,6 +104,16 @@ inline TextPos PickCaret(testsupport::ViewPage& page, uint8_t which, uint8_t whe
     return pos;
 }
 
+// The page's caret put at a place picked by two bytes, its selection
+// empty there.
+inline void PutPickedCaret(testsupport::ViewPage& page, uint8_t which, uint8_t where) {
+    TextPos at = PickCaret(page, which, where);
+    Selection sel{at, at};
+    sel.start.flags |= POS_COLLAPSED;
+    page.view()->caret = at;
+    SelSet(page.view(), &sel);
+}
+
 // The page's bytes as the page writer writes them.
 inline int StringSink(void* context, int c) {
     static_cast<std::string*>(context)->push_back(static_cast<char>(c));
