@@ -14,6 +14,8 @@
 // - The letters of the page are those it had, less those of the selection's
 //   run, plus those of the run put in.
 // - The editing view's laid-out lines cover the texts they show.
+// - The replace is made, unless the form guard refuses a run holding a
+//   form or a field; a refused one leaves the page's bytes as they were.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -179,6 +181,21 @@ void CheckPage(Doc* doc, const std::vector<PageView*>& views) {
     }
 }
 
+// Does the run hold a form or a field marker (whole, as the form guard
+// reads it)?
+bool HoldsFormItems(const std::string& run) {
+    for (size_t at = 0; at < run.size();) {
+        size_t n = ElemItemSpan(run.data() + at, run.size() - at);
+        if (!n) break;
+        if (n >= ELEM_MARKER_HEAD && ElemIsMarker(run.data() + at)) {
+            const int code = ElemCode(run.data() + at);
+            if (code == TAG_FORM || code == TAG_INPUT || code == TAG_TEXTAREA || code == TAG_SELECT) return true;
+        }
+        at += n;
+    }
+    return false;
+}
+
 bool Before(const TextPos& a, const TextPos& b) {
     int32_t ia = a.vpara->elem->index, ib = b.vpara->elem->index;
     return ia < ib || (ia == ib && a.offset < b.offset);
@@ -222,7 +239,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string replaced = EditBufString();
         taken = Letters(replaced);
     }
-    Check(EditReplaceSel(view, run.data(), int32_t(run.size()), 0, typing ? 1 : 0) == 1, "the replace is made");
+    const std::string written = fuzzpage::Written(doc);
+    if (EditReplaceSel(view, run.data(), int32_t(run.size()), 0, typing ? 1 : 0) != 1) {
+        // Only the form guard refuses: a field outside a form, a form in a
+        // form.  Then nothing changed.
+        Check(HoldsFormItems(run), "the replace is made");
+        CheckPage(doc, {view, other.view()});
+        Check(fuzzpage::Written(doc) == written, "a refused replace leaves the page as it was");
+        return 0;
+    }
     CheckPage(doc, {view, other.view()});
     Check(Letters(doc->root) == before - taken + Letters(run), "the letters are the page's, the run's in the selection's place");
     return 0;
