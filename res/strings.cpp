@@ -218,6 +218,22 @@ const KitStringRes STRINGS[] = {
     {651, "Server Administration"},
     {STR_INSERT_TEXT_FORMAT, "Insert Text Format"},
     {STR_UNFORMATTED, "Unformatted"},
+    {STR_BAD_DISPLAY_SIZE, "There is an illegal digit in Display Size field."},
+    {STR_BAD_MAX_INPUT, "There is an illegal digit in Max Input field."},
+    {STR_BAD_ROWS, "There is an illegal digit in Row field."},
+    {STR_BAD_COLUMNS, "There is an illegal digit in Column field."},
+    {STR_LIST_NONE_SELECTED, "Nothing is selected. Select the first element?"},
+    {STR_LIST_TOO_MANY, "Too many items selected. Deselect all but the first?"},
+    {STR_REMOVE_FORMAT, "Remove For&mat"},
+    {STR_REMOVE_HEADING_FORMAT, "Remove Heading For&mat"},
+    {STR_REMOVE_LIST_FORMAT, "Remove List For&mat"},
+    {STR_REMOVE_FORM_FORMAT, "Remove Form For&mat"},
+    {STR_REMOVE_PARAGRAPH_FORMAT, "Remove Paragraph For&mat"},
+    {STR_EXIT_HEADING_FORMAT, "E&xit Heading Format"},
+    {STR_EXIT_LIST_FORMAT, "E&xit List Format"},
+    {STR_EXIT_FORM_FORMAT, "E&xit Form Format"},
+    {STR_EXIT_PARAGRAPH_FORMAT, "E&xit Paragraph Format"},
+    {STR_EXIT_FORMAT, "E&xit Format"},
 };
 
 }  // namespace
