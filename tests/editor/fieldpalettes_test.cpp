@@ -564,3 +564,71 @@ TEST_F(FieldPalettes, TheToolPalettesButtonsOpenTheirPalettes) {
         EXPECT_TRUE(page.view()->tools->*c.slot);
     }
 }
+
+// Under Short Menus Term and Definition are never touched and entering a
+// form neither shows the field palette nor changes the palettes' OK.
+TEST_F(FieldPalettes, ShortMenusLeaveTermDefinitionAndTheFieldPaletteAlone) {
+    struct MenuTypeScope {
+        int saved = PrefMenuType;
+        MenuTypeScope() { PrefMenuType = 1; }
+        ~MenuTypeScope() { PrefMenuType = saved; }
+    } shortMenus;
+    ViewPage& page = Open("<DL><DT>term<DD>def</DL><FORM><P>inside</FORM><P>after");
+    xvt_menu_set_item_enabled(page.frame(), CMD_PAGE_TERM, FALSE);
+    Caret(page, "def");
+    EXPECT_TRUE(kittest::menu_item(page.frame(), CMD_PAGE_DEFINITION_LIST).checked);
+    EXPECT_FALSE(kittest::menu_item(page.frame(), CMD_PAGE_TERM).enabled);
+    EXPECT_FALSE(kittest::menu_item(page.frame(), CMD_PAGE_LIST_DEFINITION).checked);
+    Caret(page, "after");
+    WINDOW pal = Opened(FormPalOpenTextField(page.frame()));
+    ASSERT_TRUE(pal);
+    Type(pal, TEXT_PAL_NAME, "t");
+    ASSERT_TRUE(Enabled(pal, TEXT_PAL_OK));
+    Caret(page, "inside");
+    EXPECT_EQ(page.view()->tools->fieldPalette, NULL_WIN);
+    EXPECT_TRUE(Enabled(pal, TEXT_PAL_OK));
+    Caret(page, "after");
+    EXPECT_TRUE(Enabled(pal, TEXT_PAL_OK));
+}
+
+// Leaving a form greys the OK of the palettes that write only there; the
+// check box palette keeps its own rule.
+TEST_F(FieldPalettes, LeavingAFormGreysTheRadioAndTextFieldOk) {
+    ViewPage& page = Open("<FORM><P>inside</FORM><P>after");
+    Caret(page, "inside");
+    WINDOW radio = Opened(FormPalOpenRadio(page.frame()));
+    WINDOW box = Opened(FormPalOpenCheckbox(page.frame()));
+    ASSERT_TRUE(radio && box);
+    Type(radio, CHECK_PAL_NAME, "r");
+    Type(box, CHECK_PAL_NAME, "c");
+    ASSERT_TRUE(Enabled(radio, CHECK_PAL_OK));
+    Caret(page, "after");
+    EXPECT_FALSE(Enabled(radio, CHECK_PAL_OK));
+    EXPECT_TRUE(Enabled(box, CHECK_PAL_OK));
+    Caret(page, "inside");
+    EXPECT_TRUE(Enabled(radio, CHECK_PAL_OK));
+}
+
+// A radio button written as the set's default is clicked on screen: the
+// set's old default goes off.
+TEST_F(FieldPalettes, ANewDefaultRadioButtonSwitchesTheOldOneOffOnScreen) {
+    ViewPage& page = Open(RADIO_SET);
+    PutCaret(page, edittest::ParaWith(page, "one"), edittest::OffsetIn(page, "one") + 3);
+    Refresh(page);
+    WINDOW pal = Opened(FormPalOpenRadio(page.frame()));
+    ASSERT_TRUE(pal);
+    Type(pal, CHECK_PAL_NAME, "r");
+    Type(pal, CHECK_PAL_VALUE, "two");
+    Click(pal, CHECK_PAL_DEFAULT);
+    testsupport::AnswerNextQuestion(harness.app(), "Deselect it");
+    Click(pal, CHECK_PAL_OK);
+    page.Layout();
+    harness.app().run_pending();
+    VPara* form = FormCtlFormOf(page.view()->caret.vpara);
+    ASSERT_TRUE(form);
+    EmbeddedObj* old = FormCtlFindObject(form, OBJ_RADIO, "r", "value0");
+    EmbeddedObj* fresh = FormCtlFindObject(form, OBJ_RADIO, "r", "two");
+    ASSERT_TRUE(old && fresh && old->control && fresh->control);
+    EXPECT_FALSE(xvt_ctl_is_checked(old->control));
+    EXPECT_TRUE(xvt_ctl_is_checked(fresh->control));
+}
