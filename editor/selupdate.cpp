@@ -300,15 +300,7 @@ int FormPalConfirmDeselect(PageView* view) {
     if (!EditHeldViewStands(view, held)) return 1;
     vpara = InsertDlgBoundPara(view, binding);
     if (!vpara) return 1;
-    Selection sel{};
-    sel.start.vpara = sel.end.vpara = vpara;
-    sel.start.offset = binding.start;
-    sel.end.offset = binding.end;
-    sel.start.flags = sel.end.flags = POS_PARA_VALID;
-    ViewPositionToGeometry(view, &sel.start);
-    ViewPositionToGeometry(view, &sel.end);
-    SelSet(view, &sel);
-    view->caret = view->selection.end;
+    InsertDlgSelectBinding(view, vpara, binding);
     return 0;
 }
 

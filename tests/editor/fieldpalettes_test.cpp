@@ -353,6 +353,27 @@ TEST_F(FieldPalettes, ABindingAnEditMadeStaleSelectsNothingAndAsksNothing) {
     const size_t boxes = harness.app().boxes().boxes().size();
     EXPECT_EQ(FormPalConfirmDeselect(page.view()), 1);
     EXPECT_EQ(harness.app().boxes().boxes().size(), boxes);
+    // OK writes nothing over what stands at the old place now.
+    const std::string before = Body(page.doc());
+    Type(pal, TEXT_PAL_NAME, "two");
+    Click(pal, TEXT_PAL_OK);
+    EXPECT_EQ(Body(page.doc()), before);
+    EXPECT_EQ(page.view()->tools->textFieldPalette, pal);
+}
+
+// OK of a palette bound to a field writes over that field alone, however
+// much else the selection takes in.
+TEST_F(FieldPalettes, OkOfABoundPaletteWritesOverItsFieldAlone) {
+    ViewPage& page = Open("<FORM><P>keep <INPUT NAME=one> this</FORM><P>after");
+    const int para = edittest::ParaWith(page, "keep");
+    SelectRange(page, para, 0, edittest::OffsetIn(page, " this") + 5);
+    WINDOW pal = Opened(FormPalOpenTextField(page.frame()));
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(Field(pal, TEXT_PAL_NAME), "one");
+    EXPECT_TRUE(Enabled(pal, TEXT_PAL_SELECT_ONLY));
+    Type(pal, TEXT_PAL_NAME, "two");
+    Click(pal, TEXT_PAL_OK);
+    EXPECT_EQ(Body(page.doc()), "<FORM>keep <INPUT TYPE=text NAME=two> this\n</FORM><P>after\n");
 }
 
 // A click off the radio button the open palette edits asks first; "No"
