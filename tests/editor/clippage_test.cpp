@@ -261,6 +261,29 @@ TEST_F(PageClipboard, LinesOfPlainTextMakeTheParagraphsReturnMakes) {
     }
 }
 
+TEST_F(PageClipboard, LinesPastOneRunsLimitAreUndoneAndRedoneWithoutAQuestion) {
+    // 2,000 lines, about 100 KB: more than a replace takes without asking
+    // whether to go on without undo, which Undo and Redo must not ask.
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + " of the pasted text, a line long\r\n";
+    ASSERT_GT(text.size(), size_t(EDIT_RUN_LIMIT));
+    ViewPage& page = Open("<P>before<UL><LI>item</UL>");
+    CaretAt(page, "item", 2);
+    const std::string before = Body(page.doc());
+    kittest::clipboard_set({{"text/plain", text}});
+    ASSERT_EQ(Paste(page), 1);
+    const std::string after = Body(page.doc());
+    // P, UL, the entry and its paragraph, and 2,000 entries more with theirs.
+    EXPECT_EQ(page.Elems().size(), size_t(4 + 2 * 2000));
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    UndoStep(page.view(), false);
+    harness.app().run_pending();
+    EXPECT_EQ(Body(page.doc()), after);
+    EXPECT_EQ(edittest::VParaShape(page.view()->root), edittest::ElemShape(page.doc()->root));
+    EXPECT_TRUE(Boxes(KIT_BOX_ERROR).empty());
+}
+
 TEST_F(PageClipboard, PlainTextLosesMarkerBytes) {
     // (The kit's text ends at a NUL: none reaches the page.)
     ViewPage& page = Open("<P>x");
