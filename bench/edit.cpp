@@ -13,7 +13,8 @@
 // count.  The editor's readers of a selection are timed over the whole page
 // selected (Select All): its run and its text form, on the page and on the
 // page given twice, read in turn.  Last, text and a run are pasted through
-// the window's Paste (--pastes times each, each taken back by Undo).
+// the window's Paste (--pastes times each, each taken back by Undo), and
+// imported as a text file.
 //
 //   bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]
 //              [--splits 1000] [--layouts 5] [--reads 20] [--pastes 7] [--copies 1] [--fixed-metrics]
@@ -231,6 +232,22 @@ void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page
         return;
     }
     paste("HTML run", kittest::clipboard_data("application/x-pelikit-HTML").size());
+
+    // The same lines imported as a text file (Element > Import, without its
+    // questions): no undo, so each import stays and the page grows by them.
+    for (int format : {IMPORT_PARA_BREAKS, IMPORT_UNFORMATTED}) {
+        Times took;
+        for (int i = 0; i < pastes; ++i) {
+            caret();
+            double t0 = CpuSeconds();
+            InsertTextBytes(view, text.data(), text.size(), format);
+            took.Add(CpuSeconds() - t0);
+            harness.app().run_pending();
+        }
+        std::printf("import       %-12s %zu bytes: %8.3f ms fewest, %8.3f median, %8.3f most of %d\n",
+                    format == IMPORT_PARA_BREAKS ? "para breaks" : "unformatted", text.size(), took.Best() * 1e3,
+                    took.Median() * 1e3, took.Worst() * 1e3, pastes);
+    }
 }
 
 int Usage() {
