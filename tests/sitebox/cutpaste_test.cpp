@@ -2,6 +2,7 @@
 // travels through the clipboard transfer file, and its file goes only once
 // that copy has ended well.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,4 +242,32 @@ TEST_F(CutAndPaste, ACutOfAServedPageFetchesItBeforeItsDelete) {
     SiteboxWinPaste(Win(local));
     Settle();
     EXPECT_EQ(folder_.Read("local/moved.html"), "<P>moved");
+}
+
+// A pasted "LINK" imports the file it names; one that is no plain file
+// (a pipe would never end its read) is refused.
+TEST_F(CutAndPaste, APastedLinkImportsAFileAndRefusesAPipeOrAFolder) {
+    Sitebox* box = Box("box", {{"index.html", "<P>home"}});
+    folder_.Write("outside/story.html", "<P>story");
+    folder_.Write("outside/folder/x.html", "<P>x");
+    ASSERT_EQ(mkfifo((folder_ / "outside/pipe.html").c_str(), 0600), 0);
+    struct Case {
+        const char* source;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"outside/pipe.html", false}, {"outside/folder", false}, {"outside/none.html", false}, {"outside/story.html", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string url = folder_ / c.source;
+        kittest::clipboard_set({{"application/x-pelikit-LINK", "t" + std::string(1, '\0') + url + std::string(1, '\0')}});
+        size_t errors = Errors().size();
+        SiteboxWinPaste(Win(box));
+        Settle();
+        std::string name = url.substr(url.rfind('/') + 1);
+        EXPECT_EQ(SiteboxFindPage(box, name.c_str()) != nullptr, c.imported);
+        EXPECT_EQ(Exists(folder_ / ("box/" + name)), c.imported);
+        EXPECT_EQ(Errors().size() > errors, !c.imported);
+    }
+    EXPECT_EQ(folder_.Read("box/story.html"), "<P>story");
 }
