@@ -271,3 +271,27 @@ TEST_F(CutAndPaste, APastedLinkImportsAFileAndRefusesAPipeOrAFolder) {
     }
     EXPECT_EQ(folder_.Read("box/story.html"), "<P>story");
 }
+
+// Copy then Clear of the page just copied make a cut: asked once, its
+// content kept for pasting before its file goes.
+TEST_F(CutAndPaste, ClearOfThePageJustCopiedKeepsItForPasting) {
+    Sitebox* from = Box("from", {{"index.html", "<P>home"}, {"note.html", "<P>note"}});
+    Sitebox* to = Box("to", {{"index.html", "<P>other home"}});
+    Select(from, "note.html");
+    SiteboxWinCopy(Win(from));
+    testsupport::AnswerNextQuestion(app_, "Delete");
+    SiteboxWinDelete(Win(from));
+    Settle();
+    EXPECT_EQ(app_.script().unused(), 0u);
+    EXPECT_FALSE(Exists(folder_ / "from/note.html"));
+    SiteboxWinPaste(Win(to));
+    Settle();
+    EXPECT_EQ(folder_.Read("to/note.html"), "<P>note");
+
+    // A page not copied last goes at once, kept nowhere.
+    Select(from, "index.html");
+    testsupport::AnswerNextQuestion(app_, "Delete");
+    SiteboxWinDelete(Win(from));
+    EXPECT_FALSE(Exists(folder_ / "from/index.html"));
+    EXPECT_STREQ(LoadClipSource(), (folder_ / "from/note.html").c_str());
+}
