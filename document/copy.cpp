@@ -264,13 +264,14 @@ void LoadClipCopyEnded(uint32_t ticket, bool copied) {
     if (it == g_clipWaits.end()) return;
     ClipWait wait = std::move(it->second);
     g_clipWaits.erase(it);
-    // Only the newest copy says what the file holds: an older one ending
-    // late has been written over.
-    if (ticket == g_nextClipTicket) {
+    // Only the newest copy says what the file holds: an older one is
+    // written over by it, so it has kept nothing for its waiter.
+    bool newest = ticket == g_nextClipTicket;
+    if (newest) {
         g_clipHeld = copied;
         g_clipSource = copied ? wait.source : std::string();
     }
-    if (wait.done) wait.done(copied);
+    if (wait.done) wait.done(copied && newest);
 }
 
 int LoadPasteFromClipFile(const char* destination, Sitebox* sitebox) {
@@ -303,6 +304,12 @@ void LoadCopyIntoSitebox(const StoredDocInfo* info, StoreReader* reader, LoadCon
     const char* source = context->url ? context->url : "";
     // A waited-for clip copy ends here unless its store is submitted.
     uint32_t ticket = std::exchange(context->clipTicket, 0);
+    // A newer copy into the transfer file has begun: this one must not
+    // write over it.
+    if (ticket && ticket != g_nextClipTicket) {
+        LoadClipCopyEnded(ticket, false);
+        return;
+    }
     if (!IsSuccess(info->status)) {
         MsgError(STR_CANNOT_READ, source);
         LoadClipCopyEnded(ticket, false);

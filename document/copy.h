@@ -66,7 +66,8 @@ char* LoadClipFilePath();
 // stored content is fetched (an open page is not saved over it: a cut asks
 // first whether its edits may go), and done is called once with true when
 // the file holds the source's content whole, with false when the copy
-// failed or was stopped; nothing else may rely on the file meanwhile.
+// failed or was stopped, or a newer copy into the file began meanwhile
+// (the file then holds that one's content).
 int LoadCopyToClipFile(const char* source, Sitebox* sitebox, std::function<void(bool)> done = {});
 int LoadPasteFromClipFile(const char* destination, Sitebox* sitebox);
 // The end of a copy into the clipboard transfer file that was waited for:

@@ -295,3 +295,22 @@ TEST_F(CutAndPaste, ClearOfThePageJustCopiedKeepsItForPasting) {
     EXPECT_FALSE(Exists(folder_ / "from/index.html"));
     EXPECT_STREQ(LoadClipSource(), (folder_ / "from/note.html").c_str());
 }
+
+// Two cuts before the first has ended: the transfer file holds the second
+// page only, so the first page stays where it was.
+TEST_F(CutAndPaste, ASecondCutBeforeTheFirstEndedKeepsTheFirstPage) {
+    Sitebox* from = Box("from", {{"index.html", "<P>home"}, {"one.html", "<P>one"}, {"two.html", "<P>two"}});
+    Sitebox* to = Box("to", {{"index.html", "<P>other home"}});
+    Select(from, "one.html");
+    SiteboxWinCut(Win(from));
+    Select(from, "two.html");
+    SiteboxWinCut(Win(from));
+    Settle();
+    EXPECT_EQ(folder_.Read("from/one.html"), "<P>one");
+    EXPECT_NE(SiteboxFindPage(from, "one.html"), nullptr);
+    EXPECT_FALSE(Exists(folder_ / "from/two.html"));
+    SiteboxWinPaste(Win(to));
+    Settle();
+    EXPECT_EQ(folder_.Read("to/two.html"), "<P>two");
+    EXPECT_FALSE(Exists(folder_ / "to/one.html"));
+}
