@@ -689,7 +689,7 @@ void SiteboxWinCopyURL(WINDOW win) {
         ClipCopyLink(record, box->base, box->title, 0);
         return;
     }
-    if (page->document && (page->document->flags & (DOC_UNTITLED | DOC_IS_NEW))) {
+    if (page->document && (page->document->flags & DOC_UNTITLED)) {
         MsgNote(STRING_UNSAVED_PAGE);
         return;
     }
@@ -713,7 +713,7 @@ void SiteboxWinCut(WINDOW win) {
     }
     // A page never stored has nothing to keep: clearing it would lose it.
     SiteboxPage* page = record->selected;
-    if (page->document && (page->document->flags & DOC_UNTITLED)) {
+    if (page->document && (page->document->flags & (DOC_UNTITLED | DOC_IS_NEW))) {
         MsgNote(STRING_UNSAVED_PAGE);
         return;
     }

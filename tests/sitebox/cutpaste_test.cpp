@@ -208,6 +208,18 @@ TEST_F(CutAndPaste, ACutWhoseCopyFailsKeepsThePageAndAnUnsavedPageIsNotCut) {
     EXPECT_TRUE(kittest::valid(page));
     EXPECT_EQ(app_.boxes().texts(KIT_BOX_NOTE).back(),
               "This page has not been saved to a user defined name. Please save it.");
+
+    // Named but never stored: nothing to keep either.
+    SiteboxPage* named = SiteboxAddPage(from, "fresh.html", "text/html", nullptr);
+    named->flags |= SITEBOX_PAGE_MEMBER;
+    named->document = DocCreate((folder_ / "from/fresh.html").c_str(), nullptr, nullptr, nullptr);
+    named->document->flags |= DOC_IS_NEW;
+    size_t notes = app_.boxes().texts(KIT_BOX_NOTE).size();
+    Select(from, "fresh.html");
+    SiteboxWinCut(Win(from));
+    Settle();
+    EXPECT_EQ(SiteboxFindPage(from, "fresh.html"), named);
+    EXPECT_EQ(app_.boxes().texts(KIT_BOX_NOTE).size(), notes + 1);
 }
 
 // A served page: its DELETE goes only after its content was fetched into
