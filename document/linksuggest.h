@@ -58,7 +58,7 @@ struct LinkSuggestSet {
     std::vector<LinkSuggestion> suggestions;  // in the order of their first group
     int32_t badLines;       // unusable lines and ranges
     int32_t appliedCount;
-    int32_t closedWithWindow;  // the dialog goes because its page window does
+    int32_t closedWithWindow;  // the dialog goes because its page window does, or shows another page
 };
 
 // Opens the suggestions of the reply for the view's page: the dialog, or
@@ -92,7 +92,8 @@ void LinkSuggestApply(WINDOW dlg);
 void LinkSuggestUndo(WINDOW dlg);
 void LinkSuggestShowPage(WINDOW dlg);
 void LinkSuggestDestroy(WINDOW dlg);
-// The page window goes: the dialog with it, the page left alone.
+// The page window goes, or shows another page: the dialog with it, the page
+// left alone but for the dialog's lock.
 void LinkSuggestCloseWithWindow(WINDOW dlg);
 inline void LinkSuggestDone(WINDOW dlg) { LinkSuggestCloseWithWindow(dlg); }
 

@@ -1,5 +1,7 @@
 #include "kit/dwin.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -170,7 +172,16 @@ void xvt_dwin_draw_rect(WINDOW win, const RCT* rct) {
         QRect fill = (width > 0 && s->tools.mode == M_XOR) ? r.adjusted(width, width, -width, -width) : r;
         KitRasterFill(s->image, clip, fill, KitQtRgb(s->tools.brush.color), Rop(*s));
     }
-    if (width > 0) {
+    if (width > 0 && Rop(*s) == KitRop::Copy && s->tools.pen.style != P_DOT && s->tools.pen.style != P_DASH) {
+        // A solid outline copied over the pixels is the rectangle less its
+        // inside: four bands filled by rows, with no pixel list to sort.
+        const QRgb pen = KitQtRgb(s->tools.pen.color);
+        const int band = std::min({width, (r.width() + 1) / 2, (r.height() + 1) / 2});
+        KitRasterFill(s->image, clip, QRect(r.left(), r.top(), r.width(), band), pen, KitRop::Copy);
+        KitRasterFill(s->image, clip, QRect(r.left(), r.bottom() - band + 1, r.width(), band), pen, KitRop::Copy);
+        KitRasterFill(s->image, clip, QRect(r.left(), r.top(), band, r.height()), pen, KitRop::Copy);
+        KitRasterFill(s->image, clip, QRect(r.right() - band + 1, r.top(), band, r.height()), pen, KitRop::Copy);
+    } else if (width > 0) {
         std::vector<QPoint> pixels;
         for (int i = 0; i < width; ++i) {
             QRect ring = r.adjusted(i, i, -i, -i);

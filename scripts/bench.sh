@@ -3,7 +3,7 @@
 # build) and runs one of them with the arguments given:
 #   bench.sh NAME [ARGUMENT...]     for example: bench.sh parse
 # NAME is a file of bench/ without ".cpp" (parse, roundtrip, treedump, gif,
-# fetch, textwidth, wait, render, edit, webize, htmlerrors).  Installs what the
+# fetch, textwidth, wait, render, edit, webize, htmlerrors, linkcheck).  Installs what the
 # benchmarks read and compare against first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -18,11 +18,12 @@ test_pkgs=(libgtest-dev libgmock-dev clang libclang-rt-dev xvfb xauth x11-utils
 # The benchmarks read the HTML books of rust-doc and python3-doc and measure
 # against giflib, libxml2, djpeg, curl (fetching from nginx), Dillo (timed by
 # time(1), on a private Xvfb, whose screen the start-up benchmark reads
-# through Xlib) and LinkChecker (checking what nginx serves);
+# through Xlib) and LinkChecker (checking what nginx serves, inside a network
+# namespace that iproute2 brings up);
 # each benchmark that compares with a peer adds it here, not to the test
 # packages.
 bench_pkgs=(rust-doc python3-doc libgif-dev libxml2-dev libjpeg-turbo-progs curl nginx-light dillo time xvfb
-            imagemagick linkchecker libx11-dev)
+            imagemagick linkchecker libx11-dev iproute2)
 # The system services those packages bring.
 test_services=(dovecot nginx tinyproxy)
 

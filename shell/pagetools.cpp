@@ -6,7 +6,6 @@
 #include "kit/attr.h"
 #include "kit/dm.h"
 #include "kit/vobj.h"
-#include "lib/error.h"
 #include "shell/pagetools.h"
 #include "shell/services.h"
 #include "shell/winreg.h"
@@ -72,16 +71,19 @@ void WinShowViewTools(PageView* view) {
 
 void WinRetargetPageTools(PageWinTools* tools, PageView* view) {
     if (!tools) return;
-    // The suggestions belong to the page they were made for; the dialog stays
-    // open, reported, and the rest follows the new view.
-    if (tools->linkSuggestDialog) InternalError("Page change while pelilinks is active!");
+    // The suggestions are places in the page they were made for, which the
+    // window no longer shows: they go, as with their window, and leave that
+    // page unlocked; the rest follows the new view.
+    if (WINDOW dialog = tools->linkSuggestDialog) {
+        tools->linkSuggestDialog = NULL_WIN;
+        LinkSuggestCloseWithWindow(dialog);
+    }
     Destroy(tools, &PageWinTools::checkLinkDialog);
     // Its marks are places in the page it was made from.
     Destroy(tools, &PageWinTools::htmlErrorDialog);
     Destroy(tools, &PageWinTools::sourceWindow);
-    // The suggestion dialog's data is its suggestion set, not the view.
     for (WINDOW PageWinTools::*slot : PAGE_TOOL_SLOTS)
-        if (tools->*slot && slot != &PageWinTools::imageMapEditor && slot != &PageWinTools::linkSuggestDialog)
+        if (tools->*slot && slot != &PageWinTools::imageMapEditor)
             xvt_vobj_set_data(tools->*slot, reinterpret_cast<long>(view));
 }
 

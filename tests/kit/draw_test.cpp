@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +191,49 @@ TEST(KitDrawing, PenStylesAndBrushes) {
     xvt_dwin_get_draw_ctools(win, &now);
     EXPECT_EQ(now.fore_color, saved.fore_color);
     EXPECT_EQ(now.mode, M_COPY);
+}
+
+// A solid pen of any width draws rings inward from the rectangle's edge,
+// as many as fit (a narrow rectangle fills whole), in the pen's colour over
+// whatever lies there; the clip cuts them.
+TEST(KitDrawing, WideSolidOutlinesAreRingsInsideTheRectangle) {
+    kittest::App app;
+    WINDOW win = Canvas(app);
+    struct Case {
+        short width;
+        RCT rect;
+        RCT clip;  // all zero: none
+    };
+    const Case cases[] = {
+        {1, {10, 10, 20, 30}, {}}, {3, {10, 10, 30, 40}, {}}, {3, {10, 10, 14, 40}, {}},
+        {4, {10, 10, 40, 13}, {}}, {9, {10, 10, 15, 15}, {}}, {2, {10, 10, 30, 40}, {15, 0, 25, 25}},
+        {1, {10, 10, 11, 40}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " rect " << c.rect.left << "," << c.rect.top
+                                        << "," << c.rect.right << "," << c.rect.bottom);
+        xvt_dwin_set_clip(win, nullptr);
+        SetTools(win, CPEN{1, PAT_HOLLOW, P_SOLID, 0}, CBRUSH{PAT_SOLID, kWhite});
+        RCT all{0, 0, 100, 120};
+        xvt_dwin_draw_rect(win, &all);
+        const bool clipped = c.clip.right > c.clip.left;
+        if (clipped) xvt_dwin_set_clip(win, &c.clip);
+        SetTools(win, CPEN{c.width, PAT_SOLID, P_SOLID, kRed}, CBRUSH{PAT_HOLLOW, 0});
+        xvt_dwin_draw_rect(win, &c.rect);
+        const int w = c.rect.right - c.rect.left, h = c.rect.bottom - c.rect.top;
+        const int rings = std::min<int>({c.width, (w + 1) / 2, (h + 1) / 2});
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const bool inside = x >= c.rect.left && x < c.rect.right && y >= c.rect.top && y < c.rect.bottom;
+                const int edge = std::min({x - c.rect.left, c.rect.right - 1 - x, y - c.rect.top,
+                                           c.rect.bottom - 1 - y});
+                const bool inClip = !clipped || (x >= c.clip.left && x < c.clip.right && y >= c.clip.top &&
+                                                 y < c.clip.bottom);
+                const COLOR want = inside && edge < rings && inClip ? kRed : kWhite;
+                ASSERT_EQ(kittest::pixel(win, x, y), want) << "at " << x << "," << y;
+            }
+    }
+    xvt_dwin_set_clip(win, nullptr);
 }
 
 TEST(KitDrawing, NewWindowsStartWithTheDefaultTools) {
