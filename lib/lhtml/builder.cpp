@@ -140,6 +140,16 @@ inline int Next(HtmlCtx* ctx) {
 }
 
 int NextSkipSpace(HtmlCtx* ctx) {
+    // White space between blocks, as the tokenizer would read it one byte at
+    // a time, passed over where it stands in input held in memory.  Inside
+    // raw text the bytes are its text, and not skipped here.
+    const unsigned char* p = ctx->window;
+    if (p && p < ctx->window_end && HtmlIsSpace(*p) && !HtmlItemsWaiting(ctx) && !ctx->pushed_back &&
+        !ctx->raw_end_name) {
+        ctx->window = SkipWhite(p, ctx->window_end);
+        // As each read of the tokenizer would have cleared it.
+        ctx->anchor_placed = 0;
+    }
     int c;
     do c = Next(ctx);
     while (c >= 0 && HtmlIsSpace(c));
