@@ -10,6 +10,7 @@
 #include "kit/dm.h"
 #include "kit/mem.h"
 #include "lib/error.h"
+#include "lib/lhtml/bytes16.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
 #include "lib/memory.h"
@@ -55,25 +56,13 @@ struct PlainBytes {
 constexpr PlainBytes PlainByte;
 
 // Text is scanned sixteen bytes at a time.
-using Bytes = unsigned char __attribute__((vector_size(16)));
+using Bytes = HtmlBytes16;
 
-inline Bytes Load16(const unsigned char* p) {
-    Bytes v;
-    std::memcpy(&v, p, 16);
-    return v;
-}
+inline Bytes Load16(const unsigned char* p) { return HtmlLoad16(p); }
 inline Bytes White(Bytes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
 // The bytes that need the tokenizer: tags, references, bytes it replaces.
 inline Bytes Special(Bytes v) { return (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&'); }
-// The place of the first byte a comparison found, 16 when it found none.
-inline size_t FirstHit(Bytes hit) {
-    uint64_t lo, hi;
-    std::memcpy(&lo, &hit, 8);
-    std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
-    if (lo) return static_cast<size_t>(__builtin_ctzll(lo)) / 8;
-    if (hi) return 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
-    return 16;
-}
+inline size_t FirstHit(Bytes hit) { return HtmlFirstHit(hit); }
 
 // The bytes from p on, at most n (avail of them readable, avail >= n), that go
 // into the text as they stand, copied to out as they are scanned: plain bytes,

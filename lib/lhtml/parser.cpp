@@ -8,6 +8,7 @@
 
 #include "lib/error.h"
 #include "lib/lhtml/builder.h"
+#include "lib/lhtml/bytes16.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/entities.h"
 #include "lib/lhtml/source.h"
@@ -91,16 +92,14 @@ struct NameBytes {
 };
 constexpr NameBytes NameByte;
 
-using Bytes = unsigned char __attribute__((vector_size(16)));
+using Bytes = HtmlBytes16;
 using Signs = signed char __attribute__((vector_size(16)));
 
 // The first byte a comparison of sixteen found, 16 when none.
 inline size_t FirstOf(Signs hit) {
-    uint64_t w[2];
-    std::memcpy(w, &hit, 16);
-    if (w[0]) return static_cast<size_t>(__builtin_ctzll(w[0])) / 8;
-    if (w[1]) return 8 + static_cast<size_t>(__builtin_ctzll(w[1])) / 8;
-    return 16;
+    Bytes bytes;
+    std::memcpy(&bytes, &hit, 16);
+    return HtmlFirstHit(bytes);
 }
 
 inline Signs AsSigns(Bytes v) {
@@ -503,16 +502,9 @@ namespace {
 
 // The first '>', NUL or 0x7F from p on, or e; sixteen bytes at a time.
 const unsigned char* TagTextStop(const unsigned char* p, const unsigned char* e) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
     for (; e - p >= 16; p += 16) {
-        Bytes v;
-        std::memcpy(&v, p, 16);
-        auto hit = (v == '>') | (v == 0) | (v == ELEM_MARK);
-        uint64_t lo, hi;
-        std::memcpy(&lo, &hit, 8);
-        std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
-        if (lo) return p + __builtin_ctzll(lo) / 8;
-        if (hi) return p + 8 + __builtin_ctzll(hi) / 8;
+        HtmlBytes16 v = HtmlLoad16(p);
+        if (uint32_t hit = HtmlHitBits((v == '>') | (v == 0) | (v == ELEM_MARK))) return p + __builtin_ctz(hit);
     }
     while (p < e && *p != '>' && *p != 0 && *p != ELEM_MARK) ++p;
     return p;
