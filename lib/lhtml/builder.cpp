@@ -191,15 +191,15 @@ void ReadMarkerInto(HtmlCtx* ctx, char* out, Head h) {
     ReadItemsInto(ctx, out + ELEM_MARKER_HEAD, h.len);
 }
 
-// HtmlIsContainer by code, looked up once.
-bool IsContainer(int code) {
-    static const auto containers = [] {
-        std::array<bool, 256> flags{};
-        for (int c = 0; c < 256; ++c) flags[static_cast<size_t>(c)] = HtmlIsContainer(c);
-        return flags;
-    }();
-    return code >= 0 && code < 256 && containers[static_cast<size_t>(code)];
-}
+// HtmlIsContainer by code, from the tag table itself (its last row of a
+// code decides, as in the lookup by code), so that the test is one load.
+const std::array<bool, 256> ContainerCodes = [] {
+    std::array<bool, 256> flags{};
+    for (const TagEntry* t = TagTable; t->name; ++t) flags[t->code] = (t->flags & TAG_CONTAINER) != 0;
+    return flags;
+}();
+
+inline bool IsContainer(int code) { return code >= 0 && code < 256 && ContainerCodes[static_cast<size_t>(code)]; }
 
 bool IsListItem(int code) { return code == TAG_LI || code == TAG_DD || code == TAG_DT; }
 bool IsItemList(int code) { return code == TAG_DL || code == TAG_UL || code == TAG_OL; }

@@ -118,14 +118,18 @@ inline Signs InRange(Bytes v, unsigned char first, int count) {
 // readable): its bytes folded to upper case and zero-padded into two words,
 // and where it ends.  False, having set nothing, for a longer name.
 bool FoldName16(const unsigned char* p, uint64_t* lo, uint64_t* hi, const unsigned char** after) {
-    constexpr Signs Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     Bytes v;
     std::memcpy(&v, p, 16);
     Signs lower = InRange(v, 'a', 26);
     Signs name = lower | InRange(v, 'A', 26) | InRange(v, '0', 10);
     size_t n = FirstOf(~name);
     if (n == 16) return false;
-    Signs folded = (AsSigns(v) - (lower & 0x20)) & (Iota < static_cast<signed char>(n));
+    // The first n bytes kept: sixteen bytes of the mask from its n-th last 0xFF on.
+    static constexpr unsigned char Keep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    Signs keep;
+    std::memcpy(&keep, Keep + 16 - n, 16);
+    Signs folded = (AsSigns(v) - (lower & 0x20)) & keep;
     std::memcpy(lo, &folded, 8);
     std::memcpy(hi, reinterpret_cast<const char*>(&folded) + 8, 8);
     *after = p + n;
