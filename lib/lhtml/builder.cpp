@@ -13,6 +13,7 @@
 #include "lib/lhtml/bytes16.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
+#include "lib/lhtml/windowtag.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 
@@ -557,6 +558,8 @@ inline bool WindowPlain(const HtmlCtx* ctx) {
 // them, and the soft and hard limits hold before every character.  Only
 // where the window is plain (WindowPlain).
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
+    // Tags often stand side by side: no text comes before a '<'.
+    if (ctx->window == ctx->window_end || *ctx->window == '<') return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     if (ctx->paragraph_max < reserve + 2) return v;
     size_t last = std::min(ParaSoft(ctx), ctx->paragraph_max - 2 - reserve);  // v before a character

@@ -13,6 +13,7 @@
 #include "lib/lhtml/entities.h"
 #include "lib/lhtml/source.h"
 #include "lib/lhtml/tags.h"
+#include "lib/lhtml/windowtag.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 
@@ -59,19 +60,6 @@ const char* const ErrorTexts[HTML_ERROR_COUNT] = {
 constexpr int READ_AGAIN = -2;
 constexpr int NAME_MAX = 79;
 
-// Is the text being read inside LISTING?  Its paragraph's own P entry and a
-// reopened anchor stand above the LISTING entry; no other element can be
-// opened inside it, since no tag but its end tag is read there.
-bool InListing(const HtmlCtx* ctx) {
-    if (!ctx->listing_seen) return false;
-    for (int32_t j = ctx->depth - 1; j >= 0; --j) {
-        TagCode code = ctx->open_codes[j];
-        if (code == TAG_LISTING) return true;
-        if (code != TAG_P && code != TAG_A) return false;
-    }
-    return false;
-}
-
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 int HexDigit(int c) {
@@ -91,50 +79,6 @@ struct NameBytes {
     }
 };
 constexpr NameBytes NameByte;
-
-using Bytes = HtmlBytes16;
-using Signs = signed char __attribute__((vector_size(16)));
-
-// The first byte a comparison of sixteen found, 16 when none.
-inline size_t FirstOf(Signs hit) {
-    Bytes bytes;
-    std::memcpy(&bytes, &hit, 16);
-    return HtmlFirstHit(bytes);
-}
-
-inline Signs AsSigns(Bytes v) {
-    Signs s;
-    std::memcpy(&s, &v, 16);
-    return s;
-}
-
-// The bytes of v from first up to first + count - 1, each compared once: the
-// range shifted to the bottom of the signed bytes.
-inline Signs InRange(Bytes v, unsigned char first, int count) {
-    return AsSigns(v + static_cast<unsigned char>(0x80 - first)) < static_cast<signed char>(-128 + count);
-}
-
-// A tag name of fewer than sixteen letters and digits at p (sixteen bytes
-// readable): its bytes folded to upper case and zero-padded into two words,
-// and where it ends.  False, having set nothing, for a longer name.
-bool FoldName16(const unsigned char* p, uint64_t* lo, uint64_t* hi, const unsigned char** after) {
-    Bytes v;
-    std::memcpy(&v, p, 16);
-    Signs lower = InRange(v, 'a', 26);
-    Signs name = lower | InRange(v, 'A', 26) | InRange(v, '0', 10);
-    size_t n = FirstOf(~name);
-    if (n == 16) return false;
-    // The first n bytes kept: sixteen bytes of the mask from its n-th last 0xFF on.
-    static constexpr unsigned char Keep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    Signs keep;
-    std::memcpy(&keep, Keep + 16 - n, 16);
-    Signs folded = (AsSigns(v) - (lower & 0x20)) & keep;
-    std::memcpy(lo, &folded, 8);
-    std::memcpy(hi, reinterpret_cast<const char*>(&folded) + 8, 8);
-    *after = p + n;
-    return true;
-}
 
 void FreeList(char** list) {
     if (!list) return;
@@ -391,7 +335,7 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
         if (!end && p < e && *p == '!') {
             lo = '!';
             ++p;
-        } else if (e - p >= 16 && FoldName16(p, &lo, &hi, &p)) {
+        } else if (e - p >= 16 && HtmlFoldName16(p, &lo, &hi, &p)) {
         } else {
             unsigned char folded[16] = {};
             const unsigned char* limit = e - p > NAME_MAX ? p + NAME_MAX : e;
@@ -434,7 +378,7 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
         row = HtmlFindTagN(buf + end, static_cast<size_t>(len - end));
     }
 
-    if (InListing(ctx) && !(len == 8 && StrNICmp(name, "/LISTING", 8) == 0)) {
+    if (HtmlInListing(ctx) && !(len == 8 && StrNICmp(name, "/LISTING", 8) == 0)) {
         // Inside LISTING only its own end tag is a tag: the rest is text.
         HtmlPushText(ctx, name, static_cast<size_t>(len));
         return '<';
@@ -504,16 +448,6 @@ void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
 
 namespace {
 
-// The first '>', NUL or 0x7F from p on, or e; sixteen bytes at a time.
-const unsigned char* TagTextStop(const unsigned char* p, const unsigned char* e) {
-    for (; e - p >= 16; p += 16) {
-        HtmlBytes16 v = HtmlLoad16(p);
-        if (uint32_t hit = HtmlHitBits((v == '>') | (v == 0) | (v == ELEM_MARK))) return p + __builtin_ctz(hit);
-    }
-    while (p < e && *p != '>' && *p != 0 && *p != ELEM_MARK) ++p;
-    return p;
-}
-
 // The rest of a tag held in memory, up to its '>', pushed at once; len bytes
 // of it are already in the scratch buffer.
 size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
@@ -541,7 +475,7 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
 // cannot wait so.
 bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char* name_at, size_t* text_len) {
     const unsigned char* p = ctx->window;
-    const unsigned char* stop = TagTextStop(p, ctx->window_end);
+    const unsigned char* stop = HtmlTagTextStop(p, ctx->window_end);
     bool closed = stop < ctx->window_end;
     if (closed && *stop != '>') return false;
     if (name_len && (!name_at || name_at + name_len != p)) return false;
@@ -589,59 +523,6 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
 
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) { return ReadTagText(ctx, max, nullptr, 0, nullptr); }
 
-bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag) {
-    const unsigned char* p = ctx->window;
-    const unsigned char* e = ctx->window_end;
-    if (e - p < 18) return false;
-    bool end = p[1] == '/';
-    const unsigned char* start = p + 1 + end;
-    uint64_t lo, hi;
-    const unsigned char* after;
-    // A short name right after the '<' or "</".
-    if (!FoldName16(start, &lo, &hi, &after) || after == start) return false;
-    if (InListing(ctx)) return false;
-    size_t n = static_cast<size_t>(after - start);
-    int row = HtmlFindTagFolded(lo, hi, n);
-    ctx->peeked = p + 1;
-    ctx->peeked_after = after;
-    ctx->peeked_row = static_cast<int16_t>(row);
-    ctx->peeked_end = end;
-    tag->end = end && row >= 0;
-    tag->after = after;
-    tag->len = n + end;  // the name, with any '/', as an unknown tag's marker keeps it
-    if (row < 0) {
-        tag->code = TAG_UNKNOWN;
-        tag->container = false;
-        tag->text = p + 1;
-        // Raw text follows these.
-        return end || !HtmlRawTextName(reinterpret_cast<const char*>(start), n);
-    }
-    const TagEntry& entry = TagTable[row];
-    tag->code = entry.code;
-    tag->container = !end && (entry.flags & TAG_CONTAINER) != 0;
-    tag->text = after;
-    if (!end) return entry.code != TAG_SP;
-    // Only an end tag without attributes: that of the innermost element
-    // needs no note.
-    tag->after = after + 1;
-    return *after == '>';
-}
-
-bool HtmlWindowTagText(const HtmlCtx* ctx, HtmlWindowTag* tag) {
-    const unsigned char* stop = TagTextStop(tag->after, ctx->window_end);
-    if (stop == ctx->window_end || *stop != '>') return false;
-    size_t rest = static_cast<size_t>(stop - tag->after);
-    if (tag->code == TAG_UNKNOWN) {
-        if (rest > HTML_TAG_TEXT_MAX - tag->len) return false;
-        tag->len += rest;
-    } else {
-        if (rest > HTML_TAG_TEXT_MAX) return false;
-        tag->len = rest;
-    }
-    tag->after = stop + 1;
-    return true;
-}
-
 int HtmlNextItem(HtmlCtx* ctx) {
     for (;;) {
         if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
@@ -653,7 +534,7 @@ int HtmlNextItem(HtmlCtx* ctx) {
         }
         int c = Getc(ctx);
         if (ctx->raw) return c;
-        if (c == '&' && !InListing(ctx)) return ReadReference(ctx);
+        if (c == '&' && !HtmlInListing(ctx)) return ReadReference(ctx);
         if (c != '<') return c;
         int item = ReadTag(ctx);
         if (item != READ_AGAIN) return item;
