@@ -202,6 +202,26 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
 
 size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
 
+// The rest of a tag held in memory, when it holds no byte to replace: it
+// waits where it stands, with the name in front of it when the name stands
+// right before it (name_at).  Answers false, having read nothing, when it
+// cannot wait so.
+inline bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char* name_at, size_t* text_len) {
+    const unsigned char* p = ctx->window;
+    const unsigned char* stop = HtmlTagTextStop(p, ctx->window_end);
+    bool closed = stop < ctx->window_end;
+    if (closed && *stop != '>') return false;
+    if (name_len && (!name_at || name_at + name_len != p)) return false;
+    size_t keep = std::min(static_cast<size_t>(stop - p), max);
+    ctx->window = closed ? stop + 1 : stop;
+    if (!closed) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
+    ctx->span = name_len ? name_at : p;
+    ctx->span_len = name_len + keep;
+    ctx->span_at = ctx->span_len ? ctx->item_count : 0;
+    *text_len = keep;
+    return true;
+}
+
 // The raw text of a SCRIPT or STYLE: every byte up to "</" and the element's
 // name followed by no letter or digit (or up to the end of input), read as it
 // stands (NUL and 0x7F as '?').  It is kept as unknown-tag markers whose
@@ -401,7 +421,10 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
     }
     if (tag.flags & TAG_CONTAINER) HtmlNestPush(ctx, tag.code);
     if (tag.code == TAG_LISTING) ctx->listing_seen = 1;
-    size_t n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
+    // Most tag texts wait where they stand (as ReadTagText would have them).
+    size_t n;
+    if (!ctx->window || ctx->pushed_back || ctx->span_len || !TagTextWaits(ctx, HTML_TAG_TEXT_MAX, 0, nullptr, &n))
+        n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
     if (tag.code == TAG_PLAINTEXT) ctx->raw = 1;
     return AnswerMarker(ctx, tag.code, n);
 }
@@ -467,26 +490,6 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
     ctx->item_count += keep;
     HtmlPushText(ctx, ctx->scratch, len);
     return len + keep;
-}
-
-// The rest of a tag held in memory, when it holds no byte to replace: it
-// waits where it stands, with the name in front of it when the name stands
-// right before it (name_at).  Answers false, having read nothing, when it
-// cannot wait so.
-bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char* name_at, size_t* text_len) {
-    const unsigned char* p = ctx->window;
-    const unsigned char* stop = HtmlTagTextStop(p, ctx->window_end);
-    bool closed = stop < ctx->window_end;
-    if (closed && *stop != '>') return false;
-    if (name_len && (!name_at || name_at + name_len != p)) return false;
-    size_t keep = std::min(static_cast<size_t>(stop - p), max);
-    ctx->window = closed ? stop + 1 : stop;
-    if (!closed) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
-    ctx->span = name_len ? name_at : p;
-    ctx->span_len = name_len + keep;
-    ctx->span_at = ctx->span_len ? ctx->item_count : 0;
-    *text_len = keep;
-    return true;
 }
 
 // Reads the rest of a tag up to '>' and pushes it, and the name (name_len
