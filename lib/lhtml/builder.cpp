@@ -874,13 +874,44 @@ bool NoteIntoLastParagraph(HtmlCtx* ctx, Elem* node) {
     return true;
 }
 
+// The next item as NextItem reads it, and the head of a marker (in *h).  A
+// known start tag that stands whole at the window is read from there with
+// the tokenizer's steps (white space before it skipped, its element opened
+// if it is a container, its text left waiting where it stands), and its head
+// answered without the item stack.  LISTING and PLAINTEXT, which change how
+// what follows is read, go the tokenizer's way.
+int NextItemOrHead(HtmlCtx* ctx, bool skip_space, Head* h) {
+    if (WindowPlain(ctx)) {
+        const unsigned char* p = ctx->window;
+        const unsigned char* e = ctx->window_end;
+        if (skip_space && p < e && HtmlIsSpace(*p)) {
+            p = ctx->window = SkipWhite(p, e);
+            ctx->anchor_placed = 0;
+        }
+        HtmlWindowTag tag;
+        if (p < e && *p == '<' && HtmlPeekWindowTag(ctx, &tag) && !tag.end && tag.code != TAG_UNKNOWN &&
+            tag.code != TAG_LISTING && tag.code != TAG_PLAINTEXT && HtmlWindowTagText(ctx, &tag)) {
+            ctx->anchor_placed = 0;
+            if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
+            ctx->window = tag.after;
+            ctx->span = tag.text;
+            ctx->span_len = tag.len;
+            ctx->span_at = tag.len ? ctx->item_count : 0;
+            *h = {tag.len, tag.code};
+            return ELEM_MARK;
+        }
+    }
+    int c = NextItem(ctx, skip_space);
+    if (c == ELEM_MARK) *h = ReadHead(ctx);
+    return c;
+}
+
 // The next node at the level, or null when the level ends.
 Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool& cont, int32_t level) {
     for (;;) {
-        int c = NextItem(ctx, !verbatim);
-        bool marker = c == ELEM_MARK;
         Head h{0, -1};
-        if (marker) h = ReadHead(ctx);
+        int c = NextItemOrHead(ctx, !verbatim, &h);
+        bool marker = c == ELEM_MARK;
 
         bool placed = marker && h.code == TAG_A && ctx->anchor_placed;
         if (placed) ctx->anchor_placed = 0;
@@ -993,9 +1024,9 @@ Elem* BuildList(HtmlCtx* ctx, Elem* parent, bool parent_pre) {
     bool verbatim = parent && (HtmlInnermost(ctx) == TAG_TEXTAREA || parent_pre);
     int32_t level = ctx->depth;
     ++ctx->nested_lists;
-    int c = NextItem(ctx, !verbatim);
+    Head h{0, -1};
+    int c = NextItemOrHead(ctx, !verbatim, &h);
     if (c == ELEM_MARK) {
-        Head h = ReadHead(ctx);
         // A start marker put back after the tokenizer opened its element.
         if (ctx->depth == level && level > 0 && h.code == HtmlInnermost(ctx)) --level;
         PutHead(ctx, h);
