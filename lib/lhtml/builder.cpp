@@ -551,6 +551,39 @@ inline bool WindowPlain(const HtmlCtx* ctx) {
     return !HtmlItemsWaiting(ctx) && !ctx->pushed_back && !ctx->raw && !ctx->raw_end_name && ctx->window;
 }
 
+// The next item as NextItem reads it, and the head of a marker (in *h).  A
+// start tag that stands whole at the window (a known one, or an unknown
+// start or end tag) is read from there with
+// the tokenizer's steps (white space before it skipped, its element opened
+// if it is a container, its text left waiting where it stands), and its head
+// answered without the item stack.  LISTING and PLAINTEXT, which change how
+// what follows is read, go the tokenizer's way.
+int NextItemOrHead(HtmlCtx* ctx, bool skip_space, Head* h) {
+    if (WindowPlain(ctx)) {
+        const unsigned char* p = ctx->window;
+        const unsigned char* e = ctx->window_end;
+        if (skip_space && p < e && HtmlIsSpace(*p)) {
+            p = ctx->window = SkipWhite(p, e);
+            ctx->anchor_placed = 0;
+        }
+        HtmlWindowTag tag;
+        if (p < e && *p == '<' && HtmlPeekWindowTag(ctx, &tag) && !tag.end &&
+            tag.code != TAG_LISTING && tag.code != TAG_PLAINTEXT && HtmlWindowTagText(ctx, &tag)) {
+            ctx->anchor_placed = 0;
+            if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
+            ctx->window = tag.after;
+            ctx->span = tag.text;
+            ctx->span_len = tag.len;
+            ctx->span_at = tag.len ? ctx->item_count : 0;
+            *h = {tag.len, tag.code};
+            return ELEM_MARK;
+        }
+    }
+    int c = NextItem(ctx, skip_space);
+    if (c == ELEM_MARK) *h = ReadHead(ctx);
+    return c;
+}
+
 // Plain characters straight from input held in memory, as many as come
 // before the next item that needs the tokenizer (a tag, a reference, a byte
 // to replace, a line end in verbatim text), with the same rules as the item
@@ -872,38 +905,6 @@ bool NoteIntoLastParagraph(HtmlCtx* ctx, Elem* node) {
     node->length += static_cast<int32_t>(NOTE_LEN);
     node->text[node->length] = '\0';
     return true;
-}
-
-// The next item as NextItem reads it, and the head of a marker (in *h).  A
-// known start tag that stands whole at the window is read from there with
-// the tokenizer's steps (white space before it skipped, its element opened
-// if it is a container, its text left waiting where it stands), and its head
-// answered without the item stack.  LISTING and PLAINTEXT, which change how
-// what follows is read, go the tokenizer's way.
-int NextItemOrHead(HtmlCtx* ctx, bool skip_space, Head* h) {
-    if (WindowPlain(ctx)) {
-        const unsigned char* p = ctx->window;
-        const unsigned char* e = ctx->window_end;
-        if (skip_space && p < e && HtmlIsSpace(*p)) {
-            p = ctx->window = SkipWhite(p, e);
-            ctx->anchor_placed = 0;
-        }
-        HtmlWindowTag tag;
-        if (p < e && *p == '<' && HtmlPeekWindowTag(ctx, &tag) && !tag.end && tag.code != TAG_UNKNOWN &&
-            tag.code != TAG_LISTING && tag.code != TAG_PLAINTEXT && HtmlWindowTagText(ctx, &tag)) {
-            ctx->anchor_placed = 0;
-            if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
-            ctx->window = tag.after;
-            ctx->span = tag.text;
-            ctx->span_len = tag.len;
-            ctx->span_at = tag.len ? ctx->item_count : 0;
-            *h = {tag.len, tag.code};
-            return ELEM_MARK;
-        }
-    }
-    int c = NextItem(ctx, skip_space);
-    if (c == ELEM_MARK) *h = ReadHead(ctx);
-    return c;
 }
 
 // The next node at the level, or null when the level ends.
