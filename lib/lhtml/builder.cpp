@@ -551,13 +551,27 @@ inline bool WindowPlain(const HtmlCtx* ctx) {
     return !HtmlItemsWaiting(ctx) && !ctx->pushed_back && !ctx->raw && !ctx->raw_end_name && ctx->window;
 }
 
+// A start tag looked at in the window and its text found whole (its look
+// and HtmlWindowTagText), read with the tokenizer's steps: its element
+// opened if it is a container, its text left waiting where it stands, and the
+// head of its marker answered in *h.  False, having read nothing, for
+// LISTING and PLAINTEXT, which change how what follows is read.
+bool TakeWindowStartTag(HtmlCtx* ctx, const HtmlWindowTag& tag, Head* h) {
+    if (tag.code == TAG_LISTING || tag.code == TAG_PLAINTEXT) return false;
+    ctx->anchor_placed = 0;
+    if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
+    ctx->window = tag.after;
+    ctx->span = tag.text;
+    ctx->span_len = tag.len;
+    ctx->span_at = tag.len ? ctx->item_count : 0;
+    *h = {tag.len, tag.code};
+    return true;
+}
+
 // The next item as NextItem reads it, and the head of a marker (in *h).  A
 // start tag that stands whole at the window (a known one, or an unknown
-// start or end tag) is read from there with
-// the tokenizer's steps (white space before it skipped, its element opened
-// if it is a container, its text left waiting where it stands), and its head
-// answered without the item stack.  LISTING and PLAINTEXT, which change how
-// what follows is read, go the tokenizer's way.
+// start or end tag) is read from there (TakeWindowStartTag), white space
+// before it skipped, and its head answered without the item stack.
 int NextItemOrHead(HtmlCtx* ctx, bool skip_space, Head* h) {
     if (WindowPlain(ctx)) {
         const unsigned char* p = ctx->window;
@@ -567,17 +581,9 @@ int NextItemOrHead(HtmlCtx* ctx, bool skip_space, Head* h) {
             ctx->anchor_placed = 0;
         }
         HtmlWindowTag tag;
-        if (p < e && *p == '<' && HtmlPeekWindowTag(ctx, &tag) && !tag.end &&
-            tag.code != TAG_LISTING && tag.code != TAG_PLAINTEXT && HtmlWindowTagText(ctx, &tag)) {
-            ctx->anchor_placed = 0;
-            if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
-            ctx->window = tag.after;
-            ctx->span = tag.text;
-            ctx->span_len = tag.len;
-            ctx->span_at = tag.len ? ctx->item_count : 0;
-            *h = {tag.len, tag.code};
+        if (p < e && *p == '<' && HtmlPeekWindowTag(ctx, &tag) && !tag.end && HtmlWindowTagText(ctx, &tag) &&
+            TakeWindowStartTag(ctx, tag, h))
             return ELEM_MARK;
-        }
     }
     int c = NextItem(ctx, skip_space);
     if (c == ELEM_MARK) *h = ReadHead(ctx);
@@ -631,9 +637,12 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // it is one that the item loop of ParagraphText would put there as it
 // stands: an inline start tag, or the end tag of the innermost inline
 // element.  The steps are the tokenizer's and the loop's for such a tag,
-// without the item stack.  Answers false, having read nothing, for any other.
-// Only where the window is plain (WindowPlain), which it leaves so.
-bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
+// without the item stack.  Answers false for any other: having read nothing,
+// but for a start tag whose text stands whole, which the item loop takes
+// next (a block's, say): that is read where it stands and the head of its
+// marker answered in *taken (TakeWindowStartTag).  Only where the window is
+// plain (WindowPlain), which it leaves so when it answers true.
+bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level, Head* taken) {
     if (ctx->window >= ctx->window_end || *ctx->window != '<') return false;
     HtmlWindowTag tag;
     if (!HtmlPeekWindowTag(ctx, &tag)) return false;
@@ -671,8 +680,12 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
             ctx->document->flags |= HTMLDOC_ERRORS;
         }
     } else {
-        if (v > HTML_PARAGRAPH_SOFT || code < TAG_COMMENT || TagInBlockRange(code) || !HtmlWindowTagText(ctx, &tag))
+        if (!HtmlWindowTagText(ctx, &tag)) return false;
+        if (v > HTML_PARAGRAPH_SOFT || code < TAG_COMMENT || TagInBlockRange(code)) {
+            // Read all the same, for the item loop to take its marker.
+            TakeWindowStartTag(ctx, tag, taken);
             return false;
+        }
         // The room the loop asks for once the tokenizer has opened the element.
         size_t need = ELEM_MARKER_HEAD + tag.len;
         if (!ParaRoom(ctx, v, need + (tag.container ? END_MARKER_LEN : 0), level)) return false;
@@ -737,6 +750,8 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
     bool last_space = false;  // the last item put into the text is white space
     int held = -1;
     int c = NextItem(ctx, !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA);
+    // The head of the marker that c begins, when it was read with c; code -1 otherwise.
+    Head next_head{0, -1};
     for (;;) {
         if (c < 0) break;
         int inner = HtmlInnermost(ctx);
@@ -751,8 +766,9 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             line_end = true;
             break;
         }
-        Head h{0, -1};
-        if (c == ELEM_MARK) h = ReadHead(ctx);
+        Head h = next_head;
+        next_head = {0, -1};
+        if (c == ELEM_MARK && h.code < 0) h = ReadHead(ctx);
         bool container_start = c == ELEM_MARK && h.code != TAG_END && IsContainer(h.code);
         // An end marker closing an inline element of this paragraph belongs
         // to it, past the soft limit too (the paragraph keeps room for it):
@@ -844,8 +860,8 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             if (plain)
                 v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
                             last_space);
-        } while (plain && WindowTagIntoText(ctx, v, level) && !(last_space = false));
-        c = Next(ctx);
+        } while (plain && WindowTagIntoText(ctx, v, level, &next_head) && !(last_space = false));
+        c = next_head.code >= 0 ? ELEM_MARK : Next(ctx);
         if (collapse && c >= 0 && HtmlIsSpace(c)) {
             // A run of white space is one space, and none after a space the
             // text already ends with (as after a head item between two runs).
