@@ -556,7 +556,7 @@ inline bool WindowPlain(const HtmlCtx* ctx) {
 // opened if it is a container, its text left waiting where it stands, and the
 // head of its marker answered in *h.  False, having read nothing, for
 // LISTING and PLAINTEXT, which change how what follows is read.
-bool TakeWindowStartTag(HtmlCtx* ctx, const HtmlWindowTag& tag, Head* h) {
+inline bool TakeWindowStartTag(HtmlCtx* ctx, const HtmlWindowTag& tag, Head* h) {
     if (tag.code == TAG_LISTING || tag.code == TAG_PLAINTEXT) return false;
     ctx->anchor_placed = 0;
     if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
