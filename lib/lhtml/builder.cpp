@@ -640,9 +640,11 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // without the item stack.  Answers false for any other: having read nothing,
 // but for a start tag whose text stands whole, which the item loop takes
 // next (a block's, say): that is read where it stands and the head of its
-// marker answered in *taken (TakeWindowStartTag).  Only where the window is
-// plain (WindowPlain), which it leaves so when it answers true.
-bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level, Head* taken) {
+// marker answered in *taken (TakeWindowStartTag), and for the end tag of the
+// paragraph's own element or block, which the loop would take to end the
+// paragraph: that is read, its element closed, and *ends set.  Only where
+// the window is plain (WindowPlain), which it leaves so when it answers true.
+bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level, Head* taken, bool* ends) {
     if (ctx->window >= ctx->window_end || *ctx->window != '<') return false;
     HtmlWindowTag tag;
     if (!HtmlPeekWindowTag(ctx, &tag)) return false;
@@ -653,6 +655,16 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level, Head* taken) {
         bool marked = false;
         for (; at >= 0 && ctx->open_codes[at] != code; --at)
             if (ctx->open_codes[at] != TAG_P && !(ctx->open_codes[at] == TAG_A && ctx->saved_anchor)) marked = true;
+        if (at == ctx->depth - 1 && code != TAG_A && (HtmlIsBlockCode(code) || ctx->depth == level + 1) &&
+            v <= ParaSoft(ctx)) {
+            // The end tag of the paragraph's own element or of its block: the
+            // item loop would close it and end the paragraph there.
+            --ctx->depth;
+            ctx->anchor_placed = 0;
+            ctx->window = tag.after;
+            *ends = true;
+            return false;
+        }
         if (at >= 0) {
             // Only the innermost element, an inline one of this paragraph.
             if (at != ctx->depth - 1 || TagInBlockRange(code) || ctx->depth <= level + 1 ||
@@ -752,6 +764,7 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
     int c = NextItem(ctx, !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA);
     // The head of the marker that c begins, when it was read with c; code -1 otherwise.
     Head next_head{0, -1};
+    bool ends = false;  // an end tag read in place has ended the paragraph
     for (;;) {
         if (c < 0) break;
         int inner = HtmlInnermost(ctx);
@@ -860,7 +873,8 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             if (plain)
                 v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
                             last_space);
-        } while (plain && WindowTagIntoText(ctx, v, level, &next_head) && !(last_space = false));
+        } while (plain && WindowTagIntoText(ctx, v, level, &next_head, &ends) && !(last_space = false));
+        if (ends) break;
         c = next_head.code >= 0 ? ELEM_MARK : Next(ctx);
         if (collapse && c >= 0 && HtmlIsSpace(c)) {
             // A run of white space is one space, and none after a space the
