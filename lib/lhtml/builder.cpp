@@ -171,7 +171,11 @@ Head ReadHead(HtmlCtx* ctx) {
 void PutHead(HtmlCtx* ctx, Head h) { HtmlPushMarkerHead(ctx, h.code, h.len); }
 void PutBack(HtmlCtx* ctx, int c) { HtmlPush(ctx, c); }
 
-void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
+void ReadItemsSlowly(HtmlCtx* ctx, char* out, size_t n) {
+    for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+}
+
+inline void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
     if (n && n == ctx->span_len && ctx->item_count == ctx->span_at) {
         // A tag's text that waits whole in the input, as most payloads do.
         std::memcpy(out, ctx->span, n);
@@ -180,7 +184,7 @@ void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
         ctx->span_at = 0;
         return;
     }
-    for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+    ReadItemsSlowly(ctx, out, n);
 }
 
 // A whole marker, its head already read: the head again and the payload.
