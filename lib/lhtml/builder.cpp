@@ -10,8 +10,10 @@
 #include "kit/dm.h"
 #include "kit/mem.h"
 #include "lib/error.h"
+#include "lib/lhtml/bytes16.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
+#include "lib/lhtml/windowtag.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 
@@ -55,25 +57,13 @@ struct PlainBytes {
 constexpr PlainBytes PlainByte;
 
 // Text is scanned sixteen bytes at a time.
-using Bytes = unsigned char __attribute__((vector_size(16)));
+using Bytes = HtmlBytes16;
 
-inline Bytes Load16(const unsigned char* p) {
-    Bytes v;
-    std::memcpy(&v, p, 16);
-    return v;
-}
+inline Bytes Load16(const unsigned char* p) { return HtmlLoad16(p); }
 inline Bytes White(Bytes v) { return (v == ' ') | (v == '\t') | (v == '\n') | (v == '\r'); }
 // The bytes that need the tokenizer: tags, references, bytes it replaces.
 inline Bytes Special(Bytes v) { return (v == 0) | (v == ELEM_MARK) | (v == '<') | (v == '&'); }
-// The place of the first byte a comparison found, 16 when it found none.
-inline size_t FirstHit(Bytes hit) {
-    uint64_t lo, hi;
-    std::memcpy(&lo, &hit, 8);
-    std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
-    if (lo) return static_cast<size_t>(__builtin_ctzll(lo)) / 8;
-    if (hi) return 8 + static_cast<size_t>(__builtin_ctzll(hi)) / 8;
-    return 16;
-}
+inline size_t FirstHit(Bytes hit) { return HtmlFirstHit(hit); }
 
 // The bytes from p on, at most n (avail of them readable, avail >= n), that go
 // into the text as they stand, copied to out as they are scanned: plain bytes,
@@ -140,6 +130,16 @@ inline int Next(HtmlCtx* ctx) {
 }
 
 int NextSkipSpace(HtmlCtx* ctx) {
+    // White space between blocks, as the tokenizer would read it one byte at
+    // a time, passed over where it stands in input held in memory.  Inside
+    // raw text the bytes are its text, and not skipped here.
+    const unsigned char* p = ctx->window;
+    if (p && p < ctx->window_end && HtmlIsSpace(*p) && !HtmlItemsWaiting(ctx) && !ctx->pushed_back &&
+        !ctx->raw_end_name) {
+        ctx->window = SkipWhite(p, ctx->window_end);
+        // As each read of the tokenizer would have cleared it.
+        ctx->anchor_placed = 0;
+    }
     int c;
     do c = Next(ctx);
     while (c >= 0 && HtmlIsSpace(c));
@@ -171,7 +171,11 @@ Head ReadHead(HtmlCtx* ctx) {
 void PutHead(HtmlCtx* ctx, Head h) { HtmlPushMarkerHead(ctx, h.code, h.len); }
 void PutBack(HtmlCtx* ctx, int c) { HtmlPush(ctx, c); }
 
-void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
+void ReadItemsSlowly(HtmlCtx* ctx, char* out, size_t n) {
+    for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+}
+
+inline void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
     if (n && n == ctx->span_len && ctx->item_count == ctx->span_at) {
         // A tag's text that waits whole in the input, as most payloads do.
         std::memcpy(out, ctx->span, n);
@@ -180,7 +184,7 @@ void ReadItemsInto(HtmlCtx* ctx, char* out, size_t n) {
         ctx->span_at = 0;
         return;
     }
-    for (size_t i = HtmlTakeItems(ctx, out, n); i < n; ++i) out[i] = static_cast<char>(MarkerByte(ctx));
+    ReadItemsSlowly(ctx, out, n);
 }
 
 // A whole marker, its head already read: the head again and the payload.
@@ -192,15 +196,15 @@ void ReadMarkerInto(HtmlCtx* ctx, char* out, Head h) {
     ReadItemsInto(ctx, out + ELEM_MARKER_HEAD, h.len);
 }
 
-// HtmlIsContainer by code, looked up once.
-bool IsContainer(int code) {
-    static const auto containers = [] {
-        std::array<bool, 256> flags{};
-        for (int c = 0; c < 256; ++c) flags[static_cast<size_t>(c)] = HtmlIsContainer(c);
-        return flags;
-    }();
-    return code >= 0 && code < 256 && containers[static_cast<size_t>(code)];
-}
+// HtmlIsContainer by code, from the tag table itself (its last row of a
+// code decides, as in the lookup by code), so that the test is one load.
+const std::array<bool, 256> ContainerCodes = [] {
+    std::array<bool, 256> flags{};
+    for (const TagEntry* t = TagTable; t->name; ++t) flags[t->code] = (t->flags & TAG_CONTAINER) != 0;
+    return flags;
+}();
+
+inline bool IsContainer(int code) { return code >= 0 && code < 256 && ContainerCodes[static_cast<size_t>(code)]; }
 
 bool IsListItem(int code) { return code == TAG_LI || code == TAG_DD || code == TAG_DT; }
 bool IsItemList(int code) { return code == TAG_DL || code == TAG_UL || code == TAG_OL; }
@@ -551,6 +555,45 @@ inline bool WindowPlain(const HtmlCtx* ctx) {
     return !HtmlItemsWaiting(ctx) && !ctx->pushed_back && !ctx->raw && !ctx->raw_end_name && ctx->window;
 }
 
+// A start tag looked at in the window and its text found whole (its look
+// and HtmlWindowTagText), read with the tokenizer's steps: its element
+// opened if it is a container, its text left waiting where it stands, and the
+// head of its marker answered in *h.  False, having read nothing, for
+// LISTING and PLAINTEXT, which change how what follows is read.
+inline bool TakeWindowStartTag(HtmlCtx* ctx, const HtmlWindowTag& tag, Head* h) {
+    if (tag.code == TAG_LISTING || tag.code == TAG_PLAINTEXT) return false;
+    ctx->anchor_placed = 0;
+    if (tag.container) HtmlNestPush(ctx, static_cast<TagCode>(tag.code));
+    ctx->window = tag.after;
+    ctx->span = tag.text;
+    ctx->span_len = tag.len;
+    ctx->span_at = tag.len ? ctx->item_count : 0;
+    *h = {tag.len, tag.code};
+    return true;
+}
+
+// The next item as NextItem reads it, and the head of a marker (in *h).  A
+// start tag that stands whole at the window (a known one, or an unknown
+// start or end tag) is read from there (TakeWindowStartTag), white space
+// before it skipped, and its head answered without the item stack.
+int NextItemOrHead(HtmlCtx* ctx, bool skip_space, Head* h) {
+    if (WindowPlain(ctx)) {
+        const unsigned char* p = ctx->window;
+        const unsigned char* e = ctx->window_end;
+        if (skip_space && p < e && HtmlIsSpace(*p)) {
+            p = ctx->window = SkipWhite(p, e);
+            ctx->anchor_placed = 0;
+        }
+        HtmlWindowTag tag;
+        if (p < e && *p == '<' && HtmlPeekWindowTag(ctx, &tag) && !tag.end && HtmlWindowTagText(ctx, &tag) &&
+            TakeWindowStartTag(ctx, tag, h))
+            return ELEM_MARK;
+    }
+    int c = NextItem(ctx, skip_space);
+    if (c == ELEM_MARK) *h = ReadHead(ctx);
+    return c;
+}
+
 // Plain characters straight from input held in memory, as many as come
 // before the next item that needs the tokenizer (a tag, a reference, a byte
 // to replace, a line end in verbatim text), with the same rules as the item
@@ -558,6 +601,8 @@ inline bool WindowPlain(const HtmlCtx* ctx) {
 // them, and the soft and hard limits hold before every character.  Only
 // where the window is plain (WindowPlain).
 size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_ends, bool& last_space) {
+    // Tags often stand side by side: no text comes before a '<'.
+    if (ctx->window == ctx->window_end || *ctx->window == '<') return v;
     size_t reserve = ctx->depth > level ? END_MARKER_LEN * static_cast<size_t>(ctx->depth - level) : 0;
     if (ctx->paragraph_max < reserve + 2) return v;
     size_t last = std::min(ParaSoft(ctx), ctx->paragraph_max - 2 - reserve);  // v before a character
@@ -596,9 +641,14 @@ size_t TextRun(HtmlCtx* ctx, size_t v, int32_t level, bool collapse, bool line_e
 // it is one that the item loop of ParagraphText would put there as it
 // stands: an inline start tag, or the end tag of the innermost inline
 // element.  The steps are the tokenizer's and the loop's for such a tag,
-// without the item stack.  Answers false, having read nothing, for any other.
-// Only where the window is plain (WindowPlain), which it leaves so.
-bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
+// without the item stack.  Answers false for any other: having read nothing,
+// but for a start tag whose text stands whole, which the item loop takes
+// next (a block's, say): that is read where it stands and the head of its
+// marker answered in *taken (TakeWindowStartTag), and for the end tag of the
+// paragraph's own element or block, which the loop would take to end the
+// paragraph: that is read, its element closed, and *ends set.  Only where
+// the window is plain (WindowPlain), which it leaves so when it answers true.
+bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level, Head* taken, bool* ends) {
     if (ctx->window >= ctx->window_end || *ctx->window != '<') return false;
     HtmlWindowTag tag;
     if (!HtmlPeekWindowTag(ctx, &tag)) return false;
@@ -609,6 +659,16 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
         bool marked = false;
         for (; at >= 0 && ctx->open_codes[at] != code; --at)
             if (ctx->open_codes[at] != TAG_P && !(ctx->open_codes[at] == TAG_A && ctx->saved_anchor)) marked = true;
+        if (at == ctx->depth - 1 && code != TAG_A && (HtmlIsBlockCode(code) || ctx->depth == level + 1) &&
+            v <= ParaSoft(ctx)) {
+            // The end tag of the paragraph's own element or of its block: the
+            // item loop would close it and end the paragraph there.
+            --ctx->depth;
+            ctx->anchor_placed = 0;
+            ctx->window = tag.after;
+            *ends = true;
+            return false;
+        }
         if (at >= 0) {
             // Only the innermost element, an inline one of this paragraph.
             if (at != ctx->depth - 1 || TagInBlockRange(code) || ctx->depth <= level + 1 ||
@@ -636,8 +696,12 @@ bool WindowTagIntoText(HtmlCtx* ctx, size_t& v, int32_t level) {
             ctx->document->flags |= HTMLDOC_ERRORS;
         }
     } else {
-        if (v > HTML_PARAGRAPH_SOFT || code < TAG_COMMENT || TagInBlockRange(code) || !HtmlWindowTagText(ctx, &tag))
+        if (!HtmlWindowTagText(ctx, &tag)) return false;
+        if (v > HTML_PARAGRAPH_SOFT || code < TAG_COMMENT || TagInBlockRange(code)) {
+            // Read all the same, for the item loop to take its marker.
+            TakeWindowStartTag(ctx, tag, taken);
             return false;
+        }
         // The room the loop asks for once the tokenizer has opened the element.
         size_t need = ELEM_MARKER_HEAD + tag.len;
         if (!ParaRoom(ctx, v, need + (tag.container ? END_MARKER_LEN : 0), level)) return false;
@@ -702,6 +766,9 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
     bool last_space = false;  // the last item put into the text is white space
     int held = -1;
     int c = NextItem(ctx, !verbatim && HtmlInnermost(ctx) != TAG_TEXTAREA);
+    // The head of the marker that c begins, when it was read with c; code -1 otherwise.
+    Head next_head{0, -1};
+    bool ends = false;  // an end tag read in place has ended the paragraph
     for (;;) {
         if (c < 0) break;
         int inner = HtmlInnermost(ctx);
@@ -716,8 +783,9 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             line_end = true;
             break;
         }
-        Head h{0, -1};
-        if (c == ELEM_MARK) h = ReadHead(ctx);
+        Head h = next_head;
+        next_head = {0, -1};
+        if (c == ELEM_MARK && h.code < 0) h = ReadHead(ctx);
         bool container_start = c == ELEM_MARK && h.code != TAG_END && IsContainer(h.code);
         // An end marker closing an inline element of this paragraph belongs
         // to it, past the soft limit too (the paragraph keeps room for it):
@@ -809,8 +877,9 @@ void ParagraphText(HtmlCtx* ctx, Elem* node, int32_t level, bool& cont, int32_t&
             if (plain)
                 v = TextRun(ctx, v, level, collapse, verbatim && inner_now != TAG_TEXTAREA && inner_now != TAG_SELECT,
                             last_space);
-        } while (plain && WindowTagIntoText(ctx, v, level) && !(last_space = false));
-        c = Next(ctx);
+        } while (plain && WindowTagIntoText(ctx, v, level, &next_head, &ends) && !(last_space = false));
+        if (ends) break;
+        c = next_head.code >= 0 ? ELEM_MARK : Next(ctx);
         if (collapse && c >= 0 && HtmlIsSpace(c)) {
             // A run of white space is one space, and none after a space the
             // text already ends with (as after a head item between two runs).
@@ -875,10 +944,9 @@ bool NoteIntoLastParagraph(HtmlCtx* ctx, Elem* node) {
 // The next node at the level, or null when the level ends.
 Elem* NextBlock(HtmlCtx* ctx, Elem* parent, NodeList& list, bool verbatim, bool& cont, int32_t level) {
     for (;;) {
-        int c = NextItem(ctx, !verbatim);
-        bool marker = c == ELEM_MARK;
         Head h{0, -1};
-        if (marker) h = ReadHead(ctx);
+        int c = NextItemOrHead(ctx, !verbatim, &h);
+        bool marker = c == ELEM_MARK;
 
         bool placed = marker && h.code == TAG_A && ctx->anchor_placed;
         if (placed) ctx->anchor_placed = 0;
@@ -991,9 +1059,9 @@ Elem* BuildList(HtmlCtx* ctx, Elem* parent, bool parent_pre) {
     bool verbatim = parent && (HtmlInnermost(ctx) == TAG_TEXTAREA || parent_pre);
     int32_t level = ctx->depth;
     ++ctx->nested_lists;
-    int c = NextItem(ctx, !verbatim);
+    Head h{0, -1};
+    int c = NextItemOrHead(ctx, !verbatim, &h);
     if (c == ELEM_MARK) {
-        Head h = ReadHead(ctx);
         // A start marker put back after the tokenizer opened its element.
         if (ctx->depth == level && level > 0 && h.code == HtmlInnermost(ctx)) --level;
         PutHead(ctx, h);

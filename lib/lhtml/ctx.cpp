@@ -125,14 +125,4 @@ void HtmlNestGrow(HtmlCtx* ctx, int32_t size) {
     if (size > ctx->depth_capacity) GrowNest(ctx, size - 1 + NEST_START);
 }
 
-void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code) {
-    int32_t i = ctx->depth - 1;
-    while (i >= 0 && ctx->open_offsets[i] == -1) --i;
-    for (int32_t j = i + 1; j < ctx->depth; ++j) {
-        if (ctx->open_codes[j] == code) {
-            ctx->open_offsets[j] = offset;
-            return;
-        }
-    }
-    InternalError("Nest offset quite wrong");
-}
+void HtmlNestOffsetLost() { InternalError("Nest offset quite wrong"); }

@@ -125,7 +125,19 @@ inline void HtmlNestPush(HtmlCtx* ctx, TagCode code) {
 // Records where the start marker of a just-opened element stands in the
 // paragraph text: the first entry with the code above the last entry that
 // already has an offset.
-void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code);
+// Inline: every container start tag of a paragraph records its offset.
+void HtmlNestOffsetLost();
+inline void HtmlNestSetOffset(HtmlCtx* ctx, int32_t offset, TagCode code) {
+    int32_t i = ctx->depth - 1;
+    while (i >= 0 && ctx->open_offsets[i] == -1) --i;
+    for (int32_t j = i + 1; j < ctx->depth; ++j) {
+        if (ctx->open_codes[j] == code) {
+            ctx->open_offsets[j] = offset;
+            return;
+        }
+    }
+    HtmlNestOffsetLost();
+}
 
 // Items waiting to be read again: the item stack's and the waiting tag text's.
 inline size_t HtmlItemsWaiting(const HtmlCtx* ctx) { return ctx->item_count + ctx->span_len; }

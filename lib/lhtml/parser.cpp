@@ -8,10 +8,12 @@
 
 #include "lib/error.h"
 #include "lib/lhtml/builder.h"
+#include "lib/lhtml/bytes16.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/entities.h"
 #include "lib/lhtml/source.h"
 #include "lib/lhtml/tags.h"
+#include "lib/lhtml/windowtag.h"
 #include "lib/memory.h"
 #include "lib/strings.h"
 
@@ -58,19 +60,6 @@ const char* const ErrorTexts[HTML_ERROR_COUNT] = {
 constexpr int READ_AGAIN = -2;
 constexpr int NAME_MAX = 79;
 
-// Is the text being read inside LISTING?  Its paragraph's own P entry and a
-// reopened anchor stand above the LISTING entry; no other element can be
-// opened inside it, since no tag but its end tag is read there.
-bool InListing(const HtmlCtx* ctx) {
-    if (!ctx->listing_seen) return false;
-    for (int32_t j = ctx->depth - 1; j >= 0; --j) {
-        TagCode code = ctx->open_codes[j];
-        if (code == TAG_LISTING) return true;
-        if (code != TAG_P && code != TAG_A) return false;
-    }
-    return false;
-}
-
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 int HexDigit(int c) {
@@ -90,48 +79,6 @@ struct NameBytes {
     }
 };
 constexpr NameBytes NameByte;
-
-using Bytes = unsigned char __attribute__((vector_size(16)));
-using Signs = signed char __attribute__((vector_size(16)));
-
-// The first byte a comparison of sixteen found, 16 when none.
-inline size_t FirstOf(Signs hit) {
-    uint64_t w[2];
-    std::memcpy(w, &hit, 16);
-    if (w[0]) return static_cast<size_t>(__builtin_ctzll(w[0])) / 8;
-    if (w[1]) return 8 + static_cast<size_t>(__builtin_ctzll(w[1])) / 8;
-    return 16;
-}
-
-inline Signs AsSigns(Bytes v) {
-    Signs s;
-    std::memcpy(&s, &v, 16);
-    return s;
-}
-
-// The bytes of v from first up to first + count - 1, each compared once: the
-// range shifted to the bottom of the signed bytes.
-inline Signs InRange(Bytes v, unsigned char first, int count) {
-    return AsSigns(v + static_cast<unsigned char>(0x80 - first)) < static_cast<signed char>(-128 + count);
-}
-
-// A tag name of fewer than sixteen letters and digits at p (sixteen bytes
-// readable): its bytes folded to upper case and zero-padded into two words,
-// and where it ends.  False, having set nothing, for a longer name.
-bool FoldName16(const unsigned char* p, uint64_t* lo, uint64_t* hi, const unsigned char** after) {
-    constexpr Signs Iota = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    Bytes v;
-    std::memcpy(&v, p, 16);
-    Signs lower = InRange(v, 'a', 26);
-    Signs name = lower | InRange(v, 'A', 26) | InRange(v, '0', 10);
-    size_t n = FirstOf(~name);
-    if (n == 16) return false;
-    Signs folded = (AsSigns(v) - (lower & 0x20)) & (Iota < static_cast<signed char>(n));
-    std::memcpy(lo, &folded, 8);
-    std::memcpy(hi, reinterpret_cast<const char*>(&folded) + 8, 8);
-    *after = p + n;
-    return true;
-}
 
 void FreeList(char** list) {
     if (!list) return;
@@ -254,6 +201,26 @@ int AnswerMarker(HtmlCtx* ctx, int code, size_t len) {
 }
 
 size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, const unsigned char* name_at);
+
+// The rest of a tag held in memory, when it holds no byte to replace: it
+// waits where it stands, with the name in front of it when the name stands
+// right before it (name_at).  Answers false, having read nothing, when it
+// cannot wait so.
+inline bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char* name_at, size_t* text_len) {
+    const unsigned char* p = ctx->window;
+    const unsigned char* stop = HtmlTagTextStop(p, ctx->window_end);
+    bool closed = stop < ctx->window_end;
+    if (closed && *stop != '>') return false;
+    if (name_len && (!name_at || name_at + name_len != p)) return false;
+    size_t keep = std::min(static_cast<size_t>(stop - p), max);
+    ctx->window = closed ? stop + 1 : stop;
+    if (!closed) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
+    ctx->span = name_len ? name_at : p;
+    ctx->span_len = name_len + keep;
+    ctx->span_at = ctx->span_len ? ctx->item_count : 0;
+    *text_len = keep;
+    return true;
+}
 
 // The raw text of a SCRIPT or STYLE: every byte up to "</" and the element's
 // name followed by no letter or digit (or up to the end of input), read as it
@@ -388,7 +355,7 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
         if (!end && p < e && *p == '!') {
             lo = '!';
             ++p;
-        } else if (e - p >= 16 && FoldName16(p, &lo, &hi, &p)) {
+        } else if (e - p >= 16 && HtmlFoldName16(p, &lo, &hi, &p)) {
         } else {
             unsigned char folded[16] = {};
             const unsigned char* limit = e - p > NAME_MAX ? p + NAME_MAX : e;
@@ -431,7 +398,7 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
         row = HtmlFindTagN(buf + end, static_cast<size_t>(len - end));
     }
 
-    if (InListing(ctx) && !(len == 8 && StrNICmp(name, "/LISTING", 8) == 0)) {
+    if (HtmlInListing(ctx) && !(len == 8 && StrNICmp(name, "/LISTING", 8) == 0)) {
         // Inside LISTING only its own end tag is a tag: the rest is text.
         HtmlPushText(ctx, name, static_cast<size_t>(len));
         return '<';
@@ -454,7 +421,10 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
     }
     if (tag.flags & TAG_CONTAINER) HtmlNestPush(ctx, tag.code);
     if (tag.code == TAG_LISTING) ctx->listing_seen = 1;
-    size_t n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
+    // Most tag texts wait where they stand (as ReadTagText would have them).
+    size_t n;
+    if (!ctx->window || ctx->pushed_back || ctx->span_len || !TagTextWaits(ctx, HTML_TAG_TEXT_MAX, 0, nullptr, &n))
+        n = ReadTagText(ctx, HTML_TAG_TEXT_MAX, nullptr, 0, nullptr);
     if (tag.code == TAG_PLAINTEXT) ctx->raw = 1;
     return AnswerMarker(ctx, tag.code, n);
 }
@@ -501,23 +471,6 @@ void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole) {
 
 namespace {
 
-// The first '>', NUL or 0x7F from p on, or e; sixteen bytes at a time.
-const unsigned char* TagTextStop(const unsigned char* p, const unsigned char* e) {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    for (; e - p >= 16; p += 16) {
-        Bytes v;
-        std::memcpy(&v, p, 16);
-        auto hit = (v == '>') | (v == 0) | (v == ELEM_MARK);
-        uint64_t lo, hi;
-        std::memcpy(&lo, &hit, 8);
-        std::memcpy(&hi, reinterpret_cast<const char*>(&hit) + 8, 8);
-        if (lo) return p + __builtin_ctzll(lo) / 8;
-        if (hi) return p + 8 + __builtin_ctzll(hi) / 8;
-    }
-    while (p < e && *p != '>' && *p != 0 && *p != ELEM_MARK) ++p;
-    return p;
-}
-
 // The rest of a tag held in memory, up to its '>', pushed at once; len bytes
 // of it are already in the scratch buffer.
 size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
@@ -537,26 +490,6 @@ size_t PushTagTextFromWindow(HtmlCtx* ctx, size_t len, size_t max) {
     ctx->item_count += keep;
     HtmlPushText(ctx, ctx->scratch, len);
     return len + keep;
-}
-
-// The rest of a tag held in memory, when it holds no byte to replace: it
-// waits where it stands, with the name in front of it when the name stands
-// right before it (name_at).  Answers false, having read nothing, when it
-// cannot wait so.
-bool TagTextWaits(HtmlCtx* ctx, size_t max, size_t name_len, const unsigned char* name_at, size_t* text_len) {
-    const unsigned char* p = ctx->window;
-    const unsigned char* stop = TagTextStop(p, ctx->window_end);
-    bool closed = stop < ctx->window_end;
-    if (closed && *stop != '>') return false;
-    if (name_len && (!name_at || name_at + name_len != p)) return false;
-    size_t keep = std::min(static_cast<size_t>(stop - p), max);
-    ctx->window = closed ? stop + 1 : stop;
-    if (!closed) HtmlPushError(ctx, HTML_ERR_EOF_IN_TAG, HtmlInnermost(ctx), true);
-    ctx->span = name_len ? name_at : p;
-    ctx->span_len = name_len + keep;
-    ctx->span_at = ctx->span_len ? ctx->item_count : 0;
-    *text_len = keep;
-    return true;
 }
 
 // Reads the rest of a tag up to '>' and pushes it, and the name (name_len
@@ -593,59 +526,6 @@ size_t ReadTagText(HtmlCtx* ctx, size_t max, const char* name, size_t name_len, 
 
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max) { return ReadTagText(ctx, max, nullptr, 0, nullptr); }
 
-bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag) {
-    const unsigned char* p = ctx->window;
-    const unsigned char* e = ctx->window_end;
-    if (e - p < 18) return false;
-    bool end = p[1] == '/';
-    const unsigned char* start = p + 1 + end;
-    uint64_t lo, hi;
-    const unsigned char* after;
-    // A short name right after the '<' or "</".
-    if (!FoldName16(start, &lo, &hi, &after) || after == start) return false;
-    if (InListing(ctx)) return false;
-    size_t n = static_cast<size_t>(after - start);
-    int row = HtmlFindTagFolded(lo, hi, n);
-    ctx->peeked = p + 1;
-    ctx->peeked_after = after;
-    ctx->peeked_row = static_cast<int16_t>(row);
-    ctx->peeked_end = end;
-    tag->end = end && row >= 0;
-    tag->after = after;
-    tag->len = n + end;  // the name, with any '/', as an unknown tag's marker keeps it
-    if (row < 0) {
-        tag->code = TAG_UNKNOWN;
-        tag->container = false;
-        tag->text = p + 1;
-        // Raw text follows these.
-        return end || !HtmlRawTextName(reinterpret_cast<const char*>(start), n);
-    }
-    const TagEntry& entry = TagTable[row];
-    tag->code = entry.code;
-    tag->container = !end && (entry.flags & TAG_CONTAINER) != 0;
-    tag->text = after;
-    if (!end) return entry.code != TAG_SP;
-    // Only an end tag without attributes: that of the innermost element
-    // needs no note.
-    tag->after = after + 1;
-    return *after == '>';
-}
-
-bool HtmlWindowTagText(const HtmlCtx* ctx, HtmlWindowTag* tag) {
-    const unsigned char* stop = TagTextStop(tag->after, ctx->window_end);
-    if (stop == ctx->window_end || *stop != '>') return false;
-    size_t rest = static_cast<size_t>(stop - tag->after);
-    if (tag->code == TAG_UNKNOWN) {
-        if (rest > HTML_TAG_TEXT_MAX - tag->len) return false;
-        tag->len += rest;
-    } else {
-        if (rest > HTML_TAG_TEXT_MAX) return false;
-        tag->len = rest;
-    }
-    tag->after = stop + 1;
-    return true;
-}
-
 int HtmlNextItem(HtmlCtx* ctx) {
     for (;;) {
         if (HtmlItemsWaiting(ctx)) return HtmlPopItem(ctx);
@@ -657,7 +537,7 @@ int HtmlNextItem(HtmlCtx* ctx) {
         }
         int c = Getc(ctx);
         if (ctx->raw) return c;
-        if (c == '&' && !InListing(ctx)) return ReadReference(ctx);
+        if (c == '&' && !HtmlInListing(ctx)) return ReadReference(ctx);
         if (c != '<') return c;
         int item = ReadTag(ctx);
         if (item != READ_AGAIN) return item;

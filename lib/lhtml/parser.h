@@ -121,26 +121,5 @@ void HtmlPushError(HtmlCtx* ctx, int number, int code, bool whole);
 // stands and is read as if it had been pushed.
 size_t HtmlReadTagText(HtmlCtx* ctx, size_t max = HTML_TAG_TEXT_MAX);
 
-// A tag standing whole in input held in memory, as the tokenizer would read
-// it at the window's '<': a start tag with its marker's payload where it
-// stands, or a known end tag.
-struct HtmlWindowTag {
-    const unsigned char* text;   // the payload in the input
-    size_t len;                  // its length
-    const unsigned char* after;  // past the name; past the tag's '>' once read whole
-    int code;                    // the marker's code; an end tag's closed code
-    bool end;                    // a known end tag
-    bool container;              // a start tag whose element the tokenizer opens
-};
-// Looks at the tag at the window's '<' (no item waiting, none pushed back)
-// without reading it: its code and name.  False for any tag that the
-// tokenizer would read with more work than a look: a long or missing name, a
-// comment, an end tag with attributes, text inside LISTING.
-bool HtmlPeekWindowTag(HtmlCtx* ctx, HtmlWindowTag* tag);
-// Then the rest of a start tag up to its '>': the payload and what follows.
-// False for a tag text that runs to the end of input, holds a byte to
-// replace or passes the tag text limit.
-bool HtmlWindowTagText(const HtmlCtx* ctx, HtmlWindowTag* tag);
-
 // The source left in a context after parsing: reports "bad parser state!".
 int HtmlBadParserGetc(void* context);

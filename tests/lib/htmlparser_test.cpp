@@ -256,6 +256,7 @@ TEST(HtmlParse, BytesInMemoryGiveTheDocumentThatReadingByteByByteGives) {
     // Pages held in memory are read where they stand; these pages touch every
     // way a tag or a run of text leaves that path.
     static const char bad_bytes[] = "<IMG ALT=\"a\0b\x7F\">c<x y=\0>d";
+    static const char block_bad_bytes[] = "<DL><DT>t<DD>d</DL>\n<A HREF=x><P>anchor</P><P>next</A> <H2 ALIGN=\"x\0y\">h</H2>";
     const std::string pages[] = {
         "<P>one <B>two</B>  three\tfour\nfive</P>",
         "<foo bar>x</ foo>y</\tb >z< /i>",  // white space after '<' and after '/'
@@ -285,6 +286,16 @@ TEST(HtmlParse, BytesInMemoryGiveTheDocumentThatReadingByteByByteGives) {
             std::string(20, ' '),
         "<script>" + std::string(HTML_TAG_TEXT_MAX + 100, 's') + "</script>",
         "<HEAD><style>@media only screen { a > b { } }</style><TITLE>t</TITLE></HEAD><BODY>x",
+        // Tags between blocks and those that end a paragraph, read in place too.
+        "<UL>\r\n\t <LI><A NAME=\"n\"></A>  <A HREF=\"a\"><B>one</B></A>\n</LI>\n  <LI>\n<OL>\n<LI>two</LI>\n</OL>\n"
+        "</LI>\n</UL>\n\n" + std::string(20, ' '),
+        "<div class=\"d\">\n  <nav id=\"n\"></nav>\n<P>para</P>\n<H1>head</H1><PRE>pre\n</PRE></div>"
+        "<BLOCKQUOTE><P>q</BLOCKQUOTE></ div>" + std::string(20, ' '),
+        "<P>a</P>  <LISTING>l <b></LISTING>  <P>b</P><PLAINTEXT>c</P>" + std::string(20, ' '),
+        std::string(block_bad_bytes, sizeof block_bad_bytes - 1) + std::string(20, ' '),
+        "<P>" + std::string(64030, 'z') + " <H2>past the soft limit</H2></P>" + std::string(20, ' '),
+        "<P>" + std::string(64034, 'z') + "</P><P>x</P>" + std::string(20, ' '),
+        "<FORM><INPUT NAME=a></FORM>\n<TEXTAREA>\n<P>t</P></TEXTAREA></P></BODY>\n" + std::string(20, ' '),
     };
     for (const std::string& page : pages)
         EXPECT_EQ(ParsedThrough(page, HtmlGetcMemory), ParsedThrough(page, HtmlGetcByteAtATime)) << page.substr(0, 80);
