@@ -24,6 +24,7 @@
 #include "sitebox/services.h"
 #include "tests/support/netprefs.h"
 #include "tests/support/nginx.h"
+#include "tests/support/ownhome.h"
 #include "tests/support/pageedit.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
@@ -115,6 +116,7 @@ protected:
         return box;
     }
 
+    testsupport::OwnHome home_;
     testsupport::NetworkPrefs prefs_;
     TempFolder folder_;
     std::unique_ptr<kittest::App> app_;

@@ -20,6 +20,7 @@
 #include "sitebox/services.h"
 #include "tests/support/netprefs.h"
 #include "tests/support/nginx.h"
+#include "tests/support/ownhome.h"
 #include "tests/support/questions.h"
 #include "tests/support/tempfolder.h"
 
@@ -77,6 +78,7 @@ protected:
     }
     std::vector<std::string> Errors() const { return app_.boxes().texts(KIT_BOX_ERROR); }
 
+    testsupport::OwnHome home_;
     testsupport::NetworkPrefs prefs_;
     testsupport::TempFolder folder_;
     kittest::App app_;
