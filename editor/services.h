@@ -64,6 +64,9 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 inline void FormPalOpenTools(PageView*) {}
 // The Form dialog and Remove Format on a form.
 #include "editor/formdialog.h"
+// The selection list and text area palettes, whose handlers
+// (shell/winhandlers.cpp) route their events here.
+#include "editor/listpalette.h"
 // Image map files and the image map editor (window 144), whose handler
 // (shell/winhandlers.cpp) routes every event here.  MapEdCopyMap copies a
 // map in the background to a new name, its bare URLs rebased when asked;

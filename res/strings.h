@@ -154,6 +154,13 @@ constexpr long STR_FIELD_TAKEN = 539;         // "This form already has a field 
 constexpr long STR_BUTTON_TAKEN = 541;        // "There is already a submit/reset button in the form."
 constexpr long STR_FIELD_OUTSIDE_FORM = 543;  // "Fields may only be inserted into forms."
 
+// The selection list and text area palettes.
+constexpr long STR_ILLEGAL_DISPLAY_SIZE = 117;  // "There is an illegal digit in Display Size field."
+constexpr long STR_ILLEGAL_ROWS = 121;          // "There is an illegal digit in Row field."
+constexpr long STR_ILLEGAL_COLUMNS = 123;       // "There is an illegal digit in Column field."
+constexpr long STR_SELECT_FIRST_OPTION = 617;   // "Nothing is selected. Select the first element?"
+constexpr long STR_TOO_MANY_OPTIONS = 619;      // "Too many items selected. Deselect all but the first?"
+
 // The insert commands and dialogs.
 constexpr long STR_ANCHOR_PART = 383;  // "The selection contains part of an anchor or link."
 constexpr long STR_ANCHOR_DESTROYS_LINK = 385;  // "The selection includes a link; inserting an anc..."

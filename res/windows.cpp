@@ -493,6 +493,34 @@ const WIN_DEF FIND_REPLACE_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Selection List: the list's form tag, display lines and multiple choice
+// over the item being edited, the options below it with Up and Down beside
+// them, the buttons down the right.  OK, Add, Change and Delete wait for
+// their texts and rows; Select Only shows once the palette is bound.
+const WIN_DEF SELECTION_LIST_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 300, 460}, "Selection List", 293, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 80}, "Form Tag:", 14, 0, 0},
+    {CTL_EDIT, {8, 80, 32, 250}, nullptr, 8, 0, 0},
+    {CTL_TEXT, {42, 10, 62, 80}, "Display:", 15, 0, 0},
+    {CTL_EDIT, {40, 80, 64, 120}, "1", 9, 0, 0},
+    {CTL_TEXT, {42, 126, 62, 180}, "Lines", 16, 0, 0},
+    {CTL_CHECKBOX, {70, 10, 92, 250}, "Allow Multiple Selections", 10, 0, 0},
+    {CTL_EDIT, {100, 10, 124, 190}, nullptr, 11, 0, 0},
+    {CTL_CHECKBOX, {100, 196, 124, 270}, "Select", 12, 0, 0},
+    {CTL_TEXT, {132, 10, 152, 200}, "Selection List:", 17, 0, 0},
+    {CTL_LIST, {154, 10, 290, 250}, nullptr, 13, CTL_FLAG_MULTIPLE, 0},
+    {CTL_BUTTON, {154, 260, 178, 340}, "Up", 19, 0, 0},
+    {CTL_BUTTON, {184, 260, 208, 340}, "Down", 20, 0, 0},
+    {CTL_BUTTON, {8, 350, 32, 450}, "Add", 1, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {38, 350, 62, 450}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {68, 350, 92, 450}, "OK", 3, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {98, 350, 122, 450}, "Select Only", 4, HIDDEN, 0},
+    {CTL_BUTTON, {128, 350, 152, 450}, "Change", 5, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {158, 350, 182, 450}, "Delete", 6, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {266, 350, 290, 450}, "Help", 7, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes DIALOGS[] = {
     {111, FORM_DIALOG},
     {117, HISTORY_DIALOG},
@@ -509,6 +537,7 @@ const KitWinRes DIALOGS[] = {
     {208, LINK_DIALOG},
     {283, CHECK_LINK_DIALOG},
     {285, PELILINKS_DIALOG},
+    {293, SELECTION_LIST_DIALOG},
     {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},
