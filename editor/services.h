@@ -66,6 +66,7 @@ inline void FormPalOpenTools(PageView*) {}
 #include "editor/formdialog.h"
 // The selection list and text area palettes, whose handlers
 // (shell/winhandlers.cpp) route their events here.
+#include "editor/areapalette.h"
 #include "editor/listpalette.h"
 // Image map files and the image map editor (window 144), whose handler
 // (shell/winhandlers.cpp) routes every event here.  MapEdCopyMap copies a

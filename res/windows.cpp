@@ -105,12 +105,34 @@ const WIN_DEF MAP_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Text Area: the area's form tag, rows and columns over its initial text,
+// whose text edit the window puts in a child window between the two scroll
+// bars; OK, Cancel and Select Only on the right, Help below.
+const WIN_DEF TEXT_AREA_WINDOW[] = {
+    {WIN_DOC, {0, 0, 330, 400}, "Text Area", 295, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 80}, "Form Tag:", 13, 0, 0},
+    {CTL_EDIT, {8, 80, 32, 260}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {44, 10, 64, 60}, "Rows:", 14, 0, 0},
+    {CTL_EDIT, {42, 60, 66, 110}, "1", 7, 0, 0},
+    {CTL_TEXT, {44, 130, 64, 180}, "Cols:", 15, 0, 0},
+    {CTL_EDIT, {42, 180, 66, 230}, "18", 8, 0, 0},
+    {CTL_TEXT, {78, 10, 98, 200}, "Initial Text:", 16, 0, 0},
+    {CTL_VSCROLL, {100, 372, 284, 388}, nullptr, 2, 0, 0},
+    {CTL_HSCROLL, {284, 10, 300, 372}, nullptr, 3, 0, 0},
+    {CTL_BUTTON, {8, 280, 32, 390}, "OK", 10, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {38, 280, 62, 390}, "Cancel", 11, 0, 0},
+    {CTL_BUTTON, {68, 280, 92, 390}, "Select Only", 9, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {304, 280, 326, 390}, "Help", 12, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
     {102, SITEBOX_WINDOW},
     {131, SOURCE_WINDOW},
     {144, MAP_WINDOW},
     {250, HOTLIST_WINDOW},
+    {295, TEXT_AREA_WINDOW},
     {310, ABOUT_WINDOW},
 };
 

@@ -715,8 +715,34 @@ long SelectionListDlgEventHandler(WINDOW win, EVENT* ev) {
 }
 
 long TextAreaWinEventHandler(WINDOW win, EVENT* ev) {
-    // Its controls 2 and 3 are scroll bars; 11 closes it.
-    static const HandlerRules rules = {11, 12, false, true, true, {}};
+    // Its controls 2 and 3 are scroll bars; 11 closes it.  The text edit
+    // lives in a child window of its own, which takes its events.
+    static const HandlerRules rules = {AREA_PAL_CANCEL, AREA_PAL_HELP, false, false, true, {}};
+    switch (ev->type) {
+    case E_CREATE:
+        HandleByRules(win, ev, rules);
+        FormPalAreaInit(win);
+        return 0;
+    case E_DESTROY: FormPalAreaClosed(win); break;
+    case E_CHAR:
+        if (FormPalAreaKey(win, ev)) return 0;
+        break;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case AREA_PAL_VBAR: FormPalAreaVScroll(win, ev); return 0;
+        case AREA_PAL_HBAR: FormPalAreaHScroll(win, ev); return 0;
+        case AREA_PAL_OK: FormPalAreaOK(win); return 0;
+        case AREA_PAL_SELECT_ONLY: FormPalAreaSelectOnly(win); return 0;
+        case AREA_PAL_NAME:
+            if (!ci.v.edit.focus_change) FormPalAreaEnableOK(win);
+            return 0;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
     return HandleByRules(win, ev, rules);
 }
 
