@@ -30,22 +30,6 @@ constexpr long AREA_PALETTE = 295;
 constexpr unsigned long AREA_EDIT_BITS = 0x100c;
 
 WINDOW Ctl(WINDOW win, long id) { return xvt_win_get_ctl(win, id); }
-std::string Text(WINDOW win, long id) { return ControlTextGet(Ctl(win, id)); }
-void SetText(WINDOW win, long id, const std::string& text) {
-    if (WINDOW c = Ctl(win, id)) xvt_vobj_set_title(c, text.c_str());
-}
-void Enable(WINDOW win, long id, bool on) {
-    if (WINDOW c = Ctl(win, id)) xvt_vobj_set_enabled(c, on ? TRUE : FALSE);
-}
-
-std::string ToLatin1(std::string s) {
-    HtmlHostToLatin1(s.data());
-    return s;
-}
-std::string ToHost(std::string s) {
-    HtmlLatin1ToHost(s.data());
-    return s;
-}
 
 bool AllDigits(const std::string& s) {
     for (char c : s)
@@ -58,30 +42,12 @@ WINDOW EditWindow(WINDOW win) {
     return bar ? reinterpret_cast<WINDOW>(xvt_vobj_get_data(bar)) : NULL_WIN;
 }
 
-void RefreshSelectOnly(WINDOW win, PageView* view) {
-    const InsertDlgBinding& b = InsertDlgBindingOf(win);
-    Enable(win, AREA_PAL_SELECT_ONLY, view && b.para >= 0 && !InsertDlgSelIsBound(view, b));
-}
-
-VPara* SelPara(PageView* view) {
-    VPara* vpara = view->selection.start.vpara;
-    if ((view->selection.start.flags & POS_COLLAPSED) && view->caret.vpara) vpara = view->caret.vpara;
-    return vpara;
-}
-
 // The palette of a text edit: the parent of the child window that holds it.
 WINDOW PaletteOf(TXEDIT tx) {
     WINDOW child = tx ? xvt_tx_get_win(tx) : NULL_WIN;
     return child ? xvt_vobj_get_parent(child) : NULL_WIN;
 }
 
-void PutStart(std::string& run, TagCode code, const std::string& attrs) {
-    run += char(ELEM_MARK);
-    run += char((attrs.size() >> 8) & 0xFF);
-    run += char(attrs.size() & 0xFF);
-    run += char(code);
-    run += attrs;
-}
 void PutEnd(std::string& run, TagCode code) {
     run += char(ELEM_MARK);
     run += '\0';
@@ -92,31 +58,29 @@ void PutEnd(std::string& run, TagCode code) {
 
 }  // namespace
 
-long FormPalAreaRun(const FormPalAreaFields& f, std::string& run) {
-    std::string attrs;
-    std::string name = ToLatin1(f.name);
-    TagAppendAttr(attrs, "NAME", name.c_str());
+long FormPalAreaRun(const FormPalAreaFields& f, std::string& attributes, std::string& content) {
+    attributes.clear();
+    content.clear();
+    std::string name = FormPalToLatin1(f.name);
+    TagAppendAttr(attributes, "NAME", name.c_str());
     if (f.rows != "2") {
-        if (!AllDigits(f.rows)) return STR_ILLEGAL_ROWS;
-        if (!f.rows.empty()) TagAppendAttr(attrs, "ROWS", f.rows.c_str());
+        if (!AllDigits(f.rows)) return STR_BAD_ROWS;
+        if (!f.rows.empty()) TagAppendAttr(attributes, "ROWS", f.rows.c_str());
     }
     if (f.columns != "20") {
-        if (!AllDigits(f.columns)) return STR_ILLEGAL_COLUMNS;
-        if (!f.columns.empty()) TagAppendAttr(attrs, "COLS", f.columns.c_str());
+        if (!AllDigits(f.columns)) return STR_BAD_COLUMNS;
+        if (!f.columns.empty()) TagAppendAttr(attributes, "COLS", f.columns.c_str());
     }
-    if (attrs.size() > EDIT_RECORD_PAYLOAD_MAX) return -1;
-    run.clear();
-    PutStart(run, TAG_TEXTAREA, attrs);
     for (const std::string& line : f.lines) {
-        std::string text = ToLatin1(line);
+        std::string text = FormPalToLatin1(line);
         // The content is plain text up to the end record: a mark byte
         // would start a marker.
         for (char& c : text)
             if (static_cast<unsigned char>(c) == ELEM_MARK) c = ' ';
-        run += text;
-        run += '\n';
+        content += text;
+        content += '\n';
     }
-    PutEnd(run, TAG_TEXTAREA);
+    PutEnd(content, TAG_TEXTAREA);
     return 0;
 }
 
@@ -158,14 +122,11 @@ void FormPalAreaInit(WINDOW win) {
     if (!tx) return;
     xvt_tx_set_colors(tx, SysTextColor, SysTextColor, SysBackColor);
     xvt_dwin_set_back_color(child, SysBackColor);
-    PageView* view = InsertDlgView(win);
+    PageView* view = FormPalView(win);
     char* marker = nullptr;
     char* end = nullptr;
-    if (!view || !EditFindSelElem(view, TAG_TEXTAREA, nullptr, &marker, &end)) marker = end = nullptr;
-    if (view)
-        FormPalAreaFill(view, win, marker, end);
-    else
-        FormPalAreaFill(nullptr, win, nullptr, nullptr);
+    FormPalFindField(view, TAG_TEXTAREA, nullptr, &marker, &end);
+    FormPalAreaFill(view, win, marker, end);
     xvt_tx_set_scroll_callback(tx, FormPalAreaScrolled);
 }
 
@@ -175,48 +136,35 @@ TXEDIT FormPalAreaEdit(WINDOW win) {
 }
 
 void FormPalAreaFill(PageView* view, WINDOW win, char* marker, char* end) {
-    if (!win) return;
-    InsertDlgBinding& b = InsertDlgBindingOf(win);
-    VPara* vpara = view ? SelPara(view) : nullptr;
-    if (!vpara || !vpara->elem) marker = end = nullptr;
-    InsertDlgBinding fresh{};
-    InsertDlgBind(fresh, vpara, marker, end);
-    if (fresh.para == b.para && fresh.start == b.start && fresh.marker == b.marker && b.para >= 0) {
-        RefreshSelectOnly(win, view);
-        return;
-    }
-    if (marker) SelSnapToTag(view, vpara, marker, end);
+    FormPalFill fill;
+    if (!FormPalBindBegin(view, win, marker, end, AREA_PAL_SELECT_ONLY, &fill)) return;
     TXEDIT tx = FormPalAreaEdit(win);
-    if (!marker) {
-        SetText(win, AREA_PAL_NAME, "");
-        Enable(win, AREA_PAL_OK, false);
+    if (!fill.marker) {
+        FormPalSetText(win, AREA_PAL_NAME, "");
+        FormPalEnable(win, AREA_PAL_OK, false);
         if (tx) xvt_tx_clear(tx);
-        SetText(win, AREA_PAL_ROWS, "1");
-        SetText(win, AREA_PAL_COLS, "18");
+        FormPalSetText(win, AREA_PAL_ROWS, "1");
+        FormPalSetText(win, AREA_PAL_COLS, "18");
     } else {
-        const size_t limit = size_t(vpara->elem->text + vpara->elem->length - marker);
-        SetText(win, AREA_PAL_NAME, ToHost(EditMarkerAttr(marker, "NAME", limit)));
-        SetText(win, AREA_PAL_ROWS, EditMarkerAttr(marker, "ROWS", limit));
-        SetText(win, AREA_PAL_COLS, EditMarkerAttr(marker, "COLS", limit));
-        if (tx) FormCtlFillTextArea(tx, marker, limit);
+        FormPalSetText(win, AREA_PAL_NAME, FormPalToHost(EditMarkerAttr(fill.marker, "NAME", fill.limit)));
+        FormPalSetText(win, AREA_PAL_ROWS, EditMarkerAttr(fill.marker, "ROWS", fill.limit));
+        FormPalSetText(win, AREA_PAL_COLS, EditMarkerAttr(fill.marker, "COLS", fill.limit));
+        if (tx) FormCtlFillTextArea(tx, fill.marker, fill.limit);
         FormPalAreaEnableOK(win);
     }
-    b = fresh;
-    RefreshSelectOnly(win, view);
+    FormPalBindEnd(view, win, fill, AREA_PAL_SELECT_ONLY);
     FormPalAreaSetScroll(win);
 }
 
-void FormPalAreaEnableOK(WINDOW win) { Enable(win, AREA_PAL_OK, !Text(win, AREA_PAL_NAME).empty()); }
+void FormPalAreaEnableOK(WINDOW win) { FormPalEnable(win, AREA_PAL_OK, !FormPalText(win, AREA_PAL_NAME).empty()); }
 
 void FormPalAreaOK(WINDOW win) {
-    PageView* view = InsertDlgView(win);
-    if (!view || PageWinEditRefused(view)) return;
-    view = InsertDlgView(win);
+    PageView* view = FormPalOKBegin(win);
     if (!view) return;
     FormPalAreaFields f;
-    f.name = Text(win, AREA_PAL_NAME);
-    f.rows = Text(win, AREA_PAL_ROWS);
-    f.columns = Text(win, AREA_PAL_COLS);
+    f.name = FormPalText(win, AREA_PAL_NAME);
+    f.rows = FormPalText(win, AREA_PAL_ROWS);
+    f.columns = FormPalText(win, AREA_PAL_COLS);
     if (TXEDIT tx = FormPalAreaEdit(win)) {
         long pars = xvt_tx_get_num_pars(tx);
         for (long par = 0; par < pars; ++par) {
@@ -226,24 +174,16 @@ void FormPalAreaOK(WINDOW win) {
             f.lines.emplace_back(line ? std::string(line, size_t(len)) : std::string());
         }
     }
-    if (!FormPalCheckName(view, 0, ToLatin1(f.name).c_str(), nullptr)) return;
-    std::string run;
-    if (long refused = FormPalAreaRun(f, run)) {
-        if (refused > 0)
-            MsgError(refused);
-        else
-            xvt_scr_beep();
+    if (!FormPalCheckName(view, 0, FormPalToLatin1(f.name).c_str(), nullptr)) return;
+    std::string attributes, content;
+    if (long refused = FormPalAreaRun(f, attributes, content)) {
+        MsgError(refused);
         return;
     }
-    WINDOW pageWin = InsertDlgPageWin(win);
-    if (!EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0)) return;
-    if (PageView* now = PageWinViewOf(pageWin)) EditNoteSelChange(now);
-    xvt_vobj_destroy(win);
+    FormPalWriteField(win, view, TAG_TEXTAREA, attributes, content);
 }
 
-void FormPalAreaSelectOnly(WINDOW win) {
-    if (PageView* view = InsertDlgView(win)) InsertDlgSelectBound(win, AREA_PAL_SELECT_ONLY, view);
-}
+void FormPalAreaSelectOnly(WINDOW win) { FormPalSelectOnly(win, AREA_PAL_SELECT_ONLY); }
 
 int FormPalAreaKey(WINDOW win, EVENT* ev) {
     int ch = ev->v.chr.ch;
@@ -313,8 +253,8 @@ void FormPalAreaSetScroll(WINDOW win) {
 }
 
 void FormPalAreaClosed(WINDOW win) {
-    InsertDlgBindingForget(win);
     PageView* view = PageWinViewOf(InsertDlgPageWin(win));
+    FormPalForget(win);
     if (view && view->tag == PAGEVIEW_TAG && view->tools && view->tools->textAreaPalette == win)
         view->tools->textAreaPalette = NULL_WIN;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/formpalettes.h"
 #include "kit/event.h"
 #include "kit/types.h"
 
@@ -30,21 +31,17 @@ struct FormPalAreaFields {
     std::string columns;  // "20" likewise
     std::vector<std::string> lines;  // the text edit's paragraphs, each one line
 };
-// The TEXTAREA run: its start record (NAME, ROWS, COLS), every line
-// followed by a line feed, in ISO-8859-1, and its end record.  0 with the
-// run built, else the id of the message that refuses the fields (rows or
-// columns not digits); -1 for attribute text too long for a start record.
-long FormPalAreaRun(const FormPalAreaFields& fields, std::string& run);
+// The TEXTAREA of the fields: the attribute text of its start record
+// (NAME, ROWS, COLS) and its content, every line followed by a line feed,
+// in ISO-8859-1, then its end record.  0 with both built, else the id of
+// the message that refuses the fields (rows or columns not digits).
+long FormPalAreaRun(const FormPalAreaFields& fields, std::string& attributes, std::string& content);
 
-// Opens the page window's palette, or raises it.
-WINDOW FormPalOpenTextArea(WINDOW pageWin);
+// FormPalOpenTextArea and FormPalAreaFill are declared with the other
+// palettes' (editor/formpalettes.h).
 // The create handler: the text edit made, the palette bound to the
 // TEXTAREA at the selection.
 void FormPalAreaInit(WINDOW win);
-// Binds the palette to the TEXTAREA from marker to end in the text of the
-// selection's paragraph (both null: a new area); the element it is bound
-// to already only refreshes Select Only.
-void FormPalAreaFill(PageView* view, WINDOW win, char* marker, char* end);
 // OK writes the TEXTAREA over the selection and closes the palette; a
 // refusal leaves both as they are.
 void FormPalAreaOK(WINDOW win);

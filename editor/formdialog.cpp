@@ -218,7 +218,7 @@ void FormPalFormOK(WINDOW dlg) {
     UndoEndGroup(doc, 0, undoMark);
     EditNoteSelChange(view);
     xvt_vobj_destroy(dlg);
-    FormPalOpenTools(view);
+    FormPalOpenTools(view->window);
     if (form && !(view->flags & (VIEW_BARS_CHOSEN | VIEW_SHOW_BARS)) && pageWin) PageWinToggleBorder(pageWin);
 }
 

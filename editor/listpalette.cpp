@@ -31,32 +31,6 @@ constexpr long LIST_PALETTE = 293;
 constexpr int32_t FLAGS_STEP = 3;
 
 WINDOW Ctl(WINDOW dlg, long id) { return xvt_win_get_ctl(dlg, id); }
-std::string Text(WINDOW dlg, long id) { return ControlTextGet(Ctl(dlg, id)); }
-void SetText(WINDOW dlg, long id, const std::string& text) {
-    if (WINDOW c = Ctl(dlg, id)) xvt_vobj_set_title(c, text.c_str());
-}
-void Enable(WINDOW dlg, long id, bool on) {
-    if (WINDOW c = Ctl(dlg, id)) xvt_vobj_set_enabled(c, on ? TRUE : FALSE);
-}
-bool Checked(WINDOW dlg, long id) {
-    WINDOW c = Ctl(dlg, id);
-    return c && xvt_ctl_is_checked(c);
-}
-void SetChecked(WINDOW dlg, long id, bool on) {
-    if (WINDOW c = Ctl(dlg, id)) xvt_ctl_set_checked(c, on ? TRUE : FALSE);
-}
-void Focus(WINDOW dlg, long id) {
-    if (WINDOW c = Ctl(dlg, id)) xvt_scr_set_focus_vobj(c);
-}
-
-std::string ToLatin1(std::string s) {
-    HtmlHostToLatin1(s.data());
-    return s;
-}
-std::string ToHost(std::string s) {
-    HtmlLatin1ToHost(s.data());
-    return s;
-}
 
 WINDOW List(WINDOW dlg) { return Ctl(dlg, LIST_PAL_LIST); }
 int Count(WINDOW dlg) {
@@ -116,21 +90,6 @@ uint8_t FlagAt(WINDOW dlg, int row) {
     return flags && row >= 0 && row < Capacity(dlg) ? flags[row] : 0;
 }
 
-void RefreshSelectOnly(WINDOW dlg, PageView* view) {
-    const InsertDlgBinding& b = InsertDlgBindingOf(dlg);
-    bool bound = view && b.para >= 0;
-    if (WINDOW c = Ctl(dlg, LIST_PAL_SELECT_ONLY); c && bound) xvt_vobj_set_visible(c, TRUE);
-    Enable(dlg, LIST_PAL_SELECT_ONLY, bound && !InsertDlgSelIsBound(view, b));
-}
-
-// The paragraph the palette looks at: the caret's for a collapsed
-// selection, else the selection start's.
-VPara* SelPara(PageView* view) {
-    VPara* vpara = view->selection.start.vpara;
-    if ((view->selection.start.flags & POS_COLLAPSED) && view->caret.vpara) vpara = view->caret.vpara;
-    return vpara;
-}
-
 bool AllDigits(const std::string& s) {
     for (char c : s)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -154,41 +113,38 @@ void PutEnd(std::string& run, TagCode code) {
 
 }  // namespace
 
-long FormPalListRun(const FormPalListFields& f, std::string& run) {
-    std::string attrs;
-    std::string name = ToLatin1(f.name);
-    TagAppendAttr(attrs, "NAME", name.c_str());
+long FormPalListRun(const FormPalListFields& f, std::string& attributes, std::string& content) {
+    attributes.clear();
+    content.clear();
+    std::string name = FormPalToLatin1(f.name);
+    TagAppendAttr(attributes, "NAME", name.c_str());
     if (f.lines != "1") {
-        if (!AllDigits(f.lines)) return STR_ILLEGAL_DISPLAY_SIZE;
-        if (!f.lines.empty()) TagAppendAttr(attrs, "SIZE", f.lines.c_str());
+        if (!AllDigits(f.lines)) return STR_BAD_DISPLAY_SIZE;
+        if (!f.lines.empty()) TagAppendAttr(attributes, "SIZE", f.lines.c_str());
     }
-    if (f.multiple) attrs += " MULTIPLE";
-    if (attrs.size() > EDIT_RECORD_PAYLOAD_MAX) return -1;
-    run.clear();
-    PutStart(run, TAG_SELECT, attrs);
+    if (f.multiple) attributes += " MULTIPLE";
     bool marked = false;
     for (size_t i = 0; i < f.options.size(); ++i) {
         bool selected = i < f.flags.size() && f.flags[i] && (f.multiple || !marked);
         marked = marked || selected;
-        PutStart(run, TAG_OPTION, selected ? " SELECTED" : "");
+        PutStart(content, TAG_OPTION, selected ? " SELECTED" : "");
         // An option's text is plain text: a stray mark byte would start a
         // marker.
-        std::string text = ToLatin1(f.options[i]);
+        std::string text = FormPalToLatin1(f.options[i]);
         for (char& c : text)
             if (static_cast<unsigned char>(c) == ELEM_MARK) c = ' ';
-        run += text;
+        content += text;
     }
-    PutEnd(run, TAG_SELECT);
+    PutEnd(content, TAG_SELECT);
     return 0;
 }
 
 WINDOW FormPalOpenList(WINDOW pageWin) {
-    return InsertDlgOpenInSlot(pageWin, &PageWinTools::selectListPalette, LIST_PALETTE,
-                               SelectionListDlgEventHandler);
+    return FormPalOpenInSlot(pageWin, &PageWinTools::selectListPalette, LIST_PALETTE, SelectionListDlgEventHandler);
 }
 
 void FormPalListInit(WINDOW dlg) {
-    PageView* view = InsertDlgView(dlg);
+    PageView* view = FormPalView(dlg);
     if (view && view->tools) view->tools->selectListPalette = dlg;
     InsertDlgBindingOf(dlg) = InsertDlgBinding{};
     if (WINDOW add = Ctl(dlg, LIST_PAL_ADD)) xvt_vobj_set_data(add, 0);
@@ -198,40 +154,30 @@ void FormPalListInit(WINDOW dlg) {
     }
     char* marker = nullptr;
     char* end = nullptr;
-    if (!view || !EditFindSelElem(view, TAG_SELECT, nullptr, &marker, &end)) marker = end = nullptr;
-    if (view) FormPalListFill(view, dlg, marker, end);
-    Focus(dlg, LIST_PAL_NAME);
+    FormPalFindField(view, TAG_SELECT, nullptr, &marker, &end);
+    FormPalListFill(view, dlg, marker, end);
+    FormPalFocus(dlg, LIST_PAL_NAME);
     FormPalListEnableOK(dlg);
 }
 
 void FormPalListFill(PageView* view, WINDOW dlg, char* marker, char* end) {
-    if (!view || !dlg || !view->doc) return;
-    InsertDlgBinding& b = InsertDlgBindingOf(dlg);
-    VPara* vpara = SelPara(view);
-    if (!vpara || !vpara->elem) marker = end = nullptr;
-    InsertDlgBinding fresh{};
-    InsertDlgBind(fresh, vpara, marker, end);
-    if (fresh.para == b.para && fresh.start == b.start && fresh.marker == b.marker && b.para >= 0) {
-        RefreshSelectOnly(dlg, view);
-        return;
-    }
+    FormPalFill fill;
+    if (!FormPalBindBegin(view, dlg, marker, end, LIST_PAL_SELECT_ONLY, &fill)) return;
     PageWinTools* tools = ToolsOf(dlg);
     WINDOW list = List(dlg);
     if (!tools || !list) return;
-    if (marker) SelSnapToTag(view, vpara, marker, end);
     xvt_list_suspend(list);
     xvt_list_clear(list);
-    if (!marker) {
-        SetText(dlg, LIST_PAL_NAME, "");
-        Enable(dlg, LIST_PAL_OK, false);
+    if (!fill.marker) {
+        FormPalSetText(dlg, LIST_PAL_NAME, "");
+        FormPalEnable(dlg, LIST_PAL_OK, false);
     } else {
-        const size_t limit = size_t(vpara->elem->text + vpara->elem->length - marker);
-        SetText(dlg, LIST_PAL_NAME, ToHost(EditMarkerAttr(marker, "NAME", limit)));
-        SetText(dlg, LIST_PAL_LINES, EditMarkerAttr(marker, "SIZE", limit));
+        FormPalSetText(dlg, LIST_PAL_NAME, FormPalToHost(EditMarkerAttr(fill.marker, "NAME", fill.limit)));
+        FormPalSetText(dlg, LIST_PAL_LINES, EditMarkerAttr(fill.marker, "SIZE", fill.limit));
         bool multiple = false;
-        EditMarkerAttr(marker, "MULTIPLE", limit, &multiple);
-        SetChecked(dlg, LIST_PAL_MULTIPLE, multiple);
-        SLIST options = FormCtlOptionList(marker, nullptr, limit);
+        EditMarkerAttr(fill.marker, "MULTIPLE", fill.limit, &multiple);
+        FormPalSetChecked(dlg, LIST_PAL_MULTIPLE, multiple);
+        SLIST options = FormCtlOptionList(fill.marker, nullptr, fill.limit);
         int32_t count = options ? xvt_slist_count(options) : 0;
         uint8_t* flags = count >= Capacity(dlg) ? Resize(dlg, tools, count + FLAGS_STEP) : tools->optionFlags;
         int row = 0;
@@ -243,53 +189,52 @@ void FormPalListFill(PageView* view, WINDOW dlg, char* marker, char* end) {
             if (flags) flags[row] = selected ? 1 : 0;
         }
         if (options) xvt_slist_destroy(options);
-        Enable(dlg, LIST_PAL_OK, !Text(dlg, LIST_PAL_NAME).empty() && count > 0);
+        FormPalEnable(dlg, LIST_PAL_OK, !FormPalText(dlg, LIST_PAL_NAME).empty() && count > 0);
     }
     xvt_list_resume(list);
-    b = fresh;
     FormPalListShowItem(dlg);
-    RefreshSelectOnly(dlg, view);
+    FormPalBindEnd(view, dlg, fill, LIST_PAL_SELECT_ONLY);
 }
 
 void FormPalListShowItem(WINDOW dlg) {
     WINDOW list = List(dlg);
     int row = list ? xvt_list_get_sel_index(list) : -1;
-    Enable(dlg, LIST_PAL_CHANGE, row >= 0);
-    Enable(dlg, LIST_PAL_DELETE, row >= 0);
+    FormPalEnable(dlg, LIST_PAL_CHANGE, row >= 0);
+    FormPalEnable(dlg, LIST_PAL_DELETE, row >= 0);
     if (row < 0) {
-        Enable(dlg, LIST_PAL_ADD, false);
-        SetText(dlg, LIST_PAL_ITEM, "");
-        SetChecked(dlg, LIST_PAL_SELECT, false);
+        FormPalEnable(dlg, LIST_PAL_ADD, false);
+        FormPalSetText(dlg, LIST_PAL_ITEM, "");
+        FormPalSetChecked(dlg, LIST_PAL_SELECT, false);
         return;
     }
     std::string text = RowText(list, row);
-    SetText(dlg, LIST_PAL_ITEM, text);
-    SetChecked(dlg, LIST_PAL_SELECT, FlagAt(dlg, row) != 0);
-    Enable(dlg, LIST_PAL_ADD, !text.empty());
+    FormPalSetText(dlg, LIST_PAL_ITEM, text);
+    FormPalSetChecked(dlg, LIST_PAL_SELECT, FlagAt(dlg, row) != 0);
+    FormPalEnable(dlg, LIST_PAL_ADD, !text.empty());
 }
 
-void FormPalListEnableAdd(WINDOW dlg) { Enable(dlg, LIST_PAL_ADD, !Text(dlg, LIST_PAL_ITEM).empty()); }
+void FormPalListEnableAdd(WINDOW dlg) { FormPalEnable(dlg, LIST_PAL_ADD, !FormPalText(dlg, LIST_PAL_ITEM).empty()); }
 
 void FormPalListAddItem(WINDOW dlg) {
     WINDOW list = List(dlg);
     PageWinTools* tools = ToolsOf(dlg);
     if (!list || !tools) return;
-    std::string text = Text(dlg, LIST_PAL_ITEM);
+    std::string text = FormPalText(dlg, LIST_PAL_ITEM);
     int count = Count(dlg);
     int at = xvt_list_get_sel_index(list);
     if (at < 0 || at > count) at = count;
     uint8_t* flags = RoomForOne(dlg, tools);
     if (!flags || !xvt_list_add(list, at, text.c_str())) return;
-    bool select = Checked(dlg, LIST_PAL_SELECT);
-    if (!Checked(dlg, LIST_PAL_MULTIPLE) && select)
+    bool select = FormPalChecked(dlg, LIST_PAL_SELECT);
+    if (!FormPalChecked(dlg, LIST_PAL_MULTIPLE) && select)
         std::memset(flags, 0, size_t(count + 1));
     else
         std::memmove(flags + at + 1, flags + at, size_t(count - at));
     flags[at] = select ? 1 : 0;
-    SetText(dlg, LIST_PAL_ITEM, "");
-    SetChecked(dlg, LIST_PAL_SELECT, false);
-    Enable(dlg, LIST_PAL_ADD, false);
-    Focus(dlg, LIST_PAL_ITEM);
+    FormPalSetText(dlg, LIST_PAL_ITEM, "");
+    FormPalSetChecked(dlg, LIST_PAL_SELECT, false);
+    FormPalEnable(dlg, LIST_PAL_ADD, false);
+    FormPalFocus(dlg, LIST_PAL_ITEM);
     FormPalListEnableOK(dlg);
 }
 
@@ -301,16 +246,16 @@ void FormPalListChangeItem(WINDOW dlg) {
         FormPalListAddItem(dlg);
         return;
     }
-    std::string text = Text(dlg, LIST_PAL_ITEM);
+    std::string text = FormPalText(dlg, LIST_PAL_ITEM);
     xvt_list_suspend(list);
     xvt_list_rem(list, row);
     xvt_list_add(list, row, text.c_str());
     xvt_list_set_sel(list, row, TRUE);
     xvt_list_resume(list);
-    bool select = Checked(dlg, LIST_PAL_SELECT);
-    if (!Checked(dlg, LIST_PAL_MULTIPLE) && select) std::memset(flags, 0, size_t(Count(dlg)));
+    bool select = FormPalChecked(dlg, LIST_PAL_SELECT);
+    if (!FormPalChecked(dlg, LIST_PAL_MULTIPLE) && select) std::memset(flags, 0, size_t(Count(dlg)));
     flags[row] = select ? 1 : 0;
-    Focus(dlg, LIST_PAL_ITEM);
+    FormPalFocus(dlg, LIST_PAL_ITEM);
 }
 
 void FormPalListDeleteItems(WINDOW dlg) {
@@ -332,8 +277,8 @@ void FormPalListDeleteItems(WINDOW dlg) {
         --count;
     }
     xvt_list_resume(list);
-    Enable(dlg, LIST_PAL_CHANGE, false);
-    Enable(dlg, LIST_PAL_DELETE, false);
+    FormPalEnable(dlg, LIST_PAL_CHANGE, false);
+    FormPalEnable(dlg, LIST_PAL_DELETE, false);
     FormPalListEnableOK(dlg);
 }
 
@@ -370,12 +315,12 @@ void FormPalListEnableMove(WINDOW dlg) {
     WINDOW list = List(dlg);
     int count = Count(dlg);
     int row = list ? xvt_list_get_sel_index(list) : -1;
-    Enable(dlg, LIST_PAL_UP, row > 0 && count >= 2);
-    Enable(dlg, LIST_PAL_DOWN, row >= 0 && row < count - 1 && count >= 2);
+    FormPalEnable(dlg, LIST_PAL_UP, row > 0 && count >= 2);
+    FormPalEnable(dlg, LIST_PAL_DOWN, row >= 0 && row < count - 1 && count >= 2);
 }
 
 void FormPalListEnableOK(WINDOW dlg) {
-    Enable(dlg, LIST_PAL_OK, !Text(dlg, LIST_PAL_NAME).empty() && Count(dlg) > 0);
+    FormPalEnable(dlg, LIST_PAL_OK, !FormPalText(dlg, LIST_PAL_NAME).empty() && Count(dlg) > 0);
 }
 
 std::vector<uint8_t> FormPalListFlags(WINDOW dlg) {
@@ -386,13 +331,11 @@ std::vector<uint8_t> FormPalListFlags(WINDOW dlg) {
 }
 
 void FormPalListOK(WINDOW dlg) {
-    PageView* view = InsertDlgView(dlg);
-    if (!view || PageWinEditRefused(view)) return;
-    view = InsertDlgView(dlg);
+    PageView* view = FormPalOKBegin(dlg);
     WINDOW list = List(dlg);
     if (!view || !list) return;
     FormPalListFields f;
-    f.multiple = Checked(dlg, LIST_PAL_MULTIPLE);
+    f.multiple = FormPalChecked(dlg, LIST_PAL_MULTIPLE);
     int count = Count(dlg);
     for (int row = 0; row < count; ++row) f.options.push_back(RowText(list, row));
     f.flags = FormPalListFlags(dlg);
@@ -400,10 +343,10 @@ void FormPalListOK(WINDOW dlg) {
         int marked = 0;
         for (uint8_t flag : f.flags) marked += flag ? 1 : 0;
         if (marked == 0) {
-            if (MsgAskIds(0, STR_YES, STR_NO, 0, 0, 0, STR_SELECT_FIRST_OPTION) != 1) return;
+            if (MsgAskIds(0, STR_YES, STR_NO, 0, 0, 0, STR_LIST_NONE_SELECTED) != 1) return;
             f.flags[0] = 1;
         } else if (marked > 1) {
-            if (MsgAskIds(0, STR_YES, STR_NO, 0, 0, 0, STR_TOO_MANY_OPTIONS) != 1) return;
+            if (MsgAskIds(0, STR_YES, STR_NO, 0, 0, 0, STR_LIST_TOO_MANY) != 1) return;
             bool first = true;
             for (uint8_t& flag : f.flags) {
                 if (flag && !first) flag = 0;
@@ -414,35 +357,28 @@ void FormPalListOK(WINDOW dlg) {
         // refuses.
         if (uint8_t* flags = Flags(dlg); flags && count <= Capacity(dlg))
             std::memcpy(flags, f.flags.data(), size_t(count));
+        // The question may have let the page go.
+        view = FormPalView(dlg);
+        if (!view) return;
     }
-    f.name = Text(dlg, LIST_PAL_NAME);
-    f.lines = Text(dlg, LIST_PAL_LINES);
-    view = InsertDlgView(dlg);
-    if (!view) return;
-    if (!FormPalCheckName(view, 1, ToLatin1(f.name).c_str(), nullptr)) return;
-    std::string run;
-    if (long refused = FormPalListRun(f, run)) {
-        if (refused > 0)
-            MsgError(refused);
-        else
-            xvt_scr_beep();
+    f.name = FormPalText(dlg, LIST_PAL_NAME);
+    f.lines = FormPalText(dlg, LIST_PAL_LINES);
+    if (!FormPalCheckName(view, 1, FormPalToLatin1(f.name).c_str(), nullptr)) return;
+    std::string attributes, content;
+    if (long refused = FormPalListRun(f, attributes, content)) {
+        MsgError(refused);
         return;
     }
-    WINDOW pageWin = InsertDlgPageWin(dlg);
-    if (!EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0)) return;
-    if (PageView* now = PageWinViewOf(pageWin)) EditNoteSelChange(now);
-    xvt_vobj_destroy(dlg);
+    FormPalWriteField(dlg, view, TAG_SELECT, attributes, content);
 }
 
-void FormPalListSelectOnly(WINDOW dlg) {
-    if (PageView* view = InsertDlgView(dlg)) InsertDlgSelectBound(dlg, LIST_PAL_SELECT_ONLY, view);
-}
+void FormPalListSelectOnly(WINDOW dlg) { FormPalSelectOnly(dlg, LIST_PAL_SELECT_ONLY); }
 
 void FormPalListClose(WINDOW dlg) { xvt_vobj_destroy(dlg); }
 
 void FormPalListClosed(WINDOW dlg) {
-    InsertDlgBindingForget(dlg);
     PageWinTools* tools = ToolsOf(dlg);
+    FormPalForget(dlg);
     if (!tools || tools->selectListPalette != dlg) return;
     MemFree(tools->optionFlags);
     tools->optionFlags = nullptr;

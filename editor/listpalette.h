@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/formpalettes.h"
 #include "kit/types.h"
 
 struct PageView;
@@ -39,22 +40,18 @@ struct FormPalListFields {
     std::vector<std::string> options;
     std::vector<uint8_t> flags;  // one for each option: 1 when SELECTED
 };
-// The SELECT run of the fields: its start record (NAME, SIZE, MULTIPLE),
-// an OPTION start record for each option (SELECTED on the first marked one
-// only in a single-choice list) followed by its text, and its end record;
-// texts and NAME converted to ISO-8859-1.  0 with the run built, else the
-// id of the message that refuses the fields (display lines not digits);
-// -1 for an attribute text longer than a start record can carry.
-long FormPalListRun(const FormPalListFields& fields, std::string& run);
+// The SELECT of the fields: the attribute text of its start record (NAME,
+// SIZE, MULTIPLE) and its content, an OPTION start record for each option
+// (SELECTED on the first marked one only in a single-choice list) followed
+// by its text, and its end record; texts and NAME converted to ISO-8859-1.
+// 0 with both built, else the id of the message that refuses the fields
+// (display lines not digits).
+long FormPalListRun(const FormPalListFields& fields, std::string& attributes, std::string& content);
 
-// Opens the page window's palette, or raises it.
-WINDOW FormPalOpenList(WINDOW pageWin);
+// FormPalOpenList, FormPalListFill and FormPalListEnableOK are declared
+// with the other palettes' (editor/formpalettes.h).
 // The create handler: binds to the SELECT at the selection.
 void FormPalListInit(WINDOW dlg);
-// Binds the palette to the SELECT from marker to end in the text of the
-// selection's paragraph (both null: a new list); the element it is bound to
-// already only refreshes Select Only.
-void FormPalListFill(PageView* view, WINDOW dlg, char* marker, char* end);
 // A click in the list box: the first selected option into the item field.
 void FormPalListShowItem(WINDOW dlg);
 void FormPalListAddItem(WINDOW dlg);
@@ -62,7 +59,6 @@ void FormPalListChangeItem(WINDOW dlg);
 void FormPalListDeleteItems(WINDOW dlg);
 void FormPalListMoveUp(WINDOW dlg);
 void FormPalListMoveDown(WINDOW dlg);
-void FormPalListEnableOK(WINDOW dlg);
 void FormPalListEnableMove(WINDOW dlg);
 // Add follows the item field: enabled when it is not empty.
 void FormPalListEnableAdd(WINDOW dlg);

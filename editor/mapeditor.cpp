@@ -626,28 +626,3 @@ void MapEdReloadMap(WINDOW win) {
         MapEdEnableOK(win);
     }
 }
-
-void EditGetAttribute(WINDOW win) {
-    PageView* view = PageWinViewOf(win);
-    if (!view || view->tag != PAGEVIEW_TAG || !view->doc || PageWinEditRefused(view)) return;
-    SelElems elems{};
-    EditGetSelElems(view, &elems);
-    if (elems.image.marker && elems.link.marker) {
-        VPara* vpara = view->selection.start.vpara;
-        size_t limit = vpara && vpara->elem ? size_t(vpara->elem->text + vpara->elem->length - elems.link.marker)
-                                            : ELEM_NO_LIMIT;
-        bool present = false;
-        std::string href = EditMarkerAttr(elems.link.marker, "HREF", limit, &present);
-        if (href.size() > 400) href.resize(400);
-        const char* type = present ? MimeTypeOfName(href.c_str()) : nullptr;
-        if (type && StrIPrefix("application/x-pelimap", type)) {
-            MapEdOpen(win);
-            return;
-        }
-    }
-    if (elems.link.marker) {
-        InsertLinkDlgOpen(win);
-        return;
-    }
-    CmdNoteUnavailable("Get Attribute");
-}

@@ -39,10 +39,10 @@ inline int NestingQuiet = 0;
 // Marks the view's selection changed, so that the next tick updates the
 // menus and palettes for it.
 inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CHANGED; }
-// Before the selection leaves the element an open form palette edits: 0 when
-// the user keeps the selection (it is selected again), non-zero to go on.
-// For now always non-zero: no form palette exists.
-inline int FormPalConfirmDeselect(PageView*) { return 1; }
+// The refresh that follows the selection (EditUpdateForSel), Get Attribute,
+// and the question before a click leaves the element an open form palette
+// or element dialog edits (FormPalConfirmDeselect).
+#include "editor/selupdate.h"
 // The insert commands: rule, line break, anchor, link, and the tags built
 // for them.
 #include "editor/insert.h"
@@ -59,9 +59,10 @@ inline int FormPalConfirmDeselect(PageView*) { return 1; }
 #include "editor/insertimport.h"
 // Element > Special Tag, and the page colours from the BODY attributes.
 #include "editor/specialtag.h"
-// Opens (or raises) the field palette of the view's window.  For now
-// nothing: the field palettes are not there yet.
-inline void FormPalOpenTools(PageView*) {}
+// The form field palettes, their openers and the field tool palette.
+#include "editor/fieldpalette.h"
+#include "editor/formpalettes.h"
+#include "editor/toolpalette.h"
 // The Form dialog and Remove Format on a form.
 #include "editor/formdialog.h"
 // The selection list and text area palettes, whose handlers
@@ -76,12 +77,6 @@ inline void FormPalOpenTools(PageView*) {}
 #include "editor/mapeditor.h"
 #include "editor/mapfile.h"
 #include "editor/mapregions.h"
-
-// Get Attribute: the dialog that fits the selected element.  For now the
-// image map editor for an image in a link to a map and the Link dialog for
-// a link; for anything else its note: the other element dialogs are not
-// there yet.
-void EditGetAttribute(WINDOW win);
 
 // Undo and Redo of a page window's steps, and the structural changes of
 // paragraph kind, wrap and unwrap they replay.
@@ -110,13 +105,3 @@ inline void CmdFindNext(WINDOW win) {
     if (view && view->tag == PAGEVIEW_TAG && view->doc) FindNextCmd(view);
 }
 
-// After a change of the view's selection: the menus and dialogs that follow
-// it.  For now the type style menus, the Find button and the Link, Image,
-// Image Field and Form dialogs: no palette follows the selection yet.
-inline void EditUpdateForSel(PageView* view) {
-    EditStyleMenuState(view);
-    FindSetButtonMode(view, 0);
-    InsertDlgsFollowSel(view);
-    InsertImageDlgsFollowSel(view);
-    FormPalFollowSel(view);
-}

@@ -154,12 +154,26 @@ constexpr long STR_FIELD_TAKEN = 539;         // "This form already has a field 
 constexpr long STR_BUTTON_TAKEN = 541;        // "There is already a submit/reset button in the form."
 constexpr long STR_FIELD_OUTSIDE_FORM = 543;  // "Fields may only be inserted into forms."
 
-// The selection list and text area palettes.
-constexpr long STR_ILLEGAL_DISPLAY_SIZE = 117;  // "There is an illegal digit in Display Size field."
-constexpr long STR_ILLEGAL_ROWS = 121;          // "There is an illegal digit in Row field."
-constexpr long STR_ILLEGAL_COLUMNS = 123;       // "There is an illegal digit in Column field."
-constexpr long STR_SELECT_FIRST_OPTION = 617;   // "Nothing is selected. Select the first element?"
-constexpr long STR_TOO_MANY_OPTIONS = 619;      // "Too many items selected. Deselect all but the first?"
+// The field palettes' messages and questions.
+constexpr long STR_BAD_DISPLAY_SIZE = 117;  // "There is an illegal digit in Display Size field."
+constexpr long STR_BAD_MAX_INPUT = 119;     // "There is an illegal digit in Max Input field."
+constexpr long STR_BAD_ROWS = 121;          // "There is an illegal digit in Row field."
+constexpr long STR_BAD_COLUMNS = 123;       // "There is an illegal digit in Column field."
+constexpr long STR_LIST_NONE_SELECTED = 617;  // "Nothing is selected. Select the first element?"
+constexpr long STR_LIST_TOO_MANY = 619;       // "Too many items selected. Deselect all but the first?"
+
+// The titles of Remove Format (1162) and Exit Format (1234) by what holds
+// the selection's paragraph: a heading, a list, a form, a paragraph.
+constexpr long STR_REMOVE_FORMAT = 599;            // "Remove For&mat"
+constexpr long STR_REMOVE_HEADING_FORMAT = 601;    // "Remove Heading For&mat"
+constexpr long STR_REMOVE_LIST_FORMAT = 603;       // "Remove List For&mat"
+constexpr long STR_REMOVE_FORM_FORMAT = 605;       // "Remove Form For&mat"
+constexpr long STR_REMOVE_PARAGRAPH_FORMAT = 607;  // "Remove Paragraph For&mat"
+constexpr long STR_EXIT_HEADING_FORMAT = 609;      // "E&xit Heading Format"
+constexpr long STR_EXIT_LIST_FORMAT = 611;         // "E&xit List Format"
+constexpr long STR_EXIT_FORM_FORMAT = 613;         // "E&xit Form Format"
+constexpr long STR_EXIT_PARAGRAPH_FORMAT = 615;    // "E&xit Paragraph Format"
+constexpr long STR_EXIT_FORMAT = 671;              // "E&xit Format"
 
 // The insert commands and dialogs.
 constexpr long STR_ANCHOR_PART = 383;  // "The selection contains part of an anchor or link."

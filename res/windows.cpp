@@ -126,12 +126,20 @@ const WIN_DEF TEXT_AREA_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// The field tool palette: a small tool window whose eight picture buttons the
+// palette makes and lays out itself; its size is set where it is made.
+const WIN_DEF FIELD_PALETTE_WINDOW[] = {
+    {WIN_DOC, {0, 0, 148, 74}, "Palette", 291, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 const KitWinRes WINDOWS[] = {
     {101, PAGE_WINDOW},
     {102, SITEBOX_WINDOW},
     {131, SOURCE_WINDOW},
     {144, MAP_WINDOW},
     {250, HOTLIST_WINDOW},
+    {291, FIELD_PALETTE_WINDOW},
     {295, TEXT_AREA_WINDOW},
     {310, ABOUT_WINDOW},
 };
@@ -518,7 +526,7 @@ const WIN_DEF FIND_REPLACE_DIALOG[] = {
 // Selection List: the list's form tag, display lines and multiple choice
 // over the item being edited, the options below it with Up and Down beside
 // them, the buttons down the right.  OK, Add, Change and Delete wait for
-// their texts and rows; Select Only shows once the palette is bound.
+// their texts and rows, Select Only for a bound list.
 const WIN_DEF SELECTION_LIST_DIALOG[] = {
     {WIN_MODELESS, {0, 0, 300, 460}, "Selection List", 293, 0, 0},
     {CTL_TEXT, {10, 10, 30, 80}, "Form Tag:", 14, 0, 0},
@@ -536,10 +544,65 @@ const WIN_DEF SELECTION_LIST_DIALOG[] = {
     {CTL_BUTTON, {8, 350, 32, 450}, "Add", 1, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {38, 350, 62, 450}, "Cancel", 2, 0, 0},
     {CTL_BUTTON, {68, 350, 92, 450}, "OK", 3, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
-    {CTL_BUTTON, {98, 350, 122, 450}, "Select Only", 4, HIDDEN, 0},
+    {CTL_BUTTON, {98, 350, 122, 450}, "Select Only", 4, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {128, 350, 152, 450}, "Change", 5, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {158, 350, 182, 450}, "Delete", 6, CTL_FLAG_DISABLED, 0},
     {CTL_BUTTON, {266, 350, 290, 450}, "Help", 7, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// The radio button and check box palette: label, NAME and VALUE over the
+// Default box, the buttons down the right.  Select Only shows disabled
+// until the palette is bound to a field the selection does not cover.
+const WIN_DEF RADIO_BUTTON_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 150, 400}, "Radio Button", 202, 0, 0},
+    {CTL_TEXT, {12, 10, 32, 110}, "Button Label:", 11, 0, 0},
+    {CTL_EDIT, {10, 110, 34, 280}, nullptr, 5, 0, 0},
+    {CTL_TEXT, {44, 10, 64, 110}, "Form Tag:", 12, 0, 0},
+    {CTL_EDIT, {42, 110, 66, 280}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {76, 10, 96, 110}, "Value Tag:", 13, 0, 0},
+    {CTL_EDIT, {74, 110, 98, 280}, "On", 7, 0, 0},
+    {CTL_CHECKBOX, {108, 110, 130, 280}, "Default", 8, 0, 0},
+    {CTL_BUTTON, {10, 296, 34, 390}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 296, 64, 390}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 296, 94, 390}, "Select Only", 3, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {112, 296, 136, 390}, "Help", 4, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// The text field palette: NAME and initial text, the field type, the display
+// size and the longest input in characters.
+const WIN_DEF TEXT_FIELD_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 214, 400}, "Text Field", 287, 0, 0},
+    {CTL_TEXT, {12, 10, 32, 110}, "Form Tag:", 11, 0, 0},
+    {CTL_EDIT, {10, 110, 34, 280}, nullptr, 5, 0, 0},
+    {CTL_TEXT, {44, 10, 64, 110}, "Initial Text:", 12, 0, 0},
+    {CTL_EDIT, {42, 110, 66, 280}, nullptr, 6, 0, 0},
+    {CTL_GROUPBOX, {74, 10, 136, 280}, "Field Type", 13, 0, 0},
+    {CTL_RADIO, {92, 20, 112, 140}, "Text", 7, 0, 0},
+    {CTL_RADIO, {112, 20, 132, 140}, "Password", 8, 0, 0},
+    {CTL_TEXT, {148, 10, 168, 110}, "Display Size:", 14, 0, 0},
+    {CTL_EDIT, {146, 110, 170, 180}, "20", 9, 0, 0},
+    {CTL_TEXT, {148, 186, 168, 230}, "Char", 15, 0, 0},
+    {CTL_TEXT, {180, 10, 200, 110}, "Max Input:", 16, 0, 0},
+    {CTL_EDIT, {178, 110, 202, 180}, nullptr, 10, 0, 0},
+    {CTL_TEXT, {180, 186, 200, 230}, "Char", 17, 0, 0},
+    {CTL_BUTTON, {10, 296, 34, 390}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 296, 64, 390}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 296, 94, 390}, "Select Only", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {176, 296, 200, 390}, "Help", 3, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
+// The submit and reset palette: the button's label.
+const WIN_DEF SUBMIT_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 130, 400}, "Submit", 297, 0, 0},
+    {CTL_TEXT, {12, 10, 32, 110}, "Button Label:", 11, 0, 0},
+    {CTL_EDIT, {10, 110, 34, 280}, "Submit", 4, 0, 0},
+    {CTL_BUTTON, {10, 296, 34, 390}, "OK", 1, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {40, 296, 64, 390}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {70, 296, 94, 390}, "Select Only", 5, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {100, 296, 124, 390}, "Help", 3, 0, 0},
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
@@ -556,10 +619,13 @@ const KitWinRes DIALOGS[] = {
     {142, DESTINATION_DIALOG},
     {153, FILE_FORMAT_DIALOG},
     {158, OPTIONS_DIALOG},
+    {202, RADIO_BUTTON_DIALOG},
     {208, LINK_DIALOG},
     {283, CHECK_LINK_DIALOG},
     {285, PELILINKS_DIALOG},
+    {287, TEXT_FIELD_DIALOG},
     {293, SELECTION_LIST_DIALOG},
+    {297, SUBMIT_DIALOG},
     {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},
     {303, PREF_LIST_DIALOG},

@@ -543,7 +543,30 @@ long ImportOptionsDlgEventHandler(WINDOW win, EVENT* ev) {
     return answer;
 }
 
-long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_4); }
+// The dialog serves radio buttons and check boxes: its record says which,
+// and so which tools slot its destroy clears (through the shared rules).
+long RadioButtonDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) {
+        HandleByRules(win, ev, DIALOG_RULES_HELP_4);
+        FormPalCheckInit(win);
+        return 0;
+    }
+    if (ev->type == E_DESTROY) FormPalForget(win);
+    if (ev->type == E_CONTROL) {
+        switch (ev->v.ctl.id) {
+        case CHECK_PAL_OK: FormPalCheckOK(win); return 0;
+        case CHECK_PAL_SELECT_ONLY: FormPalCheckSelectOnly(win); return 0;
+        case CHECK_PAL_LABEL:
+        case CHECK_PAL_NAME:
+        case CHECK_PAL_VALUE:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FormPalCheckEnableOK(win);
+            return 0;
+        case CHECK_PAL_DEFAULT: ToggleBox(ev); return 0;
+        default: break;
+        }
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_4);
+}
 
 long LinkDlgEventHandler(WINDOW win, EVENT* ev) {
     if (ev->type == E_CREATE) InsertLinkDlgInit(win);
@@ -666,14 +689,44 @@ long PeliLinksDlgEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, DIALOG_RULES_HELP_5);
 }
 
+// "Text" is checked before the palette binds to a field, which may check
+// "Password".
 long TextFieldDlgEventHandler(WINDOW win, EVENT* ev) {
     static const HandlerRules rules = {CANCEL, 3, false, false, false, {{7, 8, 7}}};
+    if (ev->type == E_CREATE) {
+        HandleByRules(win, ev, rules);
+        FormPalTextInit(win);
+        return 0;
+    }
+    if (ev->type == E_DESTROY) FormPalForget(win);
+    if (ev->type == E_CONTROL) {
+        switch (ev->v.ctl.id) {
+        case TEXT_PAL_OK: FormPalTextOK(win); return 0;
+        case TEXT_PAL_SELECT_ONLY: FormPalTextSelectOnly(win); return 0;
+        case TEXT_PAL_NAME:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FormPalTextEnableOK(win);
+            return 0;
+        default: break;
+        }
+    }
     return HandleByRules(win, ev, rules);
 }
 
 long FormPaletteWinEventHandler(WINDOW win, EVENT* ev) {
     // Its controls 1 to 8 are the field buttons.
     static const HandlerRules rules = {0, 0, true, false, true, {}};
+    switch (ev->type) {
+    case E_CREATE: FormPalToolsCreate(win); break;
+    case E_DESTROY:
+        FormPalToolsClosed(win);
+        WinForgetToolWindow(win);
+        return 0;
+    case E_CHAR: FormPalToolsKey(win, ev); return 0;
+    case E_USER:
+        FormPalToolsButton(win, ev->v.user.id);
+        return 0;
+    default: break;
+    }
     return HandleByRules(win, ev, rules);
 }
 
@@ -746,7 +799,25 @@ long TextAreaWinEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long SubmitDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_3); }
+long SubmitDlgEventHandler(WINDOW win, EVENT* ev) {
+    if (ev->type == E_CREATE) {
+        HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+        FormPalButtonInit(win);
+        return 0;
+    }
+    if (ev->type == E_DESTROY) FormPalButtonClosed(win);
+    if (ev->type == E_CONTROL) {
+        switch (ev->v.ctl.id) {
+        case BUTTON_PAL_OK: FormPalButtonOK(win); return 0;
+        case BUTTON_PAL_SELECT_ONLY: FormPalButtonSelectOnly(win); return 0;
+        case BUTTON_PAL_LABEL:
+            if (!ev->v.ctl.ci.v.edit.focus_change) FormPalButtonEnableOK(win);
+            return 0;
+        default: break;
+        }
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_3);
+}
 
 long FindReplaceDlgEventHandler(WINDOW win, EVENT* ev) {
     if (ev->type == E_CREATE) FindDlgInit(win);

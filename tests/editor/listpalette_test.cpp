@@ -294,19 +294,18 @@ TEST_F(ListPalette, OkWritesTheListAsTheUserLeftIt) {
     }
 }
 
-TEST_F(ListPalette, TheRunHoldsOneRecordForEachOption) {
+TEST_F(ListPalette, TheContentHoldsOneRecordForEachOption) {
     FormPalListFields f;
     f.name = "n";
     f.lines = "";
     f.options = {"a", std::string("b\x7F", 2)};
     f.flags = {1, 1};
-    std::string run;
-    ASSERT_EQ(FormPalListRun(f, run), 0);
+    std::string attributes, content;
+    ASSERT_EQ(FormPalListRun(f, attributes, content), 0);
     // A single-choice list marks the first only; a mark byte in a text
     // cannot start a marker.
-    EXPECT_EQ(edittest::Readable(run), "<SELECT NAME=n><OPTION SELECTED>a<OPTION>b </SELECT>");
-    f.name = std::string(70000, 'n');
-    EXPECT_EQ(FormPalListRun(f, run), -1);
+    EXPECT_EQ(attributes, " NAME=n");
+    EXPECT_EQ(edittest::Readable(content), "<OPTION SELECTED>a<OPTION>b </SELECT>");
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ void SelectImageAtStart(kittest::App& app, WINDOW drawing) {
     kittest::press_key(drawing, Qt::Key_Home, Qt::ControlModifier);
     kittest::press_key(drawing, Qt::Key_Right, Qt::ShiftModifier);
     app.run_pending();
+    // The tick refreshes the menus for the new selection.
+    app.advance(50);
+    app.run_pending();
 }
 
 }  // namespace
