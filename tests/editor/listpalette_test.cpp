@@ -294,6 +294,39 @@ TEST_F(ListPalette, OkWritesTheListAsTheUserLeftIt) {
     }
 }
 
+TEST_F(ListPalette, FollowsTheSelectionToAnotherListAndDropsAStaleBinding) {
+    ViewPage& page = Open("<FORM><P>x <SELECT NAME=one><OPTION>a</SELECT> y <SELECT NAME=two SIZE=4>"
+                          "<OPTION>b<OPTION SELECTED>c</SELECT> z</FORM>");
+    SelectList(page);
+    WINDOW dlg = OpenPalette(page);
+    ASSERT_TRUE(dlg);
+    EXPECT_EQ(kittest::text(Ctl(dlg, LIST_PAL_NAME)), "one");
+    // The selection over the second list re-binds the palette to it.
+    const Elem* para = page.view()->selection.start.vpara->elem;
+    const std::string text(para->text, size_t(para->length));
+    const int32_t second = int32_t(text.find(edittest::Start(TAG_SELECT, " NAME=two SIZE=4")));
+    const int32_t after = int32_t(text.find(edittest::End(TAG_SELECT), size_t(second)) + 5);
+    PutSelection(page, para->index, second, para->index, after);
+    EditUpdateForSel(page.view());
+    harness.app().run_pending();
+    EXPECT_EQ(kittest::text(Ctl(dlg, LIST_PAL_NAME)), "two");
+    EXPECT_EQ(kittest::text(Ctl(dlg, LIST_PAL_LINES)), "4");
+    EXPECT_EQ(Rows(dlg), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(FormPalListFlags(dlg), (std::vector<uint8_t>{0, 1}));
+    // An edit before the list moves it a tick before the palette follows:
+    // Select Only then finds no list where it was bound and only beeps.
+    PutCaret(page, para->index, 0);
+    const std::string typed = "new ";
+    ASSERT_EQ(EditReplaceSel(page.view(), typed.data(), int32_t(typed.size()), 0, 0), 1);
+    const Selection before = page.view()->selection;
+    long beeps = kittest::beeps();
+    FormPalListSelectOnly(dlg);
+    EXPECT_EQ(kittest::beeps(), beeps + 1);
+    EXPECT_EQ(page.view()->selection.start.offset, before.start.offset);
+    EXPECT_EQ(page.view()->selection.end.offset, before.end.offset);
+    Click(dlg, LIST_PAL_CANCEL);
+}
+
 TEST_F(ListPalette, TheContentHoldsOneRecordForEachOption) {
     FormPalListFields f;
     f.name = "n";

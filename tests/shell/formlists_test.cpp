@@ -8,6 +8,7 @@
 #include "editor/services.h"
 #include "kit/ctl.h"
 #include "kit/list.h"
+#include "kit/picbutton.h"
 #include "kit/test_driver.h"
 #include "kit/textedit.h"
 #include "kit/vobj.h"
@@ -40,10 +41,11 @@ void Save(ProgramRun& run, PageView* view) {
 
 }  // namespace
 
-// The user puts the caret at the end of the form's line, makes a list of
-// three fruits in the selection list palette, the first marked, moves the
-// last one up and saves; then adds a text area of two lines after it
-// through the text area palette and saves again.
+// The user puts the caret at the end of the form's line, opens the
+// selection list palette from the field palette, makes a list of three
+// fruits, the first marked, moves the last one up and saves; then adds a
+// text area of two lines after it through the text area palette and saves
+// again.
 TEST(FormListsRun, AUserMakesASelectionListAndATextAreaAndSaves) {
     testsupport::TempFolder folder;
     const std::string page =
@@ -58,10 +60,15 @@ TEST(FormListsRun, AUserMakesASelectionListAndATextAreaAndSaves) {
     kittest::press_key(drawing, Qt::Key_End);
     app.run_pending();
 
-    WINDOW dlg = FormPalOpenList(win);
+    // In the form the field palette shows; its fifth button opens the
+    // selection list palette, its fourth the text area palette.
+    ASSERT_TRUE(run.TickUntil([&] { return view->tools->fieldPalette != NULL_WIN; }));
+    WINDOW tools = view->tools->fieldPalette;
+    kittest::click(xvtcm_get_ctl_window(tools, 5));
     app.run_pending();
+    WINDOW dlg = kittest::find_by_res(293);
     ASSERT_TRUE(dlg);
-    EXPECT_EQ(kittest::find_by_res(293), dlg);
+    EXPECT_EQ(view->tools->selectListPalette, dlg);
     kittest::type_text(xvt_win_get_ctl(dlg, LIST_PAL_NAME), "fruit");
     for (const char* fruit : {"apple", "pear", "plum"}) {
         kittest::type_text(xvt_win_get_ctl(dlg, LIST_PAL_ITEM), fruit);
@@ -88,10 +95,12 @@ TEST(FormListsRun, AUserMakesASelectionListAndATextAreaAndSaves) {
         << written;
 
     // The caret stands after the list the palette wrote.
-    WINDOW area = FormPalOpenTextArea(win);
+    ASSERT_TRUE(run.TickUntil([&] { return view->tools->fieldPalette != NULL_WIN; }));
+    kittest::click(xvtcm_get_ctl_window(view->tools->fieldPalette, 4));
     app.run_pending();
+    WINDOW area = kittest::find_by_res(295);
     ASSERT_TRUE(area);
-    EXPECT_EQ(kittest::find_by_res(295), area);
+    EXPECT_EQ(view->tools->textAreaPalette, area);
     kittest::type_text(xvt_win_get_ctl(area, AREA_PAL_NAME), "note");
     app.run_pending();
     TXEDIT tx = FormPalAreaEdit(area);
