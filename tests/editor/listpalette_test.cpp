@@ -253,6 +253,8 @@ const OkCase OK_CASES[] = {
      "<FORM><P><SELECT NAME=s MULTIPLE><OPTION SELECTED>a<OPTION SELECTED>b<OPTION SELECTED>c</SELECT></FORM>",
      nullptr, false, nullptr,
      "<SELECT NAME=s MULTIPLE><OPTION SELECTED>a<OPTION SELECTED>b<OPTION SELECTED>c</SELECT>", nullptr},
+    {"a list outside a form is refused by the form guard", "<P><SELECT NAME=out><OPTION SELECTED>x</SELECT>",
+     nullptr, false, nullptr, nullptr, "Fields may only be inserted into forms."},
     {"markup characters in an option are written as text",
      "<FORM><P><SELECT NAME=s><OPTION SELECTED>a&lt;b&amp;c</SELECT></FORM>", nullptr, false, nullptr,
      "<SELECT NAME=s><OPTION SELECTED>a&lt;b&amp;c</SELECT>", nullptr},
