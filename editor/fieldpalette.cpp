@@ -68,6 +68,17 @@ void CheckRadioIn(WINDOW pal, long id, long first, long last) {
     if (WINDOW c = xvt_win_get_ctl(pal, id); c && run[0] && run[1]) xvt_ctl_check_radio_button(c, run, 2);
 }
 
+// A check box found at opening ends after its marker; its label is part of
+// it, as the selection's scan takes it, so that OK writes the label again.
+char* LabelEnd(PageView* view, char* afterMarker) {
+    VPara* vpara = FormPalRefPara(view);
+    if (!vpara || !vpara->elem || !vpara->elem->text) return afterMarker;
+    const Selection& sel = view->selection;
+    const char* limit = vpara->elem->text + vpara->elem->length;
+    if (!(sel.start.flags & POS_COLLAPSED) && sel.end.vpara == vpara) limit = vpara->elem->text + sel.end.offset;
+    return afterMarker < limit ? EditFieldLabelEnd(afterMarker, limit) : afterMarker;
+}
+
 }  // namespace
 
 // Radio button and check box.
@@ -80,7 +91,9 @@ void FormPalCheckInit(WINDOW pal) {
     PageView* view = FormPalView(pal);
     char* marker = nullptr;
     char* end = nullptr;
-    FormPalFindField(view, TAG_INPUT, kind == FORM_PAL_RADIO ? "Radio" : "Checkbox", &marker, &end);
+    if (FormPalFindField(view, TAG_INPUT, kind == FORM_PAL_RADIO ? "Radio" : "Checkbox", &marker, &end) &&
+        kind == FORM_PAL_CHECKBOX)
+        end = LabelEnd(view, end);
     FormPalCheckFill(view, pal, marker, end);
     if (WINDOW value = xvt_win_get_ctl(pal, CHECK_PAL_VALUE)) xvt_ctl_set_text_sel(value, 0, SHRT_MAX);
     FormPalFocus(pal, FormPalText(pal, CHECK_PAL_NAME).empty() ? CHECK_PAL_NAME : CHECK_PAL_VALUE);

@@ -147,7 +147,20 @@ PageView* FormPalOKBegin(WINDOW pal) {
     PageView* view = FormPalView(pal);
     if (!view || PageWinEditRefused(view)) return nullptr;
     // The guard may have asked; the window may show another view now.
-    return FormPalView(pal);
+    view = FormPalView(pal);
+    if (!view) return nullptr;
+    // A bound palette writes over its field, whatever else the selection
+    // takes in; a field an edit moved since is no longer there to write.
+    const InsertDlgBinding& b = InsertDlgBindingOf(pal);
+    if (b.para >= 0) {
+        VPara* vpara = InsertDlgBoundPara(view, b);
+        if (!vpara) {
+            xvt_scr_beep();
+            return nullptr;
+        }
+        if (!InsertDlgSelIsBound(view, b)) InsertDlgSelectBinding(view, vpara, b);
+    }
+    return view;
 }
 
 int FormPalReplaceWithField(PageView* view, int code, const std::string& attributes, const std::string& content) {

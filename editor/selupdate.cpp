@@ -48,6 +48,12 @@ constexpr int CONTAINER_NONE = -1, CONTAINER_HEADING = 5, CONTAINER_LIST = 6, CO
 
 bool ShortMenus() { return PrefMenuType != 0; }
 
+// A new title keeps the item's shortcut shown after it.
+void Retitle(WINDOW win, long item, const std::string& title) {
+    const char* shortcut = item == CMD_COPY_URL ? "       Shift+Ctrl+C" : item == CMD_PAGE_EXIT_FORMAT ? "    Ctrl+M" : "";
+    xvt_menu_set_item_title(win, item, (title + shortcut).c_str());
+}
+
 void Check(WINDOW win, long item, bool on) { xvt_menu_set_item_checked(win, item, on ? TRUE : FALSE); }
 void Enable(WINDOW win, long item, bool on) { xvt_menu_set_item_enabled(win, item, on ? TRUE : FALSE); }
 
@@ -191,12 +197,12 @@ void EditUpdateForSel(PageView* view) {
 
     const int container = ContainerState(ref);
     if (container != cache[CACHE_EXIT]) {
-        xvt_menu_set_item_title(win, CMD_PAGE_EXIT_FORMAT, StringOf(ExitTitle(container)).c_str());
+        Retitle(win, CMD_PAGE_EXIT_FORMAT, StringOf(ExitTitle(container)));
         Enable(win, CMD_PAGE_EXIT_FORMAT, container != CONTAINER_NONE);
         cache[CACHE_EXIT] = container;
     }
     if (container != cache[CACHE_REMOVE]) {
-        xvt_menu_set_item_title(win, CMD_PAGE_REMOVE_FORMAT, StringOf(RemoveTitle(container)).c_str());
+        Retitle(win, CMD_PAGE_REMOVE_FORMAT, StringOf(RemoveTitle(container)));
         Enable(win, CMD_PAGE_REMOVE_FORMAT, container != CONTAINER_NONE);
         cache[CACHE_REMOVE] = container;
     }
@@ -225,10 +231,10 @@ void EditUpdateForSel(PageView* view) {
 
     const int copyMode = (e.link.marker || e.image.marker) ? 1 : e.anchor.marker ? 2 : 0;
     if (copyMode != cache[CACHE_COPY_URL]) {
-        xvt_menu_set_item_title(win, CMD_COPY_URL,
-                                copyMode == 1   ? "Copy URL in Selection"
-                                : copyMode == 2 ? "Copy URL at Selection"
-                                                : "Copy URL of Page");
+        Retitle(win, CMD_COPY_URL,
+                copyMode == 1   ? "Copy URL in Selection"
+                : copyMode == 2 ? "Copy URL at Selection"
+                                : "Copy URL of Page");
         cache[CACHE_COPY_URL] = copyMode;
     }
 
@@ -294,15 +300,7 @@ int FormPalConfirmDeselect(PageView* view) {
     if (!EditHeldViewStands(view, held)) return 1;
     vpara = InsertDlgBoundPara(view, binding);
     if (!vpara) return 1;
-    Selection sel{};
-    sel.start.vpara = sel.end.vpara = vpara;
-    sel.start.offset = binding.start;
-    sel.end.offset = binding.end;
-    sel.start.flags = sel.end.flags = POS_PARA_VALID;
-    ViewPositionToGeometry(view, &sel.start);
-    ViewPositionToGeometry(view, &sel.end);
-    SelSet(view, &sel);
-    view->caret = view->selection.end;
+    InsertDlgSelectBinding(view, vpara, binding);
     return 0;
 }
 

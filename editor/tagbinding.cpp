@@ -139,21 +139,25 @@ bool InsertDlgSelIsBound(PageView* view, const InsertDlgBinding& b) {
            sel.start.offset == b.start && sel.end.offset == b.end;
 }
 
+void InsertDlgSelectBinding(PageView* view, VPara* vpara, const InsertDlgBinding& b) {
+    Selection sel{};
+    sel.start.vpara = sel.end.vpara = vpara;
+    sel.start.offset = b.start;
+    sel.end.offset = b.end;
+    sel.start.flags = sel.end.flags = POS_PARA_VALID;
+    ViewPositionToGeometry(view, &sel.start);
+    ViewPositionToGeometry(view, &sel.end);
+    SelSet(view, &sel);
+    view->caret = view->selection.end;
+}
+
 void InsertDlgSelectBound(WINDOW dlg, long buttonId, PageView* view) {
     InsertDlgBinding& b = InsertDlgBindingOf(dlg);
     VPara* vpara = InsertDlgBoundPara(view, b);
     if (!vpara) {
         xvt_scr_beep();
     } else {
-        Selection sel{};
-        sel.start.vpara = sel.end.vpara = vpara;
-        sel.start.offset = b.start;
-        sel.end.offset = b.end;
-        sel.start.flags = sel.end.flags = POS_PARA_VALID;
-        ViewPositionToGeometry(view, &sel.start);
-        ViewPositionToGeometry(view, &sel.end);
-        SelSet(view, &sel);
-        view->caret = view->selection.end;
+        InsertDlgSelectBinding(view, vpara, b);
         EditNoteSelChange(view);
     }
     if (WINDOW button = xvt_win_get_ctl(dlg, buttonId)) xvt_vobj_set_enabled(button, FALSE);

@@ -55,6 +55,9 @@ void InsertDlgBind(InsertDlgBinding& binding, const VPara* vpara, const char* ma
 // When the selection is not empty and differs from the tag only by markers
 // that take no position at its edges, the selection becomes the tag.
 void SelSnapToTag(PageView* view, VPara* vpara, const char* marker, const char* end);
+// The view's selection becomes the bound tag in its VPara (found by
+// InsertDlgBoundPara).
+void InsertDlgSelectBinding(PageView* view, VPara* vpara, const InsertDlgBinding& binding);
 // Select Only: the view's selection becomes the bound tag, then the button
 // of that id is disabled; without a bound tag (or one an edit moved) a beep.
 void InsertDlgSelectBound(WINDOW dlg, long buttonId, PageView* view);

@@ -638,6 +638,200 @@ const char* const WINDOWS[] = {
     "....KKKKKKKKKKKKKK",
 };
 
+// The field tool palette's buttons (300 to 370), 20 characters square in
+// the middle of their pictures.
+// 300 Radio.bmp: a radio button, set.
+const char* const FIELD_RADIO[] = {
+    "....................",
+    "........KKKK........",
+    "......KKKKKKKK......",
+    "....KKKWWWWWWKKK....",
+    "...KKWWWWWWWWWWKK...",
+    "...KWWWWWWWWWWWWK...",
+    "..KKWWWWWWWWWWWWKK..",
+    "..KWWWWWKKKKWWWWWK..",
+    ".KKWWWWKKKKKKWWWWKK.",
+    ".KKWWWWKKKKKKWWWWKK.",
+    ".KKWWWWKKKKKKWWWWKK.",
+    ".KKWWWWKKKKKKWWWWKK.",
+    "..KWWWWWKKKKWWWWWK..",
+    "..KKWWWWWWWWWWWWKK..",
+    "...KWWWWWWWWWWWWK...",
+    "...KKWWWWWWWWWWKK...",
+    "....KKKWWWWWWKKK....",
+    "......KKKKKKKK......",
+    "........KKKK........",
+    "....................",
+};
+
+// 310 Check.bmp: a ticked check box.
+const char* const FIELD_CHECK[] = {
+    "....................",
+    ".KKKKKKKKKKKKKKKKKK.",
+    ".KWWWWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWKWK.",
+    ".KWWWWWWWWWWWWWKKWK.",
+    ".KWWWWWWWWWWWWKKWWK.",
+    ".KWWWWWWWWWWWKKWWWK.",
+    ".KWWKWWWWWWWKKWWWWK.",
+    ".KWWKKWWWWWKKWWWWWK.",
+    ".KWWWKKWWWKKWWWWWWK.",
+    ".KWWWWKKWKKWWWWWWWK.",
+    ".KWWWWWKKKWWWWWWWWK.",
+    ".KWWWWWWKWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWWWK.",
+    ".KKKKKKKKKKKKKKKKKK.",
+    "....................",
+};
+
+// 320 Text.bmp: a text field with its caret.
+const char* const FIELD_TEXT[] = {
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "KWWWWWWWWWWKWWWWWWWK",
+    "KWbbWbbWbbWKWWWWWWWK",
+    "KWbbWbbWbbWKWWWWWWWK",
+    "KWbbWbbWbbWKWWWWWWWK",
+    "KWbbWbbWbbWKWWWWWWWK",
+    "KWWWWWWWWWWKWWWWWWWK",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+    "....................",
+};
+
+// 330 Area.bmp: a text area with its scroll bar.
+const char* const FIELD_AREA[] = {
+    "....................",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "KWWWWWWWWWWWWWWKWWWK",
+    "KWWWWWWWWWWWWWWKGGGK",
+    "KWbbbbbbbbbbbWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWbbbbbbbbbbbWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWbbbbbbbbbbbWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWbbbbbbbWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKGWWK",
+    "KWWWWWWWWWWWWWWKWWWK",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "....................",
+};
+
+// 340 SList.bmp: a selection list, one entry chosen.
+const char* const FIELD_SLIST[] = {
+    "....................",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWbbbbbbbbbbWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KBBBBBBBBBBBBBKWWWWK",
+    "KBBBBBBBBBBBBBKKKKKK",
+    "KWWWWWWWWWWWWWKWKKWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWbbbbbbbbbbWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KWbbbbbbWWWWWWKWWWWK",
+    "KWWWWWWWWWWWWWKWWWWK",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "....................",
+};
+
+// 350 Picture.bmp: an image field, a picture.
+const char* const FIELD_PICTURE[] = {
+    "....................",
+    "....................",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "KCCCCCCCCCCCCCCCCCCK",
+    "KCCCCCCCCCCCCCYYYCCK",
+    "KCCCCCCCCCCCCCYYYCCK",
+    "KCCCCCCCCCCCCCYYYCCK",
+    "KCCCCCCCCCCCCCYYYCCK",
+    "KCCCCCCCCCCCCCCCCCCK",
+    "KCCCCCCCCCCCCCCCCCCK",
+    "KCCCCCCCCCCCCCCCCCCK",
+    "KCCCCCnnnCCCCCCCCCCK",
+    "KCCCCnnnnnCCCnCCCCCK",
+    "KCCCnnnnnnnCnnnCCCCK",
+    "KCCnnnnnnnnnnnnnCCCK",
+    "KnnnnnnnnnnnnnnnnCCK",
+    "KnnnnnnnnnnnnnnnnnnK",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "....................",
+    "....................",
+};
+
+// 360 Reset.bmp: a button that turns back.
+const char* const FIELD_RESET[] = {
+    "....................",
+    "....................",
+    "....................",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "KLLLLLLLLLLLLrLLLLLK",
+    "KLLLLLLrrrLLrrrLLLLK",
+    "KLLLLLrrrLLLLrLLLLLK",
+    "KLLLLrrLLLLLLLLLLLLK",
+    "KLLLLrrLLLLLLLLLLLLK",
+    "KLLLLrLLLLLLLLrLLLLK",
+    "KLLLLrLLLLLLLLrLLLLK",
+    "KLLLLrrLLLLLLrrLLLLK",
+    "KLLLLrrLLLLLLrrLLLLK",
+    "KLLLLLrrrLLrrrLLLLLK",
+    "KLLLLLLrrrrrrLLLLLLK",
+    "KLLLLLLLLLLLLLLLLLLK",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "....................",
+    "....................",
+    "....................",
+};
+
+// 370 Submit.bmp: a button that sends.
+const char* const FIELD_SUBMIT[] = {
+    "....................",
+    "....................",
+    "....................",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "KLLLLLLLLLLLLLLLLLLK",
+    "KLLLLLLLLLLLnLLLLLLK",
+    "KLLLLLLLLLLLnnLLLLLK",
+    "KLLLLLLLLLLLnnnLLLLK",
+    "KLLnnnnnnnnnnnnnLLLK",
+    "KLLnnnnnnnnnnnnnnLLK",
+    "KLLnnnnnnnnnnnnnnLLK",
+    "KLLnnnnnnnnnnnnnLLLK",
+    "KLLLLLLLLLLLnnnLLLLK",
+    "KLLLLLLLLLLLnnLLLLLK",
+    "KLLLLLLLLLLLnLLLLLLK",
+    "KLLLLLLLLLLLLLLLLLLK",
+    "KKKKKKKKKKKKKKKKKKKK",
+    "....................",
+    "....................",
+    "....................",
+};
+
 // Text art, with its top left at (left, top) of the picture, counted in
 // characters.
 struct Layer {
@@ -660,6 +854,14 @@ struct Picture {
 };
 
 const Picture PICTURES[] = {
+    {300, 32, 1, Art(FIELD_RADIO, 6, 6), {}},
+    {310, 32, 1, Art(FIELD_CHECK, 6, 6), {}},
+    {320, 32, 1, Art(FIELD_TEXT, 6, 6), {}},
+    {330, 32, 1, Art(FIELD_AREA, 6, 6), {}},
+    {340, 32, 1, Art(FIELD_SLIST, 6, 6), {}},
+    {350, 32, 1, Art(FIELD_PICTURE, 6, 6), {}},
+    {360, 32, 1, Art(FIELD_RESET, 6, 6), {}},
+    {370, 32, 1, Art(FIELD_SUBMIT, 6, 6), {}},
     {410, 32, 1, Art(CUT), {}},
     {420, 32, 1, Art(COPY), {}},
     {426, 32, 1, Art(PASTE), Art(CHAIN, 5, 15)},

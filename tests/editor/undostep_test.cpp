@@ -465,7 +465,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 27) {
+            switch (random() % 28) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -668,6 +668,46 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     break;
                 }
                 case 25: {
+                    // A field written by its palette at the caret: first a
+                    // form around the paragraph (the Form dialog's OK, its
+                    // own step) when it lies in none.
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    VPara* at = view->caret.vpara;
+                    if (at && !FormCtlFormOf(at)) {
+                        WINDOW form = FormPalOpenForm(page.frame());
+                        harness.app().run_pending();
+                        if (!form) break;
+                        kittest::type_text(xvt_win_get_ctl(form, FORM_DLG_LOCATION), "f.cgi");
+                        kittest::click(xvt_win_get_ctl(form, FORM_DLG_OK));
+                        harness.app().run_pending();
+                        if (UndoMarkerOf(doc, 0) != before) ++steps;
+                        if (page.view()->tools->formDialog) {
+                            xvt_vobj_destroy(page.view()->tools->formDialog);
+                            break;
+                        }
+                    }
+                    if (!view->caret.vpara || !FormCtlFormOf(view->caret.vpara)) break;
+                    EditUpdateForSel(view);
+                    const std::string name = "f" + std::to_string(edit);
+                    WINDOW pal = NULL_WIN;
+                    long ok = 1, nameField = 0;
+                    switch (random() % 4) {
+                        case 0: pal = FormPalOpenRadio(page.frame()); nameField = CHECK_PAL_NAME; break;
+                        case 1: pal = FormPalOpenCheckbox(page.frame()); nameField = CHECK_PAL_NAME; break;
+                        case 2: pal = FormPalOpenTextField(page.frame()); nameField = TEXT_PAL_NAME; break;
+                        default: pal = FormPalOpenSubmit(page.frame()); nameField = BUTTON_PAL_LABEL; break;
+                    }
+                    harness.app().run_pending();
+                    if (!pal) break;
+                    WINDOW field = xvt_win_get_ctl(pal, nameField);
+                    xvt_vobj_set_title(field, "");
+                    kittest::type_text(field, QString::fromStdString(name));
+                    kittest::click(xvt_win_get_ctl(pal, ok));
+                    harness.app().run_pending();
+                    if (xvt_vobj_is_valid(pal)) xvt_vobj_destroy(pal);
+                    break;
+                }
+                case 26: {
                     // A selection list of two options, the first marked,
                     // written by its palette at a place in the form.
                     if (!InForm(e)) break;
@@ -685,7 +725,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     if (view->tools->selectListPalette) xvt_vobj_destroy(dlg);
                     break;
                 }
-                case 26: {
+                case 27: {
                     // A text area of two lines written by its palette.
                     if (!InForm(e)) break;
                     PutCaret(page, e->index, Boundary(e, random()));
@@ -724,12 +764,16 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
         EXPECT_GE(recorded, 1);
         EXPECT_LE(recorded, steps);
         // The format commands refuse some places with a reason (a list
-        // inside a heading, paragraphs of two blocks); no other box may show.
+        // inside a heading, paragraphs of two blocks), and so does the form
+        // guard once fields stand in the page (a field moved out of its
+        // form, a form inside a form); no other box may show.
         std::vector<std::string> unexpected;
         for (const std::string& text : Errors())
             if (text.rfind("All paragraphs in the selection", 0) != 0 && text.rfind("You may not put", 0) != 0 &&
                 text.rfind("Lists may not be put", 0) != 0 && text.rfind("Headings cannot be put", 0) != 0 &&
-                text.rfind("The entire list or header", 0) != 0)
+                text.rfind("The entire list or header", 0) != 0 && text.rfind("Cannot create a form here", 0) != 0 &&
+                text.rfind("Fields may only be inserted into forms", 0) != 0 &&
+                text.rfind("Please remove the field elements", 0) != 0)
                 unexpected.push_back(text);
         EXPECT_EQ(unexpected, std::vector<std::string>{});
         other.Close();

@@ -67,6 +67,7 @@ TEST(ResPictures, EveryPictureDecodesToItsSize) {
         {434, {32, 32}}, {436, {32, 32}}, {440, {32, 32}}, {520, {32, 32}},  {530, {32, 32}},
         {540, {32, 32}}, {1200, {32, 32}}, {1300, {64, 64}},
     };
+    for (long id = 300; id <= 370; id += 10) cases.push_back({id, {32, 32}});
     for (long id : BusyFrames()) cases.push_back({id, {32, 32}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -150,6 +151,7 @@ TEST(ResPictures, DemonstrationSheetShowsEveryPicture) {
     std::vector<std::vector<long>> rows = {
         {410, 420, 426, 428, 430, 434, 436, 440, 520, 530, 540, 1200, AsPicture(CURSOR_RES_LINK_HELD), AsPicture(CURSOR_RES_LINK_FOLLOWED)},
         BusyFrames(),
+        {300, 310, 320, 330, 340, 350, 360, 370},
         {1300},
     };
     short top = 60;
