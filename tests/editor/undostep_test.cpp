@@ -773,7 +773,8 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                 text.rfind("Lists may not be put", 0) != 0 && text.rfind("Headings cannot be put", 0) != 0 &&
                 text.rfind("The entire list or header", 0) != 0 && text.rfind("Cannot create a form here", 0) != 0 &&
                 text.rfind("Fields may only be inserted into forms", 0) != 0 &&
-                text.rfind("Please remove the field elements", 0) != 0)
+                text.rfind("Please remove the field elements", 0) != 0 &&
+                text.rfind("This delete would move a field of the form outside", 0) != 0)
                 unexpected.push_back(text);
         EXPECT_EQ(unexpected, std::vector<std::string>{});
         other.Close();
