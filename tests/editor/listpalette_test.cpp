@@ -296,7 +296,7 @@ TEST_F(ListPalette, OkWritesTheListAsTheUserLeftIt) {
     }
 }
 
-TEST_F(ListPalette, FollowsTheSelectionToAnotherListAndDropsAStaleBinding) {
+TEST_F(ListPalette, FollowsTheSelectionToAnotherListAndWritesNothingOverAStaleBinding) {
     ViewPage& page = Open("<FORM><P>x <SELECT NAME=one><OPTION>a</SELECT> y <SELECT NAME=two SIZE=4>"
                           "<OPTION>b<OPTION SELECTED>c</SELECT> z</FORM>");
     SelectList(page);
@@ -326,6 +326,12 @@ TEST_F(ListPalette, FollowsTheSelectionToAnotherListAndDropsAStaleBinding) {
     EXPECT_EQ(kittest::beeps(), beeps + 1);
     EXPECT_EQ(page.view()->selection.start.offset, before.start.offset);
     EXPECT_EQ(page.view()->selection.end.offset, before.end.offset);
+    // OK writes nothing over a list no longer where it was bound.
+    const std::string body = Body(page.doc());
+    FormPalListOK(dlg);
+    EXPECT_EQ(kittest::beeps(), beeps + 2);
+    EXPECT_EQ(Body(page.doc()), body);
+    EXPECT_EQ(page.view()->tools->selectListPalette, dlg);
     Click(dlg, LIST_PAL_CANCEL);
 }
 
