@@ -144,8 +144,8 @@ WINDOW FormPalOpenList(WINDOW pageWin) {
 }
 
 void FormPalListInit(WINDOW dlg) {
+    // The opener holds the palette in its slot.
     PageView* view = FormPalView(dlg);
-    if (view && view->tools) view->tools->selectListPalette = dlg;
     InsertDlgBindingOf(dlg) = InsertDlgBinding{};
     if (WINDOW add = Ctl(dlg, LIST_PAL_ADD)) xvt_vobj_set_data(add, 0);
     if (PageWinTools* tools = ToolsOf(dlg)) {
