@@ -439,7 +439,9 @@ TEST_F(FieldPalettes, TheMenusFollowTheSelection) {
         const kittest::MenuItem item = kittest::menu_item(page.frame(), c.item);
         EXPECT_EQ(item.checked, c.checked);
         EXPECT_EQ(item.enabled, c.enabled);
-        if (*c.title) EXPECT_EQ(item.text.rfind(c.title, 0), 0u) << item.text;
+        if (*c.title) {
+            EXPECT_EQ(item.text.rfind(c.title, 0), 0u) << item.text;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // The field palettes over fields from outside: any bytes as the text of a
-// paragraph inside a FORM, laid out in a page window of the kit.  Each
+// paragraph inside a FORM (its whole items, as the page reader and the
+// editor make paragraph texts: no marker cut off by the end, no plain NUL),
+// laid out in a page window of the kit.  Each
 // INPUT of a kind a palette edits (radio button, check box, text or
 // password field, submit and reset button) is selected from its marker, its
 // palette opened on it and OK'd with the fields as it filled them:
@@ -11,6 +13,7 @@
 //   the paragraph's text as it was.
 // A radio button shown as a set's default would ask its question first:
 // its palette is closed unused.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +25,7 @@
 #include "kit/win.h"
 #include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
+#include "res/resources.h"
 #include "tests/fuzz/fuzzpage.h"
 #include "tests/support/viewharness.h"
 #include "view/formctl.h"
@@ -73,11 +77,35 @@ bool SameNoCase(const std::string& a, const char* b) {
     return lower == b;
 }
 
+// Runs of blanks as one: the page reader never leaves two in a row, and an
+// edit squeezes those of raw text it touches.
+std::string Squeezed(std::string text) {
+    for (size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
 // A value written with its '"' and '>' spelled out reads back spelled.
 std::string Unspelled(std::string text) {
     for (const auto& [spelled, plain] : {std::pair<std::string, std::string>{"&#34;", "\""}, {"&gt;", ">"}})
         for (size_t at; (at = text.find(spelled)) != std::string::npos;) text.replace(at, spelled.size(), plain);
     return text;
+}
+
+// The text up to its first item cut off by the end, or a plain NUL.
+size_t WholeItems(const std::string& text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const char* p = text.data() + at;
+        if (*p == '\0') break;
+        size_t n = 1;
+        if (ElemIsMarker(p)) {
+            if (text.size() - at < ELEM_MARKER_HEAD) break;
+            n = ELEM_MARKER_HEAD + ElemPayloadLen(p);
+            if (n > text.size() - at) break;
+        }
+        at += n;
+    }
+    return at;
 }
 
 void Relaid(const std::string& text) {
@@ -127,13 +155,17 @@ void TryField(const std::string& text, int32_t offset, size_t span, const Palett
     const std::string after(g_elem->text, size_t(g_elem->length));
     Check(size_t(bound.start) <= before.size() && size_t(bound.end) <= before.size(), "the binding lay in the text");
     const std::string tail = label + before.substr(size_t(bound.end));
-    Check(after.compare(0, size_t(bound.start), before, 0, size_t(bound.start)) == 0, "the text before stands");
-    const char* marker = after.data() + bound.start;
-    const size_t rest = after.size() - size_t(bound.start);
+    // Where the field's marker now starts: the text before it may have lost
+    // doubled blanks.
+    const std::string head = Squeezed(before.substr(0, size_t(bound.start)));
+    size_t start = std::min(head.size(), after.size());
+    while (start < after.size() && Squeezed(after.substr(0, start)) != head) ++start;
+    Check(Squeezed(after.substr(0, start)) == head, "the text before stands");
+    const char* marker = after.data() + start;
+    const size_t rest = after.size() - start;
     Check(rest > 0 && ElemIsMarker(marker) && ElemCode(marker) == TAG_INPUT, "an INPUT marker where the field stood");
     const size_t written = ElemItemSpan(marker, rest);
-    Check(written > 0 && after.compare(size_t(bound.start) + written, std::string::npos, tail) == 0,
-          "the text after the field stands");
+    Check(written > 0 && Squeezed(after.substr(start + written)) == Squeezed(tail), "the text after the field stands");
     Check(SameNoCase(EditMarkerAttr(marker, "TYPE", rest), password ? "password" : kind.type), "the TYPE of its kind");
     if (kind.name)
         Check(EditMarkerAttr(marker, "NAME", rest) == FormPalToLatin1(name), "the NAME it showed");
@@ -152,6 +184,8 @@ void TryField(const std::string& text, int32_t offset, size_t span, const Palett
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The palettes are dialogs of the program's resources.
+    ResRegisterAll();
     fuzzpage::Page shown = fuzzpage::Open("<FORM><P>x</FORM><P>after");
     g_page = shown.page;
     g_elem = shown.elem;
@@ -160,7 +194,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text(reinterpret_cast<const char*>(data), size);
+    text.resize(WholeItems(text));
     Relaid(text);
     VPara* form = FormCtlFormOf(g_page->ParaOf(g_elem));
     Check(form != nullptr, "the paragraph lies in its FORM");
