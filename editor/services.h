@@ -65,6 +65,10 @@ inline void EditNoteSelChange(PageView* view) { view->state |= VIEW_STATE_SEL_CH
 #include "editor/toolpalette.h"
 // The Form dialog and Remove Format on a form.
 #include "editor/formdialog.h"
+// The selection list and text area palettes, whose handlers
+// (shell/winhandlers.cpp) route their events here.
+#include "editor/areapalette.h"
+#include "editor/listpalette.h"
 // Image map files and the image map editor (window 144), whose handler
 // (shell/winhandlers.cpp) routes every event here.  MapEdCopyMap copies a
 // map in the background to a new name, its bare URLs rebased when asked;

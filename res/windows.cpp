@@ -105,6 +105,27 @@ const WIN_DEF MAP_WINDOW[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Text Area: the area's form tag, rows and columns over its initial text,
+// whose text edit the window puts in a child window between the two scroll
+// bars; OK, Cancel and Select Only on the right, Help below.
+const WIN_DEF TEXT_AREA_WINDOW[] = {
+    {WIN_DOC, {0, 0, 330, 400}, "Text Area", 295, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 80}, "Form Tag:", 13, 0, 0},
+    {CTL_EDIT, {8, 80, 32, 260}, nullptr, 6, 0, 0},
+    {CTL_TEXT, {44, 10, 64, 60}, "Rows:", 14, 0, 0},
+    {CTL_EDIT, {42, 60, 66, 110}, "1", 7, 0, 0},
+    {CTL_TEXT, {44, 130, 64, 180}, "Cols:", 15, 0, 0},
+    {CTL_EDIT, {42, 180, 66, 230}, "18", 8, 0, 0},
+    {CTL_TEXT, {78, 10, 98, 200}, "Initial Text:", 16, 0, 0},
+    {CTL_VSCROLL, {100, 372, 284, 388}, nullptr, 2, 0, 0},
+    {CTL_HSCROLL, {284, 10, 300, 372}, nullptr, 3, 0, 0},
+    {CTL_BUTTON, {8, 280, 32, 390}, "OK", 10, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {38, 280, 62, 390}, "Cancel", 11, 0, 0},
+    {CTL_BUTTON, {68, 280, 92, 390}, "Select Only", 9, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {304, 280, 326, 390}, "Help", 12, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // The field tool palette: a small tool window whose eight picture buttons the
 // palette makes and lays out itself; its size is set where it is made.
 const WIN_DEF FIELD_PALETTE_WINDOW[] = {
@@ -119,6 +140,7 @@ const KitWinRes WINDOWS[] = {
     {144, MAP_WINDOW},
     {250, HOTLIST_WINDOW},
     {291, FIELD_PALETTE_WINDOW},
+    {295, TEXT_AREA_WINDOW},
     {310, ABOUT_WINDOW},
 };
 
@@ -501,6 +523,34 @@ const WIN_DEF FIND_REPLACE_DIALOG[] = {
     {WIN_NONE, {}, nullptr, 0, 0, 0},
 };
 
+// Selection List: the list's form tag, display lines and multiple choice
+// over the item being edited, the options below it with Up and Down beside
+// them, the buttons down the right.  OK, Add, Change and Delete wait for
+// their texts and rows, Select Only for a bound list.
+const WIN_DEF SELECTION_LIST_DIALOG[] = {
+    {WIN_MODELESS, {0, 0, 300, 460}, "Selection List", 293, 0, 0},
+    {CTL_TEXT, {10, 10, 30, 80}, "Form Tag:", 14, 0, 0},
+    {CTL_EDIT, {8, 80, 32, 250}, nullptr, 8, 0, 0},
+    {CTL_TEXT, {42, 10, 62, 80}, "Display:", 15, 0, 0},
+    {CTL_EDIT, {40, 80, 64, 120}, "1", 9, 0, 0},
+    {CTL_TEXT, {42, 126, 62, 180}, "Lines", 16, 0, 0},
+    {CTL_CHECKBOX, {70, 10, 92, 250}, "Allow Multiple Selections", 10, 0, 0},
+    {CTL_EDIT, {100, 10, 124, 190}, nullptr, 11, 0, 0},
+    {CTL_CHECKBOX, {100, 196, 124, 270}, "Select", 12, 0, 0},
+    {CTL_TEXT, {132, 10, 152, 200}, "Selection List:", 17, 0, 0},
+    {CTL_LIST, {154, 10, 290, 250}, nullptr, 13, CTL_FLAG_MULTIPLE, 0},
+    {CTL_BUTTON, {154, 260, 178, 340}, "Up", 19, 0, 0},
+    {CTL_BUTTON, {184, 260, 208, 340}, "Down", 20, 0, 0},
+    {CTL_BUTTON, {8, 350, 32, 450}, "Add", 1, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {38, 350, 62, 450}, "Cancel", 2, 0, 0},
+    {CTL_BUTTON, {68, 350, 92, 450}, "OK", 3, CTL_FLAG_DEFAULT | CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {98, 350, 122, 450}, "Select Only", 4, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {128, 350, 152, 450}, "Change", 5, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {158, 350, 182, 450}, "Delete", 6, CTL_FLAG_DISABLED, 0},
+    {CTL_BUTTON, {266, 350, 290, 450}, "Help", 7, 0, 0},
+    {WIN_NONE, {}, nullptr, 0, 0, 0},
+};
+
 // The radio button and check box palette: label, NAME and VALUE over the
 // Default box, the buttons down the right.  Select Only shows disabled
 // until the palette is bound to a field the selection does not cover.
@@ -574,6 +624,7 @@ const KitWinRes DIALOGS[] = {
     {283, CHECK_LINK_DIALOG},
     {285, PELILINKS_DIALOG},
     {287, TEXT_FIELD_DIALOG},
+    {293, SELECTION_LIST_DIALOG},
     {297, SUBMIT_DIALOG},
     {299, FIND_REPLACE_DIALOG},
     {301, GENERAL_PREFS_DIALOG},

@@ -730,11 +730,72 @@ long FormPaletteWinEventHandler(WINDOW win, EVENT* ev) {
     return HandleByRules(win, ev, rules);
 }
 
-long SelectionListDlgEventHandler(WINDOW win, EVENT* ev) { return HandleByRules(win, ev, DIALOG_RULES_HELP_7); }
+long SelectionListDlgEventHandler(WINDOW win, EVENT* ev) {
+    switch (ev->type) {
+    case E_CREATE:
+        HandleByRules(win, ev, DIALOG_RULES_HELP_7);
+        FormPalListInit(win);
+        return 0;
+    case E_DESTROY: FormPalListClosed(win); break;
+    case E_CLOSE: FormPalListClose(win); return 0;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case LIST_PAL_ADD: FormPalListAddItem(win); return 0;
+        case LIST_PAL_CANCEL: FormPalListClose(win); return 0;
+        case LIST_PAL_OK: FormPalListOK(win); return 0;
+        case LIST_PAL_SELECT_ONLY: FormPalListSelectOnly(win); return 0;
+        case LIST_PAL_CHANGE: FormPalListChangeItem(win); return 0;
+        case LIST_PAL_DELETE: FormPalListDeleteItems(win); return 0;
+        case LIST_PAL_UP: FormPalListMoveUp(win); return 0;
+        case LIST_PAL_DOWN: FormPalListMoveDown(win); return 0;
+        case LIST_PAL_LIST: FormPalListShowItem(win); return 0;
+        case LIST_PAL_MULTIPLE:
+        case LIST_PAL_SELECT: ToggleBox(ev); return 0;
+        case LIST_PAL_NAME:
+            if (!ci.v.edit.focus_change) FormPalListEnableOK(win);
+            return 0;
+        case LIST_PAL_ITEM:
+            if (!ci.v.edit.focus_change) FormPalListEnableAdd(win);
+            return 0;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+    return HandleByRules(win, ev, DIALOG_RULES_HELP_7);
+}
 
 long TextAreaWinEventHandler(WINDOW win, EVENT* ev) {
-    // Its controls 2 and 3 are scroll bars; 11 closes it.
-    static const HandlerRules rules = {11, 12, false, true, true, {}};
+    // Its controls 2 and 3 are scroll bars; 11 closes it.  The text edit
+    // lives in a child window of its own, which takes its events.
+    static const HandlerRules rules = {AREA_PAL_CANCEL, AREA_PAL_HELP, false, false, true, {}};
+    switch (ev->type) {
+    case E_CREATE:
+        HandleByRules(win, ev, rules);
+        FormPalAreaInit(win);
+        return 0;
+    case E_DESTROY: FormPalAreaClosed(win); break;
+    case E_CHAR:
+        if (FormPalAreaKey(win, ev)) return 0;
+        break;
+    case E_CONTROL: {
+        const CONTROL_INFO& ci = ev->v.ctl.ci;
+        switch (ev->v.ctl.id) {
+        case AREA_PAL_VBAR: FormPalAreaVScroll(win, ev); return 0;
+        case AREA_PAL_HBAR: FormPalAreaHScroll(win, ev); return 0;
+        case AREA_PAL_OK: FormPalAreaOK(win); return 0;
+        case AREA_PAL_SELECT_ONLY: FormPalAreaSelectOnly(win); return 0;
+        case AREA_PAL_NAME:
+            if (!ci.v.edit.focus_change) FormPalAreaEnableOK(win);
+            return 0;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
     return HandleByRules(win, ev, rules);
 }
 

@@ -40,6 +40,7 @@
 #include "view/selection.h"
 #include "view/stylefile.h"
 #include "view/stylesheet.h"
+#include "view/textarea.h"
 #include "view/textpos.h"
 #include "view/viewhost.h"
 #include "view/vpara.h"

@@ -7,7 +7,9 @@
 #include "document/services.h"
 #include "editor/paratree.h"
 #include "editor/services.h"
+#include "kit/ctl.h"
 #include "kit/test_driver.h"
+#include "kit/textedit.h"
 #include "kit/vobj.h"
 #include "kit/win.h"
 #include "lib/memory.h"
@@ -431,11 +433,17 @@ TEST_F(UndoSteps, AParagraphEndingInAnOpenLinkIsDeletedAndComesBack) {
 TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
     for (unsigned seed = 1; seed <= 32; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ViewPage& page = Open("<P>one <B>bold</B> two</P><UL><LI>item</UL><P>last</P>");
+        ViewPage& page = Open("<P>one <B>bold</B> two</P><UL><LI>item</UL><P>last</P><FORM><P>in form</FORM>");
         ViewPage& other = Second(page);
         Doc* doc = page.doc();
         PageView* view = page.view();
         std::mt19937 random(seed);
+        // Fields go only into a form.
+        auto InForm = [](const Elem* e) {
+            for (; e; e = e->parent)
+                if (e->code == TAG_FORM) return true;
+            return false;
+        };
         // Any offset of the paragraph's text, inside a marker too.
         auto Anywhere = [&random](const Elem* e) { return int32_t(random() % (uint32_t(e->length) + 1)); };
         // The offset of an item of the paragraph's text, the nth (modulo
@@ -457,7 +465,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
             while (e->children) e = e->children;
             UndoSeal(doc);
             UndoMarker before = UndoMarkerOf(doc, 0);
-            switch (random() % 26) {
+            switch (random() % 28) {
                 case 0: PutCaret(page, e->index, Anywhere(e)); Press(page, "xy"); break;
                 case 1: PutCaret(page, e->index, Anywhere(e)); Press(page, "\r"); break;
                 case 2: PutCaret(page, e->index, Anywhere(e)); Press(page, "\b"); break;
@@ -704,6 +712,40 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     if (xvt_vobj_is_valid(pal)) xvt_vobj_destroy(pal);
                     break;
                 }
+                case 26: {
+                    // A selection list of two options, the first marked,
+                    // written by its palette at a place in the form.
+                    if (!InForm(e)) break;
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    WINDOW dlg = FormPalOpenList(page.frame());
+                    if (!dlg) break;
+                    const std::string name = "l" + std::to_string(edit);
+                    xvt_vobj_set_title(xvt_win_get_ctl(dlg, LIST_PAL_NAME), name.c_str());
+                    for (const char* option : {"a<b", "c"}) {
+                        xvt_vobj_set_title(xvt_win_get_ctl(dlg, LIST_PAL_ITEM), option);
+                        xvt_ctl_set_checked(xvt_win_get_ctl(dlg, LIST_PAL_SELECT), *option == 'a');
+                        FormPalListAddItem(dlg);
+                    }
+                    FormPalListOK(dlg);
+                    if (view->tools->selectListPalette) xvt_vobj_destroy(dlg);
+                    break;
+                }
+                case 27: {
+                    // A text area of two lines written by its palette.
+                    if (!InForm(e)) break;
+                    PutCaret(page, e->index, Boundary(e, random()));
+                    WINDOW win = FormPalOpenTextArea(page.frame());
+                    if (!win) break;
+                    const std::string name = "t" + std::to_string(edit);
+                    xvt_vobj_set_title(xvt_win_get_ctl(win, AREA_PAL_NAME), name.c_str());
+                    if (TXEDIT tx = FormPalAreaEdit(win)) {
+                        xvt_tx_add_par(tx, 0, "x&y");
+                        xvt_tx_add_par(tx, 1, "z");
+                    }
+                    FormPalAreaOK(win);
+                    if (view->tools->textAreaPalette) xvt_vobj_destroy(win);
+                    break;
+                }
             }
             harness.app().run_pending();
             if (UndoMarkerOf(doc, 0) != before) ++steps;
@@ -737,7 +779,7 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                 text.rfind("The entire list or header", 0) != 0 && text.rfind("Cannot create a form here", 0) != 0 &&
                 text.rfind("Fields may only be inserted into forms", 0) != 0 &&
                 text.rfind("Please remove the field elements", 0) != 0 &&
-                text.rfind("This delete would move a field of the form", 0) != 0)
+                text.rfind("This delete would move a field of the form outside", 0) != 0)
                 unexpected.push_back(text);
         EXPECT_EQ(unexpected, std::vector<std::string>{});
         other.Close();
