@@ -59,6 +59,25 @@ protected:
         harness.app().run_pending();
     }
     std::vector<std::string> Errors() { return harness.app().boxes().texts(KIT_BOX_ERROR); }
+    // The page holds the edited bytes; Undo of every step gives back the
+    // first bytes and tree, Redo the edited ones, both views mirroring.
+    void ExpectEveryStepUndoneAndRedone(ViewPage& page, const std::string& before, const std::string& tree,
+                                        const std::string& edited) {
+        EXPECT_EQ(Body(page.doc()), edited);
+        const std::string editedTree = edittest::Tree(page);
+        ExpectMirrored(page);
+        int recorded = 0;
+        for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+        for (int i = 0; i < recorded; ++i) Undo(page);
+        EXPECT_EQ(Body(page.doc()), before);
+        EXPECT_EQ(edittest::Tree(page), tree);
+        ExpectMirrored(page);
+        for (int i = 0; i < recorded; ++i) Redo(page);
+        EXPECT_EQ(Body(page.doc()), edited);
+        EXPECT_EQ(edittest::Tree(page), editedTree);
+        ExpectMirrored(page);
+        EXPECT_TRUE(Errors().empty());
+    }
     // Every shown view's VPara tree has the shape of the Elem tree.
     static void ExpectMirrored(const ViewPage& page) {
         for (PageView* v = page.doc()->views; v; v = v->nextView)
@@ -383,23 +402,78 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
         if (c.kind) ParaSetKindInView(page.view(), page.ParaOf(Nth(page, c.kindPara)), c.kind, 0);
         PutCaret(page, c.para, c.offset);
         Press(page, c.keys);
-        EXPECT_EQ(Body(page.doc()), c.edited);
-        const std::string editedTree = edittest::Tree(page);
-        ExpectMirrored(page);
-        int recorded = 0;
-        for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
-        for (int i = 0; i < recorded; ++i) Undo(page);
-        EXPECT_EQ(Body(page.doc()), before);
-        EXPECT_EQ(edittest::Tree(page), tree);
-        ExpectMirrored(page);
-        for (int i = 0; i < recorded; ++i) Redo(page);
-        EXPECT_EQ(Body(page.doc()), c.edited);
-        EXPECT_EQ(edittest::Tree(page), editedTree);
-        ExpectMirrored(page);
-        EXPECT_TRUE(Errors().empty());
+        ExpectEveryStepUndoneAndRedone(page, before, tree, c.edited);
         other.Close();
         page.Close();
     }
+}
+
+// Two steps: keys pressed at a caret, then keys pressed over a selection
+// (or at a caret where both ends are the same); then Undo of every step
+// gives back the first bytes and tree, Redo the edited ones.
+TEST_F(UndoSteps, ASecondEditMeetingTheFirstComesBackWhole) {
+    struct Case {
+        const char* what;
+        const char* html;
+        int para;
+        int32_t offset;
+        const char* keys;
+        int fromPara;
+        int32_t from;
+        int toPara;
+        int32_t to;
+        const char* keys2;
+        const char* edited;
+    } cases[] = {
+        // Ctrl+U before typed text that does not reach it: the bold word
+        // between them is in neither record.
+        {"a deletion before typed text, not reaching it", "<P>c<B>b</B>", 0, 11, "xy", 0, 1, 0, 1, "\x15",
+         "<P><B>b</B>xy\n"},
+        {"Backspace reaching back over typed text", "<P>cd<B>b</B>", 0, 2, "xy", 0, 4, 0, 4, "\b\b\b",
+         "<P>c<B>b</B>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        ViewPage& other = Second(page);
+        const std::string before = Body(page.doc());
+        const std::string tree = edittest::Tree(page);
+        PutCaret(page, c.para, c.offset);
+        Press(page, c.keys);
+        if (c.fromPara == c.toPara && c.from == c.to)
+            PutCaret(page, c.fromPara, c.from);
+        else
+            PutSelection(page, c.fromPara, c.from, c.toPara, c.to);
+        Press(page, c.keys2);
+        ExpectEveryStepUndoneAndRedone(page, before, tree, c.edited);
+        other.Close();
+        page.Close();
+    }
+}
+
+// A run put in a view that has no insertion point yet goes where typing
+// would (into the leafless list, not in front of it) in one step, and
+// Undo takes back only what it made.
+TEST_F(UndoSteps, ARunGivenBeforeAnyInsertionPointIsUndoneWhole) {
+    ViewPage& page = Open("<UL></UL>");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    const std::string run = Start(TAG_P) + Start(TAG_UL) + Start(TAG_P);
+    ASSERT_EQ(EditReplaceSel(page.view(), run.data(), int32_t(run.size()), 0, 1), 1);
+    harness.app().run_pending();
+    const std::string edited = Body(page.doc());
+    EXPECT_EQ(edited.rfind("<UL>", 0), 0u);
+    ExpectMirrored(page);
+    ASSERT_TRUE(page.doc()->undo);
+    EXPECT_EQ(page.doc()->undo->next, nullptr);
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    ExpectMirrored(page);
+    Redo(page);
+    EXPECT_EQ(Body(page.doc()), edited);
+    ExpectMirrored(page);
+    other.Close();
+    page.Close();
 }
 
 // A link left open at a paragraph's end (a run's A never closed) goes with
