@@ -392,6 +392,8 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
         {"typing into an empty list", "<UL></UL><P>b", 0, 0, 0, 0, "a", "<UL><LI>a\n</UL><P>b\n"},
         {"typing into an empty quotation", "<P>b<BLOCKQUOTE></BLOCKQUOTE>", 0, 0, 1, 0, "a",
          "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
+        {"a field's paragraph in a form made a quotation joined to the one before", "<P>b<FORM><P><INPUT><P>c</FORM>",
+         1, TAG_BLOCKQUOTE, 2, 0, "\b", "<P>b<INPUT>\n<BLOCKQUOTE>c\n</BLOCKQUOTE>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
