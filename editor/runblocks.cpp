@@ -212,8 +212,11 @@ struct Builder {
             Climb();
             if (run.AtEnd()) break;
             // Only a container is gone on inside: a paragraph holds none.
-            if (current && current->next && IsContainerKind(current->next->code) && !HoldsOwnText(current->next) &&
-                StartMatches(current->next)) {
+            // Nor an empty one: the range an undo takes back would end in
+            // its first child, and taking it back would take the
+            // container, which stood before the edit, too.
+            if (current && current->next && IsContainerKind(current->next->code) && current->next->children &&
+                !HoldsOwnText(current->next) && StartMatches(current->next)) {
                 Enter(current->next);
                 continue;
             }

@@ -453,29 +453,37 @@ TEST_F(UndoSteps, ASecondEditMeetingTheFirstComesBackWhole) {
     }
 }
 
-// A run put in a view that has no insertion point yet goes where typing
-// would (into the leafless list, not in front of it) in one step, and
-// Undo takes back only what it made.
-TEST_F(UndoSteps, ARunGivenBeforeAnyInsertionPointIsUndoneWhole) {
-    ViewPage& page = Open("<UL></UL>");
-    ViewPage& other = Second(page);
-    const std::string before = Body(page.doc());
+// A run of paragraphs put in front of a list that stood before: with no
+// insertion point yet it goes where typing would (into the leafless list,
+// not in front of it); at a caret before an empty list it makes a list of
+// its own.  One step each; Undo takes back only what the run made.
+TEST_F(UndoSteps, ARunOfParagraphsBeforeAListIsUndoneWhole) {
+    struct Case {
+        const char* what;
+        const char* html;
+        int para;  // -1: no insertion point
+        int32_t offset;
+        const char* edited;
+    } cases[] = {
+        {"no insertion point in a leafless list", "<UL></UL>", -1, 0, "<UL><LI>\n<LI><UL><LI>\n</UL></UL>"},
+        {"a caret before an empty list", "<P>b<UL></UL>", 0, 0, "<P>\n<P>\n<UL><LI>b\n</UL><UL>\n</UL>"},
+    };
     const std::string run = Start(TAG_P) + Start(TAG_UL) + Start(TAG_P);
-    ASSERT_EQ(EditReplaceSel(page.view(), run.data(), int32_t(run.size()), 0, 1), 1);
-    harness.app().run_pending();
-    const std::string edited = Body(page.doc());
-    EXPECT_EQ(edited.rfind("<UL>", 0), 0u);
-    ExpectMirrored(page);
-    ASSERT_TRUE(page.doc()->undo);
-    EXPECT_EQ(page.doc()->undo->next, nullptr);
-    Undo(page);
-    EXPECT_EQ(Body(page.doc()), before);
-    ExpectMirrored(page);
-    Redo(page);
-    EXPECT_EQ(Body(page.doc()), edited);
-    ExpectMirrored(page);
-    other.Close();
-    page.Close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        ViewPage& other = Second(page);
+        const std::string before = Body(page.doc());
+        const std::string tree = edittest::Tree(page);
+        if (c.para >= 0) PutCaret(page, c.para, c.offset);
+        ASSERT_EQ(EditReplaceSel(page.view(), run.data(), int32_t(run.size()), 0, 1), 1);
+        harness.app().run_pending();
+        ASSERT_TRUE(page.doc()->undo);
+        EXPECT_EQ(page.doc()->undo->next, nullptr);
+        ExpectEveryStepUndoneAndRedone(page, before, tree, c.edited);
+        other.Close();
+        page.Close();
+    }
 }
 
 // A link left open at a paragraph's end (a run's A never closed) goes with
