@@ -64,6 +64,9 @@ struct Builder {
     Elem* parent;
     Elem* current;
     Elem* lastLeaf;
+    // The next paragraph comes from no start record: a line of preformatted
+    // text after the first, which a run writes so (Make marks it implicit).
+    bool bare = false;
 
     bool StartMatches(const Elem* e) const {
         return e && run.StartRecord() && ElemSameAttrs(run.p, e, run.Left()) &&
@@ -91,12 +94,16 @@ struct Builder {
             doc->root = e;
             InsertParaFirst(e, doc, 0);
         }
-        if (kind == TAG_P && EditPreSplit && ElemIsPreformatted(e)) e->flags |= ELEM_IMPLICIT_P;
+        if (kind == TAG_P && (EditPreSplit || bare) && ElemIsPreformatted(e)) e->flags |= ELEM_IMPLICIT_P;
+        bare = false;
         return e;
     }
 
     // A P of the bytes (empty: a block of 10 bytes); it becomes current.
-    void MakePara(char* attrs, const char* text, size_t length) { MakeLeaf(TAG_P, attrs, text, length); }
+    void MakePara(char* attrs, const char* text, size_t length) {
+        bare = !attrs;
+        MakeLeaf(TAG_P, attrs, text, length);
+    }
     // The same for a leaf of any kind: a container holding text of its own.
     void MakeLeaf(int kind, char* attrs, const char* text, size_t length) {
         Elem* e = Make(kind, attrs);
@@ -117,6 +124,16 @@ struct Builder {
         if (!run.EndRecord()) return;
         run.Skip();
         while (run.EndRecord()) {
+            // In a run read from the page a paragraph's end right after
+            // another closes no container (a P is none): it ends a line of
+            // preformatted text that had no start record, empty up to the
+            // run's end; the line is made again.
+            if ((doc->flags & DOC_REPLAYING) && static_cast<unsigned char>(run.p[ELEM_MARKER_HEAD]) == TAG_P &&
+                current && ElemIsPreformatted(current->parent)) {
+                MakePara(nullptr, nullptr, 0);
+                run.Skip();
+                continue;
+            }
             if (!current && parent) {
                 current = parent;
                 parent = parent->parent;
@@ -190,6 +207,7 @@ struct Builder {
                 }
                 kind = TAG_P;
             }
+            bare = kind == TAG_P && !consumed && !climbed;
             return kind;
         }
     }

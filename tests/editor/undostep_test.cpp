@@ -394,6 +394,9 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
          "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
         {"a field's paragraph in a form made a quotation joined to the one before", "<P>b<FORM><P><INPUT><P>c</FORM>",
          1, TAG_BLOCKQUOTE, 2, 0, "\b", "<P>b<INPUT>\n<BLOCKQUOTE>c\n</BLOCKQUOTE>"},
+        {"Return in a line of preformatted text", "<PRE>ab\ncd</PRE>", 0, 0, 2, 1, "\r", "<PRE>ab\nc\nd\n</PRE>"},
+        {"a line of preformatted text joined to the one before", "<PRE>ab\ncd\nef</PRE>", 0, 0, 2, 0, "\b",
+         "<PRE>abcd\nef\n</PRE>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -557,12 +560,9 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                 }
                 case 4: {
                     // A list changes between bulleted and numbered, a
-                    // paragraph between its kinds.  Not yet preformatted:
-                    // a run records no paragraph's implicit mark, so a redo
-                    // across a PRE split by Return gives its lines back as
-                    // paragraphs.
+                    // paragraph between its kinds.
                     Elem* k = elems[random() % elems.size()];
-                    static const int kinds[] = {TAG_P, TAG_H1, TAG_ADDRESS};
+                    static const int kinds[] = {TAG_P, TAG_H1, TAG_ADDRESS, TAG_PRE};
                     if (k->code == TAG_UL || k->code == TAG_OL)
                         ParaSetKindInView(view, page.ParaOf(k), k->code == TAG_UL ? TAG_OL : TAG_UL, 0);
                     else if (k->code != TAG_LI && k->code != TAG_BLOCKQUOTE)
@@ -649,8 +649,9 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     else
                         PutSelection(page, a->index, Boundary(a, random()), b->index, b->length);
                     static const int lists[] = {TAG_UL, TAG_OL, TAG_DL};
-                    // Not yet preformatted text either (above); the format
-                    // tests cover PRE.
+                    // Not yet the Preformatted command: over several
+                    // paragraphs it leaves them explicit inside the PRE;
+                    // the format tests cover it.
                     static const int blocks[] = {TAG_BLOCKQUOTE, TAG_ADDRESS};
                     switch (random() % 3) {
                         case 0: ParaSetHeading(view, int(random() % 7)); break;

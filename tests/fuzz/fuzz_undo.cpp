@@ -6,8 +6,8 @@
 // Return, Ctrl+Return, the four delete keys, the cursor keys, a run put in
 // place of the selection, a drag that moves it, a type style or Plain, a
 // paragraph's kind changed, siblings wrapped, a container unwrapped.
-// Pages holding preformatted text or a marker byte inside a marker's
-// payload are left out (see below), and no edit makes either.
+// Pages holding a marker byte inside a marker's payload are left out (see
+// below), and no edit makes one.
 // - After every edit both views' VPara trees mirror the Elem tree.
 // - As many Undos as the undo list holds give back the bytes the page wrote
 //   before the first edit and leave the list empty; as many Redos give back
@@ -157,7 +157,7 @@ bool InList(const Elem* e) {
 }
 
 int KindFor(const Elem* e, uint8_t pick) {
-    static const int leaves[] = {TAG_P, TAG_H1, TAG_H2, TAG_H6, TAG_ADDRESS, TAG_BLOCKQUOTE};
+    static const int leaves[] = {TAG_P, TAG_H1, TAG_H2, TAG_H6, TAG_ADDRESS, TAG_BLOCKQUOTE, TAG_PRE};
     static const int containers[] = {TAG_BLOCKQUOTE, TAG_ADDRESS, TAG_H1};
     static const int lists[] = {TAG_UL, TAG_OL};
     static const int terms[] = {TAG_DT, TAG_DD};
@@ -299,10 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p->Layout();
     }
     if (!doc->root) return 0;
-    // Not yet: a run records no paragraph's implicit mark, so a replayed
-    // range across preformatted text gives its lines back as paragraphs.
     for (Elem* e : g_page->Elems())
-        if (ElemIsPreformatted(e) || PayloadHoldsMarkerBytes(e)) return 0;
+        if (PayloadHoldsMarkerBytes(e)) return 0;
     // The insertion point at the page's start, as the first edit of a
     // page window puts it (EditEnsureInsertPoint).
     PutCaret(*g_page, Place(*g_page, 0, 0));
