@@ -242,6 +242,14 @@ struct Builder {
             for (;;) {
                 char* attrs;
                 int kind = ChooseKind(&attrs);
+                // A replayed list record followed by its end record stood
+                // for an empty list (no edit gives a list text of its own):
+                // it comes back empty.  Other containers so written held an
+                // empty text of their own (a paragraph made a heading).
+                if ((doc->flags & DOC_REPLAYING) && IsListKind(kind) && run.EndRecord()) {
+                    current = Make(kind, attrs);
+                    break;
+                }
                 // A replayed container record followed by text or by its end
                 // record stood for a container holding text of its own (a
                 // paragraph made a heading): it comes back as that leaf.
