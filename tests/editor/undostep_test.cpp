@@ -416,7 +416,7 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
 // Two steps: keys pressed at a caret, then keys pressed over a selection
 // (or at a caret where both ends are the same); then Undo of every step
 // gives back the first bytes and tree, Redo the edited ones.
-TEST_F(UndoSteps, ASecondEditMeetingTheFirstComesBackWhole) {
+TEST_F(UndoSteps, KeysAtACaretThenOverASelectionComeBackWhole) {
     struct Case {
         const char* what;
         const char* html;
@@ -436,6 +436,7 @@ TEST_F(UndoSteps, ASecondEditMeetingTheFirstComesBackWhole) {
          "<P><B>b</B>xy\n"},
         {"Backspace reaching back over typed text", "<P>cd<B>b</B>", 0, 2, "xy", 0, 4, 0, 4, "\b\b\b",
          "<P>c<B>b</B>\n"},
+        {"a range over an empty list deleted", "<P>a<UL></UL><P>b", 0, 1, "", 0, 1, 2, 0, "\b", "<P>ab\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
