@@ -490,6 +490,21 @@ TEST_F(UndoSteps, ARunOfParagraphsBeforeAListIsUndoneWhole) {
     }
 }
 
+// Italic at the insertion point of a list with no item: the element goes
+// into the item made for it, not into a text of the list's own.
+TEST_F(UndoSteps, AStyleInAnEmptyListGoesIntoItsFirstItem) {
+    ViewPage& page = Open("<UL></UL>");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    const std::string tree = edittest::Tree(page);
+    EditToggleTypeStyleCode(page.view(), TAG_I);
+    harness.app().run_pending();
+    Press(page, "a");
+    ExpectEveryStepUndoneAndRedone(page, before, tree, "<UL><LI><I>a</I>\n</UL>");
+    other.Close();
+    page.Close();
+}
+
 // A link left open at a paragraph's end (a run's A never closed) goes with
 // the paragraph: the next layout names no freed paragraph.
 TEST_F(UndoSteps, AParagraphEndingInAnOpenLinkIsDeletedAndComesBack) {
