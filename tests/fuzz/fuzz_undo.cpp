@@ -157,7 +157,7 @@ bool InList(const Elem* e) {
 }
 
 int KindFor(const Elem* e, uint8_t pick) {
-    static const int leaves[] = {TAG_P, TAG_H1, TAG_H2, TAG_H6, TAG_ADDRESS, TAG_BLOCKQUOTE, TAG_PRE};
+    static const int leaves[] = {TAG_P, TAG_H1, TAG_H2, TAG_H6, TAG_ADDRESS, TAG_BLOCKQUOTE};
     static const int containers[] = {TAG_BLOCKQUOTE, TAG_ADDRESS, TAG_H1};
     static const int lists[] = {TAG_UL, TAG_OL};
     static const int terms[] = {TAG_DT, TAG_DD};
@@ -243,7 +243,10 @@ void Edit(testsupport::ViewPage& page, const uint8_t* b) {
             // The paragraph and up to three of the siblings after it.
             Elem* last = e;
             for (int n = b[2] % 4; n > 0 && last->next; --n) last = last->next;
-            static const int kinds[] = {TAG_BLOCKQUOTE, TAG_UL, TAG_ADDRESS};
+            // Preformatted text comes from a wrap, as the Preformatted
+            // command makes it (no command makes a paragraph a PRE of its
+            // own text: not yet, a drop into one mixes its text and children).
+            static const int kinds[] = {TAG_BLOCKQUOTE, TAG_UL, TAG_ADDRESS, TAG_PRE};
             int kind = kinds[b[3] % std::size(kinds)];
             // Items go only in lists, and a list holds only items and lists.
             if (e->code == TAG_LI || e->code == TAG_DD || e->code == TAG_DT) kind = TAG_BLOCKQUOTE;
