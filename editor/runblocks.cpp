@@ -67,6 +67,8 @@ struct Builder {
     // The next paragraph comes from no start record: a line of preformatted
     // text after the first, which a run writes so (Make marks it implicit).
     bool bare = false;
+    // No text after the range moves to the end of what the run builds.
+    bool tailEmpty = false;
 
     bool StartMatches(const Elem* e) const {
         return e && run.StartRecord() && ElemSameAttrs(run.p, e, run.Left()) &&
@@ -274,6 +276,11 @@ struct Builder {
     // containers its end records climbed to hold no text of their own.
     Elem* Finish(Elem* origin) {
         if (lastLeaf) return lastLeaf;
+        // A replayed run that ends in an empty list (the range had ended on
+        // it) ends there again, so that the step taking it back reaches it.
+        if ((doc->flags & DOC_REPLAYING) && tailEmpty && current && IsListKind(current->code) &&
+            !current->children && !current->text)
+            return current;
         if (!current && !parent && !doc->root) {
             MakePara(nullptr, nullptr, 0);
         } else if (origin && !origin->children) {
@@ -345,6 +352,7 @@ Elem* RunBuildParas(Doc* doc, Selection* sel, Elem* parent, Elem* current, std::
                     std::string_view tail) {
     if (!doc) return nullptr;
     Builder b{doc, sel, {run.data(), run.data() + run.size()}, parent, current, nullptr};
+    b.tailEmpty = tail.empty();
     return AppendTail(b.Build(), sel, tail);
 }
 

@@ -394,6 +394,7 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
          "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
         {"a field's paragraph in a form made a quotation joined to the one before", "<P>b<FORM><P><INPUT><P>c</FORM>",
          1, TAG_BLOCKQUOTE, 2, 0, "\b", "<P>b<INPUT>\n<BLOCKQUOTE>c\n</BLOCKQUOTE>"},
+        {"Ctrl+D at a paragraph's end before an empty list", "<P>a<UL></UL>", 0, 0, 0, 1, "\x04", "<P>a\n"},
         {"Return in a line of preformatted text", "<PRE>ab\ncd</PRE>", 0, 0, 2, 1, "\r", "<PRE>ab\nc\nd\n</PRE>"},
         {"a line of preformatted text joined to the one before", "<PRE>ab\ncd\nef</PRE>", 0, 0, 2, 0, "\b",
          "<PRE>abcd\nef\n</PRE>"},
