@@ -24,6 +24,9 @@ bool IsListKind(int kind) { return kind >= '0' && kind <= '5'; }
 bool IsContainerKind(int kind) { return kind != TAG_P; }
 // A leaf container (a paragraph made a heading) holds text of its own.
 bool HoldsOwnText(const Elem* e) { return e->text && !e->children; }
+// A paragraph linked in preformatted text after another: a line with no
+// tag of its own, as a run writes it.
+bool IsLineAt(const Elem* e) { return e->parent && e->parent->children != e && ElemIsPreformatted(e); }
 
 // A cursor over the run.
 struct RunCursor {
@@ -96,7 +99,8 @@ struct Builder {
             doc->root = e;
             InsertParaFirst(e, doc, 0);
         }
-        if (kind == TAG_P && (EditPreSplit || bare) && ElemIsPreformatted(e)) e->flags |= ELEM_IMPLICIT_P;
+        if (kind == TAG_P && ((EditPreSplit && ElemIsPreformatted(e)) || (bare && IsLineAt(e))))
+            e->flags |= ELEM_IMPLICIT_P;
         bare = false;
         return e;
     }

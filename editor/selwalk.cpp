@@ -149,8 +149,12 @@ std::vector<OpenMarker> OpenMarkers(const Elem* elem, size_t offset) {
 // What a start record of the VPara's Elem takes in a run.
 // A line of preformatted text after its first (a P that had no tag of its
 // own) gets no start record: the run builder makes the text after an end
-// record with none such a line again.
-bool ImplicitPara(const VPara* v) { return v->elem && (v->elem->flags & ELEM_IMPLICIT_P) && v->elem->code == TAG_P; }
+// record with none such a line again.  A first paragraph keeps its record
+// (the builder would take its text for its container's own).
+bool ImplicitPara(const VPara* v) {
+    const Elem* e = v->elem;
+    return e && (e->flags & ELEM_IMPLICIT_P) && e->code == TAG_P && e->parent && e->parent->children != e;
+}
 
 size_t StartRecordLength(const VPara* v) {
     if (ImplicitPara(v)) return 0;
