@@ -393,6 +393,14 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
     std::string runCopy(given.substr(0, WholeItems(given)));
     UndoMarker marker = UndoMarkerOf(doc, side);
     if (!FormPalCheckInsert(view, runCopy.data(), int32_t(runCopy.size()))) return 0;
+    // A run of paragraphs given where the view has no insertion point at
+    // all (a paste before any click) goes where typing would go, in this
+    // step: put in a first paragraph made in front of the page's
+    // containers, its block records climbed into them, and Undo, taking
+    // the range back, took the containers too.
+    if (RunFirstBlockRecord(runCopy) >= 0 && !(doc->flags & DOC_REPLAYING) &&
+        !((view->selection.start.flags & POS_COLLAPSED) ? view->caret.vpara : view->selection.start.vpara))
+        EditEnsureInsertPoint(view);
 
     Selection* sel = &view->selection;
     const Selection before = *sel;

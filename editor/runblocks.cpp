@@ -24,6 +24,9 @@ bool IsListKind(int kind) { return kind >= '0' && kind <= '5'; }
 bool IsContainerKind(int kind) { return kind != TAG_P; }
 // A leaf container (a paragraph made a heading) holds text of its own.
 bool HoldsOwnText(const Elem* e) { return e->text && !e->children; }
+// A paragraph linked in preformatted text after another: a line with no
+// tag of its own, as a run writes it.
+bool IsLineAt(const Elem* e) { return e->parent && e->parent->children != e && ElemIsPreformatted(e); }
 
 // A cursor over the run.
 struct RunCursor {
@@ -64,6 +67,11 @@ struct Builder {
     Elem* parent;
     Elem* current;
     Elem* lastLeaf;
+    // The next paragraph comes from no start record: a line of preformatted
+    // text after the first, which a run writes so (Make marks it implicit).
+    bool bare = false;
+    // No text after the range moves to the end of what the run builds.
+    bool tailEmpty = false;
 
     bool StartMatches(const Elem* e) const {
         return e && run.StartRecord() && ElemSameAttrs(run.p, e, run.Left()) &&
@@ -91,12 +99,17 @@ struct Builder {
             doc->root = e;
             InsertParaFirst(e, doc, 0);
         }
-        if (kind == TAG_P && EditPreSplit && ElemIsPreformatted(e)) e->flags |= ELEM_IMPLICIT_P;
+        if (kind == TAG_P && ((EditPreSplit && ElemIsPreformatted(e)) || (bare && IsLineAt(e))))
+            e->flags |= ELEM_IMPLICIT_P;
+        bare = false;
         return e;
     }
 
     // A P of the bytes (empty: a block of 10 bytes); it becomes current.
-    void MakePara(char* attrs, const char* text, size_t length) { MakeLeaf(TAG_P, attrs, text, length); }
+    void MakePara(char* attrs, const char* text, size_t length) {
+        bare = !attrs;
+        MakeLeaf(TAG_P, attrs, text, length);
+    }
     // The same for a leaf of any kind: a container holding text of its own.
     void MakeLeaf(int kind, char* attrs, const char* text, size_t length) {
         Elem* e = Make(kind, attrs);
@@ -117,6 +130,16 @@ struct Builder {
         if (!run.EndRecord()) return;
         run.Skip();
         while (run.EndRecord()) {
+            // In a run read from the page a paragraph's end right after
+            // another closes no container (a P is none): it ends a line of
+            // preformatted text that had no start record, empty up to the
+            // run's end; the line is made again.
+            if ((doc->flags & DOC_REPLAYING) && static_cast<unsigned char>(run.p[ELEM_MARKER_HEAD]) == TAG_P &&
+                current && ElemIsPreformatted(current->parent)) {
+                MakePara(nullptr, nullptr, 0);
+                run.Skip();
+                continue;
+            }
             if (!current && parent) {
                 current = parent;
                 parent = parent->parent;
@@ -190,6 +213,7 @@ struct Builder {
                 }
                 kind = TAG_P;
             }
+            bare = kind == TAG_P && !consumed && !climbed;
             return kind;
         }
     }
@@ -212,8 +236,11 @@ struct Builder {
             Climb();
             if (run.AtEnd()) break;
             // Only a container is gone on inside: a paragraph holds none.
-            if (current && current->next && IsContainerKind(current->next->code) && !HoldsOwnText(current->next) &&
-                StartMatches(current->next)) {
+            // Nor an empty one: the range an undo takes back would end in
+            // its first child, and taking it back would take the
+            // container, which stood before the edit, too.
+            if (current && current->next && IsContainerKind(current->next->code) && current->next->children &&
+                !HoldsOwnText(current->next) && StartMatches(current->next)) {
                 Enter(current->next);
                 continue;
             }
@@ -221,6 +248,14 @@ struct Builder {
             for (;;) {
                 char* attrs;
                 int kind = ChooseKind(&attrs);
+                // A replayed list record followed by its end record stood
+                // for an empty list (no edit gives a list text of its own):
+                // it comes back empty.  Other containers so written held an
+                // empty text of their own (a paragraph made a heading).
+                if ((doc->flags & DOC_REPLAYING) && IsListKind(kind) && run.EndRecord()) {
+                    current = Make(kind, attrs);
+                    break;
+                }
                 // A replayed container record followed by text or by its end
                 // record stood for a container holding text of its own (a
                 // paragraph made a heading): it comes back as that leaf.
@@ -245,6 +280,11 @@ struct Builder {
     // containers its end records climbed to hold no text of their own.
     Elem* Finish(Elem* origin) {
         if (lastLeaf) return lastLeaf;
+        // A replayed run that ends in an empty list (the range had ended on
+        // it) ends there again, so that the step taking it back reaches it.
+        if ((doc->flags & DOC_REPLAYING) && tailEmpty && current && IsListKind(current->code) &&
+            !current->children && !current->text)
+            return current;
         if (!current && !parent && !doc->root) {
             MakePara(nullptr, nullptr, 0);
         } else if (origin && !origin->children) {
@@ -316,6 +356,7 @@ Elem* RunBuildParas(Doc* doc, Selection* sel, Elem* parent, Elem* current, std::
                     std::string_view tail) {
     if (!doc) return nullptr;
     Builder b{doc, sel, {run.data(), run.data() + run.size()}, parent, current, nullptr};
+    b.tailEmpty = tail.empty();
     return AppendTail(b.Build(), sel, tail);
 }
 

@@ -147,7 +147,17 @@ std::vector<OpenMarker> OpenMarkers(const Elem* elem, size_t offset) {
 }
 
 // What a start record of the VPara's Elem takes in a run.
+// A line of preformatted text after its first (a P that had no tag of its
+// own) gets no start record: the run builder makes the text after an end
+// record with none such a line again.  A first paragraph keeps its record
+// (the builder would take its text for its container's own).
+bool ImplicitPara(const VPara* v) {
+    const Elem* e = v->elem;
+    return e && (e->flags & ELEM_IMPLICIT_P) && e->code == TAG_P && e->parent && e->parent->children != e;
+}
+
 size_t StartRecordLength(const VPara* v) {
+    if (ImplicitPara(v)) return 0;
     size_t attrs = v->elem && v->elem->attributes ? std::strlen(v->elem->attributes) : 0;
     return ELEM_MARKER_HEAD + (attrs > EDIT_RECORD_PAYLOAD_MAX ? 0 : attrs);
 }
@@ -163,7 +173,7 @@ struct RunSink {
         return true;
     }
     bool Start(const VPara* v) {
-        EditBufPutStart(KindOf(v), v->elem ? v->elem->attributes : nullptr);
+        if (!ImplicitPara(v)) EditBufPutStart(KindOf(v), v->elem ? v->elem->attributes : nullptr);
         return true;
     }
     bool End(const VPara* v) {

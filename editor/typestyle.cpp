@@ -440,6 +440,10 @@ void EditToggleTypeStyle(PageView* view, const std::string& marker, int side) {
     const UndoMarker group = UndoMarkerOf(doc, side);
     const bool empty = view->selection.start.flags & POS_COLLAPSED;
     if (empty) EditEnsureInsertPoint(view);
+    // An empty container at the caret (a list with no item yet) gets its
+    // first paragraph first, as typing there makes it, in this step: the
+    // element goes into that paragraph's text, not into one of the list's.
+    if (empty && view->caret.vpara && EditIsEmptyContainer(view->caret.vpara->elem)) EditReplaceSel(view, "", 0, side, 0);
     EditSnapSelection(view);
     Selection sel = view->selection;
     if (empty) {

@@ -143,8 +143,10 @@ UndoRec* UndoAddTyping(Doc* doc, int side, int32_t para1, int32_t off1, int32_t 
             return n;
         }
         // Deleting back past its start: what lay before the typed text is
-        // kept in front of what the typing had replaced.
-        if (inside && off1 <= n->off1 && ElemIsPlain(data ? data : "")) {
+        // kept in front of what the typing had replaced.  Only a deletion
+        // that reaches the typed text: the bytes between one before it and
+        // the typed text are in no record, and the undo would take them.
+        if (inside && off1 <= n->off1 && off1 + length >= n->off1 && ElemIsPlain(data ? data : "")) {
             size_t before = size_t(n->off1 - off1);
             if (before > size_t(length)) before = size_t(length);
             size_t old = DataLength(n->data);

@@ -27,13 +27,15 @@ void EditObjects(VPara* holder, const Elem* elem, Doc* doc, bool notify, Drop dr
     holder->objectCount = kept;
 }
 
-// The VPara of the Elem, and each FORM around it, in turn.
+// The VPara of the Elem, and each container around it holding objects (a
+// FORM's fields; a FORM made another kind keeps those it had until its next
+// layout), in turn.
 template <typename Fn>
 void ForEachObjectHolder(VPara* vpara, Fn fn) {
     if (!vpara) return;
     fn(vpara);
     for (VPara* v = vpara->parent; v; v = v->parent)
-        if (v->elem && v->elem->code == TAG_FORM) fn(v);
+        if (v->objectCount || (v->elem && v->elem->code == TAG_FORM)) fn(v);
 }
 
 }  // namespace

@@ -342,6 +342,9 @@ namespace {
 void DrawMarker(PageView* view, const Elem* q, int32_t indent, int32_t lineTop, int32_t base, int a,
                 int32_t* lastNumber) {
     const Elem* list = q->parent;
+    // An item standing outside any list (at the page's top after an edit)
+    // has no marker to draw.
+    if (!list) return;
     if (list->code == TAG_UL) {
         DrawBullet(view, q, list, indent, lineTop, base, a);
     } else if (list->code == TAG_OL) {

@@ -63,6 +63,25 @@ protected:
         harness.app().run_pending();
     }
     std::vector<std::string> Errors() { return harness.app().boxes().texts(KIT_BOX_ERROR); }
+    // The page holds the edited bytes; Undo of every step gives back the
+    // first bytes and tree, Redo the edited ones, both views mirroring.
+    void ExpectEveryStepUndoneAndRedone(ViewPage& page, const std::string& before, const std::string& tree,
+                                        const std::string& edited) {
+        EXPECT_EQ(Body(page.doc()), edited);
+        const std::string editedTree = edittest::Tree(page);
+        ExpectMirrored(page);
+        int recorded = 0;
+        for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
+        for (int i = 0; i < recorded; ++i) Undo(page);
+        EXPECT_EQ(Body(page.doc()), before);
+        EXPECT_EQ(edittest::Tree(page), tree);
+        ExpectMirrored(page);
+        for (int i = 0; i < recorded; ++i) Redo(page);
+        EXPECT_EQ(Body(page.doc()), edited);
+        EXPECT_EQ(edittest::Tree(page), editedTree);
+        ExpectMirrored(page);
+        EXPECT_TRUE(Errors().empty());
+    }
     // Every shown view's VPara tree has the shape of the Elem tree.
     static void ExpectMirrored(const ViewPage& page) {
         for (PageView* v = page.doc()->views; v; v = v->nextView)
@@ -377,6 +396,12 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
         {"typing into an empty list", "<UL></UL><P>b", 0, 0, 0, 0, "a", "<UL><LI>a\n</UL><P>b\n"},
         {"typing into an empty quotation", "<P>b<BLOCKQUOTE></BLOCKQUOTE>", 0, 0, 1, 0, "a",
          "<P>b\n<BLOCKQUOTE>a\n</BLOCKQUOTE>"},
+        {"a field's paragraph in a form made a quotation joined to the one before", "<P>b<FORM><P><INPUT><P>c</FORM>",
+         1, TAG_BLOCKQUOTE, 2, 0, "\b", "<P>b<INPUT>\n<BLOCKQUOTE>c\n</BLOCKQUOTE>"},
+        {"Ctrl+D at a paragraph's end before an empty list", "<P>a<UL></UL>", 0, 0, 0, 1, "\x04", "<P>a\n"},
+        {"Return in a line of preformatted text", "<PRE>ab\ncd</PRE>", 0, 0, 2, 1, "\r", "<PRE>ab\nc\nd\n</PRE>"},
+        {"a line of preformatted text joined to the one before", "<PRE>ab\ncd\nef</PRE>", 0, 0, 2, 0, "\b",
+         "<PRE>abcd\nef\n</PRE>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,23 +412,102 @@ TEST_F(UndoSteps, EditsThatJoinSplitOrEmptyParagraphsComeBackWhole) {
         if (c.kind) ParaSetKindInView(page.view(), page.ParaOf(Nth(page, c.kindPara)), c.kind, 0);
         PutCaret(page, c.para, c.offset);
         Press(page, c.keys);
-        EXPECT_EQ(Body(page.doc()), c.edited);
-        const std::string editedTree = edittest::Tree(page);
-        ExpectMirrored(page);
-        int recorded = 0;
-        for (UndoRec* r = page.doc()->undo; r; r = r->next) ++recorded;
-        for (int i = 0; i < recorded; ++i) Undo(page);
-        EXPECT_EQ(Body(page.doc()), before);
-        EXPECT_EQ(edittest::Tree(page), tree);
-        ExpectMirrored(page);
-        for (int i = 0; i < recorded; ++i) Redo(page);
-        EXPECT_EQ(Body(page.doc()), c.edited);
-        EXPECT_EQ(edittest::Tree(page), editedTree);
-        ExpectMirrored(page);
-        EXPECT_TRUE(Errors().empty());
+        ExpectEveryStepUndoneAndRedone(page, before, tree, c.edited);
         other.Close();
         page.Close();
     }
+}
+
+// Two steps: keys pressed at a caret, then keys pressed over a selection
+// (or at a caret where both ends are the same); then Undo of every step
+// gives back the first bytes and tree, Redo the edited ones.
+TEST_F(UndoSteps, KeysAtACaretThenOverASelectionComeBackWhole) {
+    struct Case {
+        const char* what;
+        const char* html;
+        int para;
+        int32_t offset;
+        const char* keys;
+        int fromPara;
+        int32_t from;
+        int toPara;
+        int32_t to;
+        const char* keys2;
+        const char* edited;
+    } cases[] = {
+        // Ctrl+U before typed text that does not reach it: the bold word
+        // between them is in neither record.
+        {"a deletion before typed text, not reaching it", "<P>c<B>b</B>", 0, 11, "xy", 0, 1, 0, 1, "\x15",
+         "<P><B>b</B>xy\n"},
+        {"Backspace reaching back over typed text", "<P>cd<B>b</B>", 0, 2, "xy", 0, 4, 0, 4, "\b\b\b",
+         "<P>c<B>b</B>\n"},
+        {"a range over an empty list deleted", "<P>a<UL></UL><P>b", 0, 1, "", 0, 1, 2, 0, "\b", "<P>ab\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        ViewPage& other = Second(page);
+        const std::string before = Body(page.doc());
+        const std::string tree = edittest::Tree(page);
+        PutCaret(page, c.para, c.offset);
+        Press(page, c.keys);
+        if (c.fromPara == c.toPara && c.from == c.to)
+            PutCaret(page, c.fromPara, c.from);
+        else
+            PutSelection(page, c.fromPara, c.from, c.toPara, c.to);
+        Press(page, c.keys2);
+        ExpectEveryStepUndoneAndRedone(page, before, tree, c.edited);
+        other.Close();
+        page.Close();
+    }
+}
+
+// A run of paragraphs put in front of a list that stood before: with no
+// insertion point yet it goes where typing would (into the leafless list,
+// not in front of it); at a caret before an empty list it makes a list of
+// its own.  One step each; Undo takes back only what the run made.
+TEST_F(UndoSteps, ARunOfParagraphsBeforeAListIsUndoneWhole) {
+    struct Case {
+        const char* what;
+        const char* html;
+        int para;  // -1: no insertion point
+        int32_t offset;
+        const char* edited;
+    } cases[] = {
+        {"no insertion point in a leafless list", "<UL></UL>", -1, 0, "<UL><LI>\n<LI><UL><LI>\n</UL></UL>"},
+        {"a caret before an empty list", "<P>b<UL></UL>", 0, 0, "<P>\n<P>\n<UL><LI>b\n</UL><UL>\n</UL>"},
+    };
+    const std::string run = Start(TAG_P) + Start(TAG_UL) + Start(TAG_P);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewPage& page = Open(c.html);
+        ViewPage& other = Second(page);
+        const std::string before = Body(page.doc());
+        const std::string tree = edittest::Tree(page);
+        if (c.para >= 0) PutCaret(page, c.para, c.offset);
+        ASSERT_EQ(EditReplaceSel(page.view(), run.data(), int32_t(run.size()), 0, 1), 1);
+        harness.app().run_pending();
+        ASSERT_TRUE(page.doc()->undo);
+        EXPECT_EQ(page.doc()->undo->next, nullptr);
+        ExpectEveryStepUndoneAndRedone(page, before, tree, c.edited);
+        other.Close();
+        page.Close();
+    }
+}
+
+// Italic at the insertion point of a list with no item: the element goes
+// into the item made for it, not into a text of the list's own.
+TEST_F(UndoSteps, AStyleInAnEmptyListGoesIntoItsFirstItem) {
+    ViewPage& page = Open("<UL></UL>");
+    ViewPage& other = Second(page);
+    const std::string before = Body(page.doc());
+    const std::string tree = edittest::Tree(page);
+    EditToggleTypeStyleCode(page.view(), TAG_I);
+    harness.app().run_pending();
+    Press(page, "a");
+    ExpectEveryStepUndoneAndRedone(page, before, tree, "<UL><LI><I>a</I>\n</UL>");
+    other.Close();
+    page.Close();
 }
 
 // A link left open at a paragraph's end (a run's A never closed) goes with
@@ -483,12 +587,9 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                 }
                 case 4: {
                     // A list changes between bulleted and numbered, a
-                    // paragraph between its kinds.  Not yet preformatted:
-                    // a run records no paragraph's implicit mark, so a redo
-                    // across a PRE split by Return gives its lines back as
-                    // paragraphs.
+                    // paragraph between its kinds.
                     Elem* k = elems[random() % elems.size()];
-                    static const int kinds[] = {TAG_P, TAG_H1, TAG_ADDRESS};
+                    static const int kinds[] = {TAG_P, TAG_H1, TAG_ADDRESS, TAG_PRE};
                     if (k->code == TAG_UL || k->code == TAG_OL)
                         ParaSetKindInView(view, page.ParaOf(k), k->code == TAG_UL ? TAG_OL : TAG_UL, 0);
                     else if (k->code != TAG_LI && k->code != TAG_BLOCKQUOTE)
@@ -580,8 +681,9 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     else
                         PutSelection(page, a->index, Boundary(a, random()), b->index, b->length);
                     static const int lists[] = {TAG_UL, TAG_OL, TAG_DL};
-                    // Not yet preformatted text either (above); the format
-                    // tests cover PRE.
+                    // Not yet the Preformatted command: over several
+                    // paragraphs it leaves them explicit inside the PRE;
+                    // the format tests cover it.
                     static const int blocks[] = {TAG_BLOCKQUOTE, TAG_ADDRESS};
                     switch (random() % 3) {
                         case 0: ParaSetHeading(view, int(random() % 7)); break;

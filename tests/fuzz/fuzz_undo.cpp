@@ -6,8 +6,8 @@
 // Return, Ctrl+Return, the four delete keys, the cursor keys, a run put in
 // place of the selection, a drag that moves it, a type style or Plain, a
 // paragraph's kind changed, siblings wrapped, a container unwrapped.
-// Pages holding preformatted text or a marker byte inside a marker's
-// payload are left out (see below), and no edit makes either.
+// Pages holding a marker byte inside a marker's payload are left out (see
+// below), and no edit makes one.
 // - After every edit both views' VPara trees mirror the Elem tree.
 // - As many Undos as the undo list holds give back the bytes the page wrote
 //   before the first edit and leave the list empty; as many Redos give back
@@ -100,10 +100,12 @@ void Key(PageView* view, int ch, bool control = false) {
 }
 
 // A run spelled from three bytes: block records, inline elements, blanks
-// and letters.  Its inline elements are well nested, as in every run read
-// from a page: an end closes the innermost one open, and those still open
-// are closed at the run's end.  (Not yet: a stray end marker from outside
-// is not given back whole by undo.)
+// and letters.  Its inline elements are well nested within each paragraph,
+// as in every run read from a page: an end closes the innermost one open,
+// and those still open are closed before a block record and at the run's
+// end.  (Not yet: a stray end marker from outside, or an inline element
+// left open across a block record, is not given back whole by undo: the
+// paragraphs built keep the unclosed start and the stray end.)
 std::string SpellRun(const uint8_t* bytes) {
     static const int blocks[] = {TAG_P, TAG_UL, TAG_OL, TAG_DL, TAG_LI, TAG_DD, TAG_DT, TAG_BLOCKQUOTE, TAG_H1};
     static const int styles[] = {TAG_B, TAG_I, TAG_A};
@@ -113,6 +115,10 @@ std::string SpellRun(const uint8_t* bytes) {
         uint8_t b = bytes[i];
         int kind = blocks[(b >> 3) % std::size(blocks)];
         int style = styles[(b >> 3) % std::size(styles)];
+        if ((b & 7) <= 1) {
+            for (size_t j = open.size(); j-- > 0;) run += testsupport::ElemEndMarker(open[j]);
+            open.clear();
+        }
         switch (b & 7) {
             case 0: run += testsupport::ElemMarker(kind); break;
             case 1: run += testsupport::ElemEndMarker(kind); break;
@@ -237,7 +243,10 @@ void Edit(testsupport::ViewPage& page, const uint8_t* b) {
             // The paragraph and up to three of the siblings after it.
             Elem* last = e;
             for (int n = b[2] % 4; n > 0 && last->next; --n) last = last->next;
-            static const int kinds[] = {TAG_BLOCKQUOTE, TAG_UL, TAG_ADDRESS};
+            // Preformatted text comes from a wrap, as the Preformatted
+            // command makes it (no command makes a paragraph a PRE of its
+            // own text: not yet, a drop into one mixes its text and children).
+            static const int kinds[] = {TAG_BLOCKQUOTE, TAG_UL, TAG_ADDRESS, TAG_PRE};
             int kind = kinds[b[3] % std::size(kinds)];
             // Items go only in lists, and a list holds only items and lists.
             if (e->code == TAG_LI || e->code == TAG_DD || e->code == TAG_DT) kind = TAG_BLOCKQUOTE;
@@ -293,10 +302,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p->Layout();
     }
     if (!doc->root) return 0;
-    // Not yet: a run records no paragraph's implicit mark, so a replayed
-    // range across preformatted text gives its lines back as paragraphs.
     for (Elem* e : g_page->Elems())
-        if (ElemIsPreformatted(e) || PayloadHoldsMarkerBytes(e)) return 0;
+        if (PayloadHoldsMarkerBytes(e)) return 0;
     // The insertion point at the page's start, as the first edit of a
     // page window puts it (EditEnsureInsertPoint).
     PutCaret(*g_page, Place(*g_page, 0, 0));

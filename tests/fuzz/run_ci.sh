@@ -20,8 +20,9 @@ share=$(( 270 / ${#targets[@]} ))
 [ "$share" -gt 25 ] && share=25
 [ "$share" -lt 5 ] && share=5
 # Targets that run their seeds only: random edits still find undo faults not
-# mended yet (an empty inline element left behind when a replace that cuts a
-# style at a paragraph's end is undone); their seeds hold every case mended.
+# mended yet (redo after a drop into preformatted text or into a container
+# holding text of its own, an item left outside any list); their seeds hold
+# every case mended.
 seeds_only=" fuzz_undo "
 status=0
 for src in "${targets[@]}"; do
