@@ -156,15 +156,34 @@ void ViewShiftObjects(PageView* view, VPara* vpara, int32_t fromY, int32_t delta
 void ViewShiftParasFrom(PageView* view, VPara* first, int32_t delta) {
     if (!first || delta == 0) return;
     VParaRun* own = first->y.Run();
+    // A run grown long by edits is split: the rest of it becomes a run of
+    // its own, which moves with the later ones.
+    VParaRun* rest = nullptr;
+    VPara* restFirst = nullptr;
+    int32_t walked = 0;
     VPara* p = first;
     for (; p; p = NextInOrder(p)) {
         if (VParaRun* r = p->y.Run(); r && r != own) break;
+        if (own && !rest && ++walked > 2 * VIEW_RUN_MEMBERS) {
+            rest = static_cast<VParaRun*>(myalloc(sizeof(VParaRun)));
+            rest->base = own->base;
+            rest->next = own->next;
+            own->next = rest;
+            restFirst = p;
+        }
+        if (rest) {
+            p->y.SetRun(rest);
+            for (int32_t i = 0; i < p->objectCount; ++i) p->objects[i].y.SetRun(rest);
+            continue;
+        }
         if (p->objectCount) ViewShiftObjects(view, p, p->y, delta, p->elem ? p->elem->index : 0);
         p->y += delta;
     }
-    if (!p) return;
+    VParaRun* later = rest ? rest : p ? p->y.Run() : nullptr;
+    if (!later) return;
+    if (rest) p = restFirst;
     // p starts the first later run: that run and every one after it move.
-    for (VParaRun* r = p->y.Run(); r; r = r->next) r->base = ViewAddClamped(r->base, delta);
+    for (VParaRun* r = later; r; r = r->next) r->base = ViewAddClamped(r->base, delta);
     if (!view || view->nextControlId == 0 || PageWinIsPrintView(view)) return;
     // A control shows where its box was before the move until it is moved:
     // those the window shows now, or showed before, move at once.

@@ -52,12 +52,10 @@ VPara* EndList(PageView* view, ListWalk& walk) {
     return walk.result;
 }
 
-// A whole layout puts the paragraphs in new runs of RUN_MEMBERS each, in
+// A whole layout puts the paragraphs in new runs of VIEW_RUN_MEMBERS each, in
 // document order; the old runs go once the walk is done (the VParas it has
 // not reached yet still read their y through them).  Below a parent, a new
 // VPara joins the run of the one before it.
-constexpr int32_t RUN_MEMBERS = 64;
-
 struct RunMaker {
     PageView* view;
     bool whole;
@@ -89,7 +87,7 @@ struct RunMaker {
             v->y = y;
             return;
         }
-        if (!last || members >= RUN_MEMBERS) {
+        if (!last || members >= VIEW_RUN_MEMBERS) {
             auto* r = static_cast<VParaRun*>(myalloc(sizeof(VParaRun)));
             r->base = y;
             r->next = nullptr;

@@ -11,6 +11,10 @@
 // it by the bases of the later runs (and the y of the few later members of
 // its own run): an edit costs the same wherever it lies on a long page.  The
 // view owns its runs (PageView::paraRuns, in document order).
+// How many VParas a whole layout puts in a run.  A run that edits have grown
+// past twice as many is split where an edit walks it.
+constexpr int32_t VIEW_RUN_MEMBERS = 64;
+
 struct VParaRun {
     int32_t base;
     VParaRun* next;  // the run after it in document order

@@ -503,6 +503,24 @@ void ExpectControlsInPlace(PageView* view) {
     }
 }
 
+// The page as edited against a second window onto it laid out whole: its
+// paragraphs, objects, link areas and anchors, and the fields its window
+// shows where their boxes are.
+void ExpectAsLaidOutWhole(ViewHarness& harness, ViewPage& page) {
+    PageView* view = page.view();
+    ExpectControlsInPlace(view);
+    std::string tree = page.TreeDump(), objects = ObjectDump(view);
+    std::string hotspots = SortedLines(page.HotspotDump()), anchors = SortedLines(page.AnchorDump());
+    ViewPage& whole = harness.OpenView(page, short(view->clientWidth), short(view->clientHeight));
+    whole.Layout();
+    EXPECT_EQ(whole.TreeDump(), tree);
+    EXPECT_EQ(ObjectDump(whole.view()), objects);
+    EXPECT_EQ(SortedLines(whole.HotspotDump()), hotspots);
+    EXPECT_EQ(SortedLines(whole.AnchorDump()), anchors);
+    harness.Close(whole);
+    harness.app().run_pending();
+}
+
 }  // namespace
 
 // A page long enough for many runs of paragraphs, with lists, links, anchors
@@ -549,16 +567,37 @@ TEST(EditHooks, EditsInTheMiddleOfALongPageLeaveWhatLiesBelowWhereAWholeLayoutPu
             if (count > 0) EditReplaceText(view, e, kind == 1 ? 10 : 5, count, "");
         }
         harness.app().run_pending();
-        ExpectControlsInPlace(view);
-        std::string tree = page.TreeDump(), objects = ObjectDump(view);
-        std::string hotspots = SortedLines(page.HotspotDump()), anchors = SortedLines(page.AnchorDump());
-        ViewPage& whole = harness.OpenView(page, 400, 300);
-        whole.Layout();
-        ASSERT_EQ(whole.TreeDump(), tree);
-        ASSERT_EQ(ObjectDump(whole.view()), objects);
-        ASSERT_EQ(SortedLines(whole.HotspotDump()), hotspots);
-        ASSERT_EQ(SortedLines(whole.AnchorDump()), anchors);
-        harness.Close(whole);
+        ExpectAsLaidOutWhole(harness, page);
+        if (HasFailure()) return;
+    }
+}
+
+// Many paragraphs inserted one after another grow one run far past its
+// size; edits above them then split it, and everything below still stands
+// where a whole layout puts it.
+TEST(EditHooks, ARunGrownLongByInsertedParagraphsIsSplitAndStaysInPlace) {
+    ViewHarness harness;
+    std::string html;
+    for (int i = 0; i < 40; ++i) html += "<P>" + Words(i, 10) + (i % 8 == 3 ? "<INPUT NAME=\"f\">" : "");
+    ViewPage& page = harness.Open(html, "http://test/grown.html", 400, 300);
+    page.Layout();
+    PageView* view = page.view();
+    Elem* at = NthText(page, 20);
+    ASSERT_NE(at, nullptr);
+    Elem* last = at;
+    for (int i = 0; i < 5 * VIEW_RUN_MEMBERS; ++i) last = EditInsertParaAfter(view, last, Words(i, 3 + i % 20));
+    harness.app().run_pending();
+    ExpectAsLaidOutWhole(harness, page);
+    Elem* above = NthText(page, 19);
+    for (int step = 0; step < 6 && !HasFailure(); ++step) {
+        ViewScrollToY(view, std::max(0, page.ParaOf(above)->y - view->clientHeight / 3));
         harness.app().run_pending();
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step % 2 == 0)
+            EditType(view, above, above->length, " " + Words(step, 14));
+        else
+            EditReplaceText(view, above, 5, 40, "");
+        harness.app().run_pending();
+        ExpectAsLaidOutWhole(harness, page);
     }
 }
