@@ -12,10 +12,12 @@
 // window's own repaint events are handled after each edit, outside the
 // count.  The editor's readers of a selection are timed over the whole page
 // selected (Select All): its run and its text form, on the page and on the
-// page given twice, read in turn.
+// page given twice, read in turn.  Last, text and a run are pasted through
+// the window's Paste (--pastes times each, each taken back by Undo), and
+// imported as a text file.
 //
 //   bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]
-//              [--splits 1000] [--layouts 5] [--reads 20] [--copies 1] [--fixed-metrics]
+//              [--splits 1000] [--layouts 5] [--reads 20] [--pastes 7] [--copies 1] [--fixed-metrics]
 //
 // PAGE defaults to the Rust book's print.html.  --copies N edits the page
 // given N times over, one copy after the other, in the first copy: what an
@@ -133,8 +135,10 @@ struct ReaderTimes {
 // Pastes through the page window's Paste (ClipPaste) at a caret in the
 // middle of the page: 100 KB of plain text in 2,000 lines of the page's
 // own words, and a run of about 60 KB copied from the page (Copy) pasted
-// back; each taken back by one Undo afterwards.
-void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page, Elem* at) {
+// back; each taken back by one Undo afterwards, the page's written bytes
+// then checked against those before.  Each paste runs the given number of
+// times: the fewest, median and most processor milliseconds.
+void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page, Elem* at, int pastes) {
     PageView* view = page.view();
     view->lastFocus = view->viewWindow;
     std::vector<std::string> words;
@@ -158,10 +162,12 @@ void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page
         while (l.size() < 48) l += (l.empty() ? "" : " ") + words[next++ % words.size()];
         text += l + "\r\n";
     }
-    auto caret = [&](Elem* e, int32_t offset) {
+    // In the middle of the paragraph's first word.
+    const int32_t middle = std::max<int32_t>(1, WordEnd(at) / 2);
+    auto caret = [&] {
         TextPos pos{};
-        pos.vpara = page.ParaOf(e);
-        pos.offset = offset;
+        pos.vpara = page.ParaOf(at);
+        pos.offset = middle;
         pos.flags = POS_PARA_VALID;
         ViewPositionToGeometry(view, &pos);
         Selection empty{pos, pos};
@@ -174,18 +180,30 @@ void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page
         for (UndoRec* r = view->doc->undo; r; r = r->next) ++n;
         return n;
     };
+    const std::string before = testsupport::PageBody(view->doc);
     auto paste = [&](const char* what, size_t bytes) {
-        caret(at, 0);
-        int before = steps();
-        double t0 = CpuSeconds();
-        ClipPaste(page.frame(), true);
-        double took = CpuSeconds() - t0;
-        int added = steps() - before;
-        harness.app().run_pending();
-        UndoStep(view, true);
-        harness.app().run_pending();
-        std::printf("paste        %-12s %zu bytes: %9.3f ms, %d undo step%s\n", what, bytes, took * 1e3, added,
-                    added == 1 ? "" : "s");
+        Times took;
+        int added = 0;
+        size_t paras = 0;
+        bool back = true;
+        const size_t parasBefore = page.Elems().size();
+        for (int i = 0; i < pastes; ++i) {
+            caret();
+            int stepsBefore = steps();
+            double t0 = CpuSeconds();
+            ClipPaste(page.frame(), true);
+            took.Add(CpuSeconds() - t0);
+            added = std::max(added, steps() - stepsBefore);
+            paras = page.Elems().size() - parasBefore;
+            harness.app().run_pending();
+            UndoStep(view, true);
+            harness.app().run_pending();
+            back = back && testsupport::PageBody(view->doc) == before;
+        }
+        std::printf("paste        %-12s %zu bytes, %zu paragraphs more: %8.3f ms fewest, %8.3f median, %8.3f most "
+                    "of %d; %d undo step%s, %s\n",
+                    what, bytes, paras, took.Best() * 1e3, took.Median() * 1e3, took.Worst() * 1e3, pastes, added,
+                    added == 1 ? "" : "s", back ? "Undo gives the page back" : "UNDO GIVES ANOTHER PAGE");
     };
     kittest::clipboard_set({{"text/plain", text}});
     paste("plain text", text.size());
@@ -214,12 +232,29 @@ void PasteFigures(testsupport::ViewHarness& harness, testsupport::ViewPage& page
         return;
     }
     paste("HTML run", kittest::clipboard_data("application/x-pelikit-HTML").size());
+
+    // The same lines imported as a text file (Element > Import, without its
+    // questions): no undo, so each import stays and the page grows by them.
+    for (int format : {IMPORT_PARA_BREAKS, IMPORT_UNFORMATTED}) {
+        Times took;
+        for (int i = 0; i < pastes; ++i) {
+            caret();
+            double t0 = CpuSeconds();
+            InsertTextBytes(view, text.data(), text.size(), format);
+            took.Add(CpuSeconds() - t0);
+            harness.app().run_pending();
+        }
+        std::printf("import       %-12s %zu bytes: %8.3f ms fewest, %8.3f median, %8.3f most of %d\n",
+                    format == IMPORT_PARA_BREAKS ? "para breaks" : "unformatted", text.size(), took.Best() * 1e3,
+                    took.Median() * 1e3, took.Worst() * 1e3, pastes);
+    }
 }
 
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_edit [PAGE] [--width 1024] [--height 768] [--chars 1000] [--lines 100]\n"
-                 "                  [--splits 1000] [--layouts 5] [--reads 20] [--copies 1] [--fixed-metrics]\n");
+                 "                  [--splits 1000] [--layouts 5] [--reads 20] [--pastes 7] [--copies 1]\n"
+                 "                  [--fixed-metrics]\n");
     return 2;
 }
 
@@ -227,7 +262,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::string path;
-    int width = 1024, height = 768, chars = 1000, lines = 100, splits = 1000, layouts = 5, reads = 20, copies = 1;
+    int width = 1024, height = 768, chars = 1000, lines = 100, splits = 1000, layouts = 5, reads = 20, copies = 1,
+        pastes = 7;
     bool fixed = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -240,6 +276,7 @@ int main(int argc, char** argv) {
         else if (a == "--splits" && (v = next())) splits = std::max(1, std::atoi(v));
         else if (a == "--layouts" && (v = next())) layouts = std::max(1, std::atoi(v));
         else if (a == "--reads" && (v = next())) reads = std::max(1, std::atoi(v));
+        else if (a == "--pastes" && (v = next())) pastes = std::clamp(std::atoi(v), 1, 1000);
         else if (a == "--copies" && (v = next())) copies = std::clamp(std::atoi(v), 1, 64);
         else if (a == "--fixed-metrics") fixed = true;
         else if (!a.empty() && a[0] != '-' && path.empty()) path = a;
@@ -494,6 +531,6 @@ int main(int argc, char** argv) {
     reader("run", once.run, once.runBytes, doubled.run, doubled.runBytes);
     reader("text", once.text, once.textBytes, doubled.text, doubled.textBytes);
     doc->flags |= DOC_EDITABLE;
-    PasteFigures(harness, page, split);
+    PasteFigures(harness, page, split, pastes);
     return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -34,6 +36,18 @@ constexpr char VARIATIONS[] = "0123456789_abcdefghijklmnopqrstuvwxyz";
 constexpr int NAME_ANSWER_SIZE = 256;
 
 char* g_clipType = nullptr;
+// The source whose content the transfer file holds whole, once copied.
+std::string g_clipSource;
+bool g_clipHeld = false;
+
+// The copies into the transfer file that someone waits for, by ticket: the
+// source, and what to call at their end.
+struct ClipWait {
+    std::string source;
+    std::function<void(bool)> done;
+};
+std::map<uint32_t, ClipWait> g_clipWaits;
+uint32_t g_nextClipTicket = 0;
 
 // A Sitebox pointer kept by a fetch: still one of the open Siteboxes?
 Sitebox* StillOpen(Sitebox* box) {
@@ -84,6 +98,15 @@ std::string Varied(const std::string& name, char c, int kind) {
 
 void* SiteboxView(Sitebox* sitebox) { return sitebox ? static_cast<void*>(sitebox->window) : nullptr; }
 
+// The context of a copy's fetch of the source.
+LoadContext* FetchContext(const char* source, const char* destination, Sitebox* sitebox, uint16_t flags, void* view) {
+    LoadContext* context = LoadContextNew(view, source);
+    context->destination = StrDup(destination);
+    context->sitebox = sitebox;
+    context->flags |= flags;
+    return context;
+}
+
 Crud* RetryCopyStore(void* context) { return LoadCopyStore(static_cast<CopyContext*>(context)); }
 
 // The copy's page in its Sitebox once stored.
@@ -124,6 +147,8 @@ CopyContext* CopyContextNew(const char* destination, Sitebox* sitebox, void* vie
 void CopyContextRelease(void* context) {
     auto* c = static_cast<CopyContext*>(context);
     if (!c) return;
+    // A clip copy's store stopped before its reply (or its login cancelled).
+    if (c->clipTicket) LoadClipCopyEnded(c->clipTicket, false);
     StoreClose(c->body);
     MemFree(c->destination);
     MemFree(c->storeUrl);
@@ -161,7 +186,9 @@ int LoadCopyStoreDone(void* p, StoreId reply) {
     }
     if (!IsSuccess(status)) {
         StoreFailed(context);
+        if (context->clipTicket) LoadClipCopyEnded(std::exchange(context->clipTicket, 0), false);
     } else {
+        if (context->clipTicket) LoadClipCopyEnded(std::exchange(context->clipTicket, 0), true);
         if (Sitebox* box = context->siteboxId ? SiteboxFindById(context->siteboxId) : nullptr)
             EnterIntoSitebox(box, context);
         StoreFlush(context->destination);
@@ -188,12 +215,8 @@ int CopyURLToFile(const char* source, const char* destination, Sitebox* sitebox,
         SavePageTo(open, destination, SAVE_COPY_NONE, SAVE_FULL_URLS_OFF, 1, sitebox, page);
         return 1;
     }
-    LoadContext* context = LoadContextNew(view, source);
-    context->destination = StrDup(destination);
-    context->sitebox = sitebox;
-    if (intoClip) context->flags |= LOAD_INTO_CLIPFILE;
-    if (outOfClip) context->flags |= LOAD_FROM_CLIPFILE;
-    LoadStart(CrudNewGet(source, nullptr), LoadPageDone, context);
+    uint16_t flags = uint16_t((intoClip ? LOAD_INTO_CLIPFILE : 0) | (outOfClip ? LOAD_FROM_CLIPFILE : 0));
+    LoadStart(CrudNewGet(source, nullptr), LoadPageDone, FetchContext(source, destination, sitebox, flags, view));
     return 1;
 }
 
@@ -203,7 +226,12 @@ int CopyURLToFilePlain(const char* source, const char* destination, Sitebox* sit
 
 char* LoadClipFilePath() { return NameHomeFile("clipfile"); }
 
-int LoadCopyToClipFile(const char* source, Sitebox* sitebox) {
+int LoadCopyToClipFile(const char* source, Sitebox* sitebox, std::function<void(bool)> done) {
+    // The file is about to be written: what it held is no longer there whole.
+    g_clipHeld = false;
+    g_clipSource.clear();
+    uint32_t ticket = ++g_nextClipTicket;
+    if (!ticket) ticket = ++g_nextClipTicket;
     char* path = LoadClipFilePath();
     // The store keeps the mode of the file it replaces: the transfer file is
     // the user's own.
@@ -212,9 +240,38 @@ int LoadCopyToClipFile(const char* source, Sitebox* sitebox) {
         fchmod(fd, 0600);
         close(fd);
     }
-    int started = path ? CopyURLToFile(source, path, sitebox, 1, 0, nullptr) : 0;
+    int started = 0;
+    if (path && source && !done) {
+        started = CopyURLToFile(source, path, sitebox, 1, 0, nullptr);
+    } else if (path && source) {
+        // The stored content, fetched whatever page is open: the end of the
+        // store, and only it, tells the waiter the file is whole.
+        MsgTrace("### CopyURLToFile %s %s\n", source, path);
+        g_clipWaits[ticket] = ClipWait{source, std::move(done)};
+        LoadContext* context = FetchContext(source, path, sitebox, LOAD_INTO_CLIPFILE, SiteboxView(sitebox));
+        context->clipTicket = ticket;
+        LoadStart(CrudNewGet(source, nullptr), LoadPageDone, context);
+        started = 1;
+    } else if (done) {
+        done(false);
+    }
     MemFree(path);
     return started;
+}
+
+void LoadClipCopyEnded(uint32_t ticket, bool copied) {
+    auto it = g_clipWaits.find(ticket);
+    if (it == g_clipWaits.end()) return;
+    ClipWait wait = std::move(it->second);
+    g_clipWaits.erase(it);
+    // Only the newest copy says what the file holds: an older one is
+    // written over by it, so it has kept nothing for its waiter.
+    bool newest = ticket == g_nextClipTicket;
+    if (newest) {
+        g_clipHeld = copied;
+        g_clipSource = copied ? wait.source : std::string();
+    }
+    if (wait.done) wait.done(copied && newest);
 }
 
 int LoadPasteFromClipFile(const char* destination, Sitebox* sitebox) {
@@ -226,9 +283,13 @@ int LoadPasteFromClipFile(const char* destination, Sitebox* sitebox) {
 
 const char* LoadClipType() { return g_clipType; }
 
+const char* LoadClipSource() { return g_clipHeld ? g_clipSource.c_str() : nullptr; }
+
 void LoadClipTypeReset() {
     MemFree(g_clipType);
     g_clipType = nullptr;
+    g_clipHeld = false;
+    g_clipSource.clear();
 }
 
 void LoadCopyIntoSitebox(const StoredDocInfo* info, StoreReader* reader, LoadContext* context) {
@@ -241,20 +302,34 @@ void LoadCopyIntoSitebox(const StoredDocInfo* info, StoreReader* reader, LoadCon
         g_clipType = StrDup(type.c_str());
     }
     const char* source = context->url ? context->url : "";
-    if (!IsSuccess(info->status)) {
-        MsgError(STR_CANNOT_READ, source);
+    // A waited-for clip copy ends here unless its store is submitted.
+    uint32_t ticket = std::exchange(context->clipTicket, 0);
+    // A newer copy into the transfer file has begun: this one must not
+    // write over it.
+    if (ticket && ticket != g_nextClipTicket) {
+        LoadClipCopyEnded(ticket, false);
         return;
     }
-    Sitebox* sitebox = StillOpen(context->sitebox);
+    if (!IsSuccess(info->status)) {
+        MsgError(STR_CANNOT_READ, source);
+        LoadClipCopyEnded(ticket, false);
+        return;
+    }
+    // The transfer file is no page of any Sitebox, and its name is ours.
+    Sitebox* sitebox = context->flags & LOAD_INTO_CLIPFILE ? nullptr : StillOpen(context->sitebox);
     if (sitebox && StrIPrefix("application/x-pelidoc", type.c_str())) {
         MsgError(STR_NO_SITEBOX_COPY);
+        LoadClipCopyEnded(ticket, false);
         return;
     }
     std::string destination = context->destination;
     std::string last = NameLast(destination.c_str());
     if (Invalid(last, NameKind(sitebox))) {
         char* asked = LoadAskValidName(destination.c_str(), sitebox);
-        if (!asked) return;
+        if (!asked) {
+            LoadClipCopyEnded(ticket, false);
+            return;
+        }
         destination = asked;
         MemFree(asked);
     } else {
@@ -263,6 +338,7 @@ void LoadCopyIntoSitebox(const StoredDocInfo* info, StoreReader* reader, LoadCon
     CopyContext* copy = CopyContextNew(destination.c_str(), sitebox, LoadContextView(context));
     copy->body = StoreOpen(StoreReaderId(reader), nullptr);
     copy->mimeType = StrDup(type.c_str());
+    copy->clipTicket = ticket;
     LoadCopyStore(copy);
 }
 

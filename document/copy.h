@@ -30,6 +30,7 @@ struct CopyContext {
     uint32_t siteboxId;  // of sitebox, which may close while the store runs
     int32_t redirects;   // followed so far
     char* sheetName;     // a style sheet stored while modified: marked modified again when the store fails
+    uint32_t clipTicket; // of a copy into the clipboard transfer file waited for, or 0
 };
 // A new context with copies of the destination (the store URL too).
 CopyContext* CopyContextNew(const char* destination, Sitebox* sitebox, void* view);
@@ -60,12 +61,23 @@ int CopyURLToFilePlain(const char* source, const char* destination, Sitebox* sit
 // The clipboard transfer file: clipfile in the home folder.  A new string.
 char* LoadClipFilePath();
 // The copy of the source into the clipboard transfer file, and of the file
-// to the destination; the type of what was copied in goes with it.
-int LoadCopyToClipFile(const char* source, Sitebox* sitebox);
+// to the destination; the type of what was copied in goes with it.  A copy
+// into the file is never entered into the Sitebox.  With a done routine the
+// stored content is fetched (an open page is not saved over it: a cut asks
+// first whether its edits may go), and done is called once with true when
+// the file holds the source's content whole, with false when the copy
+// failed or was stopped, or a newer copy into the file began meanwhile
+// (the file then holds that one's content).
+int LoadCopyToClipFile(const char* source, Sitebox* sitebox, std::function<void(bool)> done = {});
 int LoadPasteFromClipFile(const char* destination, Sitebox* sitebox);
+// The end of a copy into the clipboard transfer file that was waited for:
+// its done routine is called (once; a ticket already ended is ignored).
+void LoadClipCopyEnded(uint32_t ticket, bool copied);
 // The MIME type of what was last copied into the clipboard transfer file, or
-// null; and its reset (at exit, and for tests).
+// null; the source whose content the file holds whole, or null while a copy
+// into it runs or after one failed; and their reset (at exit, and for tests).
 const char* LoadClipType();
+const char* LoadClipSource();
 void LoadClipTypeReset();
 
 // The reply of a copy's fetch: stored at the context's destination (a name

@@ -325,6 +325,8 @@ void LoadContextSetNewWindow(LoadContext* context) {
 
 void LoadContextFree(LoadContext* context) {
     if (!context) return;
+    // A clip copy whose fetch ends here never reached its store.
+    if (context->clipTicket) LoadClipCopyEnded(context->clipTicket, false);
     FormFree(context->form);
     MemFree(context->url);
     MemFree(context->firstUrl);

@@ -68,6 +68,9 @@ struct LoadContext {
     // again by its id, and those flags: the end of the load clears them.
     int64_t docId;
     uint16_t docFlagsSet;
+    // A copy into the clipboard transfer file whose end someone waits for
+    // (LoadCopyToClipFile with a done routine); 0 for none.
+    uint32_t clipTicket;
 };
 
 // A new context for the record and the URL (copied; null for none).

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "editor/controltext.h"
 #include "editor/edges.h"
 #include "editor/services.h"
 #include "editor/shownviews.h"
+#include "editor/typing.h"
 #include "kit/clipboard.h"
 #include "kit/ctl.h"
 #include "kit/event.h"
@@ -329,30 +332,51 @@ std::string PlainForPage(const char* text, size_t size) {
     return out;
 }
 
-// Plain text in place of the selection: each line as it stands, each line
-// end a new paragraph of the kind Return makes there; one undo step.
-int PastePlain(PageView* view, const std::string& text) {
-    if (text.find_first_of("\r\n") == std::string::npos)
-        return EditReplaceSel(view, text.data(), int32_t(text.size()), 0, 0);
+// The text's lines, split at CR LF, CR and LF; a line end at the end leaves
+// an empty last line.
+std::vector<std::string_view> LinesOf(const std::string& text) {
+    std::vector<std::string_view> lines;
+    for (size_t at = 0;;) {
+        size_t stop = text.find_first_of("\r\n", at);
+        if (stop == std::string::npos) {
+            lines.emplace_back(text.data() + at, text.size() - at);
+            return lines;
+        }
+        lines.emplace_back(text.data() + at, stop - at);
+        at = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+// The lines typed one by one, Return after each but the last, in one undo
+// group: the route for what one run cannot put the same.
+int PasteLineByLine(PageView* view, const std::vector<std::string_view>& lines) {
     Doc* doc = view->doc;
     const UndoMarker marker = UndoMarkerOf(doc, 0);
     const EditHeldView held = EditHoldView(view);
     int done = 0;
-    for (size_t at = 0; at <= text.size();) {
-        size_t stop = text.find_first_of("\r\n", at);
-        size_t lineEnd = stop == std::string::npos ? text.size() : stop;
-        if (lineEnd > at || !(view->selection.start.flags & POS_COLLAPSED))
-            done = EditReplaceSel(view, text.data() + at, int32_t(lineEnd - at), 0, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            EditNewPara(view);
+            if (!EditHeldViewStands(view, held, false)) return 0;
+            done = 1;
+        }
+        if (!lines[i].empty() || !(view->selection.start.flags & POS_COLLAPSED))
+            done = EditReplaceSel(view, lines[i].data(), int32_t(lines[i].size()), 0, 0);
         if (!EditHeldViewStands(view, held, false)) return 0;
-        if (stop == std::string::npos) break;
-        EditNewPara(view);
-        if (!EditHeldViewStands(view, held, false)) return 0;
-        done = 1;
-        at = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
-        if (at == text.size()) break;
     }
     UndoEndGroup(doc, 0, marker);
     return done;
+}
+
+// Plain text in place of the selection: each line as it stands, each line
+// end a new paragraph of the kind Return makes there, all of it one run:
+// one replace, one undo step, one re-layout.
+int PastePlain(PageView* view, const std::string& text) {
+    if (text.find_first_of("\r\n") == std::string::npos)
+        return EditReplaceSel(view, text.data(), int32_t(text.size()), 0, 0);
+    const std::vector<std::string_view> lines = LinesOf(text);
+    const int done = EditPutLines(view, lines);
+    return done >= 0 ? done : PasteLineByLine(view, lines);
 }
 
 // A "LINK" (or "XLNK") block's title and URL, read within it.

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/services.h"
+#include "editor/edges.h"
 #include "editor/insertimage.h"
 #include "editor/paratree.h"
+#include "editor/runblocks.h"
 #include "editor/services.h"
 #include "editor/shownviews.h"
 #include "kit/win.h"
+#include "lib/lhtml/elemtext.h"
 #include "lib/lhtml/tags.h"
 #include "kit/dm.h"
 #include "lib/memory.h"
@@ -170,29 +174,15 @@ bool InsertTextBytes(PageView* view, const char* bytes, size_t length, int forma
     const int32_t startOffset = range.start.offset;
     ViewBeforeEdit(doc, &range);
 
+    // The lines as the format makes them; each goes in after a paragraph
+    // break, but the first of the one PRE block.
     const bool unformatted = format == IMPORT_UNFORMATTED;
-    bool ok = true;
-    if (unformatted) ok = Put(view, Start(TAG_PRE) + Start(TAG_P) + End(TAG_P) + End(TAG_PRE));
-    const std::string paraBreak = ParaBreak();
-    bool first = true;
-    auto flush = [&](std::string& line) {
-        if (!ok) return;
-        if (!(unformatted && first)) {
-            ok = Put(view, paraBreak);
-            // Inside the one PRE block the lines are paragraphs no tag opens.
-            if (ok && unformatted && view->caret.vpara && view->caret.vpara->elem)
-                view->caret.vpara->elem->flags |= ELEM_IMPLICIT_P;
-        }
-        if (ok) ok = Put(view, line);
-        first = false;
-        line.clear();
-    };
-
+    std::vector<std::string> lines;
     std::string line;
     line.reserve(1000);
     int32_t dropped = 0;
     bool afterEnd = false;
-    for (size_t i = 0; i < length && ok; ++i) {
+    for (size_t i = 0; i < length; ++i) {
         char c = bytes[i];
         if (c == '\0' || c == '\x7f') {
             ++dropped;
@@ -206,7 +196,8 @@ bool InsertTextBytes(PageView* view, const char* bytes, size_t length, int forma
             if (format == IMPORT_LINE_BREAKS && !afterEnd) {
                 line += ' ';
             } else {
-                flush(line);
+                lines.push_back(std::move(line));
+                line.clear();
             }
             afterEnd = true;
             continue;
@@ -214,7 +205,48 @@ bool InsertTextBytes(PageView* view, const char* bytes, size_t length, int forma
         afterEnd = false;
         line += c;
     }
-    if (!line.empty()) flush(line);
+    if (!line.empty()) lines.push_back(std::move(line));
+    auto broken = [&](size_t i) { return !(unformatted && i == 0); };
+
+    bool ok = true;
+    if (unformatted) ok = Put(view, Start(TAG_PRE) + Start(TAG_P) + End(TAG_P) + End(TAG_PRE));
+    // Put one by one, a line that ends in a blank in front of a blank takes
+    // that blank along each time; else all go in as one run, the paragraphs
+    // numbered and laid out once, not once a line.
+    bool oneRun = true;
+    if (EditSpaceAfter(&view->selection) >= 0)
+        for (const std::string& l : lines)
+            if (!l.empty() && HtmlIsSpace(static_cast<unsigned char>(l.back()))) oneRun = false;
+    const std::string paraStart = Start(TAG_P), paraEnd = End(TAG_P);
+    if (ok && oneRun && !lines.empty()) {
+        std::string run;
+        run.reserve(length + lines.size() * (paraStart.size() + paraEnd.size()));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (broken(i)) run += paraStart;
+            run += lines[i];
+            if (broken(i)) run += paraEnd;
+        }
+        // Inside the one PRE block the lines are paragraphs no tag opens.
+        EditPreSplit = unformatted ? 1 : 0;
+        ok = Put(view, run);
+        EditPreSplit = 0;
+        // The caret after the last line, as putting that line left it.
+        const std::string& last = lines.back();
+        if (ok && broken(lines.size() - 1) && !last.empty() && view->caret.offset != int32_t(last.size())) {
+            view->caret.offset = int32_t(last.size());
+            view->caret.flags &= uint16_t(~POS_GEOMETRY_VALID);
+        }
+    } else {
+        const std::string paraBreak = paraStart + paraEnd;
+        for (size_t i = 0; i < lines.size() && ok; ++i) {
+            if (broken(i)) {
+                ok = Put(view, paraBreak);
+                if (ok && unformatted && view->caret.vpara && view->caret.vpara->elem)
+                    view->caret.vpara->elem->flags |= ELEM_IMPLICIT_P;
+            }
+            if (ok) ok = Put(view, lines[i]);
+        }
+    }
 
     // The range runs from where the import began to the caret.
     Selection after{};

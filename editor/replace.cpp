@@ -412,7 +412,9 @@ int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side
     char* saved = nullptr;
     bool record = saveUndo != 0;
     if (record) {
-        if (EditSelTooBig(view, sel, 0, EDIT_RUN_LIMIT)) {
+        // Undo and Redo put back what passed once: a paste of more than the
+        // limit is taken back, and its inverse kept, without the question.
+        if (!(doc->flags & DOC_REPLAYING) && EditSelTooBig(view, sel, 0, EDIT_RUN_LIMIT)) {
             // Paragraph numbers and offsets survive the box; pointers may not.
             Selection kept = before;
             TextPos* positions[] = {&sel->start, &sel->end, &view->caret, &kept.start, &kept.end};

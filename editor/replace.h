@@ -39,7 +39,8 @@ int EditReplaceSel(PageView* view, const char* run, int32_t length, int side, in
 // The same with the re-layout (the edit hooks) and the undo record each
 // switched; without undo saving nothing is recorded, the first paragraph of
 // an empty page included.  A selection whose run reaches EDIT_RUN_LIMIT asks
-// whether to go on without undo: "Proceed" drops both undo lists.
+// whether to go on without undo: "Proceed" drops both undo lists; Undo and
+// Redo replaying a record are not asked.
 int EditReplaceSelCore(PageView* view, const char* run, int32_t length, int side, int typing, int relayout,
                        int saveUndo);
 

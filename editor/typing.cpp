@@ -1,5 +1,8 @@
 #include "editor/typing.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -270,4 +273,147 @@ int EditExitPara(PageView* view) {
                   kind == TAG_BLOCKQUOTE || IsPreformatted(para)))
         return EditSplitPara(view, block->parent, End(TAG_P) + End(kind));
     return EditSplitPara(view, block, std::string());
+}
+
+namespace {
+
+bool IsPreKind(int kind) { return kind == TAG_PRE || kind == TAG_LISTING || kind == TAG_PLAINTEXT; }
+bool AnyPre(const std::vector<int>& kinds) {
+    for (int kind : kinds)
+        if (IsPreKind(kind)) return true;
+    return false;
+}
+
+// One Return as EditNewPara and EditSplitPara make it at a paragraph known
+// by its kinds from the paragraph up (its own first): the records that end
+// it and begin the next, the records that end the next, and whether it is a
+// plain split of preformatted text.
+struct LineBreak {
+    std::string open;
+    std::string close;
+    bool pre = false;
+};
+
+std::vector<int> Joined(std::initializer_list<int> head, const std::vector<int>& kinds, size_t from) {
+    std::vector<int> out(head);
+    if (from < kinds.size()) out.insert(out.end(), kinds.begin() + ptrdiff_t(from), kinds.end());
+    return out;
+}
+
+// EditSplitPara at the paragraph kinds[at] (none past the end), after the
+// records in front, which climb out of climbed blocks above the paragraph.
+LineBreak SplitAt(std::vector<int>& kinds, size_t at, const std::string& front, size_t climbed) {
+    const bool known = at < kinds.size();
+    const int kind = known ? kinds[at] : TAG_P;
+    if (known && IsEntry(kind)) {
+        const int next = NextEntry(kind);
+        LineBreak b{front + End(kind) + Start(next) + Start(TAG_P), End(TAG_P) + End(next)};
+        kinds = Joined({TAG_P, next}, kinds, at + 1);
+        return b;
+    }
+    if (known && kind == TAG_P && at + 1 < kinds.size() && IsEntry(kinds[at + 1])) {
+        const int entry = kinds[at + 1];
+        const int next = NextEntry(entry);
+        LineBreak b{front + End(TAG_P) + End(entry) + Start(next) + Start(TAG_P), End(TAG_P) + End(next)};
+        kinds = Joined({TAG_P, next}, kinds, at + 2);
+        return b;
+    }
+    LineBreak b{front + Start(TAG_P), End(TAG_P)};
+    kinds = Joined({TAG_P}, kinds, climbed + 1);
+    return b;
+}
+
+// The Return EditNewPara makes at the paragraph; the kinds become those of
+// the paragraph it makes.
+LineBreak NextLineBreak(std::vector<int>& kinds) {
+    const int kind = kinds.size() > 1 ? kinds[1] : TAG_P;
+    if (IsList(kind)) {
+        const int entry = kind == TAG_DL ? TAG_DT : TAG_LI;
+        LineBreak b{Start(entry) + Start(TAG_P), End(TAG_P) + End(entry)};
+        kinds = Joined({TAG_P, entry}, kinds, 1);
+        return b;
+    }
+    if (IsEntry(kind)) return SplitAt(kinds, 0, std::string(), 0);
+    if (IsHeading(kind)) return SplitAt(kinds, 2, End(TAG_P) + End(kind), 1);
+    const bool pre = AnyPre(kinds);
+    LineBreak b = SplitAt(kinds, kinds.size(), std::string(), 0);
+    b.pre = pre;
+    return b;
+}
+
+}  // namespace
+
+int EditPutLines(PageView* view, const std::vector<std::string_view>& lines) {
+    if (!view || !view->doc || lines.size() < 2) return -1;
+    const bool collapsed = Collapsed(view);
+    const VPara* para = collapsed ? view->caret.vpara : view->selection.start.vpara;
+    if (!para || !para->elem || para->firstChild) return -1;
+    CaretToEnds(view);
+    const Selection& sel = view->selection;
+    // Typed line by line, a link around the insertion point stays whole
+    // around every line; one run would end it at the first line end.
+    if (ElemIsOpenAt(para->elem, size_t(std::max(sel.start.offset, 0)), TAG_A) ||
+        (sel.end.vpara && sel.end.vpara->elem &&
+         ElemIsOpenAt(sel.end.vpara->elem, size_t(std::max(sel.end.offset, 0)), TAG_A)))
+        return -1;
+    // Each line that ends in a blank in front of a blank would take that
+    // blank along, and an empty first line would delete the selection with
+    // the blank after it.
+    if (EditSpaceAfter(&sel) >= 0) {
+        if (!collapsed && lines.front().empty()) return -1;
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (!lines[i].empty() && HtmlIsSpace(static_cast<unsigned char>(lines[i].back()))) return -1;
+    }
+    // Only line ends: the caret goes among the style markers as the first
+    // Return puts it, known only once the selection is gone.
+    bool allEmpty = true;
+    for (std::string_view line : lines) allEmpty = allEmpty && line.empty();
+    if (allEmpty && !collapsed) return -1;
+    const int32_t markersAfter = MarkersAfter(InsertionPoint(view));
+
+    std::vector<int> kinds;
+    for (const Elem* e = para->elem; e; e = e->parent) kinds.push_back(e->code);
+    size_t bytes = 0;
+    for (std::string_view line : lines) bytes += line.size() + 16;  // a line and a few records
+    std::string run;
+    run.reserve(bytes);
+    // The builder marks every new paragraph in preformatted text implicit
+    // while the run is put with EditPreSplit: a run whose other breaks make
+    // such paragraphs too cannot go in that way.
+    bool plainPre = false, otherPre = false;
+    std::string close;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            LineBreak b = NextLineBreak(kinds);
+            if (b.pre)
+                plainPre = true;
+            else if (AnyPre(kinds))
+                otherPre = true;
+            run.append(b.open);
+            close = std::move(b.close);
+        }
+        run.append(lines[i]);
+    }
+    run.append(close);
+    if (plainPre && otherPre) return -1;
+
+    EditHeldView held = EditHoldView(view);
+    int done;
+    {
+        PreSplitScope preSplit(plainPre);
+        done = EditReplaceSel(view, run.data(), int32_t(run.size()), 0, 0);
+    }
+    if (!done || !EditHeldViewStands(view, held, false)) return done;
+    // The caret where the last line typed would leave it: after that line,
+    // which begins the last paragraph; after only line ends, among the
+    // markers as Return puts it.
+    if (!lines.back().empty()) {
+        if (view->caret.offset != int32_t(lines.back().size())) {
+            view->caret.offset = int32_t(lines.back().size());
+            view->caret.flags &= uint16_t(~POS_GEOMETRY_VALID);
+        }
+    } else if (allEmpty) {
+        PlaceCaretAmongMarkers(view, markersAfter);
+    }
+    return done;
 }

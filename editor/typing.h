@@ -12,6 +12,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 struct Elem;
 struct EVENT;
@@ -43,3 +45,11 @@ int EditSplitPara(PageView* view, const Elem* para, std::string run);
 // goes on after the block; elsewhere as Return.  0 when refused, else
 // EditSplitPara's result.
 int EditExitPara(PageView* view);
+// The lines in place of the selection as typing each with Return between
+// them would put them (after a paragraph in a list an entry, in an entry
+// the next entry, and so on), but as one run: one replace, one undo step,
+// one re-layout.  -1 when one run would not put them the same (no
+// insertion point, a link around it, blanks that typing would take along,
+// breaks that would mark different paragraphs implicit): the caller types
+// them line by line.  Else EditReplaceSel's result.
+int EditPutLines(PageView* view, const std::vector<std::string_view>& lines);

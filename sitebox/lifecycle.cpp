@@ -103,28 +103,6 @@ void DeleteLocalFolder(const std::string& base, const Sitebox* box) {
     rmdir(base.c_str());
 }
 
-// A Save As to another local folder: the member files copied there, then
-// the manifest stored at the new base.  False, with the target left as it
-// was found, when a file cannot be copied.
-bool StoreLocalBundle(Sitebox* box, const std::string& target) {
-    if (mkdir(target.c_str(), 0777) != 0) return false;
-    std::vector<std::string> copied;
-    for (const SiteboxPage* page = box->firstPage; page; page = page->next) {
-        if (!IsMemberFile(page)) continue;
-        std::string from = NameJoinString(box->base, page->name);
-        if (access(from.c_str(), F_OK) != 0) continue;  // a new page not stored yet
-        std::string to = NameJoinString(target, page->name);
-        if (!SiteboxCopyLocalFile(from.c_str(), to.c_str())) {
-            for (const std::string& done : copied) std::remove(done.c_str());
-            rmdir(target.c_str());
-            MsgErrorf("Cannot write to %.50s.", to.c_str());
-            return false;
-        }
-        copied.push_back(to);
-    }
-    return true;
-}
-
 // Brings up what a failed save left, then asks whether to close anyway.
 bool CloseAfterFailedSave(Sitebox* box) {
     bool manifestFailed = (box->flags & SITEBOX_DIRTY) || !(box->flags & SITEBOX_SAVED);
@@ -311,27 +289,11 @@ int SiteboxSaveAsChosen(void* owner, const char* location, ChooserState*) {
         MsgError(STRING_BAD_NAME);
         return 1;
     }
-    if (!IsLocal(target.c_str())) {
-        CmdNoteUnavailable("Save As");
-        return 1;
-    }
-    if (!StoreLocalBundle(box, target)) return 1;
-    // The manifest's store names the Sitebox; the move below still needs to
-    // know it was unnamed, to drop its default folder.
-    uint16_t unnamed = box->flags & SITEBOX_UNNAMED;
+    // The whole Sitebox goes there as one bundle; its completion moves the
+    // Sitebox to the target (its default folder going) and saves what was
+    // left out of it.  A bundle that fails leaves the Sitebox where it was.
     box->flags |= SITEBOX_SAVE_AS_STARTED;
-    box->flags &= uint16_t(~SITEBOX_SAVED);
-    SaveSiteboxManifest(box, target.c_str());
-    if (!(box = SiteboxFindById(id))) return 1;
-    RunTasksForSitebox(box);
-    if (!(box = SiteboxFindById(id))) return 1;
-    if (box->flags & SITEBOX_SAVED) {
-        box->flags |= unnamed;
-        SiteboxRename(box, target.c_str());
-    } else {
-        // The manifest could not be stored there: the copies go again.
-        DeleteLocalFolder(target, box);
-    }
+    SaveSiteboxBundle(box, target.c_str(), 0);
     return 1;
 }
 
@@ -499,6 +461,9 @@ bool SiteboxDeleteServedPage(Sitebox* box, SiteboxPage* page) {
 }
 
 bool SiteboxCopyLocalFile(const char* from, const char* to) {
+    // A device or a pipe is no page: reading one may never end.
+    struct stat st{};
+    if (stat(from, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     std::ifstream in(from, std::ios::binary);
     if (!in) return false;
     std::string part = std::string(to) + ".part";

@@ -170,12 +170,8 @@ constexpr int32_t IMPORT_BUFFER = 1000;
 
 }  // namespace
 
-void SiteboxImport(Sitebox* box, const char* source, int32_t, int32_t) {
-    if (!box || !box->base || !source || !*source) return;
-    if (source[0] != NAME_SEPARATOR || box->base[0] != NAME_SEPARATOR) {
-        CmdNoteUnavailable("Import");
-        return;
-    }
+std::string SiteboxIncomingName(const Sitebox* box, const char* source) {
+    if (!box || !source) return std::string();
     std::string name = NameLast(source);
     // A name the name type does not allow is made to follow its rules
     // ("story.html" is "story.htm" under short names).
@@ -186,15 +182,29 @@ void SiteboxImport(Sitebox* box, const char* source, int32_t, int32_t) {
     if (name.empty() || NameIsInvalid(name.data(), box->nameType, false) ||
         name.find(NAME_SEPARATOR) != std::string::npos || name == "." || name == "..") {
         MsgError(STRING_BAD_NAME);
+        return std::string();
+    }
+    return name;
+}
+
+bool SiteboxMayReplace(Sitebox* box, const char* name) {
+    SiteboxPage* page = box && name ? SiteboxFindPage(box, name) : nullptr;
+    return !page || !(page->flags & SITEBOX_PAGE_MEMBER) ||
+           MsgAskIds(STRING_SAVE, STRING_SAVE, STRING_CANCEL, 0, 0, 0, STRING_EXISTS_SAVE_ANYWAY, name) == 1;
+}
+
+void SiteboxImport(Sitebox* box, const char* source, int32_t, int32_t) {
+    if (!box || !box->base || !source || !*source) return;
+    if (source[0] != NAME_SEPARATOR || box->base[0] != NAME_SEPARATOR) {
+        CmdNoteUnavailable("Import");
         return;
     }
+    std::string name = SiteboxIncomingName(box, source);
+    if (name.empty()) return;
     uint32_t id = box->id;
     std::string target = NameJoinString(box->base, name);
-    SiteboxPage* page = SiteboxFindPage(box, name.c_str());
     bool same = NameCompare(source, target.c_str()) == 0;
-    if (!same && page && (page->flags & SITEBOX_PAGE_MEMBER) &&
-        MsgAskIds(STRING_SAVE, STRING_SAVE, STRING_CANCEL, 0, 0, 0, STRING_EXISTS_SAVE_ANYWAY, name.c_str()) != 1)
-        return;
+    if (!same && !SiteboxMayReplace(box, name.c_str())) return;
     if (!(box = SiteboxFindById(id))) return;
     if (!same && !SiteboxCopyLocalFile(source, target.c_str())) {
         MsgErrorf("This doesn't exist, can't add it to Sitebox");

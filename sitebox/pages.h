@@ -2,6 +2,8 @@
 // page removed with its links (a ghost staying while others still name it),
 // the home page kept an HTML page, and a closed Doc forgotten by its page.
 #pragma once
+#include <string>
+
 #include "sitebox/sitebox.h"
 
 struct ChooserState;
@@ -29,6 +31,14 @@ void SiteboxNewPageDoc(Sitebox* box, Doc* doc, const char* name);
 // The member page of that name removed with freeing (a ghost of it staying
 // while others still name it); nothing for another page.
 void SiteboxRemovePageByName(Sitebox* box, const char* name);
+// The name a page copied in from the source takes in the Sitebox: the
+// source's last component, made valid for the Sitebox's name type when it
+// is not; "" when no valid plain name comes of it (the user is told 523).
+std::string SiteboxIncomingName(const Sitebox* box, const char* source);
+// Before a page copied in replaces the member page of that name: the
+// question 419 ("File ... already exists, save anyway?").  True to go on
+// (no such member, or Save).
+bool SiteboxMayReplace(Sitebox* box, const char* name);
 // Imports a file into the Sitebox's folder under its last component (made
 // valid for the name type), asking before it replaces a member page; the
 // image choice and link option (-1: ask) are kept for the copy of a page

@@ -36,6 +36,7 @@
 namespace {
 
 constexpr long STRING_CANNOT_OPEN_SITEBOX = 83;
+constexpr long STRING_BAD_NAME = 523;
 constexpr long STRING_SITEBOX = 477;
 constexpr long STRING_UNSAVED_PAGE = 595;
 
@@ -196,10 +197,40 @@ void ShowStatus(SiteboxWin* record, const char* text) {
     PageWinSetStatusLine(line, record->statusText, text ? text : "");
 }
 
+// The saved page's file deleted (a served one by a DELETE, the page going
+// once the server has deleted it), its Doc closed first.
+void DeleteSavedPage(Sitebox* box, SiteboxPage* page) {
+    uint32_t id = box->id;
+    if (box->window && box->window->selected == page) box->window->selected = nullptr;
+    if (page->document) DocClose(page->document);
+    if (!(box = SiteboxFindById(id)) || !StillThere(box, page)) return;
+    if (box->base[0] == NAME_SEPARATOR)
+        SiteboxDeletePageFile(box, page);
+    else
+        SiteboxDeleteServedPage(box, page);
+}
+
+// A member page kept for pasting: "XLNK" on the clipboard and its content
+// copied into the clipboard transfer file; its file is deleted only once
+// that copy has ended well, so that a copy that fails loses nothing.
+void KeepForPasting(Sitebox* box, SiteboxPage* page, const std::string& url) {
+    if (!ClipCopyLink(box->window, url.c_str(), page->title, true)) return;
+    uint32_t id = box->id;
+    std::string name = page->name;
+    LoadCopyToClipFile(url.c_str(), box, [id, name](bool copied) {
+        Sitebox* box = copied ? SiteboxFindById(id) : nullptr;
+        SiteboxPage* page = box ? SiteboxFindPage(box, name.c_str()) : nullptr;
+        if (!page || !(page->flags & SITEBOX_PAGE_MEMBER) || IsExternal(page)) return;
+        DeleteSavedPage(box, page);
+        if ((box = SiteboxFindById(id)) && box->window) SiteboxWinUpdateMenus(box->window);
+    });
+}
+
 // Clear: a new untitled page's Doc closes and its page goes; a saved
-// page's file goes for good after the Delete command's question (a served
-// one by a DELETE, the page going once the server has deleted it).
-void ClearPage(WINDOW win) {
+// page's file goes for good after the Delete command's question.  A member
+// page that is the newest copied link is kept for pasting first (a Copy then
+// a Clear make a cut); a cut asks only about unsaved changes.
+void ClearPage(WINDOW win, bool cut) {
     SiteboxWin* record = RecordAbove(win);
     Sitebox* box = record ? record->sitebox : nullptr;
     SiteboxPage* page = record ? record->selected : nullptr;
@@ -218,7 +249,7 @@ void ClearPage(WINDOW win) {
         asked = true;
     }
     bool unsaved = doc && (doc->flags & (DOC_UNTITLED | DOC_IS_NEW));
-    if (!unsaved && !asked &&
+    if (!unsaved && !asked && !cut &&
         MsgAsk("Delete", "Delete", "Cancel", nullptr, nullptr, nullptr, "Are you sure you want to delete permanently?") != 1)
         return;
     // The box's loop may have let the Sitebox, its window or the page go.
@@ -231,16 +262,48 @@ void ClearPage(WINDOW win) {
             SiteboxRemovePage(box, page, 1);
             GraphRelayout(box);
         }
-    } else if (box->base[0] == NAME_SEPARATOR) {
-        if (box->window && box->window->selected == page) box->window->selected = nullptr;
-        if (doc) DocClose(doc);
-        if ((box = SiteboxFindById(id)) && StillThere(box, page)) SiteboxDeletePageFile(box, page);
+    } else if ((page->flags & SITEBOX_PAGE_MEMBER) && ClipIsLastLink(box->base, page->name)) {
+        KeepForPasting(box, page, NameJoinString(box->base, page->name));
     } else {
-        if (box->window && box->window->selected == page) box->window->selected = nullptr;
-        if (doc) DocClose(doc);
-        if ((box = SiteboxFindById(id)) && StillThere(box, page)) SiteboxDeleteServedPage(box, page);
+        DeleteSavedPage(box, page);
     }
     if ((box = SiteboxFindById(id)) && box->window) SiteboxWinUpdateMenus(box->window);
+}
+
+// A cut page's URL names where it came from: a whole URL or path without
+// "." or ".." parts (the pasted name is its last part, which such parts
+// would misname).
+bool PlainSource(const std::string& url) {
+    if (url.empty() || (url[0] != NAME_SEPARATOR && !NameIsUrl(url.c_str()))) return false;
+    size_t start = 0;
+    for (;;) {
+        size_t end = url.find(NAME_SEPARATOR, start);
+        std::string part = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "." || part == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
+
+// Paste of an "XLNK": the cut page's content, kept in the clipboard
+// transfer file, written into the Sitebox's folder under the last part of
+// its URL, made valid for the name type; asked first before it replaces a
+// member page.  Only while the file holds that page's content whole.
+void PasteCutPage(Sitebox* box, const std::string& url) {
+    if (!PlainSource(url)) {
+        MsgError(STRING_BAD_NAME);
+        return;
+    }
+    const char* kept = LoadClipSource();
+    if (!kept || NameCompare(kept, url.c_str()) != 0) {
+        xvt_scr_beep();
+        return;
+    }
+    std::string name = SiteboxIncomingName(box, url.c_str());
+    if (name.empty()) return;
+    uint32_t id = box->id;
+    if (!SiteboxMayReplace(box, name.c_str()) || !(box = SiteboxFindById(id)) || !box->base) return;
+    LoadPasteFromClipFile(NameJoinString(box->base, name).c_str(), box);
 }
 
 }  // namespace
@@ -648,12 +711,17 @@ void SiteboxWinCut(WINDOW win) {
         xvt_scr_beep();
         return;
     }
-    // A cut page's content must be kept before its file goes: until the
-    // clipboard can hold it, Cut only gives its note.
-    CmdNoteUnavailable("Cut");
+    // A page never stored has nothing to keep: clearing it would lose it.
+    SiteboxPage* page = record->selected;
+    if (page->document && (page->document->flags & (DOC_UNTITLED | DOC_IS_NEW))) {
+        MsgNote(STRING_UNSAVED_PAGE);
+        return;
+    }
+    SiteboxWinCopy(win);
+    ClearPage(win, true);
 }
 
-void SiteboxWinDelete(WINDOW win) { ClearPage(win); }
+void SiteboxWinDelete(WINDOW win) { ClearPage(win, false); }
 
 void SiteboxWinPaste(WINDOW win) {
     SiteboxWin* record = RecordAbove(win);
@@ -677,7 +745,7 @@ void SiteboxWinPaste(WINDOW win) {
         return;
     }
     if (cutPage)
-        CmdNoteUnavailable("Paste");
+        PasteCutPage(record->sitebox, url);
     else
         SiteboxImport(record->sitebox, url.c_str(), -1, -1);
 }

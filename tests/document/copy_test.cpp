@@ -359,6 +359,7 @@ TEST_F(Copies, TheClipboardFileCarriesTheTypeFromOneSiteboxToAnother) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     MemFree(clip);
     EXPECT_EQ(std::string(LoadClipType() ? LoadClipType() : ""), "image/gif");
+    EXPECT_EQ(first->firstPage, nullptr) << "the transfer file is no page of the Sitebox";
 
     std::string target = std::string(second->base) + "/pasted";
     EXPECT_EQ(LoadPasteFromClipFile(target.c_str(), second), 1);

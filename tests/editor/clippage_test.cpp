@@ -176,38 +176,115 @@ TEST_F(PageClipboard, ALinkToALocalFileIsRefusedOnARemotePage) {
 }
 
 TEST_F(PageClipboard, LinesOfPlainTextMakeTheParagraphsReturnMakes) {
+    // Each paste goes in as one run; the same lines typed one by one, Return
+    // between them, must give the same page, byte for byte.
     struct Case {
         const char* what;
         const char* html;
-        const char* at;
-        const char* body;
+        const char* at;  // the caret's place: after this text's first byte...
+        int32_t plus;    // ...and this many more
+        const char* to;  // a selection's end, when not null
+        int32_t toPlus;
+        const char* text;
+        const char* body;  // the page after the paste, when given
     } cases[] = {
-        {"into a list entry", "<UL><LI>item</UL>", "item", "<UL><LI>itone\n<LI>two\n<LI>threeem\n</UL>"},
-        {"into a paragraph", "<P>item", "item", "<P>itone\n<P>two\n<P>threeem\n"},
-        {"into preformatted text", "<PRE>item</PRE>", "item", "<PRE>itone\ntwo\nthreeem\n</PRE>"},
+        {"into a list entry", "<UL><LI>item</UL>", "item", 2, nullptr, 0, "one\r\ntwo\nthree",
+         "<UL><LI>itone\n<LI>two\n<LI>threeem\n</UL>"},
+        {"into a paragraph", "<P>item", "item", 2, nullptr, 0, "one\r\ntwo\nthree", "<P>itone\n<P>two\n<P>threeem\n"},
+        {"into preformatted text", "<PRE>item</PRE>", "item", 2, nullptr, 0, "one\r\ntwo\nthree",
+         "<PRE>itone\ntwo\nthreeem\n</PRE>"},
+        {"empty lines", "<P>item", "item", 2, nullptr, 0, "one\n\n\ntwo\n\n", nullptr},
+        {"CR LF with a line end last", "<P>item", "item", 2, nullptr, 0, "one\r\ntwo\r\n", nullptr},
+        {"lone CRs", "<P>item", "item", 2, nullptr, 0, "one\rtwo\r\rthree", nullptr},
+        {"only line ends", "<P>item", "item", 2, nullptr, 0, "\r\n\n\r", nullptr},
+        {"at a paragraph's start", "<P>item<P>next", "item", 0, nullptr, 0, "one\ntwo", nullptr},
+        {"at a paragraph's end", "<P>item<P>next", "item", 4, nullptr, 0, "one\ntwo", nullptr},
+        {"empty lines in an entry", "<UL><LI>item<LI>last</UL>", "item", 4, nullptr, 0, "\none\n\ntwo\n", nullptr},
+        {"a definition list", "<DL><DT>term<DD>told</DL>", "term", 2, nullptr, 0, "one\ntwo\nthree\nfour", nullptr},
+        {"a paragraph in a list", "<UL><P>para<LI>item</UL>", "para", 2, nullptr, 0, "one\ntwo\nthree", nullptr},
+        {"a heading", "<H1>head</H1><P>next", "head", 2, nullptr, 0, "one\ntwo\nthree", nullptr},
+        {"a heading in an entry", "<UL><LI><H2>head</H2></UL>", "head", 2, nullptr, 0, "one\ntwo\nthree", nullptr},
+        {"a form", "<FORM><P>item <INPUT NAME=a> end</FORM>", "item", 2, nullptr, 0, "one\ntwo\nthree", nullptr},
+        {"a quotation", "<BLOCKQUOTE>item</BLOCKQUOTE>", "item", 2, nullptr, 0, "one\ntwo", nullptr},
+        {"inside bold text", "<P>a <B>bold</B> b", "bold", 2, nullptr, 0, "one\ntwo\nthree", nullptr},
+        {"before bold text", "<P>a <B>bold</B> b", "bold", 0, nullptr, 0, "one\ntwo", nullptr},
+        {"inside a link", "<P><A HREF=x.html>link</A>", "link", 2, nullptr, 0, "one\ntwo", nullptr},
+        {"preformatted in an entry", "<UL><LI><PRE>item</PRE></UL>", "item", 2, nullptr, 0, "one\ntwo", nullptr},
+        {"a selection across paragraphs", "<P>one two<P>three four", "two", 1, "four", 2, "x\ny\nz", nullptr},
+        {"a selection and an empty first line", "<P>a xy b", "xy", 0, "xy", 2, "\nnext", nullptr},
+        {"a selection in an entry", "<UL><LI>first<LI>second</UL>", "first", 2, "second", 3, "x\ny", nullptr},
+        {"a selection from a paragraph into an entry", "<P>one two<UL><LI>first</UL>", "two", 1, "first", 2, "x\ny",
+         nullptr},
+        {"lines ending in blanks", "<P>ab", "ab", 1, nullptr, 0, "one \ntwo \nthree ", nullptr},
+        {"a blank ends a line before a blank", "<P>a b", "a", 1, nullptr, 0, "one \ntwo ", nullptr},
+        {"blanks at the edges", "<P>a b", "a", 1, nullptr, 0, " one\n two", nullptr},
+        {"tabs kept in preformatted text", "<PRE>a\tb</PRE>", "b", 0, nullptr, 0, "\tone\n\ttwo\n", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The same lines typed as the keys would: each line, then Return.
+        auto place = [&](ViewPage& page) {
+            if (c.to)
+                Select(page, c.at, c.plus, c.to, c.toPlus);
+            else
+                CaretAt(page, c.at, c.plus);
+        };
+        // The lines typed as the keys would: each line, then Return.
         ViewPage& typed = Open(c.html);
-        CaretAt(typed, c.at, 2);
-        for (const char* line : {"one", "two"}) {
-            EditReplaceSel(typed.view(), line, 3, 0, 0);
+        place(typed);
+        const std::string text = c.text;
+        for (size_t at = 0;;) {
+            size_t stop = text.find_first_of("\r\n", at);
+            const std::string line = text.substr(at, stop == std::string::npos ? std::string::npos : stop - at);
+            if (!line.empty() || !(typed.view()->selection.start.flags & POS_COLLAPSED))
+                EditReplaceSel(typed.view(), line.data(), int32_t(line.size()), 0, 0);
+            if (stop == std::string::npos) break;
             EditNewPara(typed.view());
+            at = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
         }
-        EditReplaceSel(typed.view(), "three", 5, 0, 0);
+        harness.app().run_pending();
 
         ViewPage& pasted = Open(c.html);
-        CaretAt(pasted, c.at, 2);
+        place(pasted);
         const std::string before = Body(pasted.doc());
-        kittest::clipboard_set({{"text/plain", "one\r\ntwo\nthree"}});
+        const size_t steps = UndoLines(pasted.doc()->undo).size();
+        kittest::clipboard_set({{"text/plain", c.text}});
         ASSERT_EQ(Paste(pasted), 1);
-        EXPECT_EQ(Body(pasted.doc()), c.body);
+        EXPECT_EQ(UndoLines(pasted.doc()->undo).size(), steps + 1);  // one step
+        if (c.body) {
+            EXPECT_EQ(Body(pasted.doc()), c.body);
+        }
+        EXPECT_EQ(Body(pasted.doc()), Body(typed.doc()));
         EXPECT_EQ(edittest::Tree(pasted), edittest::Tree(typed));
+        EXPECT_EQ(pasted.view()->caret.vpara->elem->index, typed.view()->caret.vpara->elem->index);
+        EXPECT_EQ(pasted.view()->caret.offset, typed.view()->caret.offset);
         EXPECT_EQ(edittest::VParaShape(pasted.view()->root), edittest::ElemShape(pasted.doc()->root));
         Undo(pasted);
         EXPECT_EQ(Body(pasted.doc()), before);
+        EXPECT_EQ(UndoLines(pasted.doc()->undo).size(), steps);
     }
+}
+
+TEST_F(PageClipboard, LinesPastOneRunsLimitAreUndoneAndRedoneWithoutAQuestion) {
+    // 2,000 lines, about 100 KB: more than a replace takes without asking
+    // whether to go on without undo, which Undo and Redo must not ask.
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + " of the pasted text, a line long\r\n";
+    ASSERT_GT(text.size(), size_t(EDIT_RUN_LIMIT));
+    ViewPage& page = Open("<P>before<UL><LI>item</UL>");
+    CaretAt(page, "item", 2);
+    const std::string before = Body(page.doc());
+    kittest::clipboard_set({{"text/plain", text}});
+    ASSERT_EQ(Paste(page), 1);
+    const std::string after = Body(page.doc());
+    // P, UL, the entry and its paragraph, and 2,000 entries more with theirs.
+    EXPECT_EQ(page.Elems().size(), size_t(4 + 2 * 2000));
+    Undo(page);
+    EXPECT_EQ(Body(page.doc()), before);
+    UndoStep(page.view(), false);
+    harness.app().run_pending();
+    EXPECT_EQ(Body(page.doc()), after);
+    EXPECT_EQ(edittest::VParaShape(page.view()->root), edittest::ElemShape(page.doc()->root));
+    EXPECT_TRUE(Boxes(KIT_BOX_ERROR).empty());
 }
 
 TEST_F(PageClipboard, PlainTextLosesMarkerBytes) {

@@ -88,6 +88,81 @@ TEST_F(Imports, ATextFileGoesInInTheFormatChosenAndCannotBeUndone) {
     EXPECT_TRUE(Notes().empty());
 }
 
+TEST_F(Imports, TextLinesGoInWhereverTheCaretStands) {
+    // The page and the caret ("|paragraph,offset") after the lines, as each
+    // line put in on its own left them.
+    struct Case {
+        const char* what;
+        const char* html;
+        const char* at;  // the caret: at this text's start...
+        int32_t plus;    // ...and this many bytes on
+        const char* text;
+        const char* body[3];  // Para Breaks, Line Breaks, Unformatted
+    } cases[] = {
+        {"mid-paragraph", "<P>abcd", "abcd", 2, "one\rtwo\nthree\r\n\nfour",
+         {"<P>ab\n<P>one\n<P>two\n<P>three\n<P>\n<P>fourcd\n|5,4",
+          "<P>ab\n<P>one two three\n<P>fourcd\n|2,4",
+          "<P>ab\n<PRE>one\ntwo\nthree\n\nfourcd\n</PRE>|6,4"}},
+        {"a line end last", "<P>abcd", "abcd", 2, "one\ntwo\n",
+         {"<P>ab\n<P>one\n<P>twocd\n|2,3",
+          "<P>ab\n<P>one two cd\n|1,8",
+          "<P>ab\n<PRE>one\ntwocd\n</PRE>|3,3"}},
+        {"empty lines only", "<P>abcd", "abcd", 2, "\n\r\n\r",
+         {"<P>ab\n<P>\n<P>\n<P>cd\n|3,0",
+          "<P>ab\n<P>\n<P>cd\n|2,0",
+          "<P>ab\n<PRE>\n\ncd\n</PRE>|4,0"}},
+        {"at a paragraph's start", "<P>abcd<P>next", "abcd", 0, "one\ntwo",
+         {"<P>\n<P>one\n<P>twoabcd\n<P>next\n|2,3",
+          "<P>\n<P>one twoabcd\n<P>next\n|1,7",
+          "<P>\n<PRE>one\ntwoabcd\n</PRE><P>next\n|3,3"}},
+        {"at a paragraph's end", "<P>abcd<P>next", "abcd", 4, "one\ntwo",
+         {"<P>abcd\n<P>one\n<P>two\n<P>next\n|2,3",
+          "<P>abcd\n<P>one two\n<P>next\n|1,7",
+          "<P>abcd\n<PRE>one\ntwo\n</PRE><P>next\n|3,3"}},
+        {"in a list entry", "<UL><LI>item<LI>last</UL>", "item", 2, "one\ntwo\n\nthree",
+         {"<UL><LI>it\n<LI>one\n<LI>two\n<LI>\n<LI>threeem\n<LI>last\n</UL>|10,5",
+          "<UL><LI>it\n<LI>one two\n<LI>threeem\n<LI>last\n</UL>|6,5",
+          "<UL><LI>it\n<LI><PRE>one\ntwo\n\nthreeem\n</PRE><LI>last\n</UL>|8,5"}},
+        {"in preformatted text", "<PRE>abcd</PRE>", "abcd", 2, "one\ntwo",
+         {"<PRE>ab\n<P>one\n<P>twocd\n</PRE>|3,3",
+          "<PRE>ab\n<P>one twocd\n</PRE>|2,7",
+          "<PRE>ab\n<PRE>one\ntwocd\n</PRE></PRE>|4,3"}},
+        {"in bold text", "<P>a <B>bold</B> b", "bold", 2, "one\ntwo",
+         {"<P>a <B>bo</B>\n<P>one\n<P>two<B>ld</B> b\n|2,3",
+          "<P>a <B>bo</B>\n<P>one two<B>ld</B> b\n|1,7",
+          "<P>a <B>bo</B>\n<PRE>one\ntwo<B>ld</B> b\n</PRE>|3,3"}},
+        {"in a form", "<FORM><P>item <INPUT NAME=a> end</FORM>", "item", 2, "one\ntwo",
+         {"<FORM>it\n<P>one\n<P>twoem <INPUT NAME=a> end\n</FORM>|3,3",
+          "<FORM>it\n<P>one twoem <INPUT NAME=a> end\n</FORM>|2,7",
+          "<FORM>it\n<PRE>one\ntwoem <INPUT NAME=a> end\n</PRE></FORM>|4,3"}},
+        {"lines ending in blanks before a blank", "<P>ab cd", "ab", 2, "one \ntwo \n",
+         {"<P>ab\n<P>one\n<P>two cd\n|2,4",
+          "<P>ab\n<P>one two cd\n|1,8",
+          "<P>ab\n<PRE>one \ntwo  cd\n</PRE>|3,4"}},
+    };
+    const int formats[] = {IMPORT_PARA_BREAKS, IMPORT_LINE_BREAKS, IMPORT_UNFORMATTED};
+    for (const Case& c : cases) {
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(std::string(c.what) + ", format " + std::to_string(formats[f]));
+            ViewPage& page = Open(c.html);
+            ViewPage& second = harness.OpenView(page, 544, 400);
+            second.Layout();
+            PutCaret(page, edittest::ParaWith(page, c.at), edittest::OffsetIn(page, c.at) + c.plus);
+            const std::string text = c.text;
+            EXPECT_TRUE(InsertTextBytes(page.view(), text.data(), text.size(), formats[f]));
+            harness.app().run_pending();
+            const PageView* view = page.view();
+            const std::string got = Body(page.doc()) + "|" + std::to_string(view->caret.vpara->elem->index) + "," +
+                                    std::to_string(view->caret.offset);
+            EXPECT_EQ(got, c.body[f]);
+            EXPECT_EQ(edittest::VParaShape(view->root), edittest::ElemShape(page.doc()->root));
+            EXPECT_EQ(edittest::VParaShape(second.view()->root), edittest::ElemShape(page.doc()->root));
+            second.Close();
+            page.Close();
+        }
+    }
+}
+
 TEST_F(Imports, CancelAtEitherQuestionChangesNothing) {
     const std::string text = folder.Write("lines.txt", "one\n");
     ViewPage& page = Open("<P>ab");

@@ -522,8 +522,13 @@ TEST_F(UndoSteps, UndoingEverySequenceOfEditsGivesBackThePage) {
                     break;
                 }
                 case 11: {
-                    // Paste of what was cut last, or of two lines of text.
-                    if (random() % 2) kittest::clipboard_set({{"text/plain", "p\r\nq"}});
+                    // Paste of what was cut last, of two lines of text, or
+                    // of lines with an empty one and a line end last.
+                    switch (random() % 3) {
+                        case 0: break;
+                        case 1: kittest::clipboard_set({{"text/plain", "p\r\nq"}}); break;
+                        default: kittest::clipboard_set({{"text/plain", "p\n\nq r\r\n"}}); break;
+                    }
                     PutCaret(page, e->index, Boundary(e, random()));
                     ClipPaste(page.frame(), true);
                     break;

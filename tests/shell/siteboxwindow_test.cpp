@@ -221,3 +221,53 @@ TEST(SiteboxWindow, ImportFromTheToolbarCopiesAPageAndAPictureInAndAsksBeforeRep
     app.run_pending();
     EXPECT_EQ(Read(base + "/story.htm"), kAbout);
 }
+
+TEST(SiteboxWindow, APageCutInOneSiteboxAndPastedInAnotherMovesItsFile) {
+    testsupport::TempFolder folder;
+    folder.Write("site/document.qdx", kManifest);
+    folder.Write("site/index.htm", kHome);
+    folder.Write("site/about.htm", kAbout);
+    const std::string base = folder / "site";
+    ProgramRun run({"-load=sbox", base}, kPrefs);
+    kittest::App& app = run.app();
+    ASSERT_TRUE(run.TickUntil([] { return SiteboxWindow() != NULL_WIN; }));
+    WINDOW from = SiteboxWindow();
+    app.run_pending();
+    Sitebox* site = SiteboxFind(base.c_str());
+    ASSERT_NE(site, nullptr);
+    WINDOW to = NewSiteboxFromMenu(run);
+    ASSERT_TRUE(run.TickUntil([&] { return SiteboxFind((run.cwd() + "/SB1").c_str()) != nullptr; }));
+    Sitebox* second = SiteboxFind((run.cwd() + "/SB1").c_str());
+    to = second->window->window;
+    ASSERT_NE(to, from);
+
+    // The About node picked in the first window's graph, then Cut.
+    xvt_vobj_raise(from);
+    app.run_pending();
+    SiteboxPage* about = SiteboxFindPage(site, "about.htm");
+    ASSERT_NE(about, nullptr);
+    PNT at{short(about->node.top + 8), short(about->node.left + 8)};
+    kittest::mouse(site->window->graph, E_MOUSE_DOWN, at);
+    kittest::mouse(site->window->graph, E_MOUSE_UP, at);
+    app.run_pending();
+    ASSERT_EQ(site->window->selected, about);
+    EXPECT_TRUE(kittest::menu_item(from, 32027).enabled);
+    ASSERT_TRUE(kittest::choose(32027));
+    ASSERT_TRUE(run.TickUntil([&] { return !Exists(base + "/about.htm"); }));
+    // The home page still links to it: it stays as a ghost.
+    about = SiteboxFindPage(site, "about.htm");
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(about->flags & SITEBOX_PAGE_MEMBER);
+
+    // Paste in the other window: the file and a member page there.
+    xvt_vobj_raise(to);
+    app.run_pending();
+    EXPECT_TRUE(kittest::menu_item(to, 32029).enabled);
+    ASSERT_TRUE(kittest::choose(32029));
+    const std::string pasted = run.cwd() + "/SB1/about.htm";
+    ASSERT_TRUE(run.TickUntil([&] { return Read(pasted) == kAbout; })) << Read(pasted);
+    ASSERT_TRUE(run.TickUntil([&] { return SiteboxFindPage(second, "about.htm") != nullptr; }));
+    EXPECT_TRUE(SiteboxFindPage(second, "about.htm")->flags & SITEBOX_PAGE_MEMBER);
+    EXPECT_EQ(Read(base + "/index.htm"), kHome) << "the rest of the first Sitebox stays";
+    EXPECT_TRUE(app.boxes().texts(KIT_BOX_ERROR).empty());
+}

@@ -12,6 +12,7 @@
 #include "document/services.h"
 #include "kit/test_driver.h"
 #include "kit/xvt.h"
+#include "lib/crudtask.h"
 #include "lib/tasks.h"
 #include "res/resources.h"
 #include "shell/services.h"
@@ -131,6 +132,12 @@ TEST_F(SiteboxLife, SaveAsOfAnUnnamedSiteboxMovesItsPagesAndDocsAndDropsTheDefau
     const std::string target = files_ / "mysite";
 
     EXPECT_EQ(SiteboxSaveAsChosen(box, target.c_str(), nullptr), 1);
+    // The bundle's probe, fetches and store, then the save of the manifest.
+    for (int round = 0; round < 3; ++round) {
+        RunTasks();
+        for (int i = 0; i < 4000 && CrudActiveCount() != 0; ++i)
+            if (!CrudRunPass()) CrudWaitIdle(5);
+    }
     EXPECT_STREQ(box->base, target.c_str());
     EXPECT_EQ(files_.Read("mysite/index.html"), "<P>index.html");
     EXPECT_EQ(files_.Read("mysite/logo.gif"), "<P>logo.gif");
