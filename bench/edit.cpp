@@ -494,12 +494,12 @@ int main(int argc, char** argv) {
     };
     std::printf("typing       %d characters at a word end at y %d through the edit hooks: %d through the fast path, "
                 "lines %d -> %d\n",
-                chars, typedPara->y, quick, typedLinesBefore, typedLinesAfter);
+                chars, int32_t(typedPara->y), quick, typedLinesBefore, typedLinesAfter);
     perCommand("per char", typing);
     std::printf("  repaint    %9.4f ms mean of the window's events after each\n", typingEvents.Mean() * 1e3);
     std::printf("typed keys   %d characters at a word end at y %d by EditTypeChar: %d through the fast path, "
                 "lines %d -> %d\n",
-                chars, keyedPara->y, keysQuick, keyedLinesBefore, keyedLinesAfter);
+                chars, int32_t(keyedPara->y), keysQuick, keyedLinesBefore, keyedLinesAfter);
     perCommand("per char", keys);
     std::printf("  repaint    %9.4f ms mean of the window's events after each\n", keysEvents.Mean() * 1e3);
     std::printf("undo         %d undo record%s for the %d characters, taken back by one Undo in %.4f ms (%s); "
@@ -508,13 +508,13 @@ int main(int argc, char** argv) {
                 undoneWhole ? "the paragraph as before" : "THE PARAGRAPH DIFFERS", fullMean / undoTime);
     std::printf("splitting    %d times Return at offset %d of a paragraph of %d lines at y %d, then Backspace; "
                 "%s\n",
-                splits, middle, splitPara->lineCount, splitPara->y,
+                splits, middle, splitPara->lineCount, int32_t(splitPara->y),
                 joinedBack ? "the paragraph joined back whole" : "THE PARAGRAPH CAME BACK OTHERWISE");
     perCommand("Return", returns);
     perCommand("Backspace", backspaces);
     std::printf("  repaint    %9.4f ms mean of the window's events after each\n", splitEvents.Mean() * 1e3);
     std::printf("adding lines %d edits of %zu bytes at y %d, lines %d -> %d\n", lines, line.size(),
-                grownPara->y, grownLinesBefore, grownLinesAfter);
+                int32_t(grownPara->y), grownLinesBefore, grownLinesAfter);
     std::printf("  per edit   %9.4f ms mean, %9.4f ms median, %9.4f ms worst; %.0f times cheaper than a full "
                 "layout (worst %.0f)\n",
                 adding.Mean() * 1e3, adding.Median() * 1e3, adding.Worst() * 1e3,

@@ -36,6 +36,7 @@ VPara* LinkNewVPara(PageView* view, Elem* elem, VPara* parent, VPara* after) {
     auto* v = static_cast<VPara*>(myalloc(sizeof(VPara)));
     v->elem = elem;
     v->parent = parent;
+    ViewJoinRunAfter(v, after, parent, view->root);
     if (after) {
         v->next = after->next;
         after->next = v;

@@ -163,6 +163,7 @@ void WrapVParas(PageView* view, Elem* container, Elem* first, Elem* last) {
     auto* c = static_cast<VPara*>(myalloc(sizeof(VPara)));
     c->elem = container;
     c->parent = f->parent;
+    ViewJoinRunOf(c, f);
     c->y = f->y;
     *link = c;
     c->firstChild = f;

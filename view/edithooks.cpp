@@ -153,6 +153,55 @@ void ViewShiftObjects(PageView* view, VPara* vpara, int32_t fromY, int32_t delta
     }
 }
 
+void ViewShiftParasFrom(PageView* view, VPara* first, int32_t delta) {
+    if (!first || delta == 0) return;
+    VParaRun* own = first->y.Run();
+    // A run grown long by edits is split: the rest of it becomes a run of
+    // its own, which moves with the later ones.
+    VParaRun* rest = nullptr;
+    VPara* restFirst = nullptr;
+    int32_t walked = 0;
+    VPara* p = first;
+    for (; p; p = NextInOrder(p)) {
+        if (VParaRun* r = p->y.Run(); r && r != own) break;
+        if (own && !rest && ++walked > 2 * VIEW_RUN_MEMBERS) {
+            rest = static_cast<VParaRun*>(myalloc(sizeof(VParaRun)));
+            rest->base = own->base;
+            rest->next = own->next;
+            own->next = rest;
+            restFirst = p;
+        }
+        if (rest) {
+            p->y.SetRun(rest);
+            for (int32_t i = 0; i < p->objectCount; ++i) p->objects[i].y.SetRun(rest);
+            continue;
+        }
+        if (p->objectCount) ViewShiftObjects(view, p, p->y, delta, p->elem ? p->elem->index : 0);
+        p->y += delta;
+    }
+    VParaRun* later = rest ? rest : p ? p->y.Run() : nullptr;
+    if (!later) return;
+    if (rest) p = restFirst;
+    // p starts the first later run: that run and every one after it move.
+    for (VParaRun* r = later; r; r = r->next) r->base = ViewAddClamped(r->base, delta);
+    if (!view || view->nextControlId == 0 || PageWinIsPrintView(view)) return;
+    // A control shows where its box was before the move until it is moved:
+    // those the window shows now, or showed before, move at once.
+    int64_t above = int64_t(view->yOrigin) - std::max(0, -delta);
+    int64_t below = int64_t(view->yOrigin) + view->clientHeight + std::max(0, delta);
+    while (p && p->y < below) {
+        if (int64_t(p->y) + p->height < above) {
+            // Wholly above the window: its descendants too.
+            while (p && !p->next) p = p->parent;
+            if (p) p = p->next;
+            continue;
+        }
+        for (int32_t i = 0; i < p->objectCount; ++i)
+            if (p->objects[i].control) FormCtlMove(view, &p->objects[i], view->yOrigin, view->xOrigin);
+        p = NextInOrder(p);
+    }
+}
+
 void ViewShiftHotspots(PageView* view, int32_t fromY, int32_t delta, int32_t minIndex) {
     for (int32_t i = 0; i < view->hotspotCount; ++i) {
         Hotspot& h = view->hotspots[i];
@@ -332,10 +381,7 @@ void ViewRelayoutEdit(Doc* doc, Selection* range) {
                 ViewShiftObjects(v, a, from, delta, m);
                 a->height = SumOfChildren(a);
             }
-            for (VPara* p = q; p; p = NextInOrder(p)) {
-                if (p->objectCount) ViewShiftObjects(v, p, p->y, delta, p->elem ? p->elem->index : 0);
-                p->y = ViewAddClamped(p->y, delta);
-            }
+            ViewShiftParasFrom(v, q, delta);
             // The containers above keep their children's sums.
             for (VPara* a = q->parent; a; a = a->parent) a->height = SumOfChildren(a);
             v->docHeight = ViewAddClamped(v->docHeight, delta);

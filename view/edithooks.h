@@ -42,6 +42,12 @@ VPara* ViewSetChainY(VPara* vpara, int32_t y);
 // Every object of the VPara at or below fromY whose Elem index is at least
 // minIndex moves down by delta, its control with it.
 void ViewShiftObjects(PageView* view, VPara* vpara, int32_t fromY, int32_t delta, int32_t minIndex);
+// Every VPara from the one given on in document order moves down by delta
+// with its objects: the later members of its run one by one, every later run
+// by its base.  The controls of those moved by their run's base are moved
+// where the window shows them (before or after), the rest at the next
+// scroll.
+void ViewShiftParasFrom(PageView* view, VPara* first, int32_t delta);
 // Every link area at or below fromY whose Elem index is at least minIndex,
 // and every anchor at or below fromY, moves down by delta.
 void ViewShiftHotspots(PageView* view, int32_t fromY, int32_t delta, int32_t minIndex);

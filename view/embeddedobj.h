@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kit/types.h"
+#include "view/pararun.h"
 
 struct Elem;
 struct ImageCacheEntry;
@@ -44,7 +45,7 @@ struct EmbeddedObj {
     WINDOW control;  // the field's kit control, or a TEXTAREA's child window; null for images and pictures
     int32_t id;      // the control's id in the drawing window; 0 without a control
     int32_t x;       // the box's left and top in document coordinates
-    int32_t y;
+    VParaY y;        // in the run of its paragraph
     int32_t width;   // of the box
     int32_t height;
     int32_t ascent;  // pixels of the box above the line's base line

@@ -188,6 +188,7 @@ EmbeddedObj* FormCtlAddObj(VPara* vpara, WINDOW control, int32_t id, int32_t x, 
     obj->control = control;
     obj->id = id;
     obj->x = x;
+    obj->y.SetRun(vpara->y.Run());
     obj->y = y;
     bool hidden = kind == OBJ_HIDDEN;
     obj->width = hidden ? 0 : width + 2 * CONTROL_ROOM;

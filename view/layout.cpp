@@ -5,6 +5,7 @@
 #include "kit/app.h"
 #include "lib/lhtml/elem.h"
 #include "lib/memory.h"
+#include "view/embeddedobj.h"
 #include "view/geometry.h"
 #include "view/hotspot.h"
 #include "view/linebreak.h"
@@ -51,6 +52,56 @@ VPara* EndList(PageView* view, ListWalk& walk) {
     return walk.result;
 }
 
+// A whole layout puts the paragraphs in new runs of VIEW_RUN_MEMBERS each, in
+// document order; the old runs go once the walk is done (the VParas it has
+// not reached yet still read their y through them).  Below a parent, a new
+// VPara joins the run of the one before it.
+struct RunMaker {
+    PageView* view;
+    bool whole;
+    VParaRun* old = nullptr;
+    VParaRun* last = nullptr;
+    int32_t members = 0;
+
+    RunMaker(PageView* v, const VPara* parent) : view(v), whole(!parent) {
+        if (whole) {
+            old = v->paraRuns;
+            v->paraRuns = nullptr;
+        } else {
+            last = parent->y.Run();
+        }
+    }
+    ~RunMaker() {
+        if (!whole) return;
+        VParaRun* made = view->paraRuns;
+        view->paraRuns = old;
+        ViewFreeParaRuns(view);
+        view->paraRuns = made;
+    }
+    // The VPara at y joins the current run (a new one when it is full),
+    // with its objects.
+    void Place(VPara* v, int32_t y) {
+        if (!whole) {
+            if (!v->y.Run()) v->y.SetRun(last);
+            last = v->y.Run();
+            v->y = y;
+            return;
+        }
+        if (!last || members >= VIEW_RUN_MEMBERS) {
+            auto* r = static_cast<VParaRun*>(myalloc(sizeof(VParaRun)));
+            r->base = y;
+            r->next = nullptr;
+            (last ? last->next : view->paraRuns) = r;
+            last = r;
+            members = 0;
+        }
+        ++members;
+        v->y.SetRun(last);
+        v->y = y;
+        for (int32_t i = 0; i < v->objectCount; ++i) v->objects[i].y.SetRun(last);
+    }
+};
+
 void Advance(ListWalk& walk, VPara* v) {
     walk.y = ViewAddClamped(walk.y, v->height);
     walk.existing = walk.existing ? walk.existing->next : nullptr;
@@ -67,6 +118,7 @@ VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, Vi
     if (!parent && view->openLinkUrl) ViewCloseLink(view, view->openLinkX, true);
     ViewLinkBatchBegin(view);
     ViewListNumbersBegin();
+    RunMaker runs(view, parent);
     std::vector<ListWalk> walks;
     walks.push_back({parent, first, parent ? parent->firstChild : view->root, nullptr, nullptr, y, y, nullptr, 0});
     VPara* result = nullptr;
@@ -98,7 +150,7 @@ VPara* ViewLayoutParas(PageView* view, VPara* parent, Elem* first, int32_t y, Vi
         if (!walk.result) walk.result = v;
         v->elem = e;
         v->parent = walk.parent;
-        v->y = walk.y;
+        runs.Place(v, walk.y);
         int style = ViewSetParaFormat(view, v);
         if (e->children) {
             walk.open = v;

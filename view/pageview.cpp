@@ -88,6 +88,7 @@ void PageWinUnlinkView(PageView* view) {
 void PageWinClearView(PageView* view, bool keepControls) {
     ViewFreeVParaList(view->root, keepControls);
     view->root = nullptr;
+    ViewFreeParaRuns(view);
     for (int32_t i = 0; i < view->anchorCount; ++i) MemFree(view->anchors[i].name);
     ViewRelease(view->anchors);
     view->anchorCount = view->anchorCapacity = 0;

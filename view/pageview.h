@@ -25,6 +25,7 @@ struct NameValueList;
 struct PageWinTools;
 struct StyleSheet;
 struct VPara;
+struct VParaRun;
 struct ViewLinkIndex;
 
 constexpr uint16_t PAGEVIEW_TAG = 0x1A01;
@@ -89,6 +90,7 @@ struct PageView {
     PageView* nextView;    // the next view of the same Doc (the Doc holds the first); a print view's screen view
     Doc* doc;              // the Doc shown; null only while the view is made or detached
     VPara* root;           // first VPara of the laid-out tree; null when not laid out
+    VParaRun* paraRuns;    // owned: the runs the tree's y values are held in, in document order
     PageView* historyBack;     // shown before this one in the same window
     PageView* historyForward;  // shown after it
     int32_t clientWidth;   // of the view window's client area; the page in a print view

@@ -104,10 +104,33 @@ void ViewFreeVParaList(VPara* first, bool keepControls) {
     }
 }
 
+void ViewJoinRunOf(VPara* vpara, const VPara* neighbour) {
+    if (vpara) vpara->y.SetRun(neighbour ? neighbour->y.Run() : nullptr);
+}
+
+void ViewJoinRunAfter(VPara* vpara, const VPara* sibling, const VPara* parent, const VPara* following) {
+    const VPara* before = sibling;
+    while (before && before->firstChild) {
+        before = before->firstChild;
+        while (before->next) before = before->next;
+    }
+    ViewJoinRunOf(vpara, before ? before : parent ? parent : following);
+}
+
+void ViewFreeParaRuns(PageView* view) {
+    for (VParaRun* r = view->paraRuns; r;) {
+        VParaRun* next = r->next;
+        MemFree(r);
+        r = next;
+    }
+    view->paraRuns = nullptr;
+}
+
 void ViewFreeParas(PageView* view) {
     if (!view) return;
     ViewFreeVParaList(view->root, false);
     view->root = nullptr;
+    ViewFreeParaRuns(view);
     view->foundPara = nullptr;
     view->breakingPara = nullptr;
     view->lastFormPara = nullptr;

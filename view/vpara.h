@@ -11,6 +11,8 @@
 #pragma once
 #include <cstdint>
 
+#include "view/pararun.h"
+
 struct Elem;
 struct EmbeddedObj;
 struct PageView;
@@ -40,7 +42,7 @@ struct VPara {
     int32_t lineCapacity;
     int32_t lineCount;
     int32_t height;  // a leaf: space above and its lines; a container: its children's sum
-    int32_t y;
+    VParaY y;
     int32_t firstIndent;  // with the room a list marker takes
     int32_t otherIndent;
     int32_t spaceAbove;
@@ -53,6 +55,17 @@ struct VPara {
     int32_t lastNumber;  // the list number last drawn as its marker
     uint16_t flags;      // VPARA_* above
 };
+
+// A VPara made outside a whole layout joins the run of the VPara next to it
+// in document order (the one just before it, or just after it when it comes
+// first), so that runs stay consecutive; with none, it keeps no run.
+void ViewJoinRunOf(VPara* vpara, const VPara* neighbour);
+// The same with the VPara it follows in a sibling list (the last of that
+// sibling's descendants is its neighbour), or its parent when it comes first
+// in its list, or the VPara after it when it comes first on the page.
+void ViewJoinRunAfter(VPara* vpara, const VPara* sibling, const VPara* parent, const VPara* following);
+// Frees the view's runs (no VPara may still hold one).
+void ViewFreeParaRuns(PageView* view);
 
 // When line is not below the capacity, every line array grows (by 10 entries
 // at least) keeping its contents.

@@ -88,6 +88,7 @@ Elem* EditInsertParaAfter(PageView* view, Elem* prev, const std::string& text) {
         auto* nv = static_cast<VPara*>(myalloc(sizeof(VPara)));
         nv->elem = e;
         nv->parent = before->parent;
+        ViewJoinRunAfter(nv, before, before->parent, nullptr);
         nv->y = before->y;
         nv->next = before->next;
         before->next = nv;

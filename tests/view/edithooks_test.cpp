@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -442,5 +443,161 @@ TEST(EditHooks, RandomEditsWithinParagraphsLeaveTheLinesAWholeLayoutGives) {
         std::string edited = page.TreeDump();
         page.Layout();
         ASSERT_EQ(page.TreeDump(), edited);
+    }
+}
+
+namespace {
+
+// The lines of a dump in order: the link area and anchor arrays keep none.
+std::string SortedLines(const std::string& dump) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = dump.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(dump.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+// Every object's box in document order, by paragraph.
+std::string ObjectDump(const PageView* view) {
+    std::string out;
+    for (const VPara* v = view->root; v;) {
+        for (int32_t i = 0; i < v->objectCount; ++i)
+            out += std::to_string(v->objects[i].x) + "," + std::to_string(v->objects[i].y) + " ";
+        if (v->firstChild) {
+            v = v->firstChild;
+            continue;
+        }
+        while (v && !v->next) v = v->parent;
+        if (v) v = v->next;
+    }
+    return out;
+}
+
+// The controls the window shows stand where their boxes are; the others are
+// out of sight.
+void ExpectControlsInPlace(PageView* view) {
+    for (VPara* v = view->root; v;) {
+        for (int32_t i = 0; i < v->objectCount; ++i) {
+            EmbeddedObj& obj = v->objects[i];
+            if (!obj.control) continue;
+            RCT shown, placed;
+            xvt_vobj_get_outer_rect(obj.control, &shown);
+            FormCtlMove(view, &obj, view->yOrigin, view->xOrigin);
+            xvt_vobj_get_outer_rect(obj.control, &placed);
+            bool inSight = placed.bottom > 0 && placed.top < view->clientHeight;
+            if (inSight)
+                EXPECT_EQ(shown.top, placed.top) << "a control the window shows, at y " << int32_t(obj.y);
+            else
+                EXPECT_TRUE(shown.bottom <= 0 || shown.top >= view->clientHeight)
+                    << "a control out of sight shown at " << shown.top;
+        }
+        if (v->firstChild) {
+            v = v->firstChild;
+            continue;
+        }
+        while (v && !v->next) v = v->parent;
+        if (v) v = v->next;
+    }
+}
+
+// The page as edited against a second window onto it laid out whole: its
+// paragraphs, objects, link areas and anchors, and the fields its window
+// shows where their boxes are.
+void ExpectAsLaidOutWhole(ViewHarness& harness, ViewPage& page) {
+    PageView* view = page.view();
+    ExpectControlsInPlace(view);
+    std::string tree = page.TreeDump(), objects = ObjectDump(view);
+    std::string hotspots = SortedLines(page.HotspotDump()), anchors = SortedLines(page.AnchorDump());
+    ViewPage& whole = harness.OpenView(page, short(view->clientWidth), short(view->clientHeight));
+    whole.Layout();
+    EXPECT_EQ(whole.TreeDump(), tree);
+    EXPECT_EQ(ObjectDump(whole.view()), objects);
+    EXPECT_EQ(SortedLines(whole.HotspotDump()), hotspots);
+    EXPECT_EQ(SortedLines(whole.AnchorDump()), anchors);
+    harness.Close(whole);
+    harness.app().run_pending();
+}
+
+}  // namespace
+
+// A page long enough for many runs of paragraphs, with lists, links, anchors
+// and form fields all down it: after each of many edits in its middle (lines
+// added and taken away, paragraphs inserted), every paragraph,
+// object, link area and anchor below stands where a whole layout of a second
+// window onto the page puts them, and the fields the window shows are where
+// their boxes are.
+TEST(EditHooks, EditsInTheMiddleOfALongPageLeaveWhatLiesBelowWhereAWholeLayoutPutsIt) {
+    ViewHarness harness;
+    std::string html;
+    for (int b = 0; b < 30; ++b) {
+        html += "<H2><A NAME=\"s" + std::to_string(b) + "\">Part " + std::to_string(b) + "</A></H2><UL>";
+        for (int i = 0; i < 6; ++i)
+            html += "<LI>" + Words(b * 10 + i, 5) + "<A HREF=\"http://test/" + std::to_string(b) + ".html\">link</A>";
+        html += "</UL><P>" + Words(b, 12);
+        html += "<FORM><INPUT NAME=\"f" + std::to_string(b) + "\"> and after</FORM>";
+    }
+    ViewPage& page = harness.Open(html, "http://test/long.html", 400, 300);
+    page.Layout();
+    PageView* view = page.view();
+    std::vector<Elem*> texts;
+    for (Elem* e : page.Elems())
+        if (e->text && e->length > 20 && e->code != TAG_H2) texts.push_back(e);
+    ASSERT_GT(texts.size(), 150u);
+    std::mt19937 random(11);
+    for (int step = 0; step < 120; ++step) {
+        int kind = int(random() % 4);
+        Elem* e = texts[texts.size() / 3 + random() % (texts.size() / 3)];
+        VPara* at = page.ParaOf(e);
+        ASSERT_NE(at, nullptr);
+        ViewScrollToY(view, std::max(0, at->y - view->clientHeight / 3));
+        harness.app().run_pending();
+        SCOPED_TRACE("step " + std::to_string(step) + ", kind " + std::to_string(kind));
+        if (kind == 0) {
+            EditType(view, e, e->length, " " + Words(step, 9));
+        } else if (kind == 2) {
+            EditInsertParaAfter(view, e, Words(step, 20));
+        } else {
+            // Plain bytes only, up to the first marker.
+            const void* mark = std::memchr(e->text, ELEM_MARK, size_t(e->length));
+            int32_t plain = mark ? int32_t(static_cast<const char*>(mark) - e->text) : e->length;
+            int32_t count = kind == 1 ? std::min(45, plain - 10) : plain - 5;
+            if (count > 0) EditReplaceText(view, e, kind == 1 ? 10 : 5, count, "");
+        }
+        harness.app().run_pending();
+        ExpectAsLaidOutWhole(harness, page);
+        if (HasFailure()) return;
+    }
+}
+
+// Many paragraphs inserted one after another grow one run far past its
+// size; edits above them then split it, and everything below still stands
+// where a whole layout puts it.
+TEST(EditHooks, ARunGrownLongByInsertedParagraphsIsSplitAndStaysInPlace) {
+    ViewHarness harness;
+    std::string html;
+    for (int i = 0; i < 40; ++i) html += "<P>" + Words(i, 10) + (i % 8 == 3 ? "<INPUT NAME=\"f\">" : "");
+    ViewPage& page = harness.Open(html, "http://test/grown.html", 400, 300);
+    page.Layout();
+    PageView* view = page.view();
+    Elem* at = NthText(page, 20);
+    ASSERT_NE(at, nullptr);
+    Elem* last = at;
+    for (int i = 0; i < 5 * VIEW_RUN_MEMBERS; ++i) last = EditInsertParaAfter(view, last, Words(i, 3 + i % 20));
+    harness.app().run_pending();
+    ExpectAsLaidOutWhole(harness, page);
+    Elem* above = NthText(page, 19);
+    for (int step = 0; step < 6 && !HasFailure(); ++step) {
+        ViewScrollToY(view, std::max(0, page.ParaOf(above)->y - view->clientHeight / 3));
+        harness.app().run_pending();
+        SCOPED_TRACE("step " + std::to_string(step));
+        if (step % 2 == 0)
+            EditType(view, above, above->length, " " + Words(step, 14));
+        else
+            EditReplaceText(view, above, 5, 40, "");
+        harness.app().run_pending();
+        ExpectAsLaidOutWhole(harness, page);
     }
 }
