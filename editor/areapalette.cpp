@@ -1,11 +1,12 @@
 // The text area palette (window 295).
 #include "editor/areapalette.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "document/services.h"
+#include "editor/formpalettes.h"
+#include "editor/runbuffer.h"
 #include "editor/services.h"
 #include "editor/tagbinding.h"
 #include "kit/attr.h"
@@ -31,12 +32,6 @@ constexpr unsigned long AREA_EDIT_BITS = 0x100c;
 
 WINDOW Ctl(WINDOW win, long id) { return xvt_win_get_ctl(win, id); }
 
-bool AllDigits(const std::string& s) {
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 WINDOW EditWindow(WINDOW win) {
     WINDOW bar = Ctl(win, AREA_PAL_HBAR);
     return bar ? reinterpret_cast<WINDOW>(xvt_vobj_get_data(bar)) : NULL_WIN;
@@ -48,14 +43,6 @@ WINDOW PaletteOf(TXEDIT tx) {
     return child ? xvt_vobj_get_parent(child) : NULL_WIN;
 }
 
-void PutEnd(std::string& run, TagCode code) {
-    run += char(ELEM_MARK);
-    run += '\0';
-    run += '\1';
-    run += char(TAG_END);
-    run += char(code);
-}
-
 }  // namespace
 
 long FormPalAreaRun(const FormPalAreaFields& f, std::string& attributes, std::string& content) {
@@ -64,11 +51,11 @@ long FormPalAreaRun(const FormPalAreaFields& f, std::string& attributes, std::st
     std::string name = FormPalToLatin1(f.name);
     TagAppendAttr(attributes, "NAME", name.c_str());
     if (f.rows != "2") {
-        if (!AllDigits(f.rows)) return STR_BAD_ROWS;
+        if (!FormPalAllDigits(f.rows)) return STR_BAD_ROWS;
         if (!f.rows.empty()) TagAppendAttr(attributes, "ROWS", f.rows.c_str());
     }
     if (f.columns != "20") {
-        if (!AllDigits(f.columns)) return STR_BAD_COLUMNS;
+        if (!FormPalAllDigits(f.columns)) return STR_BAD_COLUMNS;
         if (!f.columns.empty()) TagAppendAttr(attributes, "COLS", f.columns.c_str());
     }
     for (const std::string& line : f.lines) {
@@ -80,7 +67,7 @@ long FormPalAreaRun(const FormPalAreaFields& f, std::string& attributes, std::st
         content += text;
         content += '\n';
     }
-    PutEnd(content, TAG_TEXTAREA);
+    EditRunAppendEnd(content, TAG_TEXTAREA);
     return 0;
 }
 

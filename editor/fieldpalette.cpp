@@ -24,12 +24,6 @@ namespace {
 // The NAME of the last radio button written, offered to the next new one.
 std::string g_lastRadioName;
 
-bool AllDigits(const std::string& text) {
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 bool SameNoCase(const std::string& a, const char* b) {
     const size_t n = std::strlen(b);
     if (a.size() != n) return false;
@@ -358,13 +352,13 @@ void FormPalTextOK(WINDOW pal) {
     TagAppendAttr(attrs, "NAME", name.c_str());
     if (!initial.empty()) TagAppendAttr(attrs, "VALUE", initial.c_str());
     if (size != "20") {
-        if (!AllDigits(size)) {
+        if (!FormPalAllDigits(size)) {
             MsgError(STR_BAD_DISPLAY_SIZE);
             return;
         }
         if (!size.empty()) TagAppendAttr(attrs, "SIZE", size.c_str());
     }
-    if (!AllDigits(maxInput)) {
+    if (!FormPalAllDigits(maxInput)) {
         MsgError(STR_BAD_MAX_INPUT);
         return;
     }

@@ -138,6 +138,12 @@ std::string FormPalToHost(std::string text) {
     return text;
 }
 
+bool FormPalAllDigits(const std::string& text) {
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 std::string FormPalToLatin1(std::string text) {
     HtmlHostToLatin1(text.data());
     return text;

@@ -113,6 +113,8 @@ void FormPalFocus(WINDOW pal, long id);
 // show the host set.
 std::string FormPalToHost(std::string text);
 std::string FormPalToLatin1(std::string text);
+// Whether every character of the field's text is a digit (an empty text is).
+bool FormPalAllDigits(const std::string& text);
 
 // OK, for every palette.  FormPalOKBegin runs the edit guard: the view to
 // write in, or null when the edit is refused.  FormPalWriteField replaces

@@ -1,12 +1,13 @@
 // The selection list palette (293).
 #include "editor/listpalette.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/services.h"
+#include "editor/formpalettes.h"
+#include "editor/runbuffer.h"
 #include "editor/services.h"
 #include "editor/tagbinding.h"
 #include "kit/ctl.h"
@@ -90,27 +91,6 @@ uint8_t FlagAt(WINDOW dlg, int row) {
     return flags && row >= 0 && row < Capacity(dlg) ? flags[row] : 0;
 }
 
-bool AllDigits(const std::string& s) {
-    for (char c : s)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
-void PutStart(std::string& run, TagCode code, const std::string& attrs) {
-    run += char(ELEM_MARK);
-    run += char((attrs.size() >> 8) & 0xFF);
-    run += char(attrs.size() & 0xFF);
-    run += char(code);
-    run += attrs;
-}
-void PutEnd(std::string& run, TagCode code) {
-    run += char(ELEM_MARK);
-    run += '\0';
-    run += '\1';
-    run += char(TAG_END);
-    run += char(code);
-}
-
 }  // namespace
 
 long FormPalListRun(const FormPalListFields& f, std::string& attributes, std::string& content) {
@@ -119,7 +99,7 @@ long FormPalListRun(const FormPalListFields& f, std::string& attributes, std::st
     std::string name = FormPalToLatin1(f.name);
     TagAppendAttr(attributes, "NAME", name.c_str());
     if (f.lines != "1") {
-        if (!AllDigits(f.lines)) return STR_BAD_DISPLAY_SIZE;
+        if (!FormPalAllDigits(f.lines)) return STR_BAD_DISPLAY_SIZE;
         if (!f.lines.empty()) TagAppendAttr(attributes, "SIZE", f.lines.c_str());
     }
     if (f.multiple) attributes += " MULTIPLE";
@@ -127,7 +107,7 @@ long FormPalListRun(const FormPalListFields& f, std::string& attributes, std::st
     for (size_t i = 0; i < f.options.size(); ++i) {
         bool selected = i < f.flags.size() && f.flags[i] && (f.multiple || !marked);
         marked = marked || selected;
-        PutStart(content, TAG_OPTION, selected ? " SELECTED" : "");
+        EditRunAppendStart(content, TAG_OPTION, selected ? " SELECTED" : "");
         // An option's text is plain text: a stray mark byte would start a
         // marker.
         std::string text = FormPalToLatin1(f.options[i]);
@@ -135,7 +115,7 @@ long FormPalListRun(const FormPalListFields& f, std::string& attributes, std::st
             if (static_cast<unsigned char>(c) == ELEM_MARK) c = ' ';
         content += text;
     }
-    PutEnd(content, TAG_SELECT);
+    EditRunAppendEnd(content, TAG_SELECT);
     return 0;
 }
 

@@ -53,21 +53,45 @@ void EditBufPutn(const char* bytes, size_t count) {
 
 void EditBufPutCRLF() { EditBufPutn("\r\n", 2); }
 
+namespace {
+
+// The length of the attribute text a start record can carry: 0, reported,
+// past EDIT_RECORD_PAYLOAD_MAX.
+size_t StartPayload(const char* attributes) {
+    size_t length = attributes ? std::strlen(attributes) : 0;
+    if (length > EDIT_RECORD_PAYLOAD_MAX) {
+        InternalError("Attribute text too long for a start record in EditBufPutStart");
+        length = 0;
+    }
+    return length;
+}
+
+}  // namespace
+
 void EditBufPutEnd(int kind) {
     const char record[5] = {'\x7F', 0, 1, '\xFD', static_cast<char>(kind)};
     EditBufPutn(record, sizeof record);
 }
 
 void EditBufPutStart(int kind, const char* attributes) {
-    size_t length = attributes ? std::strlen(attributes) : 0;
-    if (length > EDIT_RECORD_PAYLOAD_MAX) {
-        InternalError("Attribute text too long for a start record in EditBufPutStart");
-        length = 0;
-    }
+    size_t length = StartPayload(attributes);
     const char head[4] = {'\x7F', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF),
                           static_cast<char>(kind)};
     EditBufPutn(head, sizeof head);
     EditBufPutn(attributes, length);
+}
+
+void EditRunAppendEnd(std::string& run, int kind) {
+    const char record[5] = {'\x7F', 0, 1, '\xFD', static_cast<char>(kind)};
+    run.append(record, sizeof record);
+}
+
+void EditRunAppendStart(std::string& run, int kind, const char* attributes) {
+    size_t length = StartPayload(attributes);
+    const char head[4] = {'\x7F', static_cast<char>(length >> 8), static_cast<char>(length & 0xFF),
+                          static_cast<char>(kind)};
+    run.append(head, sizeof head);
+    if (length) run.append(attributes, length);
 }
 
 size_t EditBufLength() { return g_length; }

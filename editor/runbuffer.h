@@ -44,6 +44,9 @@ void EditBufPutEnd(int kind);
 // written as a length: it is reported as an internal error and the record
 // goes without it.
 void EditBufPutStart(int kind, const char* attributes);
+// The same two records appended to a run of one's own.
+void EditRunAppendEnd(std::string& run, int kind);
+void EditRunAppendStart(std::string& run, int kind, const char* attributes);
 // Bytes written since the last reset, the final NUL included once it is
 // written.
 size_t EditBufLength();
