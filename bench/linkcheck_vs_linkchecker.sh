@@ -23,6 +23,7 @@
 # Runs as root (unshare -n); scripts/bench.sh linkcheck builds the program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/bench_nginx.sh"
 bench=${1:-$root/build/bench/bench/bench_linkcheck}
 runs=${2:-1}
 book=/usr/share/doc/rust-doc/html/book
@@ -51,43 +52,9 @@ cleanup() {
 trap cleanup EXIT
 
 port=8080
-mkdir -p "$tmp/nginx/tmp" "$tmp/home"
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user $(id -un) $(id -gn);"
-cat > "$tmp/nginx/nginx.conf" <<EOF
-$user_line
-worker_processes 1;
-daemon off;
-pid $tmp/nginx/nginx.pid;
-error_log $tmp/nginx/error.log;
-events { worker_connections 1024; }
-http {
-  access_log off;
-  client_body_temp_path $tmp/nginx/tmp/body;
-  proxy_temp_path $tmp/nginx/tmp/proxy;
-  fastcgi_temp_path $tmp/nginx/tmp/fastcgi;
-  uwsgi_temp_path $tmp/nginx/tmp/uwsgi;
-  scgi_temp_path $tmp/nginx/tmp/scgi;
-  types { text/html html htm; text/css css; application/javascript js; image/png png; image/svg+xml svg;
-          image/jpeg jpg; font/woff woff; font/woff2 woff2; text/plain txt; application/json json; }
-  default_type application/octet-stream;
-  server {
-    listen 127.0.0.1:$port;
-    root $book;
-    # LinkChecker goes past ten requests a second only to a server that
-    # names it.
-    add_header LinkChecker unthrottled always;
-  }
-}
-EOF
-nginx -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" > "$tmp/nginx/output.log" 2>&1 &
-nginx_pid=$!
-served="http://127.0.0.1:$port"
-for _ in $(seq 100); do
-  curl -s -o /dev/null "$served/index.html" && break
-  sleep 0.1
-done
-curl -s -o /dev/null "$served/index.html" || { echo "nginx did not start:"; cat "$tmp/nginx/error.log"; exit 1; }
+mkdir -p "$tmp/home"
+# LinkChecker goes past ten requests a second only to a server that names it.
+bench_nginx_start "$tmp" "$book" "$port" 1024 "    add_header LinkChecker unthrottled always;" || exit 1
 
 pages=()
 while IFS= read -r page; do pages+=("$served/${page#"$book"/}"); done < <(find "$book" -name '*.html' | LC_ALL=C sort)

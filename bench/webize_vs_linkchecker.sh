@@ -19,6 +19,7 @@
 # Usage: webize_vs_linkchecker.sh [BENCH_WEBIZE]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/bench_nginx.sh"
 bench=${1:-$root/build/bench/bench/bench_webize}
 book=/usr/share/doc/rust-doc/html/book
 removed=(ch04-01-what-is-ownership.html ch10-02-traits.html ch15-01-box.html)
@@ -53,36 +54,8 @@ head -n 2 "$tmp/ours.out"
 
 # LinkChecker, against nginx serving the same copy.
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-mkdir -p "$tmp/nginx/tmp" "$tmp/home"
-user_line=""
-[ "$(id -u)" -eq 0 ] && user_line="user $(id -un) $(id -gn);"
-cat > "$tmp/nginx/nginx.conf" <<EOF
-$user_line
-worker_processes 1;
-daemon off;
-pid $tmp/nginx/nginx.pid;
-error_log $tmp/nginx/error.log;
-events { worker_connections 256; }
-http {
-  access_log off;
-  client_body_temp_path $tmp/nginx/tmp/body;
-  proxy_temp_path $tmp/nginx/tmp/proxy;
-  fastcgi_temp_path $tmp/nginx/tmp/fastcgi;
-  uwsgi_temp_path $tmp/nginx/tmp/uwsgi;
-  scgi_temp_path $tmp/nginx/tmp/scgi;
-  types { text/html html htm; text/css css; application/javascript js; image/png png; image/svg+xml svg;
-          image/jpeg jpg; font/woff woff; font/woff2 woff2; text/plain txt; application/json json; }
-  default_type application/octet-stream;
-  server { listen 127.0.0.1:$port; root $copy; }
-}
-EOF
-nginx -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" > "$tmp/nginx/output.log" 2>&1 &
-nginx_pid=$!
-served="http://127.0.0.1:$port"
-for _ in $(seq 100); do
-  curl -s -o /dev/null "$served/index.html" && break
-  sleep 0.1
-done
+mkdir -p "$tmp/home"
+bench_nginx_start "$tmp" "$copy" "$port" 256 || exit 1
 here=$(printf '%s' "$served" | sed 's/[.]/\\./g')
 # LinkChecker answers 1 when it found broken links.
 HOME=$tmp/home /usr/bin/time -f '%e %M' -o "$tmp/lc.time" \
