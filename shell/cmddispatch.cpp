@@ -140,7 +140,7 @@ const CmdRow TASK_TABLE[] = {
     {CMD_TASK_SHORT_DELETE, "Delete", DeleteUnowned},
     {CMD_TASK_EXIT, "Exit", Quit},
     {CMD_TASK_SEARCH_SERVER, "Search Server", SearchUnowned},
-    {CMD_TASK_ADMIN_GENERAL, "General", nullptr},
+    {CMD_TASK_ADMIN_GENERAL, "General", Admin},
     {CMD_TASK_GET_COST, "GET Cost", GetCost},
     {CMD_TASK_PUT_COST, "PUT Cost", PutCost},
     {CMD_TASK_POST_COST, "POST Cost", PostCost},

@@ -175,8 +175,9 @@ const std::set<long> DELETES = {CMD_TASK_DELETE,    CMD_TASK_SHORT_DELETE, CMD_P
 // The server requests that ask which server first (the Destination dialog,
 // cancelled here), and those about the window's page, which beep in a
 // window without one.
-const std::set<long> SERVER_PICKS = {CMD_TASK_SEARCH_SERVER,  CMD_PAGE_SEARCH_SERVER,   CMD_SITEBOX_SEARCH_SERVER,
-                                     CMD_PAGE_ADMIN_SERVER,   CMD_SITEBOX_ADMIN_SERVER, CMD_PAGE_DESCRIBE};
+const std::set<long> SERVER_PICKS = {CMD_TASK_SEARCH_SERVER,   CMD_PAGE_SEARCH_SERVER,   CMD_SITEBOX_SEARCH_SERVER,
+                                     CMD_TASK_ADMIN_GENERAL,   CMD_PAGE_ADMIN_SERVER,    CMD_SITEBOX_ADMIN_SERVER,
+                                     CMD_PAGE_DESCRIBE};
 const std::set<long> PAGE_REQUESTS = {
     CMD_TASK_GET_COST,        CMD_TASK_PUT_COST,        CMD_TASK_POST_COST,     CMD_TASK_GET_PERMISSIONS,
     CMD_TASK_PUT_PERMISSIONS, CMD_TASK_POST_PERMISSIONS, CMD_SITEBOX_PERMISSIONS, CMD_SITEBOX_PRICING,

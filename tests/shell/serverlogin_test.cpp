@@ -113,6 +113,36 @@ TEST(ServerLogin, SearchServerShowsTheServersSearchPageAndKeepsTheServer) {
     EXPECT_NE(run.home().Read().find(server.Base()), std::string::npos) << run.home().Read();
 }
 
+// Tools > Server Administration > General in the task window asks which
+// server and opens its administration page in a page window of its own.
+TEST(ServerLogin, ServerAdministrationOpensTheChosenServersAdminPage) {
+    testsupport::MerrowgateServer server;
+    ProgramRun run(std::vector<std::string>{}, kPrefs);
+    run.app().script().dialog(
+        [&](WINDOW dlg) {
+            kittest::type_text(xvt_win_get_ctl(dlg, DESTINATION_SERVER), QString::fromStdString(server.Base()));
+            kittest::click(xvt_win_get_ctl(dlg, DESTINATION_OK));
+        },
+        DESTINATION_DIALOG);
+    // The untitled page of the start closed: the task window's bar is shown.
+    ASSERT_NE(run.TickUntilPageShown(), NULL_WIN);
+    int count = 0;
+    WINDOW* start = WinGetPageWins(&count);
+    ASSERT_EQ(count, 1);
+    PageWinClose(start[0]);
+    ASSERT_TRUE(run.TickUntil([] { return kittest::choose(CMD_TASK_ADMIN_GENERAL); }));
+    WINDOW admin = NULL_WIN;
+    ASSERT_TRUE(run.TickUntil([&] {
+        WINDOW* wins = WinGetPageWins(&count);
+        for (int i = 0; i < count; ++i)
+            if (ShownUrl(wins[i]) == server.Url("/MG/Admin")) admin = wins[i];
+        return admin && !(PageWinViewOf(admin)->doc->flags & DOC_LOCKED);
+    }));
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].path, "/MG/Admin");
+    EXPECT_EQ(run.app().script().unused(), 0u);
+}
+
 // The user asks a Merrowgate server for links, applies its suggestion in
 // the PeliLinks dialog and saves the page with it.
 TEST(ServerLogin, PeliLinksSendsTheShownPageToTheChosenServer) {
